@@ -1,0 +1,31 @@
+#pragma once
+// Fixture for every test that touches files: a fresh temporary data root, a private
+// registry stand-in, a fixed station serial, a scripted prompt service and a clean
+// session state. Nothing outside the temporary folder is touched.
+
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "ui/ScriptedPromptService.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class DataRootTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The folder that stands for the common application-data folder.
+    QString CommonFolder() const;
+    // The data root (CommonFolder() + "/PELLOX/").
+    QString DataRoot() const;
+    // A program folder of its own inside the temporary folder.
+    QString ProgramFolder() const;
+    // Writes a file (creating its folders).
+    static void WriteFile(const QString& path, const QByteArray& content);
+    static QByteArray ReadFile(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPromptService> m_prompts;
+};
