@@ -1,17 +1,35 @@
 #pragma once
-// The main window: an MDI frame that opens every other window of the program.
+// The main window: an MDI frame that opens every other window of the program. Its
+// creation builds the process-wide objects (environment, string libraries, settings,
+// host library) and its destruction frees them in the reverse order.
 
 #include <QMainWindow>
+#include <memory>
 
 class QMdiArea;
+class TGlobal;
+class TKELBApplication;
+class TStatusBarPanels;
 
 class TPelloxMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TPelloxMain(QWidget* parent = nullptr);
+    // programFolder empty: the folder of the running executable.
+    explicit TPelloxMain(const QString& programFolder = QString(), QWidget* parent = nullptr);
+    ~TPelloxMain() override;
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
+    TStatusBarPanels* StatusPanels() const { return m_statusPanels.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FormCreate(const QString& programFolder);
+    void FormDestroy();
+
     QMdiArea* m_mdiArea;
+    std::unique_ptr<TStatusBarPanels> m_statusPanels;
+    std::unique_ptr<TKELBApplication> m_environment;
+    std::unique_ptr<TGlobal> m_global;
 };

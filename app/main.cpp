@@ -1,12 +1,9 @@
 // kelbpellox: the dealership's registration workstation.
 
 #include "TPelloxMain.h"
-#include "env/TKELBApplication.h"
-#include "session/SessionState.h"
 #include "ui/WidgetPromptService.h"
 
 #include <QApplication>
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,14 +14,12 @@ int main(int argc, char** argv)
     WidgetPromptService prompts;
     SetPromptService(&prompts);
 
-    auto environment = std::make_unique<TKELBApplication>();
-    KELBApplication = environment.get();
-
-    TPelloxMain mainWindow;
-    mainWindow.show();
-    const int result = QApplication::exec();
-
-    KELBApplication = nullptr;
+    int result = 0;
+    {
+        TPelloxMain mainWindow;
+        mainWindow.show();
+        result = QApplication::exec();
+    }
     SetPromptService(nullptr);
     return result;
 }

@@ -10,7 +10,7 @@ function(zarn_add_test name)
   target_link_libraries(${name} PRIVATE zarn_testsupport ${ARG_LIBS} GTest::gtest zarn_warnings)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${ZARN_BIN_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZARN_BIN_DIR=${ZARN_BIN_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

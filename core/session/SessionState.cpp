@@ -2,6 +2,8 @@
 
 TKELBApplication* KELBApplication = nullptr;
 TGlobal* Global = nullptr;
+StringLibrary CommonStringLibrary;
+StringLibrary ProductStringLibrary;
 int ActiveCompanyId = 0;
 bool LoggedOn = false;
 bool HostExchangeActive = false;
@@ -21,6 +23,8 @@ void ResetSessionState()
 {
     KELBApplication = nullptr;
     Global = nullptr;
+    CommonStringLibrary = StringLibrary();
+    ProductStringLibrary = StringLibrary();
     ActiveCompanyId = 0;
     LoggedOn = false;
     HostExchangeActive = false;

@@ -2,6 +2,8 @@
 // Process-wide state of the program, kept in one place. Every value here lives from
 // start-up until the main window closes; tests reset it between cases.
 
+#include "strings/StringLibrary.h"
+
 #include <QString>
 
 class TKELBApplication;
@@ -13,6 +15,9 @@ extern TKELBApplication* KELBApplication;
 extern TGlobal* Global;
 // CompanyId of the active company, 0 for none.
 extern int ActiveCompanyId;
+// KELBCOMST and PELLOXSTR, loaded at start-up (failed handles when loading failed).
+extern StringLibrary CommonStringLibrary;
+extern StringLibrary ProductStringLibrary;
 // True once a user has logged on.
 extern bool LoggedOn;
 // True while a host exchange of this station runs (read by the maintenance watch).

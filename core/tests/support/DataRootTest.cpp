@@ -1,5 +1,7 @@
 #include "DataRootTest.h"
 
+#include "settings/TKELBIniFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@ void DataRootTest::SetUp()
     qputenv("KELB_COMMON_APPDATA", CommonFolder().toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_dir->path() + QStringLiteral("/config")).toUtf8());
     qputenv("KELB_STATION_SERIAL", "1234ABCD");
+    FreeIniFiles();
     ResetSessionState();
     Clock::Reset();
     m_prompts = std::make_unique<ScriptedPromptService>();
@@ -22,6 +25,7 @@ void DataRootTest::SetUp()
 void DataRootTest::TearDown()
 {
     m_prompts.reset();
+    FreeIniFiles();
     ResetSessionState();
     Clock::Reset();
     qunsetenv("KELB_COMMON_APPDATA");

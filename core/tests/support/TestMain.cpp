@@ -9,6 +9,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Vozorezodizid ZARN"));
+    // Test programs are built into the program folder, beside the libraries and
+    // helper programs the tests load or start.
+    if (!qEnvironmentVariableIsSet("ZARN_BIN_DIR"))
+        qputenv("ZARN_BIN_DIR", QApplication::applicationDirPath().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,86 @@
+#pragma once
+// Which tables hold enciphered fields, which fields, and the one shared cipher that the
+// enciphering datasets get when they open.
+//
+// How the dataset layer uses it: at every open, before a TEncTable or TEncQuery creates
+// its fields, it calls EncryptionFor(isQuery, table name or SQL text). A result gives the
+// cipher and the field list to use until the dataset closes; no result leaves it plain.
+// When EncryptionFor throws, the open must fail with that exception (close what was
+// opened, pass the exception on): a table that may hold enciphered fields is never opened
+// plain, where it would show cipher text and write personal data in clear.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TEncBase;
+
+// One enciphered field: its name and its kind, 'S' for text or 'D' for a date held as
+// text (which also gets a companion date field named <name>Calc).
+struct TEncField {
+    QString Name;
+    char Kind;
+
+    bool operator==(const TEncField&) const = default;
+};
+
+// One group of tables that share a field list.
+struct TEncFieldGroup {
+    int Number;          // 1 to 4, the order in which the groups are tried
+    QStringList Tables;  // table names with ".DB"
+    QList<TEncField> Fields;
+};
+
+// The four groups, in the order they are tried.
+const QList<TEncFieldGroup>& EncFieldGroups();
+// The six enciphered tables, in the order the migration to enciphered fields walks them.
+const QStringList& EncTableList();
+
+// The group of a table name: a name with no extension gets ".DB"; equal ignoring case;
+// a blank name matches nothing. Null when no group holds the table.
+const TEncFieldGroup* IsTableInList(const QString& tableName);
+// The first group one of whose tables the SQL text names, as a whole name (".DB" after
+// it, quotes, brackets and a folder before it are allowed; MAREGTPT does not name
+// MAREGT). Blank text matches nothing. Null when none does.
+const TEncFieldGroup* IsQueryOnList(const QString& sqlText);
+
+// What an opening dataset gets: the shared cipher and the fields to encipher.
+struct TEncAssignment {
+    TEncBase* Cipher;
+    QList<TEncField> Fields;
+};
+
+class TInitEnc {
+public:
+    // Takes the installation key (16 bytes); the caller wipes its copy afterwards.
+    explicit TInitEnc(const QByteArray& key);
+    ~TInitEnc();
+    TInitEnc(const TInitEnc&) = delete;
+    TInitEnc& operator=(const TInitEnc&) = delete;
+
+    TEncBase& Cipher() const { return *m_cipher; }
+
+    // The cipher and field list for a dataset about to open: by table name for a table,
+    // by SQL text for a query. Nothing when the dataset stays plain. Errors are thrown
+    // to the caller, whose open must then fail.
+    std::optional<TEncAssignment> EncryptionFor(bool isQuery, const QString& tableNameOrSql) const;
+
+private:
+    std::unique_ptr<TEncBase> m_cipher;
+};
+
+// The one process-wide instance, null until start-up creates it.
+extern std::unique_ptr<TInitEnc> InitEnc;
+
+// Start-up: reads (on the first start creates) the installation key from the key file
+// and creates InitEnc with it. Raises ECipherKeyError when the key file is unusable.
+void CreateInitEnc(const QString& keyFilePath);
+// Program end (and tests): frees InitEnc, wiping the key.
+void FreeInitEnc();
+
+// The entry point of the datasets: InitEnc's answer. Without InitEnc a dataset over a
+// listed table raises ECipherKeyError (it must not open plain); any other stays plain.
+std::optional<TEncAssignment> EncryptionFor(bool isQuery, const QString& tableNameOrSql);

@@ -1,0 +1,6 @@
+#include "db/ConvertError.h"
+
+EConvertError::EConvertError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}

@@ -1,0 +1,388 @@
+#include "db/Database.h"
+
+#include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+#include <map>
+
+namespace db {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+constexpr int MaxCachedStatements = 256;
+
+std::map<QString, std::weak_ptr<Database>>& Registry()
+{
+    static std::map<QString, std::weak_ptr<Database>> registry;
+    return registry;
+}
+
+bool IsBusy(const QSqlError& error)
+{
+    const int native = error.nativeErrorCode().toInt() & 0xFF; // primary result code
+    return native == 5 || native == 6;
+}
+
+QVariant BlankAsNull(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant();
+    return value;
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::ForFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw EDatabaseError(EDatabaseError::TableNotFound,
+                             QStringLiteral("Directory cannot be created: %1").arg(folder));
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    auto& registry = Registry();
+    if (auto it = registry.find(canonical); it != registry.end()) {
+        if (auto existing = it->second.lock())
+            return existing;
+    }
+    std::shared_ptr<Database> database(
+        new Database(canonical, canonical + QStringLiteral("/tables.sqlite")));
+    database->Open();
+    registry[canonical] = database;
+    return database;
+}
+
+Database::Database(const QString& folder, const QString& filePath) : m_folder(folder), m_filePath(filePath)
+{
+    static int next = 0;
+    m_connectionName = QStringLiteral("zarn-db-%1").arg(++next);
+}
+
+void Database::Open()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(m_filePath);
+    m_db.setConnectOptions(SqlDialect::ConnectOptions());
+    try {
+        if (!m_db.open())
+            throw SqlDialect::Error(m_db.lastError(), QStringLiteral("Cannot open %1").arg(m_filePath));
+        for (const QString& statement : SqlDialect::ConnectionSetup())
+            Execute(statement);
+        // The first read of the schema tells a damaged file or one that is not a database.
+        CheckSchemaVersion();
+        QSqlQuery probe(m_db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throw SqlDialect::Error(probe.lastError(), QStringLiteral("Cannot read %1").arg(m_filePath));
+    } catch (const EDatabaseError& e) {
+        m_statements.clear();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw EDatabaseError(e.ErrorCode(), e.Message());
+    }
+}
+
+Database::~Database()
+{
+    if (m_depth > 0) {
+        QSqlQuery rollback(m_db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+    }
+    m_statements.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    auto& registry = Registry();
+    if (auto it = registry.find(m_folder); it != registry.end() && it->second.expired())
+        registry.erase(it);
+}
+
+int Database::Execute(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(m_db);
+    if (!query.prepare(sql))
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+    Run(query, values, sql);
+    const int rows = query.numRowsAffected();
+    query.finish();
+    return rows;
+}
+
+QSqlQuery& Database::Prepare(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second;
+    if (m_statements.size() >= MaxCachedStatements)
+        m_statements.clear();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+    return m_statements.emplace(sql, query).first->second;
+}
+
+void Database::Run(QSqlQuery& query, const QVariantList& values, const QString& context)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    Exec(query, context);
+}
+
+void Database::Exec(QSqlQuery& query, const QString& context)
+{
+    QDeadlineTimer deadline(BusyTimeoutMs);
+    while (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        // Inside a transaction the engine already waited; a statement of its own can be
+        // tried again until the busy timeout has passed.
+        if (!IsBusy(error) || m_depth > 0 || deadline.hasExpired())
+            throw SqlDialect::Error(error, context);
+        QThread::msleep(20);
+    }
+}
+
+void Database::BeginTransaction()
+{
+    const QString sql = m_depth == 0 ? SqlDialect::BeginWrite() : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+    QSqlQuery query(m_db);
+    if (!query.exec(sql))
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot start a transaction"));
+    ++m_depth;
+}
+
+void Database::Commit()
+{
+    if (m_depth == 0)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
+    QSqlQuery query(m_db);
+    if (m_depth > 1) {
+        if (!query.exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
+            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot commit"));
+        --m_depth;
+        return;
+    }
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = query.lastError();
+        // A commit that could not get the file leaves the transaction open: end it.
+        QSqlQuery rollback(m_db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+        throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
+    }
+    m_depth = 0;
+}
+
+void Database::Rollback()
+{
+    if (m_depth == 0)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
+    QSqlQuery query(m_db);
+    if (m_depth > 1) {
+        const int savepoint = m_depth - 1;
+        --m_depth;
+        if (!query.exec(QStringLiteral("ROLLBACK TO sp%1").arg(savepoint))
+            || !query.exec(QStringLiteral("RELEASE sp%1").arg(savepoint)))
+            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot roll back"));
+        return;
+    }
+    m_depth = 0;
+    if (!query.exec(QStringLiteral("ROLLBACK")))
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot roll back"));
+    // A rolled-back schema change leaves stale layouts behind.
+    CheckSchemaVersion();
+}
+
+void Database::CheckSchemaVersion()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(SqlDialect::SchemaVersionSql()) || !query.next())
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot read %1").arg(m_filePath));
+    const qint64 version = query.value(0).toLongLong();
+    query.finish();
+    if (version != m_schemaVersion) {
+        m_schemaVersion = version;
+        SchemaChanged();
+    }
+}
+
+void Database::SchemaChanged()
+{
+    m_statements.clear();
+    m_tableDefs.clear();
+}
+
+bool Database::TableExists(const QString& table)
+{
+    QSqlQuery& query = Prepare(SqlDialect::TableExistsSql());
+    Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
+    const bool exists = query.next();
+    query.finish();
+    return exists;
+}
+
+TableDef Database::ReadTableDef(const QString& table)
+{
+    CheckSchemaVersion();
+    if (auto it = m_tableDefs.constFind(table.toUpper()); it != m_tableDefs.constEnd())
+        return it.value();
+
+    QSqlQuery& createSql = Prepare(SqlDialect::TableSqlSql());
+    Run(createSql, {table}, QStringLiteral("Cannot read the catalogue"));
+    if (!createSql.next()) {
+        createSql.finish();
+        throw EDatabaseError(EDatabaseError::TableNotFound,
+                             QStringLiteral("Table does not exist.\nTable: %1\nFile: %2").arg(table, m_filePath));
+    }
+    const bool autoIncrement = SqlDialect::HasAutoIncrementKey(createSql.value(0).toString());
+    createSql.finish();
+
+    struct Raw {
+        QString name;
+        QString type;
+        int keyPosition;
+    };
+    std::vector<Raw> raw;
+    QSqlQuery& columns = Prepare(SqlDialect::TableColumnsSql());
+    Run(columns, {table}, QStringLiteral("Cannot read the columns of %1").arg(table));
+    while (columns.next())
+        raw.push_back({columns.value(0).toString(), columns.value(1).toString(), columns.value(2).toInt()});
+    columns.finish();
+
+    int keyCount = 0;
+    for (const Raw& r : raw)
+        keyCount += r.keyPosition > 0 ? 1 : 0;
+    TableDef def(table);
+    QStringList key(keyCount);
+    for (const Raw& r : raw) {
+        def.AddColumn(SqlDialect::ColumnFromDeclared(r.name, r.type, autoIncrement && keyCount == 1 && r.keyPosition == 1));
+        if (r.keyPosition > 0 && r.keyPosition <= keyCount)
+            key[r.keyPosition - 1] = r.name;
+    }
+    def.SetPrimaryKey(key);
+
+    struct RawIndex {
+        QString name;
+        bool unique;
+    };
+    std::vector<RawIndex> indexes;
+    QSqlQuery& list = Prepare(SqlDialect::IndexListSql());
+    Run(list, {table}, QStringLiteral("Cannot read the indexes of %1").arg(table));
+    while (list.next()) {
+        if (SqlDialect::IsCreatedIndex(list.value(2).toString()))
+            indexes.push_back({list.value(0).toString(), list.value(1).toInt() != 0});
+    }
+    list.finish();
+    const QString prefix = table + QLatin1Char('_');
+    for (const RawIndex& r : indexes) {
+        IndexDef index;
+        index.name = r.name.startsWith(prefix, Qt::CaseInsensitive) ? r.name.mid(prefix.size()) : r.name;
+        index.unique = r.unique;
+        QSqlQuery& fields = Prepare(SqlDialect::IndexColumnsSql());
+        Run(fields, {r.name}, QStringLiteral("Cannot read the index %1").arg(r.name));
+        while (fields.next()) {
+            index.fields << fields.value(0).toString();
+            index.caseInsensitive = index.caseInsensitive || SqlDialect::IsCaseInsensitive(fields.value(1).toString());
+        }
+        fields.finish();
+        if (!index.fields.isEmpty())
+            def.AddIndex(index);
+    }
+    m_tableDefs.insert(table.toUpper(), def);
+    return def;
+}
+
+QStringList Database::ColumnNames(const QString& table)
+{
+    QStringList names;
+    if (!TableExists(table))
+        return names;
+    const TableDef def = ReadTableDef(table);
+    for (const ColumnDef& c : def.Columns())
+        names << c.name;
+    return names;
+}
+
+void Database::CreateTable(const TableDef& def)
+{
+    const QStringList& key = def.PrimaryKey();
+    QStringList clauses;
+    bool keyInline = false;
+    for (const ColumnDef& column : def.Columns()) {
+        const bool soleKey = key.size() == 1 && key[0].compare(column.name, Qt::CaseInsensitive) == 0;
+        clauses << SqlDialect::ColumnSql(column, soleKey);
+        keyInline = keyInline || (soleKey && column.type == FieldType::AutoInc);
+    }
+    if (!key.isEmpty() && !keyInline) {
+        QStringList quoted;
+        for (const QString& k : key)
+            quoted << SqlDialect::Quote(k);
+        clauses << QStringLiteral("PRIMARY KEY (%1)").arg(quoted.join(QStringLiteral(", ")));
+    }
+    Transaction job(*this);
+    Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlDialect::Quote(def.Name()), clauses.join(QStringLiteral(", "))));
+    for (const IndexDef& index : def.Indexes())
+        CreateIndex(def.Name(), index);
+    job.Commit();
+    SchemaChanged();
+}
+
+void Database::CreateIndex(const QString& table, const IndexDef& index)
+{
+    QStringList columns;
+    for (const QString& f : index.fields)
+        columns << SqlDialect::IndexColumn(f, index.caseInsensitive);
+    Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                     SqlDialect::Quote(table + QLatin1Char('_') + index.name), SqlDialect::Quote(table),
+                     columns.join(QStringLiteral(", "))));
+    SchemaChanged();
+}
+
+void Database::AddColumn(const QString& table, const ColumnDef& column)
+{
+    Execute(QStringLiteral("ALTER TABLE %1 ADD %2").arg(SqlDialect::Quote(table), SqlDialect::ColumnSql(column, false)));
+    SchemaChanged();
+}
+
+void Database::DropTable(const QString& table)
+{
+    Execute(QStringLiteral("DROP TABLE %1").arg(SqlDialect::Quote(table)));
+    SchemaChanged();
+}
+
+qint64 Database::IncrementCounter(const QString& table, const QString& column, const QStringList& whereColumns,
+                                  const QVariantList& whereValues, qint64 step)
+{
+    QStringList terms;
+    QVariantList values;
+    for (int i = 0; i < whereColumns.size(); ++i) {
+        terms << SqlDialect::NullSafeEquals(SqlDialect::Quote(whereColumns[i]));
+        values << BlankAsNull(whereValues.value(i));
+    }
+    const QString where = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    const QString quotedColumn = SqlDialect::Quote(column);
+    Transaction job(*this);
+    const int rows = Execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ?%3")
+                                 .arg(SqlDialect::Quote(table), quotedColumn, where),
+                             QVariantList{step} + values);
+    if (rows == 0)
+        throw EDatabaseError(EDatabaseError::RecordDeleted,
+                             QStringLiteral("Counter %1.%2: no row matches").arg(table, column));
+    QSqlQuery& read = Prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(quotedColumn, SqlDialect::Quote(table), where));
+    Run(read, values, QStringLiteral("Counter %1.%2").arg(table, column));
+    read.next();
+    const qint64 value = read.value(0).toLongLong();
+    read.finish();
+    job.Commit();
+    return value;
+}
+
+} // namespace db

@@ -1,0 +1,87 @@
+#pragma once
+// The database of one folder: <folder>/tables.sqlite, reached through one connection
+// per file per process that every dataset of the folder shares, so that a transaction
+// spans all of the folder's tables. Rollback journal, busy timeout 5000 ms, foreign keys
+// off. Outside a transaction every statement commits at once.
+
+#include "db/TableDef.h"
+
+#include <QHash>
+#include <map>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+class Database {
+public:
+    // The shared database of a folder, opened on first use (the folder and an empty
+    // database are created when missing) and closed when its last user lets go. Throws
+    // EDatabaseError CorruptFile for a file that is not a database or is damaged, and
+    // FileBusy when the file stays locked past the busy timeout.
+    static std::shared_ptr<Database> ForFolder(const QString& folder);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString Folder() const { return m_folder; }
+    QString FilePath() const { return m_filePath; }
+
+    // One statement with values bound to its "?" or ":name" placeholders in order;
+    // returns the rows it changed. The text is the caller's own, never built from data.
+    int Execute(const QString& sql, const QVariantList& values = {});
+    // A prepared statement, kept for reuse while the schema does not change. The caller
+    // binds, executes and calls finish() when done.
+    QSqlQuery& Prepare(const QString& sql);
+    // Executes a prepared statement with the values bound in order; throws on failure.
+    void Run(QSqlQuery& query, const QVariantList& values, const QString& context);
+    // Executes a prepared statement whose values are bound; a statement of its own that
+    // finds the file busy is tried again until the busy timeout has passed.
+    void Exec(QSqlQuery& query, const QString& context);
+
+    // Transactions nest: the outermost one is a real transaction, inner ones are
+    // savepoints. Use the Transaction guard rather than these directly.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    bool TableExists(const QString& table);
+    // The layout the table actually has: its columns with their types, primary key and
+    // created indexes under their logical names. Throws TableNotFound when it is absent.
+    TableDef ReadTableDef(const QString& table);
+    // The table's column names in order (empty when the table is absent).
+    QStringList ColumnNames(const QString& table);
+    // Creates the table with its primary key and indexes (index <Table>_<name>).
+    void CreateTable(const TableDef& def);
+    void CreateIndex(const QString& table, const IndexDef& index);
+    void AddColumn(const QString& table, const ColumnDef& column);
+    void DropTable(const QString& table);
+
+    // A counter shared by stations: one UPDATE adding step to the integer column of the
+    // row(s) matching whereColumns = whereValues, and the new value read back, in one
+    // transaction. Throws EDatabaseError when no row matches.
+    qint64 IncrementCounter(const QString& table, const QString& column, const QStringList& whereColumns,
+                            const QVariantList& whereValues, qint64 step = 1);
+
+private:
+    Database(const QString& folder, const QString& filePath);
+    void Open();
+    void CheckSchemaVersion();
+    void SchemaChanged();
+
+    QString m_folder;
+    QString m_filePath;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+    qint64 m_schemaVersion = -1;
+    std::map<QString, QSqlQuery> m_statements; // node-based: references stay valid
+    QHash<QString, TableDef> m_tableDefs; // keyed by the upper-cased table name
+};
+
+} // namespace db

@@ -1,0 +1,82 @@
+#include "db/RecordLocks.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Transaction.h"
+#include "env/StationCode.h"
+#include "session/Clock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace db {
+
+namespace {
+
+const QString InsertSql = QStringLiteral(
+    "INSERT INTO RecordLocks (TableName, RecordKey, MachineCode, ProcessId, LockTime) "
+    "SELECT ?, ?, ?, ?, ? WHERE NOT EXISTS "
+    "(SELECT 1 FROM RecordLocks WHERE TableName = ? AND RecordKey = ?)");
+
+bool TryInsert(Database& database, const QString& table, const QString& key, const QString& machine, qint64 pid)
+{
+    const QString now = Clock::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return database.Execute(InsertSql, {table.toUpper(), key, machine, pid, now, table.toUpper(), key}) == 1;
+}
+
+} // namespace
+
+bool RecordLocks::ProcessAlive(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+void RecordLocks::EnsureTable(Database& database)
+{
+    if (database.TableExists(QStringLiteral("RecordLocks")))
+        return;
+    database.Execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS RecordLocks (TableName VARCHAR(64), RecordKey VARCHAR(255), "
+        "MachineCode VARCHAR(16), ProcessId INTEGER, LockTime TIMESTAMP, PRIMARY KEY (TableName, RecordKey))"));
+}
+
+void RecordLocks::Take(Database& database, const QString& table, const QString& key)
+{
+    const QString machine = GetStationMachineCode();
+    const qint64 pid = QCoreApplication::applicationPid();
+    EnsureTable(database);
+    Transaction job(database);
+    if (!TryInsert(database, table, key, machine, pid)) {
+        QSqlQuery& holder = database.Prepare(QStringLiteral(
+            "SELECT MachineCode, ProcessId FROM RecordLocks WHERE TableName = ? AND RecordKey = ?"));
+        database.Run(holder, {table.toUpper(), key}, QStringLiteral("Cannot read the record locks"));
+        QString holderMachine;
+        qint64 holderPid = 0;
+        if (holder.next()) {
+            holderMachine = holder.value(0).toString();
+            holderPid = holder.value(1).toLongLong();
+        }
+        holder.finish();
+        const bool stale = holderMachine == machine && holderPid != pid && !ProcessAlive(holderPid);
+        if (!stale)
+            throw EDatabaseError(EDatabaseError::RecordLocked,
+                                 QStringLiteral("Record locked by another user.\nTable: %1\nStation: %2")
+                                     .arg(table, holderMachine));
+        database.Execute(QStringLiteral("DELETE FROM RecordLocks WHERE TableName = ? AND RecordKey = ? "
+                                        "AND MachineCode = ? AND ProcessId = ?"),
+                         {table.toUpper(), key, holderMachine, holderPid});
+        if (!TryInsert(database, table, key, machine, pid))
+            throw EDatabaseError(EDatabaseError::RecordLocked,
+                                 QStringLiteral("Record locked by another user.\nTable: %1").arg(table));
+    }
+    job.Commit();
+}
+
+void RecordLocks::Release(Database& database, const QString& table, const QString& key)
+{
+    database.Execute(QStringLiteral("DELETE FROM RecordLocks WHERE TableName = ? AND RecordKey = ? "
+                                    "AND MachineCode = ? AND ProcessId = ?"),
+                     {table.toUpper(), key, GetStationMachineCode(), QCoreApplication::applicationPid()});
+}
+
+} // namespace db

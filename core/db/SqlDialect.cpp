@@ -1,0 +1,194 @@
+#include "db/SqlDialect.h"
+
+namespace db {
+
+QString SqlDialect::Quote(const QString& identifier)
+{
+    bool valid = !identifier.isEmpty();
+    for (const QChar c : identifier)
+        valid = valid && c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    if (!valid)
+        throw EDatabaseError(EDatabaseError::DataSetError,
+                             QStringLiteral("Invalid table or column name: '%1'").arg(identifier));
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+QString SqlDialect::ColumnSql(const ColumnDef& column, bool soleKey)
+{
+    QString type;
+    switch (column.type) {
+    case FieldType::String: type = QStringLiteral("VARCHAR(%1)").arg(column.size); break;
+    case FieldType::Integer: type = QStringLiteral("INTEGER"); break;
+    case FieldType::AutoInc:
+        // A composite key cannot hold the engine's counter: the layer allocates max+1.
+        type = soleKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("SERIAL");
+        break;
+    case FieldType::Float: type = QStringLiteral("REAL"); break;
+    case FieldType::Currency: type = QStringLiteral("DOUBLE PRECISION"); break;
+    case FieldType::Boolean: type = QStringLiteral("BOOLEAN"); break;
+    case FieldType::Date: type = QStringLiteral("DATE"); break;
+    case FieldType::Time: type = QStringLiteral("TIME"); break;
+    case FieldType::DateTime: type = QStringLiteral("TIMESTAMP"); break;
+    case FieldType::Memo: type = QStringLiteral("TEXT"); break;
+    case FieldType::Blob: type = QStringLiteral("BLOB"); break;
+    case FieldType::Unknown: type = QStringLiteral("TEXT"); break;
+    }
+    return Quote(column.name) + QLatin1Char(' ') + type;
+}
+
+ColumnDef SqlDialect::ColumnFromDeclared(const QString& name, const QString& declared,
+                                         bool autoIncrementKey)
+{
+    ColumnDef c;
+    c.name = name;
+    const QString t = declared.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))) {
+        c.type = FieldType::String;
+        const int open = t.indexOf(QLatin1Char('('));
+        c.size = open < 0 ? 1 : t.mid(open + 1, t.indexOf(QLatin1Char(')')) - open - 1).toInt();
+        if (c.size <= 0)
+            c.size = 1;
+    } else if (t == QLatin1String("INTEGER")) {
+        c.type = autoIncrementKey ? FieldType::AutoInc : FieldType::Integer;
+    } else if (t == QLatin1String("SERIAL") || t == QLatin1String("AUTOINC")) {
+        c.type = FieldType::AutoInc;
+    } else if (t == QLatin1String("DOUBLE PRECISION") || t == QLatin1String("MONEY")) {
+        c.type = FieldType::Currency;
+    } else if (t == QLatin1String("REAL") || t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE")) {
+        c.type = FieldType::Float;
+    } else if (t == QLatin1String("BOOLEAN")) {
+        c.type = FieldType::Boolean;
+    } else if (t == QLatin1String("DATE")) {
+        c.type = FieldType::Date;
+    } else if (t == QLatin1String("TIME")) {
+        c.type = FieldType::Time;
+    } else if (t == QLatin1String("TIMESTAMP")) {
+        c.type = FieldType::DateTime;
+    } else if (t == QLatin1String("TEXT")) {
+        c.type = FieldType::Memo;
+    } else if (t == QLatin1String("BLOB")) {
+        c.type = FieldType::Blob;
+    } else if (t.startsWith(QLatin1String("INT"))) {
+        c.type = FieldType::Integer;
+    } else {
+        c.type = FieldType::Unknown;
+    }
+    return c;
+}
+
+QString SqlDialect::IndexColumn(const QString& column, bool caseInsensitive)
+{
+    return Collated(Quote(column), caseInsensitive);
+}
+
+QString SqlDialect::Collated(const QString& term, bool caseInsensitive)
+{
+    return caseInsensitive ? term + QStringLiteral(" COLLATE NOCASE") : term;
+}
+
+QString SqlDialect::NullSafeEquals(const QString& term)
+{
+    return term + QStringLiteral(" IS ?");
+}
+
+QString SqlDialect::RowId()
+{
+    return QStringLiteral("rowid");
+}
+
+QStringList SqlDialect::ConnectionSetup()
+{
+    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA busy_timeout=5000"),
+            QStringLiteral("PRAGMA foreign_keys=OFF")};
+}
+
+QString SqlDialect::BeginWrite()
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqlDialect::ConnectOptions()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+}
+
+QString SqlDialect::TableExistsSql()
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+}
+
+QString SqlDialect::TableSqlSql()
+{
+    return QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+}
+
+QString SqlDialect::TableColumnsSql()
+{
+    return QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString SqlDialect::IndexListSql()
+{
+    return QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)");
+}
+
+QString SqlDialect::IndexColumnsSql()
+{
+    return QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+}
+
+QString SqlDialect::SchemaVersionSql()
+{
+    return QStringLiteral("PRAGMA schema_version");
+}
+
+bool SqlDialect::IsCreatedIndex(const QString& origin)
+{
+    return origin == QLatin1String("c");
+}
+
+bool SqlDialect::IsCaseInsensitive(const QString& collation)
+{
+    return collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0;
+}
+
+bool SqlDialect::HasAutoIncrementKey(const QString& createSql)
+{
+    return createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
+EDatabaseError SqlDialect::Error(const QSqlError& error, const QString& context)
+{
+    // Qt's SQLite driver reports the engine's extended result code; the low byte is the
+    // primary one.
+    const int native = error.nativeErrorCode().toInt() & 0xFF;
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    int code = EDatabaseError::GeneralSqlError;
+    QString message = context + QStringLiteral(": ") + text;
+    switch (native) {
+    case 19: // SQLITE_CONSTRAINT
+        if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)) {
+            code = EDatabaseError::KeyViolation;
+            message = QStringLiteral("Key violation.\n") + message;
+        }
+        break;
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        code = EDatabaseError::FileBusy;
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        code = EDatabaseError::CorruptFile;
+        break;
+    case 1: // SQLITE_ERROR
+        if (text.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+            code = EDatabaseError::TableNotFound;
+        break;
+    default:
+        break;
+    }
+    return EDatabaseError(code, message);
+}
+
+} // namespace db

@@ -1,0 +1,132 @@
+#include "FileUtils.h"
+
+#include "db/ConvertError.h"
+#include "EInOutError.h"
+#include "TKELBApplication.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QUrl>
+#include <QWidget>
+#include <cerrno>
+
+namespace {
+
+constexpr qint64 CopyChunkSize = 8192;
+
+EInOutError FileError(const QFileDevice& file, int errnoValue, const QString& message)
+{
+    return EInOutError(EInOutError::CodeFromErrno(errnoValue, file.fileName()), message);
+}
+
+} // namespace
+
+bool IsDriveReady(QChar drive)
+{
+    const QChar letter = drive.toUpper();
+    if (letter < QLatin1Char('A') || letter > QLatin1Char('Z'))
+        throw EConvertError(QStringLiteral("Not a valid drive letter"));
+    QCoreApplication::processEvents();
+    bool ready = false;
+    if (letter == QLatin1Char('C')) {
+        const QStorageInfo root = QStorageInfo::root();
+        ready = root.isValid() && root.isReady() && root.bytesTotal() > 0;
+    }
+    QCoreApplication::processEvents();
+    return ready;
+}
+
+void CopyFileToFolder(const QString& sourceFile, const QString& destination)
+{
+    QString target = destination;
+    if (QFileInfo(destination).isDir())
+        target = IncludeTrailingSlash(destination) + QFileInfo(sourceFile).fileName();
+
+    QFile source(sourceFile);
+    errno = 0;
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(source, errno, QStringLiteral("Cannot open file %1").arg(sourceFile));
+    QSaveFile copy(target);
+    errno = 0;
+    if (!copy.open(QIODevice::WriteOnly))
+        throw FileError(copy, errno, QStringLiteral("Cannot create file %1").arg(target));
+
+    char buffer[CopyChunkSize];
+    for (;;) {
+        errno = 0;
+        const qint64 got = source.read(buffer, CopyChunkSize);
+        if (got < 0)
+            throw FileError(source, errno, source.errorString());
+        errno = 0;
+        if (got > 0 && copy.write(buffer, got) != got)
+            throw FileError(copy, errno, copy.errorString());
+        if (got < CopyChunkSize)
+            break;
+        QCoreApplication::processEvents();
+    }
+    errno = 0;
+    if (!copy.commit())
+        throw FileError(copy, errno, copy.errorString());
+}
+
+void DeleteFolderFiles(const QString& folder)
+{
+    QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : files)
+        dir.remove(name);
+}
+
+int ShellExecuteDocument(const QString& verb, const QString& file, int showCommand)
+{
+    Q_UNUSED(showCommand);
+    if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
+        return ShellNoAssociation;
+
+    QUrl url;
+    const QUrl asUrl(file);
+    const QString scheme = asUrl.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (!asUrl.isValid() || asUrl.host().isEmpty())
+            return ShellNoAssociation;
+        url = asUrl;
+    } else {
+        const QString path = scheme == QLatin1String("file") ? asUrl.toLocalFile() : file;
+        if (path.isEmpty() || path.contains(QChar(0)))
+            return ShellNoAssociation;
+        const QFileInfo info(path);
+        if (!info.exists())
+            return scheme.isEmpty() || scheme == QLatin1String("file") ? ShellFileNotFound : ShellNoAssociation;
+        url = QUrl::fromLocalFile(info.absoluteFilePath());
+    }
+    return QDesktopServices::openUrl(url) ? ShellOk : ShellNoAssociation;
+}
+
+void FitMainWindow(QWidget* form)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->availableGeometry() == screen->geometry()) {
+        form->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize frame = form->frameGeometry().size() - form->geometry().size();
+    form->setWindowState(Qt::WindowNoState);
+    form->move(available.topLeft());
+    form->resize(available.size() - frame);
+}
+
+bool IsSafePathPart(const QString& part)
+{
+    if (part.isEmpty() || part == QLatin1String("."))
+        return false;
+    return !part.contains(QLatin1Char('/')) && !part.contains(QLatin1Char('\\'))
+        && !part.contains(QLatin1String("..")) && !part.contains(QChar(0));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// File, drive and window helpers.
+
+#include <QChar>
+#include <QString>
+
+class QWidget;
+
+// True when the drive can be read. Drive letters stand for Windows drives: "C" is the
+// root file system; every other letter is a drive this station does not have (false).
+// A letter outside A..Z (after upper-casing) raises EConvertError("Not a valid drive
+// letter"). Lets window messages through before and after.
+bool IsDriveReady(QChar drive);
+
+// Copies the file; when the destination is a folder, the source's file name is added
+// to it. Copies in chunks of 8192 bytes and lets window messages through between them.
+// The copy is written to a temporary file beside the destination and renamed over it
+// when complete, so a failed copy leaves the destination as it was. Failures raise
+// EInOutError: "Cannot open file <source>", "Cannot create file <destination>", or the
+// system's message when a read or write fails.
+void CopyFileToFolder(const QString& sourceFile, const QString& destination);
+
+// Deletes every file of the folder (not its subfolders); failures are ignored.
+void DeleteFolderFiles(const QString& folder);
+
+// Results of ShellExecuteDocument: above 32 on success, else the reason.
+constexpr int ShellFileNotFound = 2;
+constexpr int ShellNoAssociation = 31;
+constexpr int ShellOk = 33;
+
+// Opens the document with the desktop's handler. Only the verb "open" (or none) and
+// only http/https addresses and existing local files are opened; anything else is
+// refused (ShellNoAssociation; ShellFileNotFound for a missing local file). The show
+// command is left to the desktop.
+int ShellExecuteDocument(const QString& verb, const QString& file, int showCommand = 0);
+
+// Maximises the main window; when the primary screen keeps room for panels (its
+// available area is smaller than the screen), the window fills that area instead.
+void FitMainWindow(QWidget* form);
+
+// True when a name taken from data can be used as one part of a path: not empty, not
+// ".", and without "/", "\", ".." or NUL.
+bool IsSafePathPart(const QString& part);

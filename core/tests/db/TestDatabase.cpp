@@ -1,0 +1,216 @@
+#include "DbTest.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace db;
+
+namespace {
+
+int CountPeople(const std::shared_ptr<Database>& database)
+{
+    Query q(database, QStringLiteral("SELECT COUNT(*) AS n FROM PEOPLE"));
+    q.Open();
+    return q.FieldAt(0)->AsInteger();
+}
+
+int ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(DbTest, OneSharedDatabasePerFolder)
+{
+    EXPECT_EQ(Database::ForFolder(DataFolder()).get(), m_db.get());
+    EXPECT_EQ(Database::ForFolder(DataFolder() + QStringLiteral("/../DATA/")).get(), m_db.get());
+    EXPECT_NE(Database::ForFolder(DataRoot() + QStringLiteral("TBLS")).get(), m_db.get());
+    EXPECT_TRUE(QFile::exists(DataFolder() + QStringLiteral("/tables.sqlite")));
+}
+
+TEST_F(DbTest, TheCatalogueReadsBackTheLayout)
+{
+    const TableDef def = m_db->ReadTableDef(QStringLiteral("people"));
+    const TableDef want = PeopleDef();
+    ASSERT_EQ(def.Columns().size(), want.Columns().size());
+    for (size_t i = 0; i < def.Columns().size(); ++i) {
+        EXPECT_EQ(def.Columns()[i].name, want.Columns()[i].name);
+        EXPECT_EQ(def.Columns()[i].type, want.Columns()[i].type) << def.Columns()[i].name.toStdString();
+        EXPECT_EQ(def.Columns()[i].size, want.Columns()[i].size);
+    }
+    EXPECT_EQ(def.PrimaryKey(), QStringList{QStringLiteral("Id")});
+    ASSERT_NE(def.FindIndex(QStringLiteral("byName")), nullptr);
+    EXPECT_TRUE(def.FindIndex(QStringLiteral("byName"))->caseInsensitive);
+    EXPECT_EQ(def.FindIndex(QStringLiteral("byCity"))->fields,
+              (QStringList{QStringLiteral("City"), QStringLiteral("Name")}));
+}
+
+TEST_F(DbTest, MissingTableIsTheCreateItSignal)
+{
+    EXPECT_FALSE(m_db->TableExists(QStringLiteral("GarTown")));
+    Table t(m_db, QStringLiteral("GarTown"));
+    EXPECT_EQ(ErrorCodeOf([&] { t.Open(); }), EDatabaseError::TableNotFound);
+    EXPECT_FALSE(t.Active());
+    m_db->CreateTable(TableDef(QStringLiteral("GarTown"))
+                          .AddColumns(QStringLiteral("GarageId AUTOINC, City CHAR(50), Source CHAR"))
+                          .SetPrimaryKey({QStringLiteral("GarageId")}));
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("City"))->SetAsString(QStringLiteral("Lowell"));
+    t.Post();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("GarageId"))->AsInteger(), 1);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("GarageId"))->DataType(), FieldType::AutoInc);
+}
+
+TEST_F(DbTest, AddColumnExtendsAnOpenLayout)
+{
+    AddPeople({{1, QStringLiteral("Ann"), QStringLiteral("Boston")}});
+    EXPECT_FALSE(m_db->ColumnNames(QStringLiteral("PEOPLE")).contains(QStringLiteral("Email")));
+    m_db->AddColumn(QStringLiteral("PEOPLE"), ColumnDef::Parse(QStringLiteral("Email CHAR(50)")));
+    auto t = OpenPeople();
+    EXPECT_TRUE(t->FieldByName(QStringLiteral("Email"))->IsNull());
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Ann"));
+}
+
+TEST_F(DbTest, RolledBackJobLeavesTheDatabaseAsItWas)
+{
+    AddPeople({{1, QStringLiteral("Ann"), QStringLiteral("Boston")}});
+    try {
+        Transaction job(*m_db);
+        auto t = OpenPeople();
+        t->Edit();
+        t->FieldByName(QStringLiteral("City"))->SetAsString(QStringLiteral("Salem"));
+        t->Post();
+        t->Append();
+        t->FieldByName(QStringLiteral("Id"))->SetAsInteger(2);
+        t->Post();
+        t->Append();
+        t->FieldByName(QStringLiteral("Id"))->SetAsInteger(2); // key violation ends the job
+        t->Post();
+        job.Commit();
+        FAIL() << "the job should have failed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), EDatabaseError::KeyViolation);
+    }
+    EXPECT_FALSE(m_db->InTransaction());
+    EXPECT_EQ(CountPeople(m_db), 1);
+    auto t = OpenPeople();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("City"))->AsString(), QStringLiteral("Boston"));
+}
+
+TEST_F(DbTest, InnerJobRollsBackAloneInsideAnOuterOne)
+{
+    {
+        Transaction outer(*m_db);
+        AddPeople({{1, QStringLiteral("Ann"), QString()}});
+        {
+            Transaction inner(*m_db);
+            AddPeople({{2, QStringLiteral("Bob"), QString()}});
+        }
+        outer.Commit();
+    }
+    EXPECT_EQ(CountPeople(m_db), 1);
+}
+
+TEST_F(DbTest, CounterIncrementsInOneStatement)
+{
+    m_db->CreateTable(TableDef(QStringLiteral("COUNTERS"))
+                          .AddColumns(QStringLiteral("Name CHAR(10), Value INTEGER"))
+                          .SetPrimaryKey({QStringLiteral("Name")}));
+    m_db->Execute(QStringLiteral("INSERT INTO COUNTERS (Name, Value) VALUES (?, ?)"), {QStringLiteral("ctl"), 41});
+    EXPECT_EQ(m_db->IncrementCounter(QStringLiteral("COUNTERS"), QStringLiteral("Value"), {QStringLiteral("Name")},
+                                     {QStringLiteral("ctl")}),
+              42);
+    EXPECT_EQ(m_db->IncrementCounter(QStringLiteral("COUNTERS"), QStringLiteral("Value"), {QStringLiteral("Name")},
+                                     {QStringLiteral("ctl")}, 10),
+              52);
+    EXPECT_EQ(ErrorCodeOf([&] {
+                  m_db->IncrementCounter(QStringLiteral("COUNTERS"), QStringLiteral("Value"), {QStringLiteral("Name")},
+                                         {QStringLiteral("none")});
+              }),
+              EDatabaseError::RecordDeleted);
+    EXPECT_EQ(ErrorCodeOf([&] {
+                  m_db->IncrementCounter(QStringLiteral("COUNTERS; DROP TABLE PEOPLE"), QStringLiteral("Value"), {}, {});
+              }),
+              EDatabaseError::DataSetError);
+}
+
+// Files that are not usable databases give a clear error, never a crash; an empty file
+// is a new database.
+TEST_F(DataRootTest, BadDatabaseFiles)
+{
+    // A real database to cut short.
+    QByteArray real;
+    {
+        const QString folder = DataRoot() + QStringLiteral("REAL");
+        auto database = Database::ForFolder(folder);
+        database->CreateTable(TableDef(QStringLiteral("T")).AddColumns(QStringLiteral("A INTEGER, B BLOB(1,1)")));
+        for (int i = 0; i < 200; ++i)
+            database->Execute(QStringLiteral("INSERT INTO T (A, B) VALUES (?, ?)"), {i, QString(500, QLatin1Char('x'))});
+        real = ReadFile(folder + QStringLiteral("/tables.sqlite"));
+        ASSERT_GT(real.size(), 20000);
+    }
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool usable;
+    } cases[] = {
+        {"EMPTY", QByteArray(), true},
+        {"TEXT", QByteArray("This is not a database at all, just some text.\n").repeated(100), false},
+        {"HEADER", real.left(50), false},
+        {"HALF", real.left(real.size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        const QString folder = DataRoot() + QLatin1String(c.name);
+        WriteFile(folder + QStringLiteral("/tables.sqlite"), c.content);
+        int code = -1;
+        try {
+            auto database = Database::ForFolder(folder);
+            Table t(database, QStringLiteral("T"));
+            t.Open();
+            for (t.First(); !t.Eof(); t.Next())
+                t.FieldByName(QStringLiteral("B"))->AsString();
+            code = 0;
+        } catch (const EDatabaseError& e) {
+            code = e.ErrorCode();
+        }
+        if (c.usable)
+            EXPECT_EQ(code, EDatabaseError::TableNotFound) << c.name;
+        else
+            EXPECT_EQ(code, EDatabaseError::CorruptFile) << c.name;
+    }
+}
+
+// Another process holding the write lock past the busy timeout: the post fails with
+// FileBusy and the row stays in edit state, ready to be posted again.
+TEST_F(DbTest, WriteLockHeldElsewhereEndsInFileBusy)
+{
+    AddPeople({{1, QStringLiteral("Ann"), QString()}});
+    auto t = OpenPeople();
+    t->Edit();
+    t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Ada"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-station"));
+        other.setDatabaseName(m_db->FilePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_EQ(ErrorCodeOf([&] { t->Post(); }), EDatabaseError::FileBusy);
+        EXPECT_EQ(t->State(), DataSetState::Edit);
+        hold.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-station"));
+    t->Post();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Ada"));
+}

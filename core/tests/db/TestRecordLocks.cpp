@@ -1,0 +1,132 @@
+#include "DbTest.h"
+#include "db/DatabaseError.h"
+#include "env/StationCode.h"
+
+#include <QFile>
+#include <unistd.h>
+
+using namespace db;
+
+namespace {
+
+const QString Name = QStringLiteral("Name");
+
+// The lock row another station or process would have written for PEOPLE row Id 1.
+void PlantLock(Database& database, const QString& machine, qint64 pid)
+{
+    database.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS RecordLocks (TableName VARCHAR(64), "
+                                    "RecordKey VARCHAR(255), MachineCode VARCHAR(16), ProcessId INTEGER, "
+                                    "LockTime TIMESTAMP, PRIMARY KEY (TableName, RecordKey))"));
+    database.Execute(QStringLiteral("INSERT INTO RecordLocks VALUES ('PEOPLE', '1', ?, ?, '2024-01-01 10:00:00.000')"),
+                     {machine, pid});
+}
+
+int LockRows(const std::shared_ptr<Database>& database)
+{
+    Table locks(database, QStringLiteral("RecordLocks"));
+    locks.Open();
+    return locks.RecordCount();
+}
+
+// A process id that is not running here.
+qint64 GonePid()
+{
+    qint64 pid = 4000000;
+    while (QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+        ++pid;
+    return pid;
+}
+
+} // namespace
+
+class RecordLockTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        AddPeople({{1, QStringLiteral("Ann"), QString()}, {2, QStringLiteral("Bob"), QString()}});
+        m_t = OpenPeople();
+    }
+    void TearDown() override
+    {
+        m_t.reset();
+        DbTest::TearDown();
+    }
+    int EditCode()
+    {
+        try {
+            m_t->Edit();
+        } catch (const EDatabaseError& e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    }
+    std::unique_ptr<Table> m_t;
+};
+
+TEST_F(RecordLockTest, EditHoldsTheLockUntilPostOrCancel)
+{
+    m_t->Edit();
+    EXPECT_EQ(LockRows(m_db), 1);
+    auto other = OpenPeople();
+    try {
+        other->Edit();
+        FAIL() << "second edit of a locked row";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), EDatabaseError::RecordLocked);
+    }
+    EXPECT_EQ(other->State(), DataSetState::Browse);
+    other->Next();
+    other->Edit(); // another row is free
+    other->Cancel();
+
+    m_t->FieldByName(Name)->SetAsString(QStringLiteral("Ada"));
+    m_t->Post();
+    EXPECT_EQ(LockRows(m_db), 0);
+    other->First();
+    other->Edit();
+    other->Cancel();
+    m_t->Edit();
+    m_t->Close();
+    EXPECT_EQ(LockRows(m_db), 0);
+}
+
+TEST_F(RecordLockTest, LocksOfOtherHoldersAndStaleOnes)
+{
+    const QString here = GetStationMachineCode();
+    const struct {
+        const char* what;
+        QString machine;
+        qint64 pid;
+        int code; // 0: the edit goes through
+    } cases[] = {
+        {"another station", QStringLiteral("0BADC0DE"), GonePid(), EDatabaseError::RecordLocked},
+        {"a live process here", here, qint64(getppid()), EDatabaseError::RecordLocked},
+        {"a gone process here", here, GonePid(), 0},
+    };
+    for (const auto& c : cases) {
+        m_db->Execute(QStringLiteral("DROP TABLE IF EXISTS RecordLocks"));
+        PlantLock(*m_db, c.machine, c.pid);
+        EXPECT_EQ(EditCode(), c.code) << c.what;
+        if (c.code == 0) {
+            m_t->Cancel();
+            EXPECT_EQ(LockRows(m_db), 0) << c.what; // taken over, then given back
+        }
+    }
+}
+
+TEST_F(RecordLockTest, DeleteRefusesARowLockedElsewhere)
+{
+    PlantLock(*m_db, QStringLiteral("0BADC0DE"), 1);
+    try {
+        m_t->Delete();
+        FAIL() << "deleted a locked row";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), EDatabaseError::RecordLocked);
+    }
+    EXPECT_EQ(m_t->RecordCount(), 2);
+    m_t->Next();
+    m_t->Delete();
+    EXPECT_EQ(m_t->RecordCount(), 1);
+    EXPECT_EQ(LockRows(m_db), 1);
+}

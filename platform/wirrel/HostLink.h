@@ -1,0 +1,42 @@
+#pragma once
+// What the library asks of a KELB host: the in-process simulator answers directly, the
+// TCP link carries the same questions to a simulator running as a separate program.
+
+#include <QByteArray>
+#include <QString>
+
+namespace wirrel {
+
+// The user a pre-authentication accepted.
+struct AcceptedUser {
+    QString userId;       // as the host knows it
+    QString userName;     // display name
+    QString lastPassword; // empty when the host keeps none
+};
+
+// The host's answer to one send-receive.
+struct HostAnswer {
+    QByteArray reply; // the reply record (return code 1)
+    QString hostText; // the text for the clerk (return code 2)
+};
+
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+    // True when the host accepts the user; fills the accepted user.
+    virtual bool PreAuthenticate(const QString& company, const QString& userId,
+                                 const QString& password, AcceptedUser& accepted) = 0;
+    // 0 = session open, userId then holds the host's user ID; else a link result code.
+    virtual int Open(QString& userId) = 0;
+    virtual void Close() = 0;
+    // A send-receive result code (1 to 6, or another the host chose).
+    virtual int SendRcv(const QByteArray& request, const QString& company,
+                        const QString& terminal, HostAnswer& answer) = 0;
+    virtual bool MessagePending() = 0;
+    // The waiting messages' text; reading them clears them.
+    virtual QString TakeMessages() = 0;
+    // 7 = password updated; else a link result code.
+    virtual int UpdatePassword(const QString& company, const QString& applicationId) = 0;
+};
+
+} // namespace wirrel

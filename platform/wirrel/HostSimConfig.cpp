@@ -1,0 +1,86 @@
+#include "HostSimConfig.h"
+
+#include <QFile>
+
+namespace wirrel {
+namespace {
+
+enum class Section { None, Host, User };
+
+bool Is(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void HostSimConfig::Clear()
+{
+    *this = HostSimConfig();
+}
+
+bool HostSimConfig::Load(const QString& path)
+{
+    Clear();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+
+    Section section = Section::None;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            if (Is(name, "Host")) {
+                section = Section::Host;
+            } else if (name.startsWith(QLatin1String("User "), Qt::CaseInsensitive)
+                       && !name.mid(5).trimmed().isEmpty()) {
+                section = Section::User;
+                SimUser user;
+                user.userId = name.mid(5).trimmed();
+                m_users.append(user);
+            } else {
+                section = Section::None;
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (section == Section::Host) {
+            if (Is(key, "Region"))
+                m_region = value.toUpper();
+            else if (Is(key, "Jurisdiction"))
+                m_jurisdiction = value;
+            else if (Is(key, "CMF"))
+                m_cmf = value;
+        } else if (section == Section::User) {
+            SimUser& user = m_users.last();
+            if (Is(key, "Company"))
+                user.company = value;
+            else if (Is(key, "Password"))
+                user.password = value;
+            else if (Is(key, "Name"))
+                user.name = value;
+            else if (Is(key, "LastPassword"))
+                user.lastPassword = value;
+        }
+    }
+    return true;
+}
+
+const SimUser* HostSimConfig::FindUser(const QString& userId) const
+{
+    for (const SimUser& user : m_users) {
+        if (user.userId.compare(userId, Qt::CaseInsensitive) == 0)
+            return &user;
+    }
+    return nullptr;
+}
+
+} // namespace wirrel

@@ -1,0 +1,51 @@
+#pragma once
+// The host simulator's configuration file, an INI file:
+//
+//   [Host]
+//   Region=PROD            ; PROD or TEST
+//   Jurisdiction=MA
+//   CMF=KELB0001           ; empty: the company code the terminal was started with
+//
+//   [User DEMO]            ; one section per user the host knows
+//   Company=KELB0001       ; the user's KELB company code
+//   Password=...
+//   Name=Demo Clerk        ; the display name
+//   LastPassword=...       ; optional: a password the host reports as the current one
+//
+// Section names and keys are case-insensitive; lines starting with ";" or "#" are notes.
+
+#include <QList>
+#include <QString>
+
+namespace wirrel {
+
+struct SimUser {
+    QString userId;
+    QString company;
+    QString password;
+    QString name;
+    QString lastPassword;
+};
+
+class HostSimConfig {
+public:
+    // Reads the file; false when it cannot be read (the configuration is then empty).
+    bool Load(const QString& path);
+    void Clear();
+
+    // The user with this ID (compared case-insensitively), or nullptr.
+    const SimUser* FindUser(const QString& userId) const;
+    qsizetype UserCount() const { return m_users.size(); }
+
+    QString Region() const { return m_region; }
+    QString Jurisdiction() const { return m_jurisdiction; }
+    QString Cmf() const { return m_cmf; }
+
+private:
+    QList<SimUser> m_users;
+    QString m_region = QStringLiteral("PROD");
+    QString m_jurisdiction = QStringLiteral("MA");
+    QString m_cmf;
+};
+
+} // namespace wirrel

@@ -1,0 +1,133 @@
+#include "HostSimulator.h"
+
+#include "EchoResponder.h"
+#include "HostRecordHeader.h"
+#include "WirrelResults.h"
+
+namespace wirrel {
+
+HostSimulator::HostSimulator()
+    : m_defaultResponder(std::make_shared<EchoResponder>())
+{
+}
+
+bool HostSimulator::LoadConfig(const QString& path)
+{
+    m_signedOn.reset();
+    m_sessionOpen = false;
+    return m_config.Load(path);
+}
+
+void HostSimulator::Reset()
+{
+    m_config.Clear();
+    m_signedOn.reset();
+    m_sessionOpen = false;
+    m_script.clear();
+    m_messagePending = false;
+    m_messageText.clear();
+    m_responders.clear();
+    m_defaultResponder = std::make_shared<EchoResponder>();
+}
+
+bool HostSimulator::PreAuthenticate(const QString& company, const QString& userId,
+                                    const QString& password, AcceptedUser& accepted)
+{
+    // A refused attempt signs the previous user off, as a new logon would.
+    m_signedOn.reset();
+    const SimUser* user = m_config.FindUser(userId);
+    if (user == nullptr || user->company.compare(company, Qt::CaseInsensitive) != 0
+        || user->password.isEmpty() || user->password != password)
+        return false;
+    m_signedOn = *user;
+    accepted.userId = user->userId;
+    accepted.userName = user->name;
+    accepted.lastPassword = user->lastPassword;
+    return true;
+}
+
+int HostSimulator::Open(QString& userId)
+{
+    if (!m_signedOn)
+        return kNotSignedOn;
+    m_sessionOpen = true;
+    userId = m_signedOn->userId;
+    return kOpened;
+}
+
+void HostSimulator::Close()
+{
+    m_sessionOpen = false;
+}
+
+int HostSimulator::SendRcv(const QByteArray& request, const QString& company,
+                           const QString& terminal, HostAnswer& answer)
+{
+    Q_UNUSED(company);
+    Q_UNUSED(terminal);
+    answer = HostAnswer();
+    if (!m_sessionOpen)
+        return kTransmitError;
+    if (!m_script.isEmpty()) {
+        const ScriptedResult scripted = m_script.dequeue();
+        answer.reply = scripted.reply;
+        answer.hostText = scripted.hostText;
+        return scripted.code;
+    }
+    const auto found = m_responders.constFind(TransactionCode(request));
+    HostResponder& responder = found != m_responders.constEnd() ? **found : *m_defaultResponder;
+    return responder.Respond(request, answer.reply, answer.hostText);
+}
+
+bool HostSimulator::MessagePending()
+{
+    return m_messagePending;
+}
+
+int HostSimulator::UpdatePassword(const QString& company, const QString& applicationId)
+{
+    Q_UNUSED(applicationId);
+    if (!m_signedOn || m_signedOn->company.compare(company, Qt::CaseInsensitive) != 0)
+        return kNotSignedOn;
+    return kPasswordUpdated;
+}
+
+void HostSimulator::PushResult(const ScriptedResult& result)
+{
+    m_script.enqueue(result);
+}
+
+void HostSimulator::ClearScript()
+{
+    m_script.clear();
+}
+
+void HostSimulator::SetMessagePending(bool pending, const QString& text)
+{
+    m_messagePending = pending;
+    m_messageText = pending ? text : QString();
+}
+
+QString HostSimulator::TakeMessages()
+{
+    const QString text = m_messageText;
+    m_messagePending = false;
+    m_messageText.clear();
+    return text;
+}
+
+void HostSimulator::SetResponder(const QByteArray& transactionCode,
+                                 std::shared_ptr<HostResponder> responder)
+{
+    if (responder)
+        m_responders.insert(transactionCode, std::move(responder));
+    else
+        m_responders.remove(transactionCode);
+}
+
+void HostSimulator::SetDefaultResponder(std::shared_ptr<HostResponder> responder)
+{
+    m_defaultResponder = responder ? std::move(responder) : std::make_shared<EchoResponder>();
+}
+
+} // namespace wirrel

@@ -1,0 +1,70 @@
+#pragma once
+// The KELB host simulator: knows the users of its configuration file, keeps one session,
+// and answers each send-receive from the scripted results first, then from the responder
+// of the request's transaction code, else from the default responder.
+
+#include "HostLink.h"
+#include "HostResponder.h"
+#include "HostSimConfig.h"
+
+#include <QHash>
+#include <QQueue>
+#include <memory>
+#include <optional>
+
+namespace wirrel {
+
+// One scripted send-receive answer: the code, and the reply (code 1) or text (code 2).
+struct ScriptedResult {
+    int code = 1;
+    QByteArray reply;
+    QString hostText;
+};
+
+class HostSimulator : public HostLink {
+public:
+    HostSimulator();
+
+    // Reads the user list and host settings; false (and no users) when unreadable.
+    bool LoadConfig(const QString& path);
+    const HostSimConfig& Config() const { return m_config; }
+    // Back to a fresh simulator: no users, no session, nothing scripted, no messages.
+    void Reset();
+
+    bool PreAuthenticate(const QString& company, const QString& userId,
+                         const QString& password, AcceptedUser& accepted) override;
+    int Open(QString& userId) override;
+    void Close() override;
+    int SendRcv(const QByteArray& request, const QString& company, const QString& terminal,
+                HostAnswer& answer) override;
+    bool MessagePending() override;
+    QString TakeMessages() override;
+    int UpdatePassword(const QString& company, const QString& applicationId) override;
+
+    // Scripted send-receive answers, consumed one per call in order.
+    void PushResult(const ScriptedResult& result);
+    void ClearScript();
+    qsizetype ScriptedCount() const { return m_script.size(); }
+
+    // Messages waiting at the host; the message window shows the text and clears them.
+    void SetMessagePending(bool pending, const QString& text = QString());
+
+    // The responder of one transaction code (nullptr removes it).
+    void SetResponder(const QByteArray& transactionCode, std::shared_ptr<HostResponder> responder);
+    // The responder of every other code (nullptr restores the echo responder).
+    void SetDefaultResponder(std::shared_ptr<HostResponder> responder);
+
+    bool SessionOpen() const { return m_sessionOpen; }
+
+private:
+    HostSimConfig m_config;
+    std::optional<SimUser> m_signedOn;
+    bool m_sessionOpen = false;
+    QQueue<ScriptedResult> m_script;
+    bool m_messagePending = false;
+    QString m_messageText;
+    QHash<QByteArray, std::shared_ptr<HostResponder>> m_responders;
+    std::shared_ptr<HostResponder> m_defaultResponder;
+};
+
+} // namespace wirrel

@@ -1,0 +1,492 @@
+#include "Wirrel.h"
+
+#include "Cp1252.h"
+#include "TcpHostLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QSysInfo>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+namespace wirrel {
+namespace {
+
+const char* const kTitle = "KELB Host Communications";
+const QString kNoAccountingTables =
+    QStringLiteral("The host simulator keeps no accounting tables.");
+
+// Everything the library keeps between calls.
+struct LibraryState {
+    QString companyCode;
+    QString applicationId;
+    QString configPath;
+    std::optional<AcceptedUser> accepted;
+    QString token;
+    HostSimulator simulator;
+    std::unique_ptr<TcpHostLink> tcp;
+    QString tcpAddress;
+    QList<WirrelCall> log;
+    WindowHandler windowHandler;
+};
+
+LibraryState& State()
+{
+    static LibraryState state;
+    return state;
+}
+
+HostLink& Link()
+{
+    LibraryState& state = State();
+    if (state.tcp)
+        return *state.tcp;
+    return state.simulator;
+}
+
+QString Short(const QString& text)
+{
+    return text.left(kShortTextMax);
+}
+
+QString Masked(const QString& password)
+{
+    return password.isEmpty() ? QString() : QStringLiteral("********");
+}
+
+void Record(const char* name, const QStringList& arguments = {}, const QByteArray& request = {})
+{
+    QList<WirrelCall>& log = State().log;
+    if (log.size() >= kCallLogLimit)
+        log.removeFirst();
+    log.append(WirrelCall{QString::fromLatin1(name), arguments, request});
+}
+
+void ShowWindow(const QString& window, const QString& text)
+{
+    const LibraryState& state = State();
+    if (state.windowHandler) {
+        state.windowHandler(window, text);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    QMessageBox::information(QApplication::activeWindow(), QString::fromLatin1(kTitle), text);
+}
+
+// hostsim.ini in the folder, its name matched case-insensitively.
+QString ConfigPathIn(QString folder)
+{
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder.append(QLatin1Char('/'));
+    const QString name = QStringLiteral("hostsim.ini");
+    const QStringList files = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files);
+    for (const QString& file : files) {
+        if (file.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + file;
+    }
+    return folder + name;
+}
+
+// "host:port" of a loopback address; false for anything else.
+bool UseTcpHostText(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const uint port = colon > 0 ? text.mid(colon + 1).toUInt(&portOk) : 0;
+    if (!portOk || port == 0 || port > 65535)
+        return false;
+    return UseTcpHost(text.left(colon), static_cast<quint16>(port));
+}
+
+int AcctNotAvailable(QString& errorText, int errorTextSize)
+{
+    errorText = kNoAccountingTables.left(qBound(0, errorTextSize, kShortTextMax));
+    return kAcctProcessingError;
+}
+
+} // namespace
+
+QList<WirrelCall> CallLog()
+{
+    return State().log;
+}
+
+void ClearCallLog()
+{
+    State().log.clear();
+}
+
+HostSimulator& Simulator()
+{
+    return State().simulator;
+}
+
+bool UseTcpHost(const QString& host, quint16 port)
+{
+    QHostAddress address(host);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        address = QHostAddress(QHostAddress::LocalHost);
+    if (address.isNull() || !address.isLoopback() || port == 0)
+        return false;
+    LibraryState& state = State();
+    state.tcp = std::make_unique<TcpHostLink>(address, port);
+    state.tcpAddress = address.toString() + QLatin1Char(':') + QString::number(port);
+    return true;
+}
+
+void UseInProcessHost()
+{
+    State().tcp.reset();
+    State().tcpAddress.clear();
+}
+
+bool UsesTcpHost()
+{
+    return State().tcp != nullptr;
+}
+
+void SetWindowHandler(WindowHandler handler)
+{
+    State().windowHandler = std::move(handler);
+}
+
+void Reset()
+{
+    LibraryState& state = State();
+    state.companyCode.clear();
+    state.applicationId.clear();
+    state.configPath.clear();
+    state.accepted.reset();
+    state.token.clear();
+    state.simulator.Reset();
+    UseInProcessHost();
+    state.log.clear();
+    state.windowHandler = nullptr;
+}
+
+} // namespace wirrel
+
+using namespace wirrel;
+
+void WirrelInitTerminal2(const QString& companyCode, const QString& applicationId,
+                         const QString& registryKey, const QString& folder,
+                         const QString& reserved1, const QString& reserved2)
+{
+    Record("WirrelInitTerminal2", {Short(companyCode), Short(applicationId), Short(registryKey),
+                                   Short(folder), Short(reserved1), Short(reserved2)});
+    LibraryState& state = State();
+    state.companyCode = Short(companyCode);
+    state.applicationId = Short(applicationId);
+    const QString configured = qEnvironmentVariable("KELB_HOSTSIM_CONFIG");
+    state.configPath = configured.isEmpty() ? ConfigPathIn(Short(folder)) : configured;
+    state.accepted.reset();
+    state.token.clear();
+    state.simulator.LoadConfig(state.configPath);
+
+    const QString address = qEnvironmentVariable("KELB_HOST_ADDRESS").trimmed();
+    if (!address.isEmpty() && !UseTcpHostText(address))
+        qWarning("KELB_HOST_ADDRESS is not a loopback host:port; the built-in host simulator answers.");
+}
+
+void WirrelEnableAutoAuthentication()
+{
+    Record("WirrelEnableAutoAuthentication");
+}
+
+void WirrelUpdateComplete()
+{
+    Record("WirrelUpdateComplete");
+}
+
+void WirrelClearToken()
+{
+    Record("WirrelClearToken");
+    State().token.clear();
+}
+
+bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
+                           const QString& password, const QString& applicationId,
+                           const QString& registryKey, const QString& reserved1,
+                           const QString& reserved2, const QString& reserved3)
+{
+    const QString company = Short(companyCode);
+    const QString user = Short(userId);
+    const QString secret = Short(password);
+    Record("WirrelPreAuthenticate", {company, user, Masked(secret), Short(applicationId),
+                                     Short(registryKey), Short(reserved1), Short(reserved2),
+                                     Short(reserved3)});
+    LibraryState& state = State();
+    state.accepted.reset();
+    state.token.clear();
+    AcceptedUser accepted;
+    if (!Link().PreAuthenticate(company, user, secret, accepted))
+        return false;
+    state.accepted = accepted;
+    state.token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return true;
+}
+
+void WirrelGetLastPassword(QString& password)
+{
+    Record("WirrelGetLastPassword");
+    const auto& accepted = State().accepted;
+    password = accepted ? Short(accepted->lastPassword) : QString();
+}
+
+void WirrelGetUserName(QString& userName)
+{
+    Record("WirrelGetUserName");
+    const auto& accepted = State().accepted;
+    userName = accepted ? Short(accepted->userName) : QString();
+}
+
+void WirrelGetToken(const QString& companyCode, const QString& applicationId,
+                    const QString& userId, QString& token)
+{
+    Record("WirrelGetToken", {Short(companyCode), Short(applicationId), Short(userId)});
+    const LibraryState& state = State();
+    const bool sameUser = state.accepted
+        && state.accepted->userId.compare(Short(userId), Qt::CaseInsensitive) == 0;
+    token = sameUser ? state.token : QString();
+}
+
+void WirrelGetRegion(QString& region)
+{
+    Record("WirrelGetRegion");
+    region = Short(State().simulator.Config().Region());
+}
+
+void WirrelConfiguration()
+{
+    Record("WirrelConfiguration");
+    const LibraryState& state = State();
+    const QString host = state.tcp
+        ? QStringLiteral("Host: KELB host simulator program at %1").arg(state.tcpAddress)
+        : QStringLiteral("Host: built-in KELB host simulator");
+    ShowWindow(QStringLiteral("WirrelConfiguration"),
+               host + QStringLiteral("\nConfiguration file: ") + state.configPath);
+}
+
+void WirrelAbout()
+{
+    Record("WirrelAbout");
+    ShowWindow(QStringLiteral("WirrelAbout"),
+               QStringLiteral("KELB host communications with the KELB host simulator."));
+}
+
+void WirrelViewMsg()
+{
+    Record("WirrelViewMsg");
+    const QString text = Link().TakeMessages();
+    ShowWindow(QStringLiteral("WirrelViewMsg"),
+               text.isEmpty() ? QStringLiteral("No messages.") : text);
+}
+
+void WirrelViewLog()
+{
+    Record("WirrelViewLog");
+    // The newest calls, one per line (passwords are masked in the log).
+    constexpr qsizetype kShown = 20;
+    const QList<WirrelCall>& log = State().log;
+    QStringList lines;
+    for (qsizetype i = qMax<qsizetype>(0, log.size() - kShown); i < log.size(); ++i)
+        lines.append(log.at(i).name + QLatin1Char('(') + log.at(i).arguments.join(QStringLiteral(", "))
+                     + QLatin1Char(')'));
+    ShowWindow(QStringLiteral("WirrelViewLog"), lines.join(QLatin1Char('\n')));
+}
+
+bool WirrelMessagePending()
+{
+    Record("WirrelMessagePending");
+    return Link().MessagePending();
+}
+
+int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicationId,
+                           const QString& reserved)
+{
+    Record("WirrelKelbHostUpdatePw", {Short(companyCode), Short(applicationId), Short(reserved)});
+    return Link().UpdatePassword(Short(companyCode), Short(applicationId));
+}
+
+int WirrelKelbHostOpen(int reserved, QString& userId, const QString& applicationId)
+{
+    userId = Short(userId);
+    Record("WirrelKelbHostOpen", {QString::number(reserved), userId, Short(applicationId)});
+    const int result = Link().Open(userId);
+    userId = Short(userId);
+    return result;
+}
+
+int WirrelKelbHostSendRcv(QByteArray& buffer, quint16& length, const QString& companyCode,
+                          const QString& terminalCode)
+{
+    if (buffer.size() < kBufferSize)
+        buffer.append(QByteArray(kBufferSize - buffer.size(), '\0'));
+    else if (buffer.size() > kBufferSize)
+        buffer.truncate(kBufferSize);
+    const QString company = Short(companyCode);
+    const QString terminal = Short(terminalCode);
+    const QByteArray request = buffer.left(qMin<int>(length, kBufferSize));
+    Record("WirrelKelbHostSendRcv", {QString::number(length), company, terminal}, request);
+
+    HostAnswer answer;
+    const int result = Link().SendRcv(request, company, terminal, answer);
+    if (result == kReply) {
+        const QByteArray reply = answer.reply.left(kBufferSize);
+        buffer.replace(0, reply.size(), reply);
+        buffer.replace(reply.size(), kBufferSize - reply.size(),
+                       QByteArray(kBufferSize - reply.size(), '\0'));
+        length = static_cast<quint16>(reply.size());
+    } else if (result == kHostText) {
+        // Room for the zero after the text.
+        const QByteArray text =
+            ToCp1252(answer.hostText).left(kBufferSize - kHostTextOffset - 1);
+        buffer.replace(kHostTextOffset, text.size(), text);
+        buffer[kHostTextOffset + text.size()] = '\0';
+        length = static_cast<quint16>(kHostTextOffset + text.size());
+    }
+    return result;
+}
+
+void WirrelKelbHostClose()
+{
+    Record("WirrelKelbHostClose");
+    Link().Close();
+}
+
+void WirrelSocketClose()
+{
+    Record("WirrelSocketClose");
+}
+
+void WirrelGetCMF(QString& cmf)
+{
+    Record("WirrelGetCMF");
+    const LibraryState& state = State();
+    const QString configured = state.simulator.Config().Cmf();
+    cmf = Short(configured.isEmpty() ? state.companyCode : configured);
+}
+
+void WirrelGetJurisdiction(QString& jurisdiction)
+{
+    Record("WirrelGetJurisdiction");
+    jurisdiction = Short(State().simulator.Config().Jurisdiction());
+}
+
+void WirrelPCID(QString& pcId)
+{
+    Record("WirrelPCID");
+    pcId = Short(QSysInfo::machineHostName());
+}
+
+void WirrelGetProxyServer(QString& server)
+{
+    Record("WirrelGetProxyServer");
+    server.clear();
+}
+
+void WirrelGetProxyUser(QString& user)
+{
+    Record("WirrelGetProxyUser");
+    user.clear();
+}
+
+void WirrelGetProxyPassword(QString& password)
+{
+    Record("WirrelGetProxyPassword");
+    password.clear();
+}
+
+bool WirrelGetUseProxyServer()
+{
+    Record("WirrelGetUseProxyServer");
+    return false;
+}
+
+int WirrelGetProxyPort()
+{
+    Record("WirrelGetProxyPort");
+    return 0;
+}
+
+QString WirrelGetTicket(const QString& ticketName)
+{
+    Record("WirrelGetTicket", {Short(ticketName)});
+    return {};
+}
+
+void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& fetchedPath)
+{
+    Record("WirrelGetFile", {Short(sourceUrl), Short(localPath)});
+    fetchedPath.clear();
+}
+
+void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime)
+{
+    Record("WirrelGetFileDateTimeString", {Short(sourceUrl)});
+    dateTime.clear();
+}
+
+int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
+                        const QString& localPath)
+{
+    Record("WirrelGetRemoteFile", {Short(companyCode), Short(fileName), Short(localPath)});
+    return kRemoteFileNotFound;
+}
+
+int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
+                        const QString& filePath, QString& errorText, int errorTextSize)
+{
+    Record("WirrelSendAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
+                                   QString::number(errorTextSize)});
+    return AcctNotAvailable(errorText, errorTextSize);
+}
+
+int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
+                       const QString& filePath, QString& errorText, int errorTextSize)
+{
+    Record("WirrelGetAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
+                                  QString::number(errorTextSize)});
+    return AcctNotAvailable(errorText, errorTextSize);
+}
+
+int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate,
+                          const QString& interfaceCode, const QString& validUserFile,
+                          const QString& startFile, const QString& detailFile,
+                          const QString& documentFile, const QString& commitFile,
+                          const QString& errorFile, QString& errorText, int errorTextSize)
+{
+    Record("WirrelGeneratePosting",
+           {Short(companyCode), Short(postingDate), Short(interfaceCode), Short(validUserFile),
+            Short(startFile), Short(detailFile), Short(documentFile), Short(commitFile),
+            Short(errorFile), QString::number(errorTextSize)});
+    return AcctNotAvailable(errorText, errorTextSize);
+}
+
+bool WirrelSocketOpen(const QString& address, int port)
+{
+    Record("WirrelSocketOpen", {Short(address), QString::number(port)});
+    return false;
+}
+
+bool WirrelSocketWriteFromFileDelim(const QString& filePath, const QString& delimiter)
+{
+    Record("WirrelSocketWriteFromFileDelim", {Short(filePath), Short(delimiter)});
+    return false;
+}
+
+bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& delimiter,
+                                      int timeoutSeconds, const QString& endDelimiter)
+{
+    Record("WirrelSocketReadUntilToFileDelim",
+           {Short(filePath), Short(delimiter), QString::number(timeoutSeconds), Short(endDelimiter)});
+    return false;
+}

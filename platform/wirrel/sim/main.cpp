@@ -1,0 +1,57 @@
+// kelbhostsim: the KELB host simulator as a program of its own, listening on a loopback
+// port. The host library reaches it when KELB_HOST_ADDRESS="127.0.0.1:<port>".
+//
+//   kelbhostsim --port <port> [--config <hostsim.ini>]
+//
+// Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. Once
+// listening the program writes "kelbhostsim listening on 127.0.0.1:<port>" to standard
+// output.
+
+#include "HostSimServer.h"
+#include "HostSimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelbhostsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KELB host simulator"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Loopback port to listen on (0: any free port)."),
+                                        QStringLiteral("port"));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("The simulator's configuration file."),
+                                          QStringLiteral("file"));
+    parser.addOption(portOption);
+    parser.addOption(configOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!parser.isSet(portOption) || !portOk || port > 65535) {
+        std::fprintf(stderr, "kelbhostsim: --port <0..65535> is required\n");
+        return 2;
+    }
+    const QString config = parser.isSet(configOption) ? parser.value(configOption)
+                                                      : qEnvironmentVariable("KELB_HOSTSIM_CONFIG");
+
+    wirrel::HostSimulator simulator;
+    if (!simulator.LoadConfig(config))
+        std::fprintf(stderr, "kelbhostsim: cannot read the configuration \"%s\"; no user is known\n",
+                     qPrintable(config));
+
+    HostSimServer server(simulator);
+    if (!server.Listen(static_cast<quint16>(port))) {
+        std::fprintf(stderr, "kelbhostsim: cannot listen: %s\n", qPrintable(server.ErrorText()));
+        return 1;
+    }
+    std::printf("kelbhostsim listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.Port()));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,151 @@
+// Pre-authentication against the simulator's user list, and the values the library then
+// reports for the accepted user.
+
+#include "WirrelTest.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool PreAuthenticate(const QString& company, const QString& user, const QString& password)
+{
+    return WirrelPreAuthenticate(company, user, password, QStringLiteral("PELLOX"),
+                                 QStringLiteral("\\Software\\KELB\\BRANNIC"), QString(),
+                                 QString(), QString());
+}
+
+QString UserName()
+{
+    QString name = QStringLiteral("stale");
+    WirrelGetUserName(name);
+    return name;
+}
+
+QString LastPassword()
+{
+    QString password = QStringLiteral("stale");
+    WirrelGetLastPassword(password);
+    return password;
+}
+
+} // namespace
+
+TEST_F(WirrelTest, PreAuthenticateAcceptsOnlyAListedUserOfTheCompanyWithTheExactPassword)
+{
+    Init();
+    struct Case {
+        const char* company;
+        const char* user;
+        const char* password;
+        bool accepted;
+        const char* userName;
+        const char* lastPassword;
+    };
+    const Case cases[] = {
+        {"KELB0001", "DEMO", "Demo2026", true, "Demo Clerk", ""},
+        {"kelb0001", "demo", "Demo2026", true, "Demo Clerk", ""},
+        {"KELB0002", "CLERK2", "Secret99", true, "Second Clerk", "Newer123"},
+        {"KELB0001", "DEMO", "demo2026", false, "", ""},
+        {"KELB0001", "DEMO", "Demo2026 ", false, "", ""},
+        {"KELB0001", "DEMO", "", false, "", ""},
+        {"KELB0002", "DEMO", "Demo2026", false, "", ""},
+        {"KELB0001", "NOBODY", "Demo2026", false, "", ""},
+        {"KELB0001", "NOPASS", "", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.company) + "/" + c.user + "/" + c.password);
+        // A refusal also forgets the user accepted before it.
+        ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0002"), QStringLiteral("clerk2"),
+                                    QStringLiteral("Secret99")));
+        EXPECT_EQ(PreAuthenticate(QString::fromLatin1(c.company), QString::fromLatin1(c.user),
+                                  QString::fromLatin1(c.password)),
+                  c.accepted);
+        EXPECT_EQ(UserName(), QString::fromLatin1(c.userName));
+        EXPECT_EQ(LastPassword(), QString::fromLatin1(c.lastPassword));
+    }
+}
+
+TEST_F(WirrelTest, TheUserListComesFromTheEnvironmentElseFromTheTerminalFolder)
+{
+    // No file in the folder: nobody is known.
+    QFile::remove(ConfigPath());
+    Init();
+    EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                 QStringLiteral("Demo2026")));
+
+    // The file name is matched without regard to case.
+    WriteFile(ConfigFolder() + QStringLiteral("HostSim.INI"), kUsers);
+    Init();
+    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                QStringLiteral("Demo2026")));
+
+    // KELB_HOSTSIM_CONFIG wins over the folder.
+    const QString other = m_dir->path() + QStringLiteral("/other.ini");
+    WriteFile(other, "[User OTHER]\nCompany=KELB0009\nPassword=Other123\nName=Other\n");
+    qputenv("KELB_HOSTSIM_CONFIG", other.toUtf8());
+    Init();
+    EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                 QStringLiteral("Demo2026")));
+    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0009"), QStringLiteral("OTHER"),
+                                QStringLiteral("Other123")));
+
+    // A named file that is missing: nobody is known.
+    qputenv("KELB_HOSTSIM_CONFIG", (m_dir->path() + QStringLiteral("/missing.ini")).toUtf8());
+    Init();
+    EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0009"), QStringLiteral("OTHER"),
+                                 QStringLiteral("Other123")));
+}
+
+TEST_F(WirrelTest, TheTokenBelongsToTheAcceptedUserUntilCleared)
+{
+    Init();
+    QString token = QStringLiteral("stale");
+    WirrelGetToken(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QStringLiteral("DEMO"), token);
+    EXPECT_TRUE(token.isEmpty());
+
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                QStringLiteral("Demo2026")));
+    WirrelGetToken(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QStringLiteral("demo"), token);
+    EXPECT_FALSE(token.isEmpty());
+    QString otherUser = QStringLiteral("stale");
+    WirrelGetToken(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QStringLiteral("CLERK2"), otherUser);
+    EXPECT_TRUE(otherUser.isEmpty());
+
+    WirrelClearToken();
+    WirrelGetToken(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QStringLiteral("DEMO"), token);
+    EXPECT_TRUE(token.isEmpty());
+}
+
+TEST_F(WirrelTest, HostSettingsComeFromTheHostSection)
+{
+    Init();
+    QString region, jurisdiction, cmf;
+    WirrelGetRegion(region);
+    WirrelGetJurisdiction(jurisdiction);
+    WirrelGetCMF(cmf);
+    EXPECT_EQ(region, QStringLiteral("TEST"));
+    EXPECT_EQ(jurisdiction, QStringLiteral("MA"));
+    EXPECT_EQ(cmf, QStringLiteral("CMF00042"));
+
+    // Without a [Host] section: production, and the terminal's company as CMF.
+    WriteFile(ConfigPath(), "[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\n");
+    Init();
+    WirrelGetRegion(region);
+    WirrelGetCMF(cmf);
+    EXPECT_EQ(region, QStringLiteral("PROD"));
+    EXPECT_EQ(cmf, QStringLiteral("KELB0001"));
+}
+
+TEST_F(WirrelTest, PasswordUpdateNeedsASignedOnUserOfTheCompany)
+{
+    Init();
+    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
+              wirrel::kNotSignedOn);
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                QStringLiteral("Demo2026")));
+    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
+              wirrel::kPasswordUpdated);
+    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0002"), QStringLiteral("PELLOX"), QString()),
+              wirrel::kNotSignedOn);
+}

@@ -1,0 +1,201 @@
+// The TCP link to the simulator program kelbhostsim: a real exchange, and the failures
+// of a peer that is gone, never there or drops the connection.
+
+#include "WirrelTest.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+QString SimulatorProgram()
+{
+    const QString binDir = qEnvironmentVariable("ZARN_BIN_DIR");
+    const QString folder = binDir.isEmpty() ? QCoreApplication::applicationDirPath() : binDir;
+    return folder + QStringLiteral("/kelbhostsim");
+}
+
+// A port on which nothing listens.
+quint16 ClosedPort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+class WirrelTcpTest : public WirrelTest {
+protected:
+    void TearDown() override
+    {
+        StopSimulator();
+        WirrelTest::TearDown();
+    }
+
+    // Starts kelbhostsim on a free port with the fixture's user list; its port.
+    quint16 StartSimulator()
+    {
+        const QString program = SimulatorProgram();
+        if (!QFileInfo::exists(program)) {
+            ADD_FAILURE() << "kelbhostsim not found at " << program.toStdString();
+            return 0;
+        }
+        m_process.setProgram(program);
+        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--config"), ConfigPath()});
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            ADD_FAILURE() << "kelbhostsim did not start";
+            return 0;
+        }
+        const QByteArray marker = "listening on 127.0.0.1:";
+        QByteArray output;
+        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
+            output.append(m_process.readAllStandardOutput());
+        const qsizetype at = output.indexOf(marker);
+        if (at < 0) {
+            ADD_FAILURE() << "kelbhostsim said: " << output.toStdString()
+                          << m_process.readAllStandardError().toStdString();
+            return 0;
+        }
+        return static_cast<quint16>(output.mid(at + marker.size()).trimmed().toUInt());
+    }
+
+    void StopSimulator()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QProcess m_process;
+};
+
+int SendRcv(QByteArray& buffer, quint16& length)
+{
+    return WirrelKelbHostSendRcv(buffer, length, QStringLiteral("KELB0001"), QStringLiteral("T03."));
+}
+
+} // namespace
+
+TEST_F(WirrelTcpTest, AnExchangeRunsThroughTheSimulatorProgramUntilItStops)
+{
+    const quint16 port = StartSimulator();
+    ASSERT_NE(port, 0);
+    // The library's own user list is empty: every answer below comes from the program.
+    QFile::remove(ConfigPath());
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), port));
+
+    QString userId;
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), wirrel::kNotSignedOn);
+    ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0002"), QStringLiteral("clerk2"),
+                                      QStringLiteral("Secret99"), QStringLiteral("PELLOX"),
+                                      QString(), QString(), QString(), QString()));
+    QString name;
+    QString lastPassword;
+    WirrelGetUserName(name);
+    WirrelGetLastPassword(lastPassword);
+    EXPECT_EQ(name, QStringLiteral("Second Clerk"));
+    EXPECT_EQ(lastPassword, QStringLiteral("Newer123"));
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), 0);
+    EXPECT_EQ(userId, QStringLiteral("Clerk2"));
+
+    quint16 length = 0;
+    QByteArray buffer = RequestBuffer("REGT", length);
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kReply);
+    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$REGT$0$$$00100$C1234567$$$$$$3%"));
+    EXPECT_FALSE(WirrelMessagePending());
+    WirrelKelbHostClose();
+    buffer = RequestBuffer("REGT", length);
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kTransmitError);
+
+    StopSimulator();
+    buffer = RequestBuffer("REGT", length);
+    const QByteArray sent = buffer;
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kCommunicationsFailure);
+    EXPECT_EQ(buffer, sent);
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")),
+              wirrel::kCommunicationsFailure);
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0002"), QStringLiteral("clerk2"),
+                                       QStringLiteral("Secret99"), QStringLiteral("PELLOX"),
+                                       QString(), QString(), QString(), QString()));
+    EXPECT_FALSE(WirrelMessagePending());
+    WirrelKelbHostClose();
+}
+
+TEST_F(WirrelTcpTest, AHostThatIsNotThereIsACommunicationsFailure)
+{
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("localhost"), ClosedPort()));
+    QString userId;
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")),
+              wirrel::kCommunicationsFailure);
+    quint16 length = 0;
+    QByteArray buffer = RequestBuffer("REGT", length);
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kCommunicationsFailure);
+    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
+              wirrel::kCommunicationsFailure);
+}
+
+TEST_F(WirrelTcpTest, APeerThatDropsTheConnectionIsACommunicationsFailure)
+{
+    // A peer that takes the request and hangs up without answering.
+    std::promise<quint16> listening;
+    std::thread peer([&listening] {
+        QTcpServer server;
+        if (!server.listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+            listening.set_value(0);
+            return;
+        }
+        listening.set_value(server.serverPort());
+        if (!server.waitForNewConnection(10000))
+            return;
+        QTcpSocket* socket = server.nextPendingConnection();
+        socket->waitForReadyRead(10000);
+        socket->abort();
+    });
+    const quint16 port = listening.get_future().get();
+    ASSERT_NE(port, 0);
+
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), port));
+    quint16 length = 0;
+    QByteArray buffer = RequestBuffer("REGT", length);
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kCommunicationsFailure);
+    peer.join();
+}
+
+TEST_F(WirrelTcpTest, OnlyLoopbackAddressesAreUsed)
+{
+    for (const char* host : {"192.168.1.10", "8.8.8.8", "kelb.example", ""}) {
+        SCOPED_TRACE(host);
+        EXPECT_FALSE(wirrel::UseTcpHost(QString::fromLatin1(host), 4000));
+        EXPECT_FALSE(wirrel::UsesTcpHost());
+    }
+
+    // The address setting is read when the terminal starts.
+    struct Case {
+        const char* address;
+        bool tcp;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:4000", true}, {"localhost:4000", true}, {"10.0.0.5:4000", false},
+        {"127.0.0.1", false},     {"127.0.0.1:0", false},   {"127.0.0.1:99999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        wirrel::UseInProcessHost();
+        qputenv("KELB_HOST_ADDRESS", c.address);
+        Init();
+        EXPECT_EQ(wirrel::UsesTcpHost(), c.tcp);
+    }
+}

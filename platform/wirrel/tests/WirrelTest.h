@@ -1,0 +1,23 @@
+#pragma once
+// Fixture of the host library tests: a fresh library and simulator, and a user list in
+// the program folder's WIRREL32/hostsim.ini.
+
+#include "DataRootTest.h"
+#include "Wirrel.h"
+
+class WirrelTest : public DataRootTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString ConfigFolder() const;
+    QString ConfigPath() const;
+    // WirrelInitTerminal2 as the program calls it, with the company "KELB0001".
+    void Init();
+    // Pre-authenticates DEMO and opens a session; the host user ID comes back.
+    QString SignOnAndOpen();
+    // A request record of the given transaction code in a fresh 4,096-byte buffer.
+    static QByteArray RequestBuffer(const QByteArray& transactionCode, quint16& length);
+
+    static const QByteArray kUsers;
+};
