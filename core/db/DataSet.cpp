@@ -113,8 +113,11 @@ void DataSet::DefineColumns(const std::vector<ColumnDef>& columns)
             fields.push_back(std::move(m_fields[i]));
         m_fields = std::move(fields);
         m_columnCount = int(columns.size());
-        for (int i = 0; i < int(m_fields.size()); ++i)
+        m_fieldIndex.clear();
+        for (int i = 0; i < int(m_fields.size()); ++i) {
             m_fields[i]->m_index = i;
+            m_fieldIndex.insert(m_fields[i]->FieldName().toLower(), i);
+        }
     }
     m_current = EmptyRow();
 }
@@ -128,10 +131,8 @@ Field* DataSet::FieldAt(int index) const
 
 Field* DataSet::FindField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    const auto found = m_fieldIndex.constFind(name.toLower());
+    return found == m_fieldIndex.cend() ? nullptr : m_fields[*found].get();
 }
 
 Field* DataSet::FieldByName(const QString& name) const
@@ -159,6 +160,7 @@ void DataSet::AddCalcField(std::unique_ptr<Field> field)
                              QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()));
     field->m_calculated = true;
     field->m_index = int(m_fields.size());
+    m_fieldIndex.insert(field->FieldName().toLower(), field->m_index);
     m_fields.push_back(std::move(field));
 }
 

@@ -17,6 +17,7 @@
 #include "db/ColumnDef.h"
 #include "db/Field.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -203,6 +204,8 @@ private:
     Row EmptyRow() const;
 
     std::vector<std::unique_ptr<Field>> m_fields; // columns first, then calculated fields
+    // Lower-cased field name -> position in m_fields (field names are matched without case).
+    QHash<QString, int> m_fieldIndex;
     int m_columnCount = 0;
     DataSetState m_state = DataSetState::Inactive;
     int m_position = -1;
