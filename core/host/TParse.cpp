@@ -6,11 +6,10 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "db/Table.h"
-#include "strings/StringListFormat.h"
+#include "Windows1252.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDate>
-#include <QHash>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -20,29 +19,6 @@ namespace {
 constexpr char FieldEnd = '$';
 constexpr char SectionEnd = '^';
 constexpr char RecordEnd = '%';
-
-// Text to Windows-1252 bytes; a character without a byte there becomes "?".
-QByteArray ToWindows1252(const QString& text)
-{
-    static const QHash<QChar, char> upper = [] {
-        QHash<QChar, char> table;
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            const QString ch = DecodeWindows1252(QByteArray(1, char(byte)));
-            if (ch.size() == 1)
-                table.insert(ch.at(0), char(byte));
-        }
-        return table;
-    }();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            bytes.append(char(ch.unicode()));
-        else
-            bytes.append(upper.value(ch, '?'));
-    }
-    return bytes;
-}
 
 // A value must never hold a separator of the record ("$", "^", "%") or of an address set
 // ("|", "@"): each becomes a blank.
@@ -164,7 +140,7 @@ QByteArray EncodeValue(db::DataSet* dataSet, const QList<TEncField>* enciphered,
     QByteArray value;
     switch (field->DataType()) {
     case db::FieldType::String:
-        value = ToWindows1252(field->AsString());
+        value = EncodeWindows1252(field->AsString());
         if (field->FieldName().compare(QLatin1String("KELBRef"), Qt::CaseInsensitive) != 0)
             AsciiUpper(value);
         return value;
@@ -180,7 +156,7 @@ QByteArray EncodeValue(db::DataSet* dataSet, const QList<TEncField>* enciphered,
         value = EncodeDate(field->AsDateTime().date(), dateMode);
         break;
     default:
-        value = ToWindows1252(field->AsString());
+        value = EncodeWindows1252(field->AsString());
         break;
     }
     return value.trimmed() == "0" ? QByteArray() : value;
@@ -192,7 +168,7 @@ QByteArray SectionBlob(db::DataSet* dataSet, const char* name)
     db::Field* field = ColumnOf(dataSet, name);
     if (field->IsNull())
         return {};
-    QByteArray bytes = field->DataType() == db::FieldType::Blob ? field->AsBytes() : ToWindows1252(field->AsString());
+    QByteArray bytes = field->DataType() == db::FieldType::Blob ? field->AsBytes() : EncodeWindows1252(field->AsString());
     bytes.truncate(HostSectionBlobLimit);
     CleanSectionBlob(bytes);
     return bytes;

@@ -2,15 +2,6 @@
 
 namespace {
 
-// Windows-1252 code points of the bytes 0x80 to 0x9F. The five bytes the code page
-// leaves undefined keep their own value, as the platform's converter did.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 QString EntryOf(const QString& code, const QString& description, bool codeAndDescription,
                 bool descriptionFirst)
 {
@@ -50,20 +41,6 @@ QList<QByteArray> ParseStringListLines(const char* data, qsizetype size)
 QList<QByteArray> ParseStringListLines(const QByteArray& text)
 {
     return ParseStringListLines(text.constData(), text.size());
-}
-
-QString DecodeWindows1252(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x80 && value <= 0x9F)
-            text.append(QChar(kHighControls[value - 0x80]));
-        else
-            text.append(QChar(static_cast<char16_t>(value)));
-    }
-    return text;
 }
 
 void AddCodeListEntries(const QList<QByteArray>& lines, int flagColumn, bool codeAndDescription,

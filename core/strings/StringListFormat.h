@@ -10,6 +10,8 @@
 //   last line included: nothing beyond the bytes handed in is ever read.
 // Bytes are Windows-1252.
 
+#include "Windows1252.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -22,9 +24,6 @@ constexpr qsizetype kStringListMaxLine = 255;
 // The lines of a resource, as bytes.
 QList<QByteArray> ParseStringListLines(const char* data, qsizetype size);
 QList<QByteArray> ParseStringListLines(const QByteArray& text);
-
-// Windows-1252 bytes as text.
-QString DecodeWindows1252(const QByteArray& bytes);
 
 // Code-list entries of the lines, appended to list. A line is CODE separator DESCRIPTION
 // (the code everything before the first separator, the description everything after it;

@@ -1,6 +1,6 @@
 #include "Wirrel.h"
 
-#include "Cp1252.h"
+#include "Windows1252.h"
 #include "TcpHostLink.h"
 
 #include <QApplication>
@@ -348,7 +348,7 @@ int WirrelKelbHostSendRcv(QByteArray& buffer, quint16& length, const QString& co
     } else if (result == kHostText) {
         // Room for the zero after the text.
         const QByteArray text =
-            ToCp1252(answer.hostText).left(kBufferSize - kHostTextOffset - 1);
+            EncodeWindows1252(answer.hostText).left(kBufferSize - kHostTextOffset - 1);
         buffer.replace(kHostTextOffset, text.size(), text);
         buffer[kHostTextOffset + text.size()] = '\0';
         length = static_cast<quint16>(kHostTextOffset + text.size());
