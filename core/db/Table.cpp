@@ -574,7 +574,7 @@ void Table::SetKey()
     EnterSetKey();
 }
 
-bool Table::GotoKey()
+QVariantList Table::KeyBufferValues() const
 {
     QVariantList values;
     int used = 0;
@@ -583,8 +583,13 @@ bool Table::GotoKey()
         if (!values.last().isNull())
             used = i + 1;
     }
+    return values.mid(0, used);
+}
+
+bool Table::GotoKey()
+{
+    const QVariantList values = KeyBufferValues();
     LeaveSetKey();
-    values = values.mid(0, used);
     // The key buffer already holds stored values.
     const int position = LowerBound(values, -1);
     if (position >= int(m_rowids.size()) || CompareEntry(position, values, -1) != 0)
@@ -595,17 +600,11 @@ bool Table::GotoKey()
 
 void Table::GotoNearest()
 {
-    QVariantList values;
-    int used = 0;
-    for (int i = 0; i < int(m_order.size()); ++i) {
-        values << m_key.at(m_order[i].column);
-        if (!values.last().isNull())
-            used = i + 1;
-    }
+    const QVariantList values = KeyBufferValues();
     LeaveSetKey();
     if (m_rowids.empty())
         return;
-    GoTo(std::min(LowerBound(values.mid(0, used), -1), int(m_rowids.size()) - 1));
+    GoTo(std::min(LowerBound(values, -1), int(m_rowids.size()) - 1));
 }
 
 std::vector<int> Table::CursorLocate(const std::vector<Field*>& fields, const QVariantList& stored,

@@ -101,6 +101,8 @@ private:
     void Reorder();
     // Drops the range and rebuilds the row set, keeping the current row where it stays.
     void DropRangeAndRebuild(bool resolveOrder);
+    // The set-key buffer's values in index order, up to the last one that was set.
+    QVariantList KeyBufferValues() const;
     void FetchRows(const std::vector<qint64>& rowids);
     bool IsMember(qint64 rowid);
     QVariantList MasterValues() const;
