@@ -55,10 +55,11 @@ void CopyFileToFolder(const QString& sourceFile, const QString& destination)
         throw FileError(source, errno, QStringLiteral("Cannot open file %1").arg(sourceFile));
     QSaveFile copy(target);
     errno = 0;
-    if (!copy.open(QIODevice::WriteOnly))
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(copy, errno, QStringLiteral("Cannot create file %1").arg(target));
 
     char buffer[CopyChunkSize];
+    qint64 written = 0;
     for (;;) {
         errno = 0;
         const qint64 got = source.read(buffer, CopyChunkSize);
@@ -67,13 +68,20 @@ void CopyFileToFolder(const QString& sourceFile, const QString& destination)
         errno = 0;
         if (got > 0 && copy.write(buffer, got) != got)
             throw FileError(copy, errno, copy.errorString());
+        written += got;
         if (got < CopyChunkSize)
             break;
         QCoreApplication::processEvents();
     }
     errno = 0;
-    if (!copy.commit())
-        throw FileError(copy, errno, copy.errorString());
+    if (!CommitVerified(copy, written))
+        throw FileError(copy, errno, copy.error() != QFileDevice::NoError ? copy.errorString()
+                                                                          : QStringLiteral("Only part of the file could be written."));
+}
+
+bool CommitVerified(QSaveFile& file, qint64 bytesWritten)
+{
+    return file.size() == bytesWritten && file.commit();
 }
 
 void DeleteFolderFiles(const QString& folder)

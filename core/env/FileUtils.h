@@ -4,7 +4,17 @@
 #include <QChar>
 #include <QString>
 
+class QSaveFile;
 class QWidget;
+
+// Every file the program rewrites is saved whole through a QSaveFile opened with
+// QIODevice::Unbuffered (so a short write shows in the count written) and committed by
+// CommitVerified, which renames it over the old file only when the bytes on disk are
+// the bytes written. A buffered QSaveFile can report a write cut short by a full disk
+// or a size limit as done and rename the truncated file over the good one.
+// False (the old file untouched, the temporary file still to be cancelled) when the
+// size is off or the rename fails.
+bool CommitVerified(QSaveFile& file, qint64 bytesWritten);
 
 // True when the drive can be read. Drive letters stand for Windows drives: "C" is the
 // root file system; every other letter is a drive this station does not have (false).

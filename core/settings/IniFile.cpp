@@ -2,6 +2,7 @@
 
 #include "IniFormats.h"
 #include "SettingsErrors.h"
+#include "env/FileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,13 +258,11 @@ void IniFile::Modify(const std::function<bool(Document&)>& change)
     if (!change(doc))
         return;
 
-    // Unbuffered, so that a short write (disk full, file size limit) shows in the count
-    // written; a buffered QSaveFile can report such a write as done and commit the
-    // truncated file. The size on disk is checked again before the rename.
+    // Saved whole and verified before the rename (see CommitVerified).
     QSaveFile file(m_fileName);
     const QByteArray bytes = doc.Serialize();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || file.size() != bytes.size() || !file.commit()) {
+        || !CommitVerified(file, bytes.size())) {
         const QString reason = file.error() != QFileDevice::NoError
             ? file.errorString()
             : QStringLiteral("only part of it could be written (disk full?)");

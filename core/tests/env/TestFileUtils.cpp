@@ -4,6 +4,8 @@
 #include "env/FileUtils.h"
 
 #include <QDesktopServices>
+#include <csignal>
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +86,33 @@ TEST_F(FileUtilsTest, CopyFileToFolderFailuresNameTheFile)
         }
     }
     EXPECT_TRUE(QDir(to).entryList(QDir::Files).isEmpty());
+}
+
+// The file-size limit stops root too: the copy breaks off half written.
+TEST_F(FileUtilsTest, ACopyCutShortRaisesAndLeavesTheDestinationAsItWas)
+{
+    const QString source = m_dir->path() + "/big.bin";
+    const QString destination = m_dir->path() + "/copy.bin";
+    WriteFile(source, QByteArray(20000, 'x'));
+    WriteFile(destination, "the old copy");
+
+    rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        CopyFileToFolder(source, destination);
+    } catch (const EInOutError&) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadFile(destination), QByteArray("the old copy"));
 }
 
 TEST_F(FileUtilsTest, DeleteFolderFilesLeavesSubfolders)
