@@ -1,11 +1,10 @@
 #include "DataRootTest.h"
+#include "FileSizeLimit.h"
 #include "db/ConvertError.h"
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
 
 #include <QDesktopServices>
-#include <csignal>
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,20 +95,16 @@ TEST_F(FileUtilsTest, ACopyCutShortRaisesAndLeavesTheDestinationAsItWas)
     WriteFile(source, QByteArray(20000, 'x'));
     WriteFile(destination, "the old copy");
 
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 10000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        CopyFileToFolder(source, destination);
-    } catch (const EInOutError&) {
-        raised = true;
+    {
+        FileSizeLimit limit(10000);
+        ASSERT_TRUE(limit.Ok());
+        try {
+            CopyFileToFolder(source, destination);
+        } catch (const EInOutError&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(destination), QByteArray("the old copy"));

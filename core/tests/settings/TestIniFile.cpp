@@ -1,14 +1,13 @@
 #include "DataRootTest.h"
+#include "FileSizeLimit.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsErrors.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QThread>
-#include <csignal>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -278,20 +277,16 @@ TEST_F(IniFileTest, AWriteThatFailsHalfWayRaisesAndLeavesTheOldFileWhole)
     WriteFile(FileName(), content);
     IniFile ini(FileName());
 
-    rlimit previous {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        ini.WriteString("A", "Key0", "changed");
-    } catch (const IniFileError&) {
-        raised = true;
+    {
+        FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.Ok());
+        try {
+            ini.WriteString("A", "Key0", "changed");
+        } catch (const IniFileError&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(FileName()), content);
