@@ -29,10 +29,13 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 namespace db {
 class DataSet;
 }
+
+struct TParseColumns;
 
 // The size of the buffer a record is built in; a longer record is refused.
 constexpr int HostRecordBufferSize = 4096;
@@ -45,8 +48,8 @@ public:
     // text and 0).
     using MessageHandler = std::function<void(const QByteArray& text, int length)>;
 
-    TParse() = default;
-    virtual ~TParse() = default;
+    TParse();
+    virtual ~TParse();
     TParse(const TParse&) = delete;
     TParse& operator=(const TParse&) = delete;
 
@@ -73,4 +76,8 @@ protected:
 
 private:
     char m_dateMode = ' ';
+    // The columns the entries of the maps walked so far resolved to, kept between walks
+    // (checked against the datasets' fields on every use), and the field offsets of the
+    // record being parsed.
+    std::unique_ptr<TParseColumns> m_columns;
 };

@@ -3,12 +3,14 @@
 //
 //   kelbhostsim --port <port> [--config <hostsim.ini>]
 //
-// Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. Once
-// listening the program writes "kelbhostsim listening on 127.0.0.1:<port>" to standard
-// output.
+// Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. The
+// registration exchanges (REGT, RENC, DDOC) are answered by RegistrationResponder, every
+// other code by the echo responder. Once listening the program writes
+// "kelbhostsim listening on 127.0.0.1:<port>" to standard output.
 
 #include "HostSimServer.h"
 #include "HostSimulator.h"
+#include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
     if (!simulator.LoadConfig(config))
         std::fprintf(stderr, "kelbhostsim: cannot read the configuration \"%s\"; no user is known\n",
                      qPrintable(config));
+
+    wirrel::InstallRegistrationResponders(simulator);
 
     HostSimServer server(simulator);
     if (!server.Listen(static_cast<quint16>(port))) {

@@ -1,0 +1,190 @@
+#include "data/SharedTables.h"
+
+#include "data/InsuranceDefaults.h"
+#include "data/LienholderRefresh.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "env/TKELBApplication.h"
+#include "schema/LayoutTableDef.h"
+#include "session/SessionState.h"
+
+#include <QDir>
+#include <functional>
+
+namespace {
+
+const QString RegCertTable = QStringLiteral("MAREGCRT");
+const QString RegCertMarker = QStringLiteral("KPEL50A0");
+
+QString BaseFolder()
+{
+    return KELBApplication->BaseFolder();
+}
+
+// The columns of the creating statement; columns added later come from their own steps.
+void CreateFromLayout(db::Database& database, const QString& table)
+{
+    const TableLayout* layout = FindTableLayout(table);
+    if (!layout)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No layout for table %1").arg(table));
+    database.CreateTable(TableDefFromLayout(*layout, LayoutColumns::Created));
+}
+
+// The ensure pattern on one folder: the upgrade step when the table is there, else the
+// table is created. True when created.
+bool EnsureInFolder(const QString& folder, const QString& table,
+                    const std::function<void(const QString&)>& upgrade,
+                    const std::function<void(const QString&)>& create)
+{
+    auto database = db::Database::ForFolder(folder);
+    if (database->TableExists(table)) {
+        if (upgrade)
+            upgrade(folder);
+        return false;
+    }
+    if (create)
+        create(folder);
+    else
+        CreateFromLayout(*database, table);
+    return true;
+}
+
+// Runs the routine for the folder and then for the base folder.
+bool ForFolderAndBase(const QString& folder, const std::function<bool(const QString&)>& routine)
+{
+    const QString first = SchemaFolderOrData(folder);
+    const bool created = routine(first);
+    if (first != BaseFolder())
+        routine(BaseFolder());
+    return created;
+}
+
+bool EnsurePlain(const QString& folder, const QString& table)
+{
+    return ForFolderAndBase(folder, [&](const QString& f) { return EnsureInFolder(f, table, {}, {}); });
+}
+
+} // namespace
+
+QString SchemaFolderOrData(const QString& folder)
+{
+    return folder.isEmpty() ? KELBApplication->DataFolder() : folder;
+}
+
+bool SchemaCreateLienholderTable(const QString& folder)
+{
+    CreateFromLayout(*db::Database::ForFolder(folder), QStringLiteral("MALIENHD"));
+    return true;
+}
+
+void SchemaCreateRegCertTable(const QString& folder)
+{
+    CreateFromLayout(*db::Database::ForFolder(folder), RegCertTable);
+}
+
+bool SchemaEnsureLienholderTable(const QString& folder)
+{
+    // The pending flag serves the base-folder pass too, and ends with this routine.
+    struct ClearPending {
+        ~ClearPending() { LienholderUpdatePending = false; }
+    } clearPending;
+    return ForFolderAndBase(folder, [](const QString& f) {
+        const bool created = EnsureInFolder(
+            f, QStringLiteral("MALIENHD"), [](const QString& g) { SchemaBackupLienholderTable(g); },
+            [](const QString& g) { SchemaCreateLienholderTable(g); });
+        SchemaAddLienholderFavourite(f, QStringLiteral("MALIENHD"));
+        return created;
+    });
+}
+
+bool SchemaEnsureInsuranceTable(const QString& folder)
+{
+    const bool created = EnsurePlain(folder, QStringLiteral("MAINSURE"));
+    if (SchemaFolderOrData(folder) == KELBApplication->DataFolder())
+        SchemaImportInsuranceDefaults();
+    return created;
+}
+
+bool SchemaEnsureOwnerTable(const QString& folder)
+{
+    return EnsurePlain(folder, QStringLiteral("MAOWNER"));
+}
+
+bool SchemaDropRegSelTable(const QString& folder)
+{
+    ForFolderAndBase(folder, [](const QString& f) {
+        auto database = db::Database::ForFolder(f);
+        if (database->TableExists(QStringLiteral("MAREGSEL")))
+            database->DropTable(QStringLiteral("MAREGSEL"));
+        return false;
+    });
+    return false;
+}
+
+bool SchemaEnsureRegMessageTable(const QString& folder)
+{
+    return EnsurePlain(folder, QStringLiteral("MAREGMSG"));
+}
+
+bool SchemaEnsureRegCertTable(const QString& folder)
+{
+    return ForFolderAndBase(folder, [](const QString& f) {
+        return EnsureInFolder(f, RegCertTable, [](const QString& g) { SchemaUpgradeRegCertTable(g); },
+                              [](const QString& g) { SchemaCreateRegCertTable(g); });
+    });
+}
+
+bool SchemaEnsureRecoverTable(const QString& folder)
+{
+    return EnsurePlain(folder, QStringLiteral("MARECOVR"));
+}
+
+bool SchemaEnsureRegListTable(const QString& folder)
+{
+    return EnsurePlain(folder, QStringLiteral("MAREGTLST"));
+}
+
+bool SchemaEnsureListRequestTable(const QString& folder)
+{
+    return EnsurePlain(folder, QStringLiteral("MARLST"));
+}
+
+bool SchemaUpgradeRegCertTable(const QString& folder)
+{
+    auto database = db::Database::ForFolder(folder);
+    const db::TableDef def = database->ReadTableDef(RegCertTable);
+    if (def.FindColumn(RegCertMarker))
+        return false;
+
+    auto archive = db::Database::ForFolder(QDir(folder).filePath(QStringLiteral("JQW")));
+    // The new empty table is committed only after the archive copy is.
+    db::Transaction replace(*database);
+    db::Transaction keep(*archive);
+    if (archive->TableExists(RegCertTable))
+        archive->DropTable(RegCertTable);
+    archive->CreateTable(def);
+
+    QStringList marks;
+    for (size_t i = 0; i < def.Columns().size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insertSql = QStringLiteral("INSERT INTO MAREGCRT VALUES (%1)").arg(marks.join(QLatin1Char(',')));
+    db::Query rows(database, QStringLiteral("SELECT * FROM MAREGCRT"));
+    rows.Open();
+    QSqlQuery& insert = archive->Prepare(insertSql);
+    for (; !rows.Eof(); rows.Next()) {
+        QVariantList values;
+        for (int i = 0; i < rows.FieldCount(); ++i)
+            values << rows.FieldAt(i)->Value();
+        archive->Run(insert, values, QStringLiteral("Cannot archive %1").arg(RegCertTable));
+    }
+    insert.finish();
+    rows.Close();
+
+    database->DropTable(RegCertTable);
+    SchemaCreateRegCertTable(folder);
+    keep.Commit();
+    replace.Commit();
+    return true;
+}
