@@ -4,10 +4,10 @@
 #include "data/LienholderRefresh.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/Transaction.h"
+#include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "schema/LayoutTableDef.h"
+#include "schema/RegistrationTables.h"
 #include "session/SessionState.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@
 namespace {
 
 const QString RegCertTable = QStringLiteral("MAREGCRT");
-const QString RegCertMarker = QStringLiteral("KPEL50A0");
 
 QString BaseFolder()
 {
@@ -153,38 +152,9 @@ bool SchemaEnsureListRequestTable(const QString& folder)
 
 bool SchemaUpgradeRegCertTable(const QString& folder)
 {
-    auto database = db::Database::ForFolder(folder);
-    const db::TableDef def = database->ReadTableDef(RegCertTable);
-    if (def.FindColumn(RegCertMarker))
-        return false;
-
-    auto archive = db::Database::ForFolder(QDir(folder).filePath(QStringLiteral("JQW")));
-    // The new empty table is committed only after the archive copy is.
-    db::Transaction replace(*database);
-    db::Transaction keep(*archive);
-    if (archive->TableExists(RegCertTable))
-        archive->DropTable(RegCertTable);
-    archive->CreateTable(def);
-
-    QStringList marks;
-    for (size_t i = 0; i < def.Columns().size(); ++i)
-        marks << QStringLiteral("?");
-    const QString insertSql = QStringLiteral("INSERT INTO MAREGCRT VALUES (%1)").arg(marks.join(QLatin1Char(',')));
-    db::Query rows(database, QStringLiteral("SELECT * FROM MAREGCRT"));
-    rows.Open();
-    QSqlQuery& insert = archive->Prepare(insertSql);
-    for (; !rows.Eof(); rows.Next()) {
-        QVariantList values;
-        for (int i = 0; i < rows.FieldCount(); ++i)
-            values << rows.FieldAt(i)->Value();
-        archive->Run(insert, values, QStringLiteral("Cannot archive %1").arg(RegCertTable));
-    }
-    insert.finish();
-    rows.Close();
-
-    database->DropTable(RegCertTable);
-    SchemaCreateRegCertTable(folder);
-    keep.Commit();
-    replace.Commit();
-    return true;
+    // The shared all-or-nothing step of the registration tables: archive to JQW, then
+    // the new empty table; nothing is copied back.
+    db::Table table(db::Database::ForFolder(folder), RegCertTable);
+    table.Open();
+    return SchemaUpgradeTableLayout(table, folder, [](const QString& f) { SchemaCreateRegCertTable(f); });
 }
