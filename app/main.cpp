@@ -17,8 +17,12 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TPelloxMain mainWindow;
-        mainWindow.show();
-        result = QApplication::exec();
+        if (mainWindow.StartupFailed()) {
+            result = 1;
+        } else {
+            mainWindow.show();
+            result = QApplication::exec();
+        }
     }
     SetPromptService(nullptr);
     return result;

@@ -1,6 +1,7 @@
 #include "TGlobal.h"
 
 #include "TKELBIniFile.h"
+#include "crypto/CipherKeyFile.h"
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
@@ -130,6 +131,11 @@ bool TGlobal::GetAutoPrintErrorReport() const { return ReadBool(QStringLiteral("
 void TGlobal::SetAutoPrintErrorReport(bool value) { WriteBool(QStringLiteral("AutoPrintErrorReport"), value); }
 QString TGlobal::GetStationData() const { return ReadText(QStringLiteral("StationData")); }
 void TGlobal::SetStationData(const QString& value) { WriteText(QStringLiteral("StationData"), value); }
+QString TGlobal::GetCipherKeyFile() const
+{
+    const QString path = ReadText(QStringLiteral("CipherKeyFile"));
+    return path.isEmpty() ? DefaultCipherKeyFilePath(Environment().DataRoot()) : path;
+}
 bool TGlobal::GetLimitGrossWgt() const { return ReadBool(QStringLiteral("LimitGrossWgt"), false); }
 void TGlobal::SetLimitGrossWgt(bool value) { WriteBool(QStringLiteral("LimitGrossWgt"), value); }
 int TGlobal::GetGrossWeightLimit() const { return ReadInt(QStringLiteral("GrossWeightLimit"), 0); }

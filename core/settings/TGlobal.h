@@ -74,6 +74,8 @@ public:
     void SetAutoPrintErrorReport(bool value);
     QString GetStationData() const;
     void SetStationData(const QString& value);
+    // The installation's field-cipher key file; empty gives <data root>/KEY/field.key.
+    QString GetCipherKeyFile() const;
     bool GetLimitGrossWgt() const;
     void SetLimitGrossWgt(bool value);
     int GetGrossWeightLimit() const;
