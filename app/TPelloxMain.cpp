@@ -134,10 +134,3 @@ void TPelloxMain::FormDestroy()
     KELBApplication = nullptr;
     m_environment.reset();
 }
-
-void TPelloxMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_statusPanels)
-        m_statusPanels->FitWidths();
-}

@@ -25,9 +25,6 @@ public:
     // shown); the caller closes the window without running the event loop.
     bool StartupFailed() const { return m_startupFailed; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void FormCreate(const QString& programFolder);
     void FormDestroy();

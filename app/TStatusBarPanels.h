@@ -1,5 +1,6 @@
 #pragma once
 // The main window's five status-bar panels: user ID, station kind, hint, date, time.
+// Widths 75, 75, 90 and 90; the hint panel takes the rest of the bar at every size.
 
 #include "settings/IStatusPanels.h"
 
@@ -16,10 +17,7 @@ public:
 
     void SetPanelText(int panel, const QString& text) override;
     QString PanelText(int panel) const;
-    // Panel widths follow the bar: 75, 75, the rest less 334, 90, 90.
-    void FitWidths();
 
 private:
-    QStatusBar* m_statusBar;
     QList<QLabel*> m_panels;
 };
