@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds a release, and starts kelbpellox
-# on the demo data root inside the checkout with the built-in host simulator.
+# The run command: installs what is missing, builds a release, gives the demo data root
+# inside the checkout its dealership (once), and starts kelbpellox on it with the built-in
+# host simulator. The program opens on the main window and asks for the logon.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build-release"
@@ -12,12 +13,15 @@ export KELB_COMMON_APPDATA="$ROOT/demo-data"
 mkdir -p "$KELB_COMMON_APPDATA"
 export KELB_HOSTSIM_CONFIG="$ROOT/demo/hostsim.ini"
 
+# The demo company, added through the program's own company module when none is on file.
+"$BUILD_DIR/bin/kelbdemoseed"
+
 if [ -f "$KELB_HOSTSIM_CONFIG" ]; then
-  echo "Demo logon accepted by the host simulator:"
+  echo "Demo logon (the company NORTH SHORE MOTORS is chosen for you):"
   awk -F= '
     /^\[User / { user = substr($0, 7, length($0) - 7) }
     /^Company=/ { company = $2 }
-    /^Password=/ { password = $2; printf "  company code: %s   user: %s   password: %s\n", company, user, password }
+    /^Password=/ { password = $2; printf "  user ID: %s   password: %s   (company code %s)\n", user, password, company }
   ' "$KELB_HOSTSIM_CONFIG"
 fi
 echo "Data root: $KELB_COMMON_APPDATA/PELLOX"

@@ -1,6 +1,8 @@
 #include "data/TableBuilder.h"
 
 #include "data/SharedTables.h"
+#include "data/TdmMASS.h"
+#include "data/TdmPELLOXTbls.h"
 #include "db/DatabaseError.h"
 #include "env/EInOutError.h"
 #include "env/TAutoLog.h"
@@ -42,6 +44,8 @@ QString ErrorText(const std::exception_ptr& error)
 TableBuilderSteps DefaultTableBuilderSteps()
 {
     TableBuilderSteps steps;
+    steps.CompanyTable = [] { TdmMASS::EnsureCompanyTable(QString()); };   // the data folder
+    steps.LocationTable = [] { TdmMASS::EnsureLocationTable(QString()); }; // the data folder
     steps.LienholderTable = [] { SchemaEnsureLienholderTable(); };
     steps.InsuranceTable = [] { SchemaEnsureInsuranceTable(); };
     steps.OwnerTable = [] { SchemaEnsureOwnerTable(); };
@@ -56,6 +60,14 @@ TableBuilderSteps DefaultTableBuilderSteps()
     steps.ListRequestTable = [] { SchemaEnsureListRequestTable(); };
     steps.SalvageBrandColumns = [] { SchemaAddSalvageBrandColumns(); };
     steps.CompanyContactColumns = [] { SchemaAddCompanyContactColumns(); };
+    // The program's reference module once it exists; before that (and after a restore
+    // run without it) a module of its own for the one call.
+    steps.GarageTownTable = [] {
+        if (dmPELLOXTbls)
+            dmPELLOXTbls->EnsureGarTownTable();
+        else
+            TdmPELLOXTbls().EnsureGarTownTable();
+    };
     return steps;
 }
 

@@ -43,8 +43,8 @@ struct TableBuilderSteps {
     Step DeleteRegCertMasters;      // 21 the inventory's registration-certificate masters
 };
 
-// Steps 3 to 16, the ones this library and the registration tables provide; the others
-// are left empty for the program to wire.
+// Steps 1 to 16, the ones this library and the registration tables provide, and step 20
+// (the reference module's garage towns); the others are left empty for the program to wire.
 TableBuilderSteps DefaultTableBuilderSteps();
 
 // Runs every step in order. A step that fails is logged (with its error) and the next one

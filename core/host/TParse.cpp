@@ -22,12 +22,14 @@ constexpr char FieldEnd = '$';
 constexpr char SectionEnd = '^';
 constexpr char RecordEnd = '%';
 
-// A value must never hold a separator of the record ("$", "^", "%") or of an address set
-// ("|", "@"): each becomes a blank.
+// A value must never hold a separator of the record ("$", "^", "%"): each becomes a blank.
+// "|" and "@" stay: they are the address set's own separators, which the address set
+// cleans from its values when they are stored, and ordinary fields carry them on purpose
+// (e-mail addresses, the "||" joins of the identifier overflow).
 void CleanValue(QByteArray& value)
 {
     for (char& c : value)
-        if (c == FieldEnd || c == SectionEnd || c == RecordEnd || c == '|' || c == '@')
+        if (c == FieldEnd || c == SectionEnd || c == RecordEnd)
             c = ' ';
 }
 
@@ -264,7 +266,7 @@ struct OutgoingBytes {
                     if (windows1252::HighControls[i] == code)
                         byte = static_cast<char>(0x80 + i);
             }
-            if (byte == FieldEnd || byte == SectionEnd || byte == RecordEnd || byte == '|' || byte == '@')
+            if (byte == FieldEnd || byte == SectionEnd || byte == RecordEnd)
                 byte = ' ';
             keep[code] = byte;
             upper[code] = byte >= 'a' && byte <= 'z' ? char(byte - 'a' + 'A') : byte;

@@ -6,6 +6,7 @@
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
+#include "records/RegtTexts.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 #include "session/SessionState.h"
@@ -24,45 +25,6 @@ const QString RegtListTableName = QStringLiteral("MAREGTLST");
 const QString TemplateTableName = QStringLiteral("MAREGTPT");
 const QString ImpExpTableName = QStringLiteral("MAIMPEXP");
 const QString CompanyTableName = QStringLiteral("MACOMPNY");
-
-// The texts of the transaction types and statuses written into the copied rows (the
-// same lists as the registration record routines).
-struct CodeText {
-    const char* code;
-    const char* text;
-};
-
-constexpr CodeText TransTypeTexts[] = {
-    {"CP", "Reg Cancellation"}, {"NA", "New Issue"},           {"S", "Renewal"},
-    {"TA", "Transfer"},         {"NR", "Transfer Reassign"},   {"LR", "Duplicate Title"},
-    {"DR", "Duplicate Registration"}, {"RI", "Reinstatement"}, {"L", "Title Only"},
-    {"LS", "Salvage title"},
-};
-
-constexpr CodeText StatusTexts[] = {
-    {"A", "Incomplete"}, {"B", "Transmit"},  {"H", "Hold"},     {"P", "Pending"},
-    {"R", "Reserved"},   {"V", "Validated"}, {"Z", "Complete"},
-};
-
-QString TextOfCode(const QString& code, const CodeText* begin, const CodeText* end)
-{
-    for (const CodeText* entry = begin; entry != end; ++entry) {
-        if (code == QLatin1String(entry->code))
-            return QString::fromLatin1(entry->text);
-    }
-    return QString();
-}
-
-QString TransDescOf(const QString& transType)
-{
-    return TextOfCode(transType, std::begin(TransTypeTexts), std::end(TransTypeTexts));
-}
-
-// Only the first character of the status counts.
-QString StatusTextOf(const QString& status)
-{
-    return TextOfCode(status.left(1), std::begin(StatusTexts), std::end(StatusTexts));
-}
 
 SchemaAddressSetFactory& AddressSetFactory()
 {
@@ -199,9 +161,9 @@ void FillComputedFields(db::DataSet& row, bool archiveHasSection9)
     db::Field* status = row.FieldByName(QStringLiteral("Status"));
     if (status->AsString().isEmpty())
         status->SetAsString(QStringLiteral("A"));
-    row.FieldByName(QStringLiteral("StatusText"))->SetAsString(StatusTextOf(status->AsString()));
+    row.FieldByName(QStringLiteral("StatusText"))->SetAsString(RegtStatusText(status->AsString()));
     row.FieldByName(QStringLiteral("TransDesc"))
-        ->SetAsString(TransDescOf(row.FieldByName(QStringLiteral("TransType"))->AsString()));
+        ->SetAsString(TransTypeText(row.FieldByName(QStringLiteral("TransType"))->AsString()));
     row.FieldByName(QStringLiteral("FullName"))->SetAsString(FullNameOf(row));
     if (!archiveHasSection9)
         SchemaFillAddressBlob(row);

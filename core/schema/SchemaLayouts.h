@@ -17,7 +17,8 @@
 //   MARKER <column> [UNTESTED]    layout-marker column; UNTESTED: present but never checked
 //   KEY <field>[, <field>...]     primary key: the leading columns, in order
 //   INDEX <name> [UNIQUE] [CASEINSENSITIVE] ON <field>[, <field>...]
-//   SHIPPED                       comes with the installation; the program never creates it
+//   SHIPPED                       comes with the installation, rows and all: only the
+//                                 shipped-data installer (core/reference) creates it
 //   RENAMED FROM <table>          only ever made by renaming that table; never created
 //
 // Types: CHAR(n), CHAR (one character), INTEGER, AUTOINC, DATE, TIME, TIMESTAMP, MONEY,
@@ -56,7 +57,7 @@ struct TableLayout {
     QStringList Folders;       // every folder that holds the table; Folder is the first
     QString Marker;            // layout-marker column, empty when none
     bool MarkerTested = false; // whether start-up checks the marker
-    bool Shipped = false;      // installation data: never created by the program
+    bool Shipped = false;      // installation data: created only with its shipped rows
     QString RenamedFrom;       // made only by renaming this table; never created
     QString LayoutName;        // shared column list the table uses, empty when its own
     QList<ColumnLayout> Columns; // creation order, then the columns added later

@@ -136,6 +136,8 @@ QString TGlobal::GetCipherKeyFile() const
     const QString path = ReadText(QStringLiteral("CipherKeyFile"));
     return path.isEmpty() ? DefaultCipherKeyFilePath(Environment().DataRoot()) : path;
 }
+QString TGlobal::GetAccessCodeSeed() const { return ReadText(QStringLiteral("AccessCodeSeed")); }
+void TGlobal::SetAccessCodeSeed(const QString& value) { WriteText(QStringLiteral("AccessCodeSeed"), value); }
 bool TGlobal::GetLimitGrossWgt() const { return ReadBool(QStringLiteral("LimitGrossWgt"), false); }
 void TGlobal::SetLimitGrossWgt(bool value) { WriteBool(QStringLiteral("LimitGrossWgt"), value); }
 int TGlobal::GetGrossWeightLimit() const { return ReadInt(QStringLiteral("GrossWeightLimit"), 0); }

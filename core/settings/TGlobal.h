@@ -26,6 +26,7 @@ public:
 
     // Not owned. Panel 0 gets the user ID.
     void SetStatusBar(IStatusPanels* statusBar) { m_statusBar = statusBar; }
+    IStatusPanels* StatusBar() const { return m_statusBar; }
     void SetProductTextSource(ProductTextSource source) { m_productTexts = std::move(source); }
     // Not owned.
     void SetCompanyDirectory(ICompanyDirectory* directory) { m_companies = directory; }
@@ -76,6 +77,9 @@ public:
     void SetStationData(const QString& value);
     // The installation's field-cipher key file; empty gives <data root>/KEY/field.key.
     QString GetCipherKeyFile() const;
+    // The installation's secret of the access codes of the day (empty until first use).
+    QString GetAccessCodeSeed() const;
+    void SetAccessCodeSeed(const QString& value);
     bool GetLimitGrossWgt() const;
     void SetLimitGrossWgt(bool value);
     int GetGrossWeightLimit() const;

@@ -93,15 +93,26 @@ TEST_F(TableBuilderTest, FailingStepsAreReportedOnceAfterTheRestHaveRun)
 TEST_F(TableBuilderTest, MissingHooksAreSkippedAndLogged)
 {
     TableBuilderSteps steps = DefaultTableBuilderSteps();
-    steps.CompanyContactColumns = nullptr; // no company table in this root
     EXPECT_TRUE(EnsureTables(steps));
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
     const QStringList logs = QDir(m_app->LogsFolder()).entryList(QDir::Files);
     ASSERT_EQ(logs.size(), 1);
     const QByteArray log = ReadFile(m_app->LogsFolder() + logs.first());
-    for (const char* skipped : {"company table skipped", "inquiry table skipped", "communication header table skipped",
+    for (const char* skipped : {"inquiry table skipped", "communication header table skipped",
                                 "registration certificate masters skipped"})
         EXPECT_TRUE(log.contains(skipped)) << skipped;
+    for (const char* ran : {"company table", "location table", "company contact columns", "garage town table"})
+        EXPECT_FALSE(log.contains(QByteArray(ran) + " skipped")) << ran;
+    EXPECT_TRUE(Db(TblsFolder())->TableExists("GarTown"));
+}
+
+TEST_F(TableBuilderTest, CompanyStepsMakeTheCompanyTablesWithTheirContactColumns)
+{
+    EXPECT_TRUE(EnsureTables(DefaultTableBuilderSteps()));
+    for (const QString& folder : {DataFolder(), BaseFolder()}) {
+        ExpectLayout(folder, "MACOMPNY"); // with Email and PhoneType, added by step 16
+        ExpectLayout(folder, "MALOCATN");
+    }
 }
 
 TEST_F(TableBuilderTest, RealStepFailureDoesNotStopTheLaterTables)
@@ -110,7 +121,6 @@ TEST_F(TableBuilderTest, RealStepFailureDoesNotStopTheLaterTables)
     WriteFile(DataFolder() + "JQW", "not a folder");
     db::Database::ForFolder(DataFolder())->CreateTable(db::TableDef("MAREGCRT").AddColumns("CompanyId INTEGER"));
     TableBuilderSteps steps = DefaultTableBuilderSteps();
-    steps.CompanyContactColumns = nullptr;
     QStringList failed;
     EXPECT_FALSE(EnsureTables(steps, &failed));
     EXPECT_EQ(failed, QStringList{"registration certificate table"});

@@ -157,12 +157,12 @@ TEST_F(TParseTest, DelimitersInsideValuesCannotShiftLaterFields)
     const Map map = {{1, 1, 'D', "A"}, {1, 2, 'D', "E"}, {2, 1, 'D', "A"}, {2, 2, 'D', "E"}, {3, 1, 'S', "Raw"},
                      {4, 1, 'D', "E"}};
     const QByteArray record = Build(map);
-    EXPECT_EQ(record, "A B C D E$LAST$^A B C D E$LAST^x$y z |@^LAST%");
+    EXPECT_EQ(record, "A B C D@E$LAST$^A B C D@E$LAST^x$y z |@^LAST%");
 
     m_data->Cancel();
     m_data->Append();
     Parse(map, record);
-    EXPECT_EQ(Get("A"), QStringLiteral("A B C D E"));
+    EXPECT_EQ(Get("A"), QStringLiteral("A B C D@E"));
     EXPECT_EQ(Get("E"), QStringLiteral("LAST"));
     EXPECT_EQ(m_data->FieldByName(QStringLiteral("Raw"))->AsBytes(), QByteArray("x$y z |@"));
 }

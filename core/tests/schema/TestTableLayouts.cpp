@@ -69,6 +69,17 @@ TEST(TableLayouts, EveryTableHasItsColumnsKeyMarkerAndFolders)
         {"Maivcode", "TBLS", 3, 0, "IvTagType", "IvDescShort", "", "", false},
         {"Maivstat", "TBLS", 2, 0, "IvStatCd", "IvStatDesc", "", "", false},
         {"MaIvSer", "TBLS", 3, 0, "IvTagType", "IvDescription", "", "", false},
+        {"MaIvMask", "TBLS", 4, 0, "IvTagType", "IvIncOrder", "", "", false},
+        {"MaIvType", "TBLS", 8, 0, "Code", "KELBCancel", "Code", "", false},
+        {"MaUnitTypes", "TBLS", 3, 0, "Type", "UnitType", "Type", "", false},
+        {"Mabodtyp", "TBLS", 6, 0, "RegType", "MaBodyCode", "", "", false},
+        {"Mamaktyp", "TBLS", 3, 0, "UserMakeCode", "DMVDesc", "UserMakeCode", "", false},
+        {"Mamakmap", "TBLS", 2, 0, "MakeCode", "UserMakeCode", "MakeCode", "", false},
+        {"ZipCodes", "TBLS", 5, 0, "ZipCode", "County", "ZipCode, ZipSeq", "", false},
+        {"MaTwnMap", "TBLS", 2, 0, "City", "Abbr", "City", "", false},
+        {"Madoctyp", "TBLS", 4, 0, "Code", "SortOrder", "Code", "", false},
+        {"Lookup", "TBLS", 5, 0, "TableName", "SortOrder", "TableName, Code", "", false},
+        {"MarValid", "TBLS", 24, 0, "FieldName", "SalFunc", "FieldName", "", false},
     };
     QSet<QString> covered;
     for (const Case& c : cases) {
@@ -122,6 +133,17 @@ TEST(TableLayouts, SecondaryIndexesKeepTheirLogicalNamesAndFields)
         {"Maivcode", "byTagType: IvTagType; byDesc: IvDescription"},
         {"Maivstat", ""},
         {"MaIvSer", ""},
+        {"MaIvMask", "byTypeSeries: IvTagType IvSeries IvEditMask"},
+        {"MaIvType", ""},
+        {"MaUnitTypes", ""},
+        {"Mabodtyp", "byBody: UserBodyCode"},
+        {"Mamaktyp", ""},
+        {"Mamakmap", ""},
+        {"ZipCodes", ""},
+        {"MaTwnMap", ""},
+        {"Madoctyp", ""},
+        {"Lookup", ""},
+        {"MarValid", "bySectionField: Section FieldNum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -275,9 +297,10 @@ TEST(TableLayouts, OnlyTheRefreshMakesTheLienholderBackupAndOnlyTheInstallationB
         if (t->Name != QLatin1String("MALIENHD_BACKUP")) {
             EXPECT_TRUE(t->RenamedFrom.isEmpty());
         }
-        const bool shipped = t->Name == QLatin1String("Maivcode") || t->Name == QLatin1String("Maivstat") ||
-                             t->Name == QLatin1String("MaIvSer");
-        EXPECT_EQ(t->Shipped, shipped);
+        const QSet<QString> shippedTables{"Maivcode", "Maivstat",  "MaIvSer",  "MaIvMask", "MaIvType", "MaUnitTypes",
+                                          "Mabodtyp", "Mamaktyp",  "Mamakmap", "ZipCodes", "MaTwnMap", "Madoctyp",
+                                          "Lookup",   "MarValid"};
+        EXPECT_EQ(t->Shipped, shippedTables.contains(t->Name));
     }
 }
 

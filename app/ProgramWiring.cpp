@@ -1,0 +1,58 @@
+#include "ProgramWiring.h"
+
+#include "data/TableBuilder.h"
+#include "services/Services.h"
+
+#ifdef ZARN_HAVE_INVENTORY
+#include "InvTblBuilder.h"
+#include "TInventoryServices.h"
+#include "TdmPELLOXInv.h"
+#include "data/TdmPELLOXTbls.h"
+#endif
+
+#include <memory>
+
+namespace {
+
+#ifdef ZARN_HAVE_INVENTORY
+std::unique_ptr<TdmPELLOXInv> inventoryModule;
+#endif
+
+} // namespace
+
+void WireSubsystems()
+{
+#ifdef ZARN_HAVE_INVENTORY
+    static TInventoryServices inventory;
+    InstallInventoryServices(&inventory);
+#endif
+}
+
+void WireTableBuilderSteps(TableBuilderSteps& steps)
+{
+#ifdef ZARN_HAVE_INVENTORY
+    InstallInventoryTableSteps(steps);
+#else
+    Q_UNUSED(steps);
+#endif
+}
+
+void CreateSubsystemDataModules()
+{
+#ifdef ZARN_HAVE_INVENTORY
+    inventoryModule = std::make_unique<TdmPELLOXInv>(dmPELLOXTbls);
+    dmPELLOXInv = inventoryModule.get();
+#endif
+}
+
+void FreeClosingDataModules()
+{
+#ifdef ZARN_HAVE_INVENTORY
+    dmPELLOXInv = nullptr;
+    inventoryModule.reset();
+#endif
+}
+
+void FreeSubsystemDataModules()
+{
+}

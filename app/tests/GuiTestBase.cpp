@@ -1,0 +1,210 @@
+#include "GuiTestBase.h"
+
+#include "TFormRegistry.h"
+#include "TPelloxMain.h"
+#include "Wirrel.h"
+#include "components/TCombo2Box.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "env/StationCode.h"
+#include "services/Services.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+const QByteArray GuiTestBase::kUsers =
+    "[Host]\n"
+    "Region=TEST\n"
+    "\n"
+    "[User DEMO]\n"
+    "Company=KELB0001\n"
+    "Password=Demo2026\n"
+    "Name=demo  o'CLERK\n"
+    "\n"
+    "[User CLERK2]\n"
+    "Company=KELB0002\n"
+    "Password=Secret99\n"
+    "Name=Second Clerk\n";
+
+const QString GuiTestBase::kLogonForm = QStringLiteral("frmLogonDlg");
+
+DialogDriver::DialogDriver(const QString& dialogName, int watchdogMs) : m_name(dialogName)
+{
+    qApp->installEventFilter(this);
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(watchdogMs);
+    QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        if (m_current && m_current->isVisible()) {
+            ADD_FAILURE() << "the dialog " << m_name.toStdString() << " was left open";
+            m_current->reject();
+        }
+    });
+}
+
+DialogDriver::~DialogDriver()
+{
+    qApp->removeEventFilter(this);
+}
+
+DialogDriver& DialogDriver::Then(Step step)
+{
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+bool DialogDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show)
+        return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isWindow() || dialog->objectName() != m_name)
+        return false;
+    ++m_showings;
+    m_current = dialog;
+    m_watchdog.start();
+    QPointer<QDialog> shown(dialog);
+    QTimer::singleShot(0, this, [this, shown] {
+        if (!shown || !shown->isVisible())
+            return;
+        if (m_steps.empty()) {
+            ADD_FAILURE() << "the dialog " << m_name.toStdString() << " was shown once more than expected";
+            shown->reject();
+            return;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step(*shown);
+    });
+    return false;
+}
+
+void GuiTestBase::SetUp()
+{
+    DataRootTest::SetUp();
+    m_savedCurrentFolder = QDir::currentPath();
+    qunsetenv("KELB_HOST_ADDRESS");
+    qunsetenv("KELB_HOSTSIM_CONFIG");
+    wirrel::Reset();
+    ResetServices();
+    TFormRegistry::Clear();
+
+    // The program folder: the string libraries beside the program, and the simulator's
+    // users where the host library looks for them.
+    const QString bin = qEnvironmentVariable("ZARN_BIN_DIR") + QLatin1Char('/');
+    for (const char* library : {"KELBCOMST.so", "PELLOXSTR.so"})
+        ASSERT_TRUE(QFile::copy(bin + QLatin1String(library), ProgramFolder() + QLatin1String(library))) << library;
+    WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"), kUsers);
+}
+
+void GuiTestBase::TearDown()
+{
+    DestroyMainWindow();
+    wirrel::Reset();
+    ResetServices();
+    TFormRegistry::Clear();
+    QDir::setCurrent(m_savedCurrentFolder);
+    DataRootTest::TearDown();
+}
+
+QString GuiTestBase::MachineCode()
+{
+    return MachineCodeFromSerial(0x1234ABCD);
+}
+
+TPelloxMain& GuiTestBase::CreateMainWindow()
+{
+    m_window = std::make_unique<TPelloxMain>(ProgramFolder());
+    // The window never ends the test program.
+    m_window->TerminateApplication = [] {};
+    return *m_window;
+}
+
+void GuiTestBase::DestroyMainWindow()
+{
+    m_window.reset();
+    QApplication::processEvents();
+}
+
+void GuiTestBase::WriteSettings(const QByteArray& content)
+{
+    WriteFile(DataRoot() + QStringLiteral("MACONFIG.INI"), content);
+}
+
+void GuiTestBase::MakeFandIStation()
+{
+    WriteSettings("[Station " + MachineCode().toLatin1() + "]\r\nStationType=F\r\n");
+}
+
+void GuiTestBase::AddCompany(int companyId, const QString& name, const QString& kelbCode, const QString& city)
+{
+    ASSERT_NE(dmMASS, nullptr);
+    db::Table* companies = dmMASS->CompanyFindTbl();
+    const bool wasOpen = companies->Active();
+    if (!wasOpen)
+        companies->Open();
+    companies->Append();
+    companies->FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(companyId);
+    companies->FieldByName(QStringLiteral("Name1"))->SetAsString(name);
+    companies->FieldByName(QStringLiteral("KELBCode"))->SetAsString(kelbCode);
+    companies->FieldByName(QStringLiteral("City"))->SetAsString(city);
+    companies->Post();
+    if (!wasOpen)
+        companies->Close();
+}
+
+DialogDriver::Step GuiTestBase::LogOnWith(const QString& userId, const QString& password, const QString& typedCompany)
+{
+    return [=](QDialog& form) {
+        if (!typedCompany.isEmpty()) {
+            auto* company = form.findChild<TCombo2Box*>(QStringLiteral("cbCMF"));
+            EXPECT_NE(company, nullptr);
+            if (company)
+                QTest::keyClicks(company, typedCompany);
+        }
+        auto* user = form.findChild<QLineEdit*>(QStringLiteral("edtUserId"));
+        auto* pass = form.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+        auto* logon = form.findChild<QPushButton*>(QStringLiteral("LogonBtn"));
+        if (!user || !pass || !logon) {
+            ADD_FAILURE() << "the logon form lacks a field";
+            form.reject();
+            return;
+        }
+        user->clear();
+        QTest::keyClicks(user, userId);
+        pass->clear();
+        QTest::keyClicks(pass, password);
+        if (!logon->isEnabled()) {
+            ADD_FAILURE() << "Logon is disabled";
+            form.reject();
+            return;
+        }
+        QTest::mouseClick(logon, Qt::LeftButton);
+    };
+}
+
+DialogDriver::Step GuiTestBase::CancelDialog()
+{
+    return [](QDialog& form) { form.reject(); };
+}
+
+bool GuiTestBase::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+QStringList GuiTestBase::WirrelCallNames()
+{
+    QStringList names;
+    for (const wirrel::WirrelCall& call : wirrel::CallLog())
+        names.append(call.name);
+    return names;
+}

@@ -1,0 +1,568 @@
+// The menus and the navigation pane: which entries are enabled in which state, the pane
+// after the overnight launch time, the message panel, Rebuild All, Purge, the help
+// addresses and the page-scoped shortcuts.
+
+#include "GuiTestBase.h"
+#include "TCompanySelector.h"
+#include "TFormRegistry.h"
+#include "TNavigationPane.h"
+#include "TPelloxMain.h"
+#include "TStatusBarPanels.h"
+#include "Wirrel.h"
+#include "components/TLauncher.h"
+#include "env/EAbort.h"
+#include "logon/AccessCodes.h"
+#include "services/IAccountingServices.h"
+#include "services/IMaintenanceServices.h"
+#include "services/IReportServices.h"
+#include "services/ITableRepair.h"
+#include "services/Services.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+#include "data/TdmMASS.h"
+#include "db/Table.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusTipEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Records the addresses the program hands to the desktop instead of opening them.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder()
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "Open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+class ScriptedRepair : public ITableRepair {
+public:
+    bool abort = false;
+    void SetAltSourceDirectory(const QString&) override {}
+    void SetSourceDirectory(const QString&) override {}
+    void SetRepairTempPath(const QString&) override {}
+    bool FixAll() override
+    {
+        if (abort)
+            throw EAbort(QStringLiteral("Operation aborted"));
+        return true;
+    }
+};
+
+class ScriptedMaintenance : public IMaintenanceServices {
+public:
+    bool abortRepair = false;
+    int purges = 0;
+    bool EnsureCompanyExists() override { return true; }
+    bool RunMigration() override { return true; }
+    std::unique_ptr<ITableRepair> CreateTableRepair() override
+    {
+        auto repair = std::make_unique<ScriptedRepair>();
+        repair->abort = abortRepair;
+        return repair;
+    }
+    void PurgeRun() override { ++purges; }
+};
+
+class ScriptedAccounting : public IAccountingServices {
+public:
+    bool enabled = true;
+    QString companyId;
+    QStringList calls;
+    void CreateGenAITables() override { calls.append(QStringLiteral("CreateGenAITables")); }
+    QString CompanyIdText() const override { return companyId; }
+    void SetCompanyIdText(const QString& id) override { companyId = id; }
+    void OpenTables() override { calls.append(QStringLiteral("OpenTables:") + companyId); }
+    void CloseTables() override { calls.append(QStringLiteral("CloseTables")); }
+    bool IsInterfaceEnabled() override { return enabled; }
+    QString GetRejectedKeys() override { return QString(); }
+};
+
+class MenusTest : public GuiTestBase {
+protected:
+    void SetUp() override
+    {
+        GuiTestBase::SetUp();
+        Clock::SetFixed(QDateTime(QDate(2024, 1, 31), QTime(10, 0)));
+        wirrel::SetWindowHandler([this](const QString& window, const QString&) { m_libraryWindows.append(window); });
+    }
+
+    void StartLoggedOn(bool billing = true)
+    {
+        if (!billing)
+            MakeFandIStation();
+        CreateMainWindow();
+        if (dmMASS->FillCompanyList().isEmpty())
+            AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
+        DialogDriver logon(kLogonForm);
+        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+        Window().FormActivate();
+        ASSERT_TRUE(LoggedOn);
+    }
+
+    bool Enabled(const char* name) { return Window().Action(QLatin1String(name))->isEnabled(); }
+    bool Visible(const char* name) { return Window().Action(QLatin1String(name))->isVisible(); }
+
+    static void RegisterFakeWindows(const QStringList& formClasses)
+    {
+        for (const QString& formClass : formClasses)
+            TFormRegistry::Register(formClass, [formClass](QWidget*) {
+                auto* form = new QWidget;
+                form->setObjectName(formClass);
+                return form;
+            });
+    }
+
+    QStringList m_libraryWindows;
+};
+
+TEST_F(MenusTest, EntriesFollowTheLogonStateTheStationAndTheWindowsThatExist)
+{
+    RegisterFakeWindows({QStringLiteral("TfrmRecoverList"), QStringLiteral("TfrmBack"), QStringLiteral("TfrmRest"),
+                         QStringLiteral("TfrmRegistrationsSel")});
+    struct Expect {
+        const char* entry;
+        bool loggedOff;
+        bool billingLoggedOn;
+        bool fandILoggedOn;
+    };
+    const Expect table[] = {
+        {"mnuUserLogOn", true, true, true},
+        {"mnuClose", true, true, true},
+        {"mnuImport", false, false, false},
+        {"mnuExport", false, false, false},
+        {"mnuRecover", false, true, true},
+        {"mnuBackup", false, true, false},
+        {"mnuRestore", false, true, false},
+        {"mnuRebuildAll", false, true, false},
+        {"mnuResyncInventory", false, false, false},
+        // Windows of subsystems that are not there stay disabled.
+        {"mnuPurgeDays", false, false, false},
+        {"mnuPrinter", false, false, false},
+        {"mnuSystem", false, false, false},
+        {"mnuDefaultLocation", false, false, false},
+        // The purge belongs to database maintenance, which is not there either.
+        {"mnuPurge", false, false, false},
+        {"actRegistration", true, true, true},
+        {"actInquiry", false, false, false},
+        {"actInventory", false, false, false},
+        {"actCompany", false, false, false},
+        {"actComSetup", true, true, true},
+        {"actPassUpdate", true, true, true},
+        {"mnuCommLog", true, true, true},
+        {"mnuMessage", true, true, true},
+        {"mnuHelp", true, true, true},
+    };
+
+    CreateMainWindow();
+    Window().UpdateMenus();
+    for (const Expect& e : table)
+        EXPECT_EQ(Enabled(e.entry), e.loggedOff) << e.entry << " logged off";
+    EXPECT_TRUE(Window().NavigationPane()->isHidden());
+    DestroyMainWindow();
+
+    for (const bool billing : {true, false}) {
+        wirrel::Reset();
+        StartLoggedOn(billing);
+        for (const Expect& e : table)
+            EXPECT_EQ(Enabled(e.entry), billing ? e.billingLoggedOn : e.fandILoggedOn)
+                << e.entry << (billing ? " billing" : " F&I");
+        EXPECT_FALSE(Window().NavigationPane()->isHidden());
+        EXPECT_FALSE(Visible("mnuResyncInventory"));
+        EXPECT_FALSE(Visible("mnuCommAbout"));
+        EXPECT_FALSE(Visible("actAccounting")) << "no accounting interface is enabled";
+        DestroyMainWindow();
+        ResetSessionState();
+    }
+}
+
+TEST_F(MenusTest, TheAccountingButtonShowsForACompanyWhoseInterfaceIsEnabled)
+{
+    ScriptedAccounting accounting;
+    InstallAccountingServices(&accounting);
+    StartLoggedOn();
+    EXPECT_TRUE(accounting.calls.contains(QStringLiteral("CreateGenAITables")));
+    EXPECT_TRUE(Visible("actAccounting"));
+    EXPECT_EQ(accounting.companyId, QStringLiteral("1"));
+    // Each menu update opens and closes the company's tables once.
+    accounting.calls.clear();
+    Window().UpdateMenus();
+    EXPECT_EQ(accounting.calls.mid(0, 2), (QStringList{QStringLiteral("OpenTables:1"), QStringLiteral("CloseTables")}));
+
+    accounting.enabled = false;
+    Window().UpdateMenus();
+    EXPECT_FALSE(Visible("actAccounting"));
+    accounting.enabled = true;
+    Window().mnuCloseClick();
+    EXPECT_FALSE(Visible("actAccounting")) << "no company is chosen";
+}
+
+TEST_F(MenusTest, ThePaneHidesOnceTheOvernightLaunchTimeHasPassed)
+{
+    StartLoggedOn();
+    ASSERT_EQ(Window().LauncherComponent()->GetLaunchDateTime(), QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
+    Clock::SetFixed(QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
+    Window().UpdateMenus();
+    EXPECT_FALSE(Window().NavigationPane()->isHidden());
+    Clock::SetFixed(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    Window().UpdateMenus();
+    EXPECT_TRUE(Window().NavigationPane()->isHidden());
+    EXPECT_TRUE(LoggedOn);
+    EXPECT_FALSE(Enabled("mnuRecover"));
+    EXPECT_FALSE(Enabled("mnuRebuildAll"));
+}
+
+TEST_F(MenusTest, AnFandIStationKeepsItsPaneAcrossMidnight)
+{
+    StartLoggedOn(false);
+    Clock::SetFixed(QDateTime(QDate(2024, 2, 3), QTime(8, 0)));
+    Window().UpdateMenus();
+    EXPECT_FALSE(Window().NavigationPane()->isHidden());
+}
+
+TEST_F(MenusTest, TheMessagePanelFlashesWhileTheHostHasMessages)
+{
+    StartLoggedOn();
+    QPushButton* panel = Window().MessagePanelWidget();
+    EXPECT_FALSE(panel->isVisibleTo(&Window()));
+    EXPECT_FALSE(Window().FlashTimerComponent()->isActive());
+
+    wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
+    Window().UpdateMenus();
+    EXPECT_TRUE(panel->isVisibleTo(&Window()));
+    EXPECT_TRUE(Window().FlashTimerComponent()->isActive());
+    EXPECT_EQ(panel->text(), QStringLiteral("Click for Messages"));
+    Window().FlashTimerTimer();
+    EXPECT_EQ(panel->text(), QString());
+    Window().FlashTimerTimer();
+    EXPECT_EQ(panel->text(), QStringLiteral("Click for Messages"));
+
+    // A click shows the messages; the host then has none and the panel goes.
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_EQ(m_libraryWindows, QStringList{QStringLiteral("WirrelViewMsg")});
+    EXPECT_FALSE(panel->isVisibleTo(&Window()));
+    EXPECT_FALSE(Window().FlashTimerComponent()->isActive());
+}
+
+TEST_F(MenusTest, RebuildAllReportsAnAbortAsCompletedWithErrors)
+{
+    ScriptedMaintenance maintenance;
+    InstallMaintenanceServices(&maintenance);
+    StartLoggedOn();
+
+    const struct {
+        bool abort;
+        QString message;
+    } cases[] = {
+        {false, QStringLiteral("Rebuilding all tables completed successfully.")},
+        {true, QStringLiteral("Rebuilding all tables completed with errors.\rView error log for details.")},
+    };
+    for (const auto& c : cases) {
+        maintenance.abortRepair = c.abort;
+        m_prompts->Clear();
+        // The rebuild closes the company; with one company on file the logon comes back.
+        DialogDriver logon(kLogonForm);
+        logon.Then(CancelDialog());
+        Window().mnuRebuildAllClick();
+        EXPECT_EQ(logon.Showings(), 1);
+        EXPECT_EQ(m_prompts->Texts(), QStringList{c.message});
+        EXPECT_TRUE(m_prompts->Asked().first().plain);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(LoggedOn);
+        EXPECT_TRUE(Window().CompanySelector()->isEnabled()) << "the company table is open again";
+    }
+}
+
+TEST_F(MenusTest, PurgeAsksForTheCodeOfTheDayAndAConfirmation)
+{
+    ScriptedMaintenance maintenance;
+    InstallMaintenanceServices(&maintenance);
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("mnuPurge"));
+    QByteArray secret = accesscodes::InstallationSecret();
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), secret);
+    secret.fill('\0');
+    const QString wrong = QString::number((code + 1) % 10000);
+
+    const auto enter = [](const QString& text) {
+        return [text](QDialog& form) {
+            auto* password = form.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+            ASSERT_NE(password, nullptr);
+            password->setText(text);
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            // A refused code keeps the form open; the clerk gives up.
+            if (form.isVisible())
+                form.reject();
+        };
+    };
+    // A wrong code: no purge, and no question.
+    {
+        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        password.Then(enter(wrong));
+        Window().mnuPurgeClick();
+        EXPECT_EQ(password.Showings(), 1);
+        EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Invalid password, please contact KELB Customer Support.")});
+        EXPECT_EQ(maintenance.purges, 0);
+    }
+    // The right code with leading zeros, then No and Yes to the question.
+    for (const int answer : {mrNo, mrYes}) {
+        m_prompts->Clear();
+        m_prompts->QueueAnswer(answer);
+        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        password.Then(enter(QStringLiteral("0") + QString::number(code)));
+        Window().mnuPurgeClick();
+        EXPECT_EQ(m_prompts->Texts(),
+                  QStringList{QStringLiteral("About to purge registration and inventory records. OK to continue?")});
+        EXPECT_EQ(m_prompts->Asked().first().kind, mtConfirmation);
+    }
+    EXPECT_EQ(maintenance.purges, 1);
+}
+
+TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)
+{
+    StartLoggedOn(false);
+    EXPECT_FALSE(Window().RequireBillingStation());
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Your default location must be a Billing Clerk to choose this menu")});
+    m_prompts->Clear();
+    Window().mnuCloseClick();
+    RegisterFakeWindows({QStringLiteral("TfrmRegistrationsSel")});
+    Window().UpdateMenus();
+    Window().Action(QStringLiteral("actRegistration"))->trigger();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("You must choose a company first.")});
+    EXPECT_TRUE(Window().MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MenusTest, HelpEntriesOpenOnlyWebAddressesAndKeepTheTokenOutOfTheLogs)
+{
+    UrlRecorder urls;
+    StartLoggedOn();
+    Window().mnuHelpClick();
+    Window().mnuContactClick();
+    Window().mnuReleaseNotesClick();
+    Window().mnuLiveChatClick();
+    Window().mnuSupportClick();
+    ASSERT_EQ(urls.opened.size(), 5);
+    EXPECT_EQ(urls.opened.at(0), QUrl(Global->GetWebhelpURL()));
+    EXPECT_EQ(urls.opened.at(1), QUrl(Global->GetContactURL()));
+    EXPECT_TRUE(urls.opened.at(2).path().endsWith(QLatin1String("/HELP/BRANNIC0620_CL.PDF"))) << urls.opened.at(2).toString().toStdString();
+    EXPECT_TRUE(urls.opened.at(3).toString().contains(QLatin1String("custName=Demo+O+Clerk")));
+    EXPECT_TRUE(urls.opened.at(3).toString().endsWith(QLatin1String("customerCMF=KELB0001")));
+    // The simulator's region is TEST.
+    const QString support = urls.opened.at(4).toString();
+    EXPECT_TRUE(support.startsWith(QLatin1String("https://supporttest."))) << support.toStdString();
+    EXPECT_TRUE(support.contains(QLatin1String("Token="))) << support.toStdString();
+    const QString token = support.mid(support.indexOf(QLatin1String("Token=")) + 6);
+    if (!token.isEmpty()) {
+        EXPECT_FALSE(ReadFile(DataRoot() + "LOGS/Error.log").contains(token.toUtf8()));
+    }
+
+    // An address that is no web address is not opened.
+    WriteFile(ProgramIniFile()->FileName(), "[URL]\r\nWebhelp=javascript:alert(1)\r\nContact=/no/such/file.html\r\n");
+    Window().mnuHelpClick();
+    Window().mnuContactClick();
+    EXPECT_EQ(urls.opened.size(), 5);
+}
+
+TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
+{
+    RegisterFakeWindows({QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmRegtRepSel"),
+                         QStringLiteral("TfrmInsurance")});
+    CreateMainWindow();
+    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
+    DialogDriver logon(kLogonForm);
+    logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    // Shown and activated, the window logs on by itself.
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(WaitUntil([] { return LoggedOn; }));
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QApplication::processEvents();
+
+    const auto press = [](char letter) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(letter), Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto openTitles = [this] {
+        QStringList names;
+        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
+            names.append(child->widget()->objectName());
+        return names;
+    };
+
+    Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
+    press('R');
+    EXPECT_EQ(openTitles(), QStringList{QStringLiteral("TfrmRegistrationsSel")});
+
+    Window().NavigationPane()->ShowPage(QStringLiteral("Report"));
+    press('R');
+    EXPECT_EQ(openTitles(), (QStringList{QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmRegtRepSel")}));
+
+    // Ctrl+I on the maintenance page is Insurance, not Inquiry (a modal window: it is
+    // closed as soon as it shows).
+    bool insuranceShown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("TfrmInsurance") && window->isVisible()) {
+                insuranceShown = true;
+                window->close();
+            }
+    });
+    Window().NavigationPane()->ShowPage(QStringLiteral("Maintenance"));
+    press('I');
+    EXPECT_TRUE(insuranceShown);
+}
+
+// A report service that records the listings asked for.
+class RecordingReports : public IReportServices {
+public:
+    QStringList listings;
+    void PreviewTextFile(const QString& fileName, const QString& printerSection, const QString& printerName) override
+    {
+        listings.append(fileName + QLatin1Char('|') + printerSection + QLatin1Char('|') + printerName);
+    }
+};
+
+TEST_F(MenusTest, TheLogFileIsChosenInTheLogsFolderAndListed)
+{
+    RecordingReports reports;
+    InstallReportServices(&reports);
+    StartLoggedOn();
+    WriteFile(DataRoot() + "LOGS/Error.Log", "12/17/2026 09:30:00 Unhandled exception.\r.\n");
+    DialogDriver files(QStringLiteral("OpenLogFiles"));
+    files.Then([this](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(QDir(chooser.directory()).canonicalPath(), QDir(DataRoot() + "LOGS").canonicalPath());
+        chooser.selectFile(QStringLiteral("Error.Log"));
+        static_cast<QDialog&>(chooser).accept();
+    });
+    Window().mnuLogFileClick();
+    EXPECT_EQ(files.Showings(), 1);
+    ASSERT_EQ(reports.listings.size(), 1);
+    EXPECT_TRUE(reports.listings.first().endsWith(QLatin1String("/Error.Log|PELLOX|Default Printer")))
+        << reports.listings.first().toStdString();
+
+    // Cancelled: nothing is listed.
+    files.Then(CancelDialog());
+    Window().mnuLogFileClick();
+    EXPECT_EQ(reports.listings.size(), 1);
+}
+
+TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
+{
+    ScriptedAccounting accounting;
+    InstallAccountingServices(&accounting);
+    CreateMainWindow();
+    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
+    AddCompany(2, QStringLiteral("SOUTH SHORE AUTO"), QStringLiteral("KELB0002"));
+    Global->SetCompanySel(1);
+    {
+        DialogDriver logon(kLogonForm);
+        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+        Window().FormActivate();
+    }
+    ASSERT_TRUE(LoggedOn);
+
+    int shown = 0;
+    TFormRegistry::Register(QStringLiteral("TfrmBack"), [&](QWidget* parent) {
+        auto* dialog = new QDialog(parent);
+        dialog->setObjectName(QStringLiteral("frmBack"));
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            ++shown;
+            EXPECT_TRUE(Window().MaintenanceRunning());
+            EXPECT_FALSE(dmMASS->CompanyMainTbl()->Active());
+            EXPECT_FALSE(LoggedOn);
+            EXPECT_EQ(accounting.calls.last(), QStringLiteral("CloseTables"));
+            // An activation meanwhile does nothing.
+            DialogDriver none(kLogonForm);
+            Window().FormActivate();
+            EXPECT_EQ(none.Showings(), 0);
+            dialog->accept();
+        });
+        return dialog;
+    });
+    Window().UpdateMenus();
+    ASSERT_TRUE(Enabled("mnuBackup"));
+    Window().Action(QStringLiteral("mnuBackup"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Window().MaintenanceRunning());
+    EXPECT_TRUE(dmMASS->CompanyMainTbl()->Active()) << "the company list is back";
+    EXPECT_TRUE(Window().CompanySelector()->isEnabled());
+}
+
+TEST_F(MenusTest, DefaultLocationReadsTheStationTypeAgainWhateverTheCode)
+{
+    TFormRegistry::Register(QStringLiteral("TfrmSysMaint"), [](QWidget* parent) {
+        auto* dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, [dialog] {
+            ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("F"), vkText);
+            dialog->accept();
+        });
+        return dialog;
+    });
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("mnuDefaultLocation"));
+    QByteArray secret = accesscodes::InstallationSecret();
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), secret);
+    secret.fill('\0');
+
+    // Cancelled at the code: no dialog, but the station type is read again all the same.
+    ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("X"), vkText);
+    {
+        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        password.Then(CancelDialog());
+        Window().mnuDefaultLocationClick();
+    }
+    EXPECT_EQ(Window().CurrentStationType(), QStringLiteral("X"));
+    EXPECT_EQ(Window().StatusPanels()->PanelText(1), QStringLiteral("F&I"));
+
+    ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("B"), vkText);
+    {
+        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        password.Then([code](QDialog& form) {
+            form.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QString::number(code));
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        Window().mnuDefaultLocationClick();
+        EXPECT_EQ(password.Showings(), 1);
+    }
+    EXPECT_EQ(Window().CurrentStationType(), QStringLiteral("F"));
+}
+
+TEST_F(MenusTest, HintsShowInTheStatusBar)
+{
+    StartLoggedOn();
+    QStatusTipEvent tip(QStringLiteral("Select company"));
+    QApplication::sendEvent(&Window(), &tip);
+    EXPECT_EQ(Window().StatusPanels()->PanelText(2), QStringLiteral("Select company"));
+}
+
+} // namespace
+
+#include "TestMenus.moc"

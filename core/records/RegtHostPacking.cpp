@@ -1,0 +1,95 @@
+#include "records/RegtHostPacking.h"
+
+#include "db/DataSet.h"
+
+#include <QStringList>
+
+namespace {
+
+db::Field* Column(const db::DataSet& table, const char* name)
+{
+    return table.FieldByName(QLatin1String(name));
+}
+
+QString Text(const db::DataSet& table, const char* name)
+{
+    return Column(table, name)->AsString();
+}
+
+void SetText(const db::DataSet& table, const char* name, const QString& value)
+{
+    Column(table, name)->SetAsString(value);
+}
+
+// The part of a value after the characters its host field carries.
+QString Overflow(const QString& value, int hostWidth)
+{
+    return value.size() > hostWidth ? value.mid(hostWidth) : QString();
+}
+
+// An e-mail address joined again with its overflow, both trimmed; the address is cut
+// to the host width first when an overflow follows.
+QString JoinEmail(const QString& address, const QString& overflow)
+{
+    const QString tail = overflow.trimmed();
+    if (tail.isEmpty())
+        return address.trimmed();
+    return address.left(HostEmailWidth).trimmed() + tail;
+}
+
+// Appends a non-empty overflow part to the identifier (cut to the host width first).
+void AppendIdOverflow(const db::DataSet& table, const char* name, const QString& part, int hostWidth)
+{
+    if (part.isEmpty())
+        return;
+    SetText(table, name, Text(table, name).left(hostWidth) + part);
+}
+
+} // namespace
+
+void PackRegtForHost(db::DataSet& table)
+{
+    table.Edit();
+
+    const Currency overflowTax = Column(table, "TaxOverflowAmount")->AsCurrency();
+    if (overflowTax > Currency()) {
+        db::Field* salesTax = Column(table, "VehSalesTax");
+        salesTax->SetAsCurrency(salesTax->AsCurrency() - overflowTax);
+    }
+
+    SetText(table, "OwnerAddr1", Text(table, "Owner1Email").mid(HostEmailWidth, HostEmailOverflowWidth));
+    SetText(table, "OwnerAddr2", Text(table, "Owner2Email").mid(HostEmailWidth, HostEmailOverflowWidth));
+
+    SetText(table, "Lien2Zip",
+            Overflow(Text(table, "Owner1ID"), HostOwnerIdWidth) + QLatin1Char('|') +
+                Overflow(Text(table, "Lessee1ID"), HostLesseeIdWidth) + QLatin1Char('|') +
+                Overflow(Text(table, "Owner2ID"), HostOwnerIdWidth));
+
+    for (const char* brand : {"Title1Brand", "Title2Brand"}) {
+        if (Text(table, brand).size() < 4)
+            Column(table, brand)->Clear();
+    }
+}
+
+void UnpackRegtFromHost(db::DataSet& table)
+{
+    table.Edit();
+
+    const Currency overflowTax = Column(table, "TaxOverflowAmount")->AsCurrency();
+    if (overflowTax > Currency()) {
+        db::Field* salesTax = Column(table, "VehSalesTax");
+        salesTax->SetAsCurrency(salesTax->AsCurrency() + overflowTax);
+    }
+
+    SetText(table, "Owner1Email", JoinEmail(Text(table, "Owner1Email"), Text(table, "OwnerAddr1")));
+    SetText(table, "Owner2Email", JoinEmail(Text(table, "Owner2Email"), Text(table, "OwnerAddr2")));
+
+    const QString carried = Text(table, "Lien2Zip");
+    if (!carried.contains(QLatin1Char('|')))
+        return;
+    const QStringList parts = carried.split(QLatin1Char('|'));
+    AppendIdOverflow(table, "Owner1ID", parts.value(0), HostOwnerIdWidth);
+    AppendIdOverflow(table, "Lessee1ID", parts.value(1), HostLesseeIdWidth);
+    if (parts.size() == 3)
+        AppendIdOverflow(table, "Owner2ID", parts.value(2), HostOwnerIdWidth);
+}

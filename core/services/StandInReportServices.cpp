@@ -1,0 +1,11 @@
+#include "StandInReportServices.h"
+
+#include "env/FileUtils.h"
+
+void StandInReportServices::PreviewTextFile(const QString& fileName, const QString& printerSection,
+                                            const QString& printerName)
+{
+    Q_UNUSED(printerSection);
+    Q_UNUSED(printerName);
+    ShellExecuteDocument(QStringLiteral("open"), fileName);
+}

@@ -1,0 +1,181 @@
+// The services of the subsystems above the core: the registry, and the stand-ins that
+// answer until each subsystem installs its own.
+
+#include "DataRootTest.h"
+#include "Wirrel.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "services/IAccountingServices.h"
+#include "services/ICredentialCache.h"
+#include "services/IHostServices.h"
+#include "services/IInventoryServices.h"
+#include "services/IMaintenanceServices.h"
+#include "services/IOvernightHost.h"
+#include "services/ITableRepair.h"
+#include "services/Services.h"
+#include "services/StandInTableRepair.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServicesTest : public DataRootTest {
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        ResetServices();
+        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
+        KELBApplication = m_app.get();
+        m_global = std::make_unique<TGlobal>();
+        Global = m_global.get();
+        wirrel::Reset();
+        qunsetenv("KELB_HOSTSIM_CONFIG");
+        qunsetenv("KELB_HOST_ADDRESS");
+        WriteFile(ProgramFolder() + "WIRREL32/hostsim.ini",
+                  "[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n");
+        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"), QStringLiteral("\\Software\\KELB\\PELLOX"),
+                            ProgramFolder() + "WIRREL32/", QString(), QString());
+        wirrel::ClearCallLog();
+    }
+    void TearDown() override
+    {
+        ResetServices();
+        wirrel::Reset();
+        FreeIniFiles();
+        Global = nullptr;
+        KELBApplication = nullptr;
+        m_global.reset();
+        m_app.reset();
+        DataRootTest::TearDown();
+    }
+
+    static int CallCount(const char* name)
+    {
+        int count = 0;
+        for (const wirrel::WirrelCall& call : wirrel::CallLog())
+            count += call.name == QLatin1String(name) ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<TKELBApplication> m_app;
+    std::unique_ptr<TGlobal> m_global;
+};
+
+// The main window as the overnight run sees it.
+class RecordingHost : public IOvernightHost {
+public:
+    QStringList calls;
+    QWidget* OvernightWindowParent() override { return nullptr; }
+    void ScheduleOvernight(const QString& procDate) override { calls.append(QStringLiteral("Schedule ") + procDate); }
+    void OpenCompanyTable() override { calls.append(QStringLiteral("OpenCompanyTable")); }
+    void SetMainWindowEnabled(bool enabled) override { calls.append(enabled ? QStringLiteral("Enable") : QStringLiteral("Disable")); }
+    void RefreshCompanies() override { calls.append(QStringLiteral("RefreshCompanies")); }
+};
+
+class FakeInventory : public IInventoryServices {
+public:
+    void InvRefreshDecalSeries() override {}
+    void InvResyncCounts(TLog*) override {}
+    bool HasShipContact() override { return false; }
+};
+
+TEST_F(ServicesTest, InstalledServicesAnswerUntilRemovedAndTheStandInsStandBehind)
+{
+    EXPECT_TRUE(InventoryServices().HasShipContact()) << "the stand-in holds nothing up";
+    EXPECT_FALSE(HasInstalledMaintenanceServices());
+    FakeInventory inventory;
+    InstallInventoryServices(&inventory);
+    EXPECT_FALSE(InventoryServices().HasShipContact());
+    InstallInventoryServices(nullptr);
+    EXPECT_TRUE(InventoryServices().HasShipContact());
+
+    // The accounting stand-in keeps its company and enables no interface.
+    AccountingServices().SetCompanyIdText(QStringLiteral("3"));
+    EXPECT_EQ(AccountingServices().CompanyIdText(), QStringLiteral("3"));
+    EXPECT_FALSE(AccountingServices().IsInterfaceEnabled());
+    EXPECT_TRUE(AccountingServices().GetRejectedKeys().isEmpty());
+    ResetServices();
+    EXPECT_TRUE(AccountingServices().CompanyIdText().isEmpty());
+
+    // The table repair stand-in keeps its folders and finds every table sound.
+    std::unique_ptr<ITableRepair> repair = MaintenanceServices().CreateTableRepair();
+    ASSERT_NE(repair, nullptr);
+    repair->SetSourceDirectory(QStringLiteral("/d/"));
+    EXPECT_EQ(static_cast<StandInTableRepair&>(*repair).SourceDirectory(), QStringLiteral("/d/"));
+    EXPECT_TRUE(repair->FixAll());
+    EXPECT_TRUE(MaintenanceServices().RunMigration());
+}
+
+TEST_F(ServicesTest, TheCredentialCacheSignsOnAgainOnlyWhenTheSignOnChanged)
+{
+    ICredentialCache& cache = CacheValues();
+    const auto update = [&](const QString& company, const QString& user, const QString& password, const QString& key) {
+        return UpdateCachedCredentials(cache, QStringLiteral("MA0417"), user, QStringLiteral("MA"), company, QString(), 0,
+                                       QString(), password, key);
+    };
+    const QString key = QStringLiteral("\\Software\\KELB\\BRANNIC");
+    EXPECT_TRUE(update(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"), key));
+    EXPECT_EQ(CallCount("WirrelPreAuthenticate"), 1);
+    EXPECT_EQ(cache.CompanyCode(), QStringLiteral("KELB0001"));
+    EXPECT_EQ(cache.UserId(), QStringLiteral("DEMO"));
+    EXPECT_EQ(cache.Password(), QStringLiteral("Demo2026"));
+
+    // The same sign-on again: nothing to do.
+    EXPECT_TRUE(update(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"), key));
+    EXPECT_EQ(CallCount("WirrelPreAuthenticate"), 1);
+
+    // Each part of the sign-on that changes signs on again.
+    EXPECT_FALSE(update(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Wrong"), key));
+    EXPECT_FALSE(update(QStringLiteral("KELB0002"), QStringLiteral("DEMO"), QStringLiteral("Wrong"), key));
+    EXPECT_TRUE(update(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"), QStringLiteral("\\Other")));
+    EXPECT_EQ(CallCount("WirrelPreAuthenticate"), 4);
+    // The password travels to the host library but is never recorded there.
+    for (const wirrel::WirrelCall& call : wirrel::CallLog())
+        EXPECT_FALSE(call.arguments.contains(QStringLiteral("Demo2026")));
+
+    QString ticket = QStringLiteral("old");
+    RefreshServiceTicket(cache, true, ticket);
+    EXPECT_EQ(CallCount("WirrelGetTicket"), 1);
+    EXPECT_EQ(wirrel::CallLog().last().arguments.value(0), QStringLiteral("POLK"));
+    EXPECT_TRUE(ticket.isEmpty()) << "the simulator issues no tickets";
+}
+
+TEST_F(ServicesTest, TheOvernightStandInDoesWhatTheOvernightWindowDoesWhenItCloses)
+{
+    Clock::SetFixed(QDateTime(QDate(2024, 2, 1), QTime(0, 0, 1)));
+    Global->SetOverNightProcDate(QStringLiteral("20240131"));
+    const QString maintenanceFile = KELBApplication->TempFolder() + "PELLOXMaint.ccf";
+    WriteFile(maintenanceFile, QByteArray());
+    RecordingHost host;
+    HostServices().RunOvernightProcess(host);
+    EXPECT_EQ(Global->GetOverNightProcDate(), QStringLiteral("20240201"));
+    EXPECT_FALSE(QFile::exists(maintenanceFile));
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("Schedule 20240201"), QStringLiteral("OpenCompanyTable"),
+                                       QStringLiteral("Enable"), QStringLiteral("RefreshCompanies")}));
+}
+
+TEST_F(ServicesTest, TheCompanyCheckStandInAnswersWhetherACompanyIsOnFile)
+{
+    EXPECT_FALSE(MaintenanceServices().EnsureCompanyExists()) << "no company module";
+    TdmMASS::EnsureCompanyTable(KELBApplication->DataFolder());
+    TdmMASS companies;
+    dmMASS = &companies;
+    EXPECT_FALSE(MaintenanceServices().EnsureCompanyExists());
+    db::Table* table = companies.CompanyFindTbl();
+    table->Open();
+    table->Append();
+    table->FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+    table->FieldByName(QStringLiteral("Name1"))->SetAsString(QStringLiteral("NORTH SHORE MOTORS"));
+    table->Post();
+    table->Close();
+    EXPECT_TRUE(MaintenanceServices().EnsureCompanyExists());
+    dmMASS = nullptr;
+}
+
+} // namespace
