@@ -10,6 +10,10 @@
 #include "data/TdmPELLOXTbls.h"
 #endif
 
+#ifdef ZARN_HAVE_REGISTRATION
+#include "RegistrationWiring.h"
+#endif
+
 #include <memory>
 
 namespace {
@@ -39,6 +43,9 @@ void WireTableBuilderSteps(TableBuilderSteps& steps)
 
 void CreateSubsystemDataModules()
 {
+#ifdef ZARN_HAVE_REGISTRATION
+    CreateRegistrationModules();
+#endif
 #ifdef ZARN_HAVE_INVENTORY
     inventoryModule = std::make_unique<TdmPELLOXInv>(dmPELLOXTbls);
     dmPELLOXInv = inventoryModule.get();
@@ -50,6 +57,9 @@ void FreeClosingDataModules()
 #ifdef ZARN_HAVE_INVENTORY
     dmPELLOXInv = nullptr;
     inventoryModule.reset();
+#endif
+#ifdef ZARN_HAVE_REGISTRATION
+    FreeRegistrationModules();
 #endif
 }
 

@@ -31,6 +31,7 @@
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
 #include "records/RegistrationAddressSet.h"
+#include "records/WriteErrorLog.h"
 #include "reference/ReferenceData.h"
 #include "services/IAccountingServices.h"
 #include "services/ICredentialCache.h"
@@ -191,6 +192,8 @@ void TPelloxMain::BuildWindow()
     ErrorLog->SetLogFileName(QStringLiteral("Error.log"));
     ErrorLog->SetEnabled(true);
     ErrorLog->SetTimeStamp(true);
+    // The record routines write their errors into this log too.
+    SetApplicationErrorLog(ErrorLog);
 
     aevPELLOX = new TIdleEventFilter(this);
     aevPELLOX->setObjectName(QStringLiteral("aevPELLOX"));
@@ -520,6 +523,7 @@ void TPelloxMain::FormClose()
 
 void TPelloxMain::FormDestroy()
 {
+    SetApplicationErrorLog(nullptr);
     if (auto* app = qobject_cast<TPelloxApplication*>(QCoreApplication::instance()))
         app->SetExceptionHandler({});
     if (m_splash)

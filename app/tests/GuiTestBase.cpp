@@ -34,56 +34,6 @@ const QByteArray GuiTestBase::kUsers =
 
 const QString GuiTestBase::kLogonForm = QStringLiteral("frmLogonDlg");
 
-DialogDriver::DialogDriver(const QString& dialogName, int watchdogMs) : m_name(dialogName)
-{
-    qApp->installEventFilter(this);
-    m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(watchdogMs);
-    QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        if (m_current && m_current->isVisible()) {
-            ADD_FAILURE() << "the dialog " << m_name.toStdString() << " was left open";
-            m_current->reject();
-        }
-    });
-}
-
-DialogDriver::~DialogDriver()
-{
-    qApp->removeEventFilter(this);
-}
-
-DialogDriver& DialogDriver::Then(Step step)
-{
-    m_steps.push_back(std::move(step));
-    return *this;
-}
-
-bool DialogDriver::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::Show)
-        return false;
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->isWindow() || dialog->objectName() != m_name)
-        return false;
-    ++m_showings;
-    m_current = dialog;
-    m_watchdog.start();
-    QPointer<QDialog> shown(dialog);
-    QTimer::singleShot(0, this, [this, shown] {
-        if (!shown || !shown->isVisible())
-            return;
-        if (m_steps.empty()) {
-            ADD_FAILURE() << "the dialog " << m_name.toStdString() << " was shown once more than expected";
-            shown->reject();
-            return;
-        }
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        step(*shown);
-    });
-    return false;
-}
-
 void GuiTestBase::SetUp()
 {
     DataRootTest::SetUp();
@@ -158,7 +108,7 @@ void GuiTestBase::AddCompany(int companyId, const QString& name, const QString& 
         companies->Close();
 }
 
-DialogDriver::Step GuiTestBase::LogOnWith(const QString& userId, const QString& password, const QString& typedCompany)
+ModalDriver::Step GuiTestBase::LogOnWith(const QString& userId, const QString& password, const QString& typedCompany)
 {
     return [=](QDialog& form) {
         if (!typedCompany.isEmpty()) {
@@ -188,9 +138,16 @@ DialogDriver::Step GuiTestBase::LogOnWith(const QString& userId, const QString& 
     };
 }
 
-DialogDriver::Step GuiTestBase::CancelDialog()
+ModalDriver::Step GuiTestBase::CancelDialog()
 {
     return [](QDialog& form) { form.reject(); };
+}
+
+void GuiTestBase::ActivateLoggingOn(const QString& userId, const QString& password)
+{
+    ModalDriver logon(kLogonForm);
+    logon.Then(LogOnWith(userId, password));
+    Window().FormActivate();
 }
 
 bool GuiTestBase::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -199,12 +156,4 @@ bool GuiTestBase::WaitUntil(const std::function<bool()>& condition, int timeoutM
     while (!condition() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return condition();
-}
-
-QStringList GuiTestBase::WirrelCallNames()
-{
-    QStringList names;
-    for (const wirrel::WirrelCall& call : wirrel::CallLog())
-        names.append(call.name);
-    return names;
 }

@@ -2,51 +2,19 @@
 // The fixture of every test of the program's windows: a fresh data root, a program
 // folder of its own with the string libraries and the host simulator's user list, the
 // in-process host simulator, the stand-in services and no registered windows. The main
-// window is made on demand and driven offscreen; DialogDriver plays the clerk at the
+// window is made on demand and driven offscreen; ModalDriver plays the clerk at the
 // modal dialogs it opens.
 
 #include "DataRootTest.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
+#include "WirrelCalls.h"
 
 #include <QDialog>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 class TPelloxMain;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-// Runs one step each time a top-level dialog of the given object name is shown (inside
-// its modal loop). A showing with no step left, and a dialog still open after the
-// watchdog's time, are failures; the dialog is then rejected so that the test ends.
-class DialogDriver : public QObject {
-public:
-    using Step = std::function<void(QDialog& dialog)>;
-
-    explicit DialogDriver(const QString& dialogName, int watchdogMs = 15000);
-    ~DialogDriver() override;
-
-    DialogDriver& Then(Step step);
-    int Showings() const { return m_showings; }
-    bool AllStepsRun() const { return m_steps.empty(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QString m_name;
-    std::deque<Step> m_steps;
-    int m_showings = 0;
-    QTimer m_watchdog;
-    QPointer<QDialog> m_current;
-};
 
 class GuiTestBase : public DataRootTest {
 protected:
@@ -75,16 +43,17 @@ protected:
     void AddCompany(int companyId, const QString& name, const QString& kelbCode, const QString& city = QString());
 
     // Steps of the logon form.
-    static DialogDriver::Step LogOnWith(const QString& userId, const QString& password,
+    static ModalDriver::Step LogOnWith(const QString& userId, const QString& password,
                                         const QString& typedCompany = QString());
-    static DialogDriver::Step CancelDialog();
+    static ModalDriver::Step CancelDialog();
+    // Activates the window, the clerk logging on at the logon form it shows (DEMO by
+    // default).
+    void ActivateLoggingOn(const QString& userId = QStringLiteral("DEMO"),
+                           const QString& password = QStringLiteral("Demo2026"));
 
     // Lets events through until the condition holds or the time is up; the condition's
     // final value.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
-
-    // Names of the host library calls since the last clear.
-    static QStringList WirrelCallNames();
 
     std::unique_ptr<TPelloxMain> m_window;
     QString m_savedCurrentFolder;

@@ -63,7 +63,7 @@ protected:
     }
 
     // The window's activation with the logon form answered by the steps.
-    void Activate(DialogDriver& driver)
+    void Activate(ModalDriver& driver)
     {
         Window().FormActivate();
         EXPECT_TRUE(driver.AllStepsRun());
@@ -72,7 +72,7 @@ protected:
     // Logged on as DEMO for the first company.
     void LogOnFirstCompany()
     {
-        DialogDriver logon(kLogonForm);
+        ModalDriver logon(kLogonForm);
         logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
         Activate(logon);
         ASSERT_TRUE(LoggedOn);
@@ -106,7 +106,7 @@ TEST_F(ActivationTest, WithOneCompanyActivationSelectsItAndLogsOnForIt)
     CreateMainWindow();
     AddCompanies(false);
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then([this](QDialog& form) {
         // The form comes preset with the company the window chose.
         auto* company = form.findChild<TCombo2Box*>(QStringLiteral("cbCMF"));
@@ -145,7 +145,7 @@ TEST_F(ActivationTest, WithOneCompanyActivationSelectsItAndLogsOnForIt)
         EXPECT_FALSE(call.arguments.contains(QStringLiteral("Demo2026"))) << call.name.toStdString();
 
     // Activated again: no new logon.
-    DialogDriver none(kLogonForm);
+    ModalDriver none(kLogonForm);
     Window().FormActivate();
     EXPECT_EQ(none.Showings(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(ActivationTest, WithoutCompanyTheBillingStationAsksForOneAndTheLogonStill
     CreateMainWindow();
     Global->SetCompanySel(7);
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then([](QDialog& form) {
         // With no company on file the company field takes a CMF.
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblCMF"))->text(), QStringLiteral("CMF"));
@@ -187,7 +187,7 @@ TEST_F(ActivationTest, WithoutCompanyAnFandIStationLogsOnWithATypedCmf)
     InstallMaintenanceServices(&check);
     CreateMainWindow();
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026"), QStringLiteral("KELB0001")));
     Window().FormActivate();
     EXPECT_EQ(check.calls, 0) << "only the billing station asks for a company";
@@ -208,7 +208,7 @@ TEST_F(ActivationTest, ThreeRefusedLogonsLeaveTheClerkLoggedOffUntilUserLogOn)
     AddCompanies();
     Global->SetCompanySel(2);
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     const auto refused = [](QDialog& form) {
         LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Wrong1"))(form);
     };
@@ -256,7 +256,7 @@ TEST_F(ActivationTest, AnotherCompanyClosesTheChildWindowsAndLogsOnForIt)
 
     // Choosing the active company again only refreshes: no logon, nothing closed.
     {
-        DialogDriver none(kLogonForm);
+        ModalDriver none(kLogonForm);
         Pick(1);
         QApplication::processEvents();
         EXPECT_EQ(none.Showings(), 0);
@@ -265,7 +265,7 @@ TEST_F(ActivationTest, AnotherCompanyClosesTheChildWindowsAndLogsOnForIt)
         EXPECT_EQ(ActiveCompanyId, 1);
     }
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then([](QDialog& form) {
         EXPECT_EQ(form.findChild<TCombo2Box*>(QStringLiteral("cbCMF"))->currentText(), QStringLiteral("SOUTH SHORE AUTO"));
         LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99"))(form);
@@ -298,7 +298,7 @@ TEST_F(ActivationTest, FileCloseLogsOffAndTheNextActivationAsksForALogon)
     EXPECT_TRUE(Window().NavigationPane()->isHidden());
 
     // Not logged back on without the password.
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then(CancelDialog());
     Window().FormActivate();
     EXPECT_EQ(logon.Showings(), 1);
@@ -311,7 +311,7 @@ TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActiv
     AddCompanies();
     Global->SetCompanySel(2);
     {
-        DialogDriver logon(kLogonForm);
+        ModalDriver logon(kLogonForm);
         logon.Then(LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99")));
         Activate(logon);
     }
@@ -348,7 +348,7 @@ TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActiv
     Window().ApplicationIdle();
     EXPECT_FALSE(Window().IdleTimerComponent()->isActive()) << "nobody is logged on";
 
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     // Merely activated: no logon.
     Window().FormActivate();
     EXPECT_EQ(logon.Showings(), 0);

@@ -118,9 +118,7 @@ protected:
         CreateMainWindow();
         if (dmMASS->FillCompanyList().isEmpty())
             AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
-        DialogDriver logon(kLogonForm);
-        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-        Window().FormActivate();
+        ActivateLoggingOn();
         ASSERT_TRUE(LoggedOn);
     }
 
@@ -285,7 +283,7 @@ TEST_F(MenusTest, RebuildAllReportsAnAbortAsCompletedWithErrors)
         maintenance.abortRepair = c.abort;
         m_prompts->Clear();
         // The rebuild closes the company; with one company on file the logon comes back.
-        DialogDriver logon(kLogonForm);
+        ModalDriver logon(kLogonForm);
         logon.Then(CancelDialog());
         Window().mnuRebuildAllClick();
         EXPECT_EQ(logon.Showings(), 1);
@@ -321,7 +319,7 @@ TEST_F(MenusTest, PurgeAsksForTheCodeOfTheDayAndAConfirmation)
     };
     // A wrong code: no purge, and no question.
     {
-        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        ModalDriver password(QStringLiteral("LogonDlgForm"));
         password.Then(enter(wrong));
         Window().mnuPurgeClick();
         EXPECT_EQ(password.Showings(), 1);
@@ -332,7 +330,7 @@ TEST_F(MenusTest, PurgeAsksForTheCodeOfTheDayAndAConfirmation)
     for (const int answer : {mrNo, mrYes}) {
         m_prompts->Clear();
         m_prompts->QueueAnswer(answer);
-        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        ModalDriver password(QStringLiteral("LogonDlgForm"));
         password.Then(enter(QStringLiteral("0") + QString::number(code)));
         Window().mnuPurgeClick();
         EXPECT_EQ(m_prompts->Texts(),
@@ -393,7 +391,7 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
                          QStringLiteral("TfrmInsurance")});
     CreateMainWindow();
     AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
-    DialogDriver logon(kLogonForm);
+    ModalDriver logon(kLogonForm);
     logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
     // Shown and activated, the window logs on by itself.
     Window().show();
@@ -455,7 +453,7 @@ TEST_F(MenusTest, TheLogFileIsChosenInTheLogsFolderAndListed)
     InstallReportServices(&reports);
     StartLoggedOn();
     WriteFile(DataRoot() + "LOGS/Error.Log", "12/17/2026 09:30:00 Unhandled exception.\r.\n");
-    DialogDriver files(QStringLiteral("OpenLogFiles"));
+    ModalDriver files(QStringLiteral("OpenLogFiles"));
     files.Then([this](QDialog& dialog) {
         auto& chooser = static_cast<QFileDialog&>(dialog);
         EXPECT_EQ(QDir(chooser.directory()).canonicalPath(), QDir(DataRoot() + "LOGS").canonicalPath());
@@ -482,11 +480,7 @@ TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
     AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
     AddCompany(2, QStringLiteral("SOUTH SHORE AUTO"), QStringLiteral("KELB0002"));
     Global->SetCompanySel(1);
-    {
-        DialogDriver logon(kLogonForm);
-        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-        Window().FormActivate();
-    }
+    ActivateLoggingOn();
     ASSERT_TRUE(LoggedOn);
 
     int shown = 0;
@@ -500,7 +494,7 @@ TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
             EXPECT_FALSE(LoggedOn);
             EXPECT_EQ(accounting.calls.last(), QStringLiteral("CloseTables"));
             // An activation meanwhile does nothing.
-            DialogDriver none(kLogonForm);
+            ModalDriver none(kLogonForm);
             Window().FormActivate();
             EXPECT_EQ(none.Showings(), 0);
             dialog->accept();
@@ -535,7 +529,7 @@ TEST_F(MenusTest, DefaultLocationReadsTheStationTypeAgainWhateverTheCode)
     // Cancelled at the code: no dialog, but the station type is read again all the same.
     ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("X"), vkText);
     {
-        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        ModalDriver password(QStringLiteral("LogonDlgForm"));
         password.Then(CancelDialog());
         Window().mnuDefaultLocationClick();
     }
@@ -544,7 +538,7 @@ TEST_F(MenusTest, DefaultLocationReadsTheStationTypeAgainWhateverTheCode)
 
     ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("B"), vkText);
     {
-        DialogDriver password(QStringLiteral("LogonDlgForm"));
+        ModalDriver password(QStringLiteral("LogonDlgForm"));
         password.Then([code](QDialog& form) {
             form.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(QString::number(code));
             QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);

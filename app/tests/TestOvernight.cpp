@@ -48,6 +48,15 @@ protected:
         return window;
     }
 
+    // Starts the window with one company on file and logs DEMO on at its activation.
+    TPelloxMain& StartLoggedOn()
+    {
+        TPelloxMain& window = Start();
+        AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
+        ActivateLoggingOn();
+        return window;
+    }
+
     QString Temp() const { return DataRoot() + "TEMP/"; }
     QString MaintenanceFile() const { return Temp() + "PELLOXMaint.ccf"; }
     QString OwnStationFile() const { return Temp() + "MFR" + MachineCode() + ".ccf"; }
@@ -158,13 +167,7 @@ TEST_F(OvernightTest, AnFandIStationNeverArmsTheLauncher)
 TEST_F(OvernightTest, WithoutFandIStationsTheLaunchRunsTheOvernightAtOnce)
 {
     TFormRegistry::Register(QStringLiteral("TfrmRegistrationsSel"), [](QWidget*) { return new QWidget; });
-    TPelloxMain& window = Start();
-    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
-    {
-        DialogDriver logon(kLogonForm);
-        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-        window.FormActivate();
-    }
+    TPelloxMain& window = StartLoggedOn();
     ASSERT_TRUE(LoggedOn);
     window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel"));
     ASSERT_EQ(window.MdiArea()->subWindowList().size(), 1);
@@ -206,13 +209,7 @@ TEST_F(OvernightTest, WithoutFandIStationsTheLaunchRunsTheOvernightAtOnce)
 
 TEST_F(OvernightTest, AnIdleLoggedOffWindowKeepsItsOwnFormsAtTheLaunch)
 {
-    TPelloxMain& window = Start();
-    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
-    {
-        DialogDriver logon(kLogonForm);
-        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-        window.FormActivate();
-    }
+    TPelloxMain& window = StartLoggedOn();
     window.IdleTimerTimer();
     ASSERT_TRUE(window.IdleLoggedOff());
     auto* owned = new QDialog(&window);
@@ -291,11 +288,7 @@ TEST_F(OvernightTest, WithoutTheMaintenanceFileNothingIsLaunched)
 TEST_F(OvernightTest, AnOverdueRunStartsAtActivationBeforeTheWindowIsUsed)
 {
     WriteSettings("[OverNight]\r\nProcDate=20240129\r\n");
-    TPelloxMain& window = Start();
-    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
-    DialogDriver logon(kLogonForm);
-    logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-    window.FormActivate();
+    TPelloxMain& window = StartLoggedOn();
     EXPECT_TRUE(LoggedOn);
     // The launcher fired inside the activation and the run took place.
     EXPECT_EQ(Global->GetOverNightProcDate(), QStringLiteral("20240131"));
@@ -309,11 +302,7 @@ TEST_F(OvernightTest, AProcessDateThatIsNoRealDayDoesNotHoldTheActivation)
 {
     // Month 13: earlier than today as text, but the launcher can never fire for it.
     WriteSettings("[OverNight]\r\nProcDate=20231345\r\n");
-    TPelloxMain& window = Start();
-    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"));
-    DialogDriver logon(kLogonForm);
-    logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-    window.FormActivate();
+    TPelloxMain& window = StartLoggedOn();
     EXPECT_TRUE(LoggedOn);
     EXPECT_EQ(Global->GetOverNightProcDate(), QStringLiteral("20231345"));
     EXPECT_FALSE(window.NavigationPane()->isHidden());

@@ -28,7 +28,7 @@ TEST_F(ScreenshotTest, MainWindowLoggedOn)
     AddCompany(2, QStringLiteral("SOUTH SHORE AUTO"), QStringLiteral("KELB0002"), QStringLiteral("QUINCY"));
     Global->SetCompanySel(1);
     {
-        DialogDriver logon(kLogonForm);
+        ModalDriver logon(kLogonForm);
         logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
         window.FormActivate();
     }

@@ -4,6 +4,7 @@
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/EInOutError.h"
+#include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 
@@ -41,13 +42,7 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name)
 
 void SchemaLoadInsuranceFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(file.exists() ? 5 : 2, QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(1000, QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
-    file.close();
+    const QByteArray content = ReadWholeFile(path);
 
     auto database = db::Database::ForFolder(KELBApplication->DataFolder());
     db::Transaction job(*database);

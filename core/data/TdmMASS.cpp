@@ -111,21 +111,31 @@ bool CopyCompanyRows(const QString& folder, const QString& archiveFolder)
     return true;
 }
 
-// The company table of one folder: created when it cannot be opened, upgraded when its
+// Opens the folder's table, or, when the table is not there, makes it from its layout
+// instead (true; the table stays closed). A table that is there but cannot be opened is
+// not replaced: the error passes on.
+bool CreatedInsteadOfOpened(db::Table& table, db::Database& database, const QString& folder,
+                            const QString& name)
+{
+    try {
+        table.Open();
+    } catch (const EDatabaseError&) {
+        if (database.TableExists(name))
+            throw;
+        CreateFromLayout(folder, name);
+        return true;
+    }
+    return false;
+}
+
+// The company table of one folder: created when it is not there, upgraded when its
 // layout marker is missing. True when created.
 bool EnsureCompanyTableIn(const QString& folder)
 {
     std::shared_ptr<db::Database> database = db::Database::ForFolder(folder);
     db::Table table(database, CompanyTableName);
-    try {
-        table.Open();
-    } catch (const EDatabaseError&) {
-        // A table that is there but cannot be opened is not replaced.
-        if (database->TableExists(CompanyTableName))
-            throw;
-        CreateFromLayout(folder, CompanyTableName);
+    if (CreatedInsteadOfOpened(table, *database, folder, CompanyTableName))
         return true;
-    }
     SchemaUpgradeTableLayout(
         table, folder, [](const QString& target) { CreateFromLayout(target, CompanyTableName); }, CopyCompanyRows);
     return false;
@@ -135,14 +145,8 @@ bool EnsureLocationTableIn(const QString& folder)
 {
     std::shared_ptr<db::Database> database = db::Database::ForFolder(folder);
     db::Table table(database, LocationTableName);
-    try {
-        table.Open();
-    } catch (const EDatabaseError&) {
-        if (database->TableExists(LocationTableName))
-            throw;
-        CreateFromLayout(folder, LocationTableName);
+    if (CreatedInsteadOfOpened(table, *database, folder, LocationTableName))
         return true;
-    }
     table.Close();
     return false;
 }

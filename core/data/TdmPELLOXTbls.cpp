@@ -7,6 +7,7 @@
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/EInOutError.h"
+#include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
@@ -76,13 +77,7 @@ QString AsciiUpper(const QString& text)
 // not make an empty last line.
 QStringList ReadFileLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(file.exists() ? 5 : 2, QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(1000, QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
-    file.close();
+    const QByteArray content = ReadWholeFile(path);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(content);
@@ -310,37 +305,38 @@ bool TdmPELLOXTbls::GetScreenName(int section, int fieldNum, const QString& tran
 
 // --- look-ups ---
 
+namespace {
+
+// The column of the first row the query gives for its one parameter; whenNone when it
+// gives none. The query is left closed.
+QString LookUp(db::Query& query, const QString& param, const QString& value, const QString& column,
+               const QString& whenNone)
+{
+    query.Close();
+    query.SetParam(param, value);
+    query.Open();
+    const QString result = query.Eof() ? whenNone : query.FieldByName(column)->AsString();
+    query.Close();
+    return result;
+}
+
+} // namespace
+
 QString TdmPELLOXTbls::GetRMVPlateType(const QString& code)
 {
     if (code.isEmpty())
         return QString();
-    m_rmvPlateType->Close();
-    m_rmvPlateType->SetParam(QStringLiteral("Code"), code);
-    m_rmvPlateType->Open();
-    const QString result =
-        m_rmvPlateType->Eof() ? QString() : m_rmvPlateType->FieldByName(QStringLiteral("RMVCode"))->AsString();
-    m_rmvPlateType->Close();
-    return result;
+    return LookUp(*m_rmvPlateType, QStringLiteral("Code"), code, QStringLiteral("RMVCode"), QString());
 }
 
 QString TdmPELLOXTbls::GetRegTypeForBody(const QString& body)
 {
-    m_vehType->Close();
-    m_vehType->SetParam(QStringLiteral("Body"), body);
-    m_vehType->Open();
-    const QString result = m_vehType->Eof() ? QString() : m_vehType->FieldByName(QStringLiteral("RegType"))->AsString();
-    m_vehType->Close();
-    return result;
+    return LookUp(*m_vehType, QStringLiteral("Body"), body, QStringLiteral("RegType"), QString());
 }
 
 QString TdmPELLOXTbls::GetCityAbbr(const QString& city)
 {
-    m_cityAbbr->Close();
-    m_cityAbbr->SetParam(QStringLiteral("City"), city);
-    m_cityAbbr->Open();
-    const QString result = m_cityAbbr->Eof() ? city : m_cityAbbr->FieldByName(QStringLiteral("Abbr"))->AsString();
-    m_cityAbbr->Close();
-    return result;
+    return LookUp(*m_cityAbbr, QStringLiteral("City"), city, QStringLiteral("Abbr"), city);
 }
 
 // --- combos ---

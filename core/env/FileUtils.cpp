@@ -84,6 +84,17 @@ bool CommitVerified(QSaveFile& file, qint64 bytesWritten)
     return file.size() == bytesWritten && file.commit();
 }
 
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(file.exists() ? 5 : 2, QStringLiteral("Cannot open file %1").arg(path));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(1000, QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
+    return content;
+}
+
 void DeleteFolderFiles(const QString& folder)
 {
     QDir dir(folder);

@@ -1,6 +1,7 @@
 #pragma once
 // File, drive and window helpers.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -29,6 +30,11 @@ bool IsDriveReady(QChar drive);
 // EInOutError: "Cannot open file <source>", "Cannot create file <destination>", or the
 // system's message when a read or write fails.
 void CopyFileToFolder(const QString& sourceFile, const QString& destination);
+
+// The whole content of the file. Failures raise EInOutError: "Cannot open file <path>"
+// (code 2 when the file does not exist, else 5), or "Cannot read file <path>: <reason>"
+// (code 1000).
+QByteArray ReadWholeFile(const QString& path);
 
 // Deletes every file of the folder (not its subfolders); failures are ignored.
 void DeleteFolderFiles(const QString& folder);

@@ -1,5 +1,6 @@
 #include "TLogonDlg.h"
 
+#include "PasswordField.h"
 #include "UpperCaseValidator.h"
 #include "WipeSecret.h"
 #include "ui/MessageBoxes.h"
@@ -26,7 +27,6 @@ constexpr int kBottomExtra = 14;
 constexpr int kMaxLength = 8;
 
 const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-const QString kPasswordCharacterStar = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
 
 } // namespace
 
@@ -160,8 +160,7 @@ void TLogonDlg::BuildForm(QDialog& form)
         top += kEditRowHeight;
     }
     m_passwordEdit = makeEdit(QStringLiteral("edtPassword"), top, m_showPassword);
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
-    m_passwordEdit->setStyleSheet(kPasswordCharacterStar);
+    MakePasswordField(*m_passwordEdit, QLatin1Char('*'));
     if (m_showPassword) {
         QLabel* label = addLabel(QStringLiteral("lblPassword"), QStringLiteral("Password:"), top);
         label->setProperty("focusField", QVariant::fromValue<QObject*>(m_passwordEdit));

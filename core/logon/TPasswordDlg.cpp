@@ -2,6 +2,7 @@
 
 #include "AccessCodes.h"
 #include "TLogonDlg.h"
+#include "PasswordField.h"
 #include "UpperCaseValidator.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kMaxLength = 8;
-const QString kPasswordCharacterX = QStringLiteral("QLineEdit { lineedit-password-character: 88; }");
 
 } // namespace
 
@@ -36,8 +36,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     Password->setMaxLength(kMaxLength);
-    Password->setEchoMode(QLineEdit::Password);
-    Password->setStyleSheet(kPasswordCharacterX);
+    MakePasswordField(*Password, QLatin1Char('X'));
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

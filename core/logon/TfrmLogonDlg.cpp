@@ -1,5 +1,6 @@
 #include "TfrmLogonDlg.h"
 
+#include "PasswordField.h"
 #include "UpperCaseValidator.h"
 #include "components/TCombo2Box.h"
 
@@ -24,9 +25,6 @@ constexpr int kUserIdMaxLength = 8;
 constexpr int kPasswordMinLength = 3;
 constexpr int kPasswordMaxLength = 8;
 constexpr int kCmfMaxTyped = 8;
-
-// The password field shows every character as "X".
-const QString kPasswordCharacterX = QStringLiteral("QLineEdit { lineedit-password-character: 88; }");
 
 } // namespace
 
@@ -85,8 +83,7 @@ void TfrmLogonDlg::BuildForm(bool hasCompanies)
     edtPassword = new QLineEdit(this);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setMaxLength(kPasswordMaxLength);
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setStyleSheet(kPasswordCharacterX);
+    MakePasswordField(*edtPassword, QLatin1Char('X'));
     edtPassword->setToolTip(QStringLiteral("Enter password"));
     lblPassword = new QLabel(QStringLiteral("Password"), this);
     lblPassword->setObjectName(QStringLiteral("lblPassword"));

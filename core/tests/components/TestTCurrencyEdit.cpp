@@ -1,8 +1,8 @@
 #include "DataRootTest.h"
+#include "FieldPairWindow.h"
 #include "components/FloatFormat.h"
 #include "components/TCurrencyEdit.h"
 
-#include <QHBoxLayout>
 #include <QTest>
 
 namespace {
@@ -80,15 +80,10 @@ TEST_F(CurrencyEditTest, LeavingReadsTheTextAndFormatsIt)
 
 TEST_F(CurrencyEditTest, FocusSelectsOnEntryAndCommitsOnLeaving)
 {
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* edit = new TCurrencyEdit(&window);
-    auto* next = new QLineEdit(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    FieldPairWindow<TCurrencyEdit> window;
+    ASSERT_TRUE(window.ShowActive());
+    auto* edit = window.field;
+    auto* next = window.next;
 
     edit->SetValue(Amount("5"));
     edit->setFocus(Qt::TabFocusReason);

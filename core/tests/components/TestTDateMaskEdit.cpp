@@ -1,9 +1,9 @@
 #include "DataRootTest.h"
+#include "FieldPairWindow.h"
 #include "components/EDBEditError.h"
 #include "components/TDateMaskEdit.h"
 #include "db/ConvertError.h"
 
-#include <QHBoxLayout>
 #include <QTest>
 
 namespace {
@@ -81,15 +81,10 @@ TEST_F(DateMaskEditTest, ValidationOnLeaving)
 
 TEST_F(DateMaskEditTest, InvalidDateGoesBackToTheTextTheFieldWasEnteredWith)
 {
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* edit = new TDateMaskEdit(&window);
-    auto* next = new QLineEdit(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    FieldPairWindow<TDateMaskEdit> window;
+    ASSERT_TRUE(window.ShowActive());
+    auto* edit = window.field;
+    auto* next = window.next;
 
     next->setFocus(Qt::TabFocusReason);
     edit->SetDate(QDate(2024, 1, 2));

@@ -89,30 +89,6 @@ TEST_F(LauncherTest, OvernightMomentFiresAtTheFirstTickAfterItExactlyOnce)
     EXPECT_EQ(ticks, 3) << "a disabled launcher has no ticks";
 }
 
-TEST_F(LauncherTest, ExactlyAtTheTargetIsDue)
-{
-    Clock::SetFixed(At(2024, 3, 5, 23, 59, 59, 999));
-    TLauncher launcher;
-    launcher.SetChecks(TLauncher::lcDate | TLauncher::lcTime);
-    launcher.SetDate({5, 3, 2024});
-    launcher.SetTime({23, 59, 59, 999});
-    Wire(launcher);
-    launcher.Tick();
-    EXPECT_EQ(m_calls.size(), 3);
-}
-
-TEST_F(LauncherTest, PastProcessDateFiresAtOnce)
-{
-    Clock::SetFixed(At(2024, 3, 9, 8, 0, 0));
-    TLauncher launcher;
-    launcher.SetChecks(TLauncher::lcDate | TLauncher::lcTime);
-    launcher.SetDate({5, 3, 2024});
-    launcher.SetTime({23, 59, 59, 999});
-    Wire(launcher);
-    launcher.Tick();
-    EXPECT_EQ(m_calls.size(), 3);
-}
-
 TEST_F(LauncherTest, CancelledLaunchSetsStatusMinusTwoAndSkipsLaunch)
 {
     Clock::SetFixed(At(2024, 3, 5, 12, 0, 0));
@@ -193,6 +169,8 @@ TEST_F(LauncherTest, DueRules)
         {"date only, that day at any time", L::lcDate, {30, 4, 2024}, noon, L::ldSunday, 1, At(2024, 4, 30, 0, 0, 1), true},
         {"date and time, earlier time that day", L::lcDate | L::lcTime, {30, 4, 2024}, noon, L::ldSunday, 1, At(2024, 4, 30, 11, 0, 0), false},
         {"date and time, a later day before the time", L::lcDate | L::lcTime, {30, 4, 2024}, noon, L::ldSunday, 1, At(2024, 5, 1, 1, 0, 0), true},
+        {"date and time, exactly at the moment", L::lcDate | L::lcTime, {5, 3, 2024}, {23, 59, 59, 999}, L::ldSunday, 1, At(2024, 3, 5, 23, 59, 59, 999), true},
+        {"date and time, a process date days past", L::lcDate | L::lcTime, {5, 3, 2024}, {23, 59, 59, 999}, L::ldSunday, 1, At(2024, 3, 9, 8, 0, 0), true},
         {"month day 31 on 30 April", L::lcMonthDay, anyDate, noon, L::ldSunday, 31, At(2024, 4, 30, 9, 0, 0), true},
         {"month day 31 on 29 April", L::lcMonthDay, anyDate, noon, L::ldSunday, 31, At(2024, 4, 29, 9, 0, 0), false},
         {"month day 31 on 31 March", L::lcMonthDay, anyDate, noon, L::ldSunday, 31, At(2024, 3, 31, 9, 0, 0), true},

@@ -1,4 +1,5 @@
 #include "DataTablesTest.h"
+#include "QStringPrinter.h"
 #include "components/TDBComboBox.h"
 #include "data/TableBuilder.h"
 #include "data/TdmPELLOXTbls.h"
@@ -9,13 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The reference module over a TBLS folder holding small tables of its own making (the
 // shipped data are not used here), and a registration-like row in the data folder for

@@ -5,20 +5,14 @@
 
 #include "DataRootTest.h"
 #include "EncTestSupport.h"
+#include "QStringPrinter.h"
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
 
 #include <QString>
 #include <QVariant>
-#include <ostream>
 #include <memory>
 #include <utility>
-
-// Texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class RegtRowTest : public DataRootTest {
 protected:

@@ -31,6 +31,17 @@ protected:
         m_regt->Post();
     }
     Currency Money(const char* column) const { return m_regt->FieldByName(column)->AsCurrency(); }
+    // The row holds the values: currency columns compared as amounts, the rest as text.
+    void ExpectValues(const Values& expected) const
+    {
+        for (const auto& [column, value] : expected) {
+            SCOPED_TRACE(column.toStdString());
+            if (m_regt->FieldByName(column)->DataType() == db::FieldType::Currency)
+                EXPECT_EQ(m_regt->FieldByName(column)->AsCurrency(), Currency::FromString(value.toString()));
+            else
+                EXPECT_EQ(Text(*m_regt, column), value.toString());
+        }
+    }
 
     int m_control = 0;
 };
@@ -77,13 +88,7 @@ TEST_F(PackRegtTest, PackMovesTheOverflowsIntoTheCarrierColumns)
         PostedRow(c.row);
         PackRegtForHost(*m_regt);
         EXPECT_EQ(m_regt->State(), db::DataSetState::Edit);  // the post is the caller's
-        for (const auto& [column, value] : c.expected) {
-            SCOPED_TRACE(column.toStdString());
-            if (m_regt->FieldByName(column)->DataType() == db::FieldType::Currency)
-                EXPECT_EQ(m_regt->FieldByName(column)->AsCurrency(), Currency::FromString(value.toString()));
-            else
-                EXPECT_EQ(Text(*m_regt, column), value.toString());
-        }
+        ExpectValues(c.expected);
         m_regt->Cancel();
     }
 }
@@ -130,13 +135,7 @@ TEST_F(PackRegtTest, UnpackJoinsTheOverflowsAgain)
         PostedRow(c.reply);
         UnpackRegtFromHost(*m_regt);
         EXPECT_EQ(m_regt->State(), db::DataSetState::Edit);
-        for (const auto& [column, value] : c.expected) {
-            SCOPED_TRACE(column.toStdString());
-            if (m_regt->FieldByName(column)->DataType() == db::FieldType::Currency)
-                EXPECT_EQ(m_regt->FieldByName(column)->AsCurrency(), Currency::FromString(value.toString()));
-            else
-                EXPECT_EQ(Text(*m_regt, column), value.toString());
-        }
+        ExpectValues(c.expected);
         m_regt->Cancel();
     }
 }

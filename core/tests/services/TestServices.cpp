@@ -3,6 +3,7 @@
 
 #include "DataRootTest.h"
 #include "Wirrel.h"
+#include "WirrelCalls.h"
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Table.h"
@@ -57,10 +58,7 @@ protected:
 
     static int CallCount(const char* name)
     {
-        int count = 0;
-        for (const wirrel::WirrelCall& call : wirrel::CallLog())
-            count += call.name == QLatin1String(name) ? 1 : 0;
-        return count;
+        return int(WirrelCallNames().count(QString::fromLatin1(name)));
     }
 
     std::unique_ptr<TKELBApplication> m_app;

@@ -1,0 +1,34 @@
+#pragma once
+// What a registration transmission asks of the subsystems above it once the host has
+// answered: printing (the RMV documents of completed registrations, the RMV error
+// reports of refused ones), the write-back of a completed imported deal to the import
+// staging table, and the main window's message panel. The program installs the real
+// services (InstallRegtTransmitServices); until then a stand-in does nothing, and tests
+// install fakes that record the calls.
+
+#include <QStringList>
+
+namespace db {
+class DataSet;
+}
+
+class IRegtTransmitServices {
+public:
+    virtual ~IRegtTransmitServices() = default;
+
+    // Fetches and prints every RMV document kind of each control number of the active
+    // company (the transmissions ignore the outcome).
+    virtual void PrintRmvDocuments(const QStringList& controls) = 0;
+    // Prints the RMV error report of each control number.
+    virtual void PrintRegtErrorReports(const QStringList& controls) = 0;
+    // Writes the completed registration under the row back to the import staging table
+    // with Status "0" for the dealer-management system.
+    virtual void ExportDealRecord(db::DataSet& regt) = 0;
+    // Asks the host library whether messages wait and shows or hides the message panel.
+    virtual void UpdateMessagePanel() = 0;
+};
+
+// The installed services, or the stand-in.
+IRegtTransmitServices& RegtTransmitServices();
+// Not owned; nullptr puts the stand-in back.
+void InstallRegtTransmitServices(IRegtTransmitServices* services);

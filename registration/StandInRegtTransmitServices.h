@@ -1,0 +1,13 @@
+#pragma once
+// Stand-in of the printing, deal write-back and message panel a transmission calls, for
+// as long as the program has installed none: each call does nothing.
+
+#include "IRegtTransmitServices.h"
+
+class StandInRegtTransmitServices final : public IRegtTransmitServices {
+public:
+    void PrintRmvDocuments(const QStringList& controls) override;
+    void PrintRegtErrorReports(const QStringList& controls) override;
+    void ExportDealRecord(db::DataSet& regt) override;
+    void UpdateMessagePanel() override;
+};

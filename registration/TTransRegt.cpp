@@ -1,0 +1,577 @@
+#include "TTransRegt.h"
+
+#include "IRegtTransmitServices.h"
+#include "InvPlateAssignment.h"
+#include "TdmPELLOXRegt.h"
+
+#include "Wirrel.h"
+#include "Windows1252.h"
+#include "crypto/TEncTable.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "host/HostLayouts.h"
+#include "host/HostMessages.h"
+#include "host/HostRecord.h"
+#include "host/TParse.h"
+#include "host/TdmKELBTbls.h"
+#include "host/TfrmCommInfo.h"
+#include "records/RegtHostPacking.h"
+#include "records/RegtRowTests.h"
+#include "records/RegtTexts.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+
+TTransRegt* TransRegt = nullptr;
+
+namespace {
+
+const QString TerminalCode = QStringLiteral("T03.");
+const QString StateCode = QStringLiteral("MA01");
+const QString ProcLevel = QStringLiteral("3");
+constexpr int MessageColumns = 10;
+
+// The host's own columns, which a validated reply without a transaction key keeps when
+// the rest of the reply is undone.
+const std::array<const char*, 11> HostOwnColumns = {
+    "Owner1AddHost", "Owner2AddHost", "Owner1ID", "Owner2ID", "Lessee1ID", "Owner1DLStSSNHost",
+    "Owner2DLStSSNHost", "AddrChangeHost", "DocType1", "DocType2", "DocType3"};
+
+QString Text(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+bool AsksForErrorReport(const QString& text)
+{
+    return text.contains(QLatin1String("9999F")) || text.contains(QLatin1String("9998F"));
+}
+
+bool Editing(const db::DataSet& table)
+{
+    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
+}
+
+// The hourglass while the replies are applied, back to the default cursor at the end of
+// the scope (an error included).
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            m_set = false;
+    }
+    ~WaitCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = true;
+};
+
+TdmKELBTbls& CommTables()
+{
+    if (dmKELBTbls == nullptr)
+        throw std::logic_error("The communication tables are not available.");
+    return *dmKELBTbls;
+}
+
+db::DataSet& DefaultRegistrationTable()
+{
+    if (dmPELLOXRegt == nullptr || dmPELLOXRegt->RegtTbl() == nullptr)
+        throw std::logic_error("The registration data module is not available.");
+    return *dmPELLOXRegt->RegtTbl();
+}
+
+// The MAREGMSG row of a registration: the table positioned on it, or false.
+bool LocateMessages(db::Table& messages, int companyId, const QString& control)
+{
+    if (!messages.Active())
+        messages.Open();
+    return messages.Locate(QStringLiteral("CompanyId;Control"), {companyId, control});
+}
+
+} // namespace
+
+TTransRegt::TTransRegt()
+    : TTransRegt(DefaultRegistrationTable())
+{
+}
+
+TTransRegt::TTransRegt(db::DataSet& regt)
+    : m_regt(regt)
+{
+}
+
+TTransRegt::~TTransRegt() = default;
+
+QString TTransRegt::RecordTypeFor(const QString& transType)
+{
+    if (transType == QLatin1String("S"))
+        return QStringLiteral("RENC");
+    if (transType == QLatin1String("D"))
+        return QStringLiteral("DDOC");
+    return QStringLiteral("REGT");
+}
+
+void TTransRegt::ClearReplyQueue()
+{
+    CommTables().ClearRegtComm();
+}
+
+void TTransRegt::Transmit()
+{
+    std::unique_ptr<TParse> parse;
+    try {
+        parse = std::make_unique<TParse>();
+        parse->SetDateMode('L');
+    } catch (const std::exception&) {
+        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+        return;
+    }
+    m_parse = parse.get();
+    struct ParseRelease {
+        TParse*& parse;
+        ~ParseRelease() { parse = nullptr; }
+    } release{m_parse};
+
+    TdmKELBTbls& comm = CommTables();
+    comm.ClearRegtComm();
+    m_recordType = RecordTypeFor(Text(m_regt, "TransType"));
+    m_sentControl = Text(m_regt, "Control");
+    m_packedByUs = false;
+
+    try {
+        RunCommDialog([this](TfrmCommInfo& dialog) { Exchange(dialog); });
+        if (m_openResult != wirrel::kOpened) {
+            ShowHostLinkError(m_openResult);
+            return;
+        }
+
+        QStringList documents;
+        QStringList errorReports;
+        {
+            WaitCursor wait;
+            db::Table& replies = *comm.CommRegtTbl();
+            if (!replies.Active())
+                replies.Open();
+            replies.First();
+            while (!replies.Eof()) {
+                const QString type = Text(replies, "RecType");
+                if (type == QLatin1String("REGT") || type == QLatin1String("RENC") || type == QLatin1String("DDOC"))
+                    ApplyReply(replies, documents, errorReports); // deletes the row: the next one is current
+                else
+                    replies.Next();
+            }
+            // No reply reached the row: the packing for the host is not a change of it.
+            CancelPendingEdit();
+        }
+
+        db::Table& header = *comm.CommHdrTbl();
+        if (header.Active() && !header.IsEmpty())
+            header.Delete();
+        if (!documents.isEmpty())
+            PrintCompleted(documents);
+        if (!errorReports.isEmpty())
+            PrintErrorReports(errorReports);
+
+        if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
+            ShowHostStatusMessage(m_hostStatus);
+        else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
+            ShowNetworkMessage();
+        else
+            ShowHostStatusMessage(m_hostStatus); // "3", "9" and unknown statuses get their text
+        comm.ClearMachineFilter(true);
+    } catch (...) {
+        CancelPendingEdit();
+        throw;
+    }
+}
+
+void TTransRegt::Exchange(TfrmCommInfo& dialog)
+{
+    dialog.SetStatus(QStringLiteral("Opening communications session."));
+    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
+    if (Global)
+        Global->SetUserId(HostUserId);
+
+    auto close = [&dialog]() {
+        dialog.SetStatus(QStringLiteral("Closing communications session."));
+        WirrelKelbHostClose();
+        RegtTransmitServices().UpdateMessagePanel();
+    };
+    try {
+        if (m_openResult == wirrel::kOpened) {
+            TdmKELBTbls& comm = CommTables();
+            comm.ClearCommHeaders();
+            comm.FilterByMachine(true);
+            m_buffer.fill('\0', HostRecordBufferSize);
+            m_length = 0;
+            dialog.ResetItemTime();
+            m_instance = 0;
+            WriteCommHeader();
+            m_packedByUs = !Editing(m_regt);
+            PackRegtForHost(m_regt);
+            if (BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, *m_parse, HostMapRegtRequest, m_length)) {
+                SendReceive(dialog);
+            } else {
+                // A row whose record does not fit the host buffer is never sent cut.
+                m_returnCode = wirrel::kTransmitError;
+                ShowHostLinkError(m_returnCode);
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void TTransRegt::WriteCommHeader()
+{
+    db::Table& header = *CommTables().CommHdrTbl();
+    try {
+        if (!header.Active())
+            header.Open();
+        if (!m_firstHeader && !header.IsEmpty())
+            header.Delete();
+        header.Append();
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        SetText(header, "MachineCode", KELBApplication ? KELBApplication->MachineCode() : QString());
+        SetText(header, "StateCode", StateCode);
+        SetText(header, "CompCode", CompanyKelbCode());
+        SetText(header, "UserID", HostUserId);
+        SetText(header, "TranType", m_recordType);
+        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
+        SetText(header, "Reference", Text(m_regt, "Control"));
+        SetText(header, "ProcLevel", ProcLevel);
+        header.FieldByName(QStringLiteral("CreateDate"))->SetAsDate(Clock::Today());
+        header.Post();
+    } catch (const EDatabaseError&) {
+        if (header.Active() && Editing(header))
+            header.Cancel();
+        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
+        throw;
+    }
+    m_firstHeader = false;
+}
+
+void TTransRegt::SendReceive(TfrmCommInfo& dialog)
+{
+    m_hostStatus = QStringLiteral("0");
+    const QByteArray request = m_buffer;
+    const quint16 requestLength = m_length;
+    const QString kelbCode = CompanyKelbCode();
+    for (int attempt = 1;; ++attempt) {
+        dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
+        m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
+        QCoreApplication::processEvents();
+        switch (m_returnCode) {
+        case wirrel::kReply: {
+            db::Table& header = *CommTables().CommHdrTbl();
+            header.Edit();
+            ParseHostRecord(&header, nullptr, m_buffer, {}, *m_parse, HostMapReplyHeader, m_length);
+            header.Post();
+            m_hostStatus = Text(header, "Status");
+            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+                return;
+            StoreReply(m_buffer, m_length);
+            return;
+        }
+        case wirrel::kHostText:
+            ShowHostTextReply(m_buffer);
+            return;
+        case wirrel::kUserAborted:
+        case wirrel::kCommunicationsFailure:
+        case wirrel::kTransmitError:
+        case wirrel::kReceiveError:
+            ShowHostLinkError(m_returnCode);
+            return;
+        default:
+            if (attempt >= MaxSendAttempts) {
+                m_returnCode = wirrel::kCommunicationsFailure;
+                ShowHostLinkError(m_returnCode);
+                return;
+            }
+            // The same record again, as it was before the library answered.
+            m_buffer = request;
+            m_length = requestLength;
+            break;
+        }
+    }
+}
+
+void TTransRegt::StoreReply(const QByteArray& reply, quint16 length)
+{
+    db::Table& replies = *CommTables().CommRegtTbl();
+    if (!replies.Active())
+        replies.Open();
+    const QString machine = KELBApplication ? KELBApplication->MachineCode() : QString();
+    const QString control = Text(m_regt, "Control");
+    for (replies.First(); !replies.Eof();) {
+        if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
+            && Text(replies, "MachineCode") == machine && Text(replies, "SortData").isEmpty()
+            && Text(replies, "Control") == control && Text(replies, "RecType") == m_recordType
+            && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == m_instance)
+            replies.Delete();
+        else
+            replies.Next();
+    }
+    replies.Append();
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+    SetText(replies, "MachineCode", machine);
+    SetText(replies, "SortData", QString());
+    SetText(replies, "Control", control);
+    SetText(replies, "RecType", m_recordType);
+    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(m_instance);
+    replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(length);
+    replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+    TdmKELBTbls::StoreReplyRecord(replies, reply.left(length));
+    replies.Post();
+}
+
+void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports)
+{
+    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
+    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
+    m_buffer.fill('\0', HostRecordBufferSize);
+    m_buffer.replace(0, qMin(size, HostRecordBufferSize), record.left(HostRecordBufferSize));
+    const quint16 length = quint16(qMin(size, HostRecordBufferSize));
+
+    m_replyControl = Text(replies, "Control");
+    m_replyType = Text(replies, "RecType");
+    ClearMessages(ActiveCompanyId, m_replyControl);
+
+    db::Table& header = *CommTables().CommHdrTbl();
+    if (!header.Active())
+        header.Open();
+    header.Edit();
+    m_regt.Edit();
+    m_errorReport = false;
+
+    ParseHostRecord(&header, &m_regt, m_buffer,
+                    [this](const QByteArray& text, int textLength) { StoreHostMessage(text, textLength); }, *m_parse,
+                    HostMapRegtReply, length);
+    UnpackRegtFromHost(m_regt);
+    header.Post();
+
+    // A reply that names another registration is not applied to this one.
+    if (Text(m_regt, "Control") != m_replyControl) {
+        m_regt.Cancel();
+        m_packedByUs = false;
+        ClearMessages(ActiveCompanyId, m_replyControl);
+        replies.Delete();
+        ShowMessageOk(QStringLiteral("An unknown transmission error occurred."), mtError);
+        return;
+    }
+
+    const QString status = Text(header, "Status");
+    ApplyStatus(status, documents, errorReports);
+
+    m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
+    m_regt.Post();
+    m_packedByUs = false;
+    replies.Delete();
+}
+
+void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports)
+{
+    const QDate today = Clock::Today();
+    if (IsDocDestructionReply()) {
+        if (status == QLatin1String("0")) {
+            m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+            SetText(m_regt, "Status", QStringLiteral("Z"));
+            m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
+        } else {
+            m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+        }
+        return;
+    }
+
+    bool validatedWithKey = false;
+    if (status == QLatin1String("0")) {
+        m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
+        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+        SetText(m_regt, "Status", QStringLiteral("Z"));
+        IssueInventory();
+        documents.append(m_replyControl);
+    } else if (status == QLatin1String("2R")) {
+        SetText(m_regt, "Status", QStringLiteral("R"));
+        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+    } else if (status == QLatin1String("1")) {
+        if (IsValidatedNotComplete(m_regt)) {
+            validatedWithKey = true;
+            SetText(m_regt, "Status", QStringLiteral("V"));
+            documents.append(m_replyControl);
+        } else {
+            // The reply is undone but for the host's own columns.
+            std::array<QVariant, HostOwnColumns.size()> kept;
+            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
+                kept[i] = m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->Value();
+            m_regt.Cancel();
+            m_regt.Edit();
+            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
+                m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->SetValue(kept[i]);
+            SetText(m_regt, "Status", QStringLiteral("A"));
+            m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+            m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+            if (m_errorReport && Global && Global->GetAutoPrintErrorReport())
+                errorReports.append(m_replyControl);
+        }
+    }
+
+    if (!validatedWithKey)
+        TdmPELLOXRegt::ApplyHostFields(m_regt);
+    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+        RegtTransmitServices().ExportDealRecord(m_regt);
+}
+
+void TTransRegt::IssueInventory()
+{
+    if (dmPELLOXInv == nullptr)
+        throw std::logic_error("The inventory data module is not available.");
+    if (Text(m_regt, "TransType") == QLatin1String("NA")) {
+        const bool nonStandard = IsNonStandardPlateType(m_regt);
+        if (CompanyCompL2() && !nonStandard)
+            InvIssueTempSleeve(m_regt);
+        if (nonStandard)
+            InvIssueTempSleeve(m_regt);
+        else
+            InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+    }
+    if (InvTransNeedsPlate(m_regt))
+        InvIssueDecalOfYear(m_regt.FieldByName(QStringLiteral("PlateExpDate"))->AsDate());
+}
+
+void TTransRegt::StoreHostMessage(const QByteArray& text, int length)
+{
+    if (length <= 0 || text.isEmpty() || m_messageCount >= MessageColumns)
+        return;
+    const QString message = DecodeWindows1252(text.left(length));
+    db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
+    messages.Open();
+    if (LocateMessages(messages, ActiveCompanyId, m_replyControl)) {
+        messages.Edit();
+    } else {
+        messages.Append();
+        messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        SetText(messages, "Control", m_replyControl);
+    }
+    if (AsksForErrorReport(message))
+        m_errorReport = true;
+    messages.FieldByName(QStringLiteral("Msg") + QString::number(m_messageCount + 1))->SetAsString(message);
+    messages.Post();
+    messages.Close();
+    ++m_messageCount;
+}
+
+void TTransRegt::ClearMessages(int companyId, const QString& control)
+{
+    db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
+    if (LocateMessages(messages, companyId, control))
+        messages.Delete();
+    messages.Close();
+    m_messageCount = 0;
+}
+
+bool TTransRegt::FindMessages(const QString& control)
+{
+    db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
+    const bool found = LocateMessages(messages, ActiveCompanyId, control);
+    messages.Close();
+    return found;
+}
+
+bool TTransRegt::IsDocDestructionReply() const
+{
+    return m_replyType == QLatin1String("DDOC");
+}
+
+void TTransRegt::ShowNetworkMessage()
+{
+    QString text = QStringLiteral("Network Access Temporarily Unavailable.");
+    if (m_hostStatus == QLatin1String("2R")) {
+        db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
+        if (LocateMessages(messages, ActiveCompanyId, m_sentControl)) {
+            text.clear();
+            for (int i = 1; i <= MessageColumns; ++i) {
+                const QString line = messages.FieldByName(QStringLiteral("Msg") + QString::number(i))->AsString();
+                if (!line.isEmpty())
+                    text += line + QStringLiteral("\n\r");
+            }
+        }
+        messages.Close();
+    }
+    ShowMessageOk(text, mtError);
+}
+
+void TTransRegt::PrintCompleted(const QStringList& controls)
+{
+    RegtTransmitServices().PrintRmvDocuments(controls);
+}
+
+void TTransRegt::PrintErrorReports(const QStringList& controls)
+{
+    RegtTransmitServices().PrintRegtErrorReports(controls);
+}
+
+void TTransRegt::CancelPendingEdit()
+{
+    if (m_packedByUs && m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
+        m_regt.Cancel();
+    m_packedByUs = false;
+}
+
+QString TTransRegt::CompanyKelbCode() const
+{
+    const QString code = Global ? Global->GetCompanyKelbCode() : QString();
+    if (!code.isEmpty())
+        return code;
+    db::Query q(m_regt.SharedDatabase(), QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = ?"));
+    q.SetParam(0, ActiveCompanyId);
+    q.Open();
+    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("KELBCode"))->AsString();
+}
+
+bool TTransRegt::CompanyCompL2() const
+{
+    db::Query q(m_regt.SharedDatabase(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
+    q.SetParam(0, ActiveCompanyId);
+    q.Open();
+    return !q.Eof() && q.FieldByName(QStringLiteral("CompL2"))->AsBoolean();
+}
+
+void TransmitRegistration(db::DataSet& regt)
+{
+    HostExchangeGuard exchange;
+    auto transmitter = std::make_unique<TTransRegt>(regt);
+    TransRegt = transmitter.get();
+    struct Release {
+        ~Release() { TransRegt = nullptr; }
+    } release;
+    transmitter->ClearReplyQueue();
+    transmitter->Transmit();
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The transmission of one registration row to the host and the application of the
+// host's answer to it.
+//
+// Inside the Communications dialog the transmitter opens a host session, writes the
+// exchange header (COMMHDR), packs the row and encodes it with the request map, sends it
+// and stores the reply in COMMREGT. Once the dialog has closed it parses each stored
+// reply of this station into the row, sets the registration's status from the host
+// status, keeps the host's messages in MAREGMSG, counts plates, decals and sleeves out
+// of the inventory, copies the host-returned values into the row, writes a completed
+// imported deal back, prints, and tells the clerk about the statuses that need a word.
+//
+// Every caller follows one order (TransmitRegistration does it):
+//
+//   row in its final state, posted;
+//   HostExchangeGuard exchange;                // HostExchangeActive while it runs
+//   TransRegt = new TTransRegt(...);
+//   TransRegt->ClearReplyQueue();
+//   TransRegt->Transmit();
+//   delete TransRegt;                          // also when an error escapes
+//
+// Status of the registration by host status: "0" complete "Z" (StatDate today,
+// BundleDate the zero date), "2R" reserved "R" (StatDate today), "1" with a validated
+// transaction key "V" (StatDate kept), "1" without one back to "A" with the reply
+// undone but for the host's own columns (StatDate today, Validated false); any other
+// status leaves it. A document-destruction reply sets Validated (and "Z" on "0").
+//
+// An exchange that applies no reply (a failed open, return codes 2 to 6, host status "2"
+// or "A", a reply for another control number) leaves the row as it was posted: the
+// packing for the host is cancelled, never posted later.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TfrmCommInfo;
+class TParse;
+
+namespace db {
+class DataSet;
+class Table;
+} // namespace db
+
+class TTransRegt {
+public:
+    // The most times one record is sent while the host library answers with a code
+    // outside 1 to 6; then the exchange ends as a communications failure.
+    static constexpr int MaxSendAttempts = 3;
+
+    // On the current row of dmPELLOXRegt->RegtTbl() (which must exist and be open).
+    TTransRegt();
+    // On the current row of another dataset of the MAREGT layout.
+    explicit TTransRegt(db::DataSet& regt);
+    ~TTransRegt();
+    TTransRegt(const TTransRegt&) = delete;
+    TTransRegt& operator=(const TTransRegt&) = delete;
+
+    // The record type of a transaction type: "S" is sent as "RENC", "D" as "DDOC",
+    // anything else as "REGT".
+    static QString RecordTypeFor(const QString& transType);
+
+    // Deletes this station's stored replies (COMMREGT).
+    void ClearReplyQueue();
+    // The whole transmission of the current row.
+    void Transmit();
+
+    // The steps inside the Communications dialog.
+    void Exchange(TfrmCommInfo& dialog);
+    void WriteCommHeader();
+    void SendReceive(TfrmCommInfo& dialog);
+
+    // The message handler of the reply's message fields: stores each text that is not
+    // empty in the next Msg column of the registration's MAREGMSG row.
+    void StoreHostMessage(const QByteArray& text, int length);
+    // Deletes the MAREGMSG row of the registration and sets the message counter to 0.
+    void ClearMessages(int companyId, const QString& control);
+    // True when MAREGMSG holds a row for the control number of the active company.
+    bool FindMessages(const QString& control);
+    bool IsDocDestructionReply() const;
+    // "Network Access Temporarily Unavailable.", or for host status "2R" the stored
+    // messages of the registration when it has any; an error box.
+    void ShowNetworkMessage();
+    void PrintCompleted(const QStringList& controls);
+    void PrintErrorReports(const QStringList& controls);
+
+    // What the exchange ended with.
+    int OpenResult() const { return m_openResult; }
+    int ReturnCode() const { return m_returnCode; }
+    const QString& HostStatus() const { return m_hostStatus; }
+    int MessageCount() const { return m_messageCount; }
+
+private:
+    // The batch transmission shares this transmitter's message handling.
+    friend class TBatchTransmit;
+
+    // One stored reply applied to the row (the COMMREGT table is on that reply).
+    void ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports);
+    void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports);
+    void IssueInventory();
+    void StoreReply(const QByteArray& reply, quint16 length);
+    // Leaves the row as it was last posted when it is still being edited.
+    void CancelPendingEdit();
+    QString CompanyKelbCode() const;
+    bool CompanyCompL2() const;
+
+    db::DataSet& m_regt;
+    TParse* m_parse = nullptr;
+    QByteArray m_buffer;
+    quint16 m_length = 0;
+    int m_returnCode = 0;
+    int m_openResult = -1;
+    QString m_hostStatus = QStringLiteral("0");
+    int m_instance = 0;
+    bool m_firstHeader = true;
+    // The row was put in edit state by the packing for the host and not yet posted.
+    bool m_packedByUs = false;
+
+    // The exchange's record type and control number as sent.
+    QString m_recordType;
+    QString m_sentControl;
+    // The reply being applied: its control number, its record type, and whether one of
+    // its messages asks for an error report.
+    QString m_replyControl;
+    QString m_replyType;
+    bool m_errorReport = false;
+    int m_messageCount = 0;
+};
+
+// The transmitter of the transmission in progress; null otherwise.
+extern TTransRegt* TransRegt;
+
+// The calling order of every Transmit on the row: HostExchangeActive set, TransRegt
+// created, ClearReplyQueue, Transmit, TransRegt freed and the flag cleared, also when
+// an error escapes (it passes on to the caller).
+void TransmitRegistration(db::DataSet& regt);
