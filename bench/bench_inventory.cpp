@@ -5,6 +5,7 @@
 //   BM_ReserveAndIssue   the 10,000 plates (the receipt of the ranges is not timed);
 //                        plates/s is the figure to read
 
+#include "BenchDataRoot.h"
 #include "InvPlateAssignment.h"
 #include "InvSerialMasks.h"
 #include "InvTblBuilder.h"
@@ -42,12 +43,7 @@ struct Stock {
 
     Stock()
     {
-        qputenv("KELB_COMMON_APPDATA", dir.path().toUtf8());
-        qputenv("KELB_STATION_SERIAL", "1234ABCD");
-        app = std::make_unique<TKELBApplication>(dir.path() + QStringLiteral("/program/"));
-        app->SetDataRoot();
-        app->CreateFolders();
-        KELBApplication = app.get();
+        app = MakeBenchApplication(dir);
         global = std::make_unique<TGlobal>();
         Global = global.get();
         HostUserId = QStringLiteral("BENCH");

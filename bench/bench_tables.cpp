@@ -8,6 +8,7 @@
 // After the runs, the same SELECT through the sqlite3 command-line tool is timed for
 // comparison.
 
+#include "BenchDataRoot.h"
 #include "crypto/TEncTable.h"
 #include "crypto/TInitEnc.h"
 #include "data/TableBuilder.h"
@@ -49,12 +50,7 @@ struct Root {
 
     Root()
     {
-        qputenv("KELB_COMMON_APPDATA", dir.path().toUtf8());
-        qputenv("KELB_STATION_SERIAL", "1234ABCD");
-        app = std::make_unique<TKELBApplication>(dir.path() + QStringLiteral("/program/"));
-        app->SetDataRoot();
-        app->CreateFolders();
-        KELBApplication = app.get();
+        app = MakeBenchApplication(dir);
     }
 };
 

@@ -95,6 +95,16 @@ void CountOneOut(TdmPELLOXInv& inv, const QString& type, const QString* series)
     job.Commit();
 }
 
+// Tells the clerk the item could not be reserved or returned, and why; the routine then
+// hands back no serial.
+void RefuseItem(const char* action, const QString& itemSerial, const char* reason, QString& serial)
+{
+    ShowMessageOk(QStringLiteral("Unable to ") + QLatin1String(action) + QLatin1Char(' ') + itemSerial
+                      + QStringLiteral(". ") + QLatin1String(reason),
+                  mtError);
+    serial.clear();
+}
+
 } // namespace
 
 int InvFindNextAvailable(db::DataSet& regt, const QString& plateType, QString& serial, bool showMessage,
@@ -174,18 +184,12 @@ void InvReserveRegtItem(db::DataSet& regt, QString& serial, TdmPELLOXInv* inv)
         if (taken)
             job.Commit();
     } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Unable to reserve ") + current.serial + QStringLiteral(".")
-                          + QStringLiteral(" Error updating record."),
-                      mtError);
-        serial.clear();
+        RefuseItem("reserve", current.serial, "Error updating record.", serial);
         RefreshView(items);
         return;
     }
     if (!taken) {
-        ShowMessageOk(QStringLiteral("Unable to reserve ") + current.serial + QStringLiteral(".")
-                          + QStringLiteral(" Item is not available."),
-                      mtError);
-        serial.clear();
+        RefuseItem("reserve", current.serial, "Item is not available.", serial);
     } else {
         serial = current.serial;
     }
@@ -220,10 +224,7 @@ void InvReturnRegtItem(db::DataSet& regt, QString& serial, TdmPELLOXInv* inv)
         if (outcome == Returned)
             job.Commit();
     } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Unable to return ") + current.serial + QStringLiteral(".")
-                          + QStringLiteral(" Error updating record."),
-                      mtError);
-        serial.clear();
+        RefuseItem("return", current.serial, "Error updating record.", serial);
         RefreshView(items);
         return;
     }
@@ -234,10 +235,7 @@ void InvReturnRegtItem(db::DataSet& regt, QString& serial, TdmPELLOXInv* inv)
     case LeftAlone:
         break;
     case Refused:
-        ShowMessageOk(QStringLiteral("Unable to return ") + current.serial + QStringLiteral(".")
-                          + QStringLiteral(" Item is not reserved."),
-                      mtError);
-        serial.clear();
+        RefuseItem("return", current.serial, "Item is not reserved.", serial);
         break;
     }
     TdmPELLOXInv::ShowProblems(problems);

@@ -372,20 +372,23 @@ void InvRefreshDecalSeries()
         ShowMessageOk(warning + QStringLiteral("\rPlease order decals before the inventory runs out."), mtWarning);
 }
 
+void InvEnsureInventoryTables(const QString& folder)
+{
+    InvEnsureMasterTable(folder);
+    InvEnsureLocMasterTable(folder);
+    InvEnsureDetailTable(folder);
+    InvEnsureOrderMasterTable(folder);
+    InvEnsureOrderDetailTable(folder);
+    InvEnsureCommTable(folder);
+    InvEnsureShipTable(folder);
+    InvEnsureHistoryTable(folder);
+}
+
 // --- start-up wiring ---------------------------------------------------------------------------------
 
 void InstallInventoryTableSteps(TableBuilderSteps& steps)
 {
-    steps.InventoryTables = [] {
-        InvEnsureMasterTable();
-        InvEnsureLocMasterTable();
-        InvEnsureDetailTable();
-        InvEnsureOrderMasterTable();
-        InvEnsureOrderDetailTable();
-        InvEnsureCommTable();
-        InvEnsureShipTable();
-        InvEnsureHistoryTable();
-    };
+    steps.InventoryTables = [] { InvEnsureInventoryTables(); };
     steps.DeleteRegCertMasters = [] {
         if (dmPELLOXInv) {
             dmPELLOXInv->DeleteRegCertMasters();

@@ -49,6 +49,10 @@ bool InvEnsureOrderDetailTable(const QString& folder = QString());
 bool InvEnsureOrderMasterTable(const QString& folder = QString());
 bool InvEnsureShipTable(const QString& folder = QString());
 
+// Every inventory table of the folder ensured in turn: ranges, location ranges, items,
+// orders and their lines, messages, shipments and history.
+void InvEnsureInventoryTables(const QString& folder = QString());
+
 // The upgrade of an open range table (closed in every case); true when it was rebuilt.
 // False, after "Error opening archive inventory master table." (location: "... location
 // table.") or "Error opening new inventory master table." when the copy could not read

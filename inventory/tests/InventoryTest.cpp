@@ -1,4 +1,5 @@
 #include "InventoryTest.h"
+#include "TestTables.h"
 
 #include "InvPlateAssignment.h"
 #include "InvSerialMasks.h"
@@ -11,62 +12,39 @@
 #include "session/SessionState.h"
 #include <tuple>
 
-namespace {
-
-void CreateTable(const std::shared_ptr<db::Database>& database, const char* name)
-{
-    database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
-}
-
-void Insert(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariantList& values)
-{
-    db::Query q(database, sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.SetParam(i, values[i]);
-    q.ExecSQL();
-}
-
-} // namespace
 
 void InventoryTest::SetUp()
 {
     DataRootTest::SetUp();
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-    m_app->SetDataRoot();
-    m_app->CreateFolders();
-    KELBApplication = m_app.get();
+    m_app = MakeTestApplication(ProgramFolder());
     m_global = std::make_unique<TGlobal>();
     Global = m_global.get();
     HostUserId = QStringLiteral("CLERK1");
     ActiveCompanyId = 1;
 
     const auto tbls = Tbls();
-    for (const char* table : {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"})
-        CreateTable(tbls, table);
+    CreateLayoutTables(*tbls, {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"});
     for (const auto& [type, description] : {std::pair{"PAN", "PASSENGER NORMAL"}, {"PAS", "PASSENGER SPECIAL"},
                                              {"CON", "COMMERCIAL NORMAL"}, {"DEC", "DECAL"}, {"TMS", "TEMPORARY PLATE SLEEVES"},
                                              {"MTS", "MOTORCYCLE TEMP PLATE SLEEVES"}, {"MCN", "MOTORCYCLE NORMAL"}})
-        Insert(tbls, "INSERT INTO Maivcode (IvTagType, IvDescription) VALUES (?, ?)", {type, description});
+        ExecSql(tbls, "INSERT INTO Maivcode (IvTagType, IvDescription) VALUES (?, ?)", {type, description});
     for (const auto& [code, text] : {std::pair{"A", "Available"}, {"I", "Issued"}, {"R", "Reserved"}, {"D", "Damaged"},
                                      {"M", "Missing"}, {"S", "Stolen"}, {"T", "Returned"}})
-        Insert(tbls, "INSERT INTO Maivstat (IvStatCd, IvStatDesc) VALUES (?, ?)", {code, text});
+        ExecSql(tbls, "INSERT INTO Maivstat (IvStatCd, IvStatDesc) VALUES (?, ?)", {code, text});
     for (const auto& [type, mask, order] : {std::tuple{"PAN", "#nnaa", ""}, {"PAN", "nnnaa", ""}, {"PAS", "USnnn", ""},
                                             {"CON", "#nnnn", ""}, {"MCN", "[nnnn", ""}})
-        Insert(tbls, "INSERT INTO MaIvMask (IvTagType, IvSeries, IvEditMask, IvIncOrder) VALUES (?, ?, ?, ?)",
+        ExecSql(tbls, "INSERT INTO MaIvMask (IvTagType, IvSeries, IvEditMask, IvIncOrder) VALUES (?, ?, ?, ?)",
                {type, type, mask, QString::fromLatin1(order).isEmpty() ? QVariant() : QVariant(order)});
 
     const auto data = Data();
-    for (const char* table : {"MACOMPNY", "MALOCATN", "MAREGT"})
-        CreateTable(data, table);
-    Insert(data, "INSERT INTO MACOMPNY (CompanyId, KELBCode, DMVCode, Name1) VALUES (1, 'KELB0001', 'D1234', 'FIRST MOTORS')",
+    CreateLayoutTables(*data, {"MACOMPNY", "MALOCATN", "MAREGT"});
+    ExecSql(data, "INSERT INTO MACOMPNY (CompanyId, KELBCode, DMVCode, Name1) VALUES (1, 'KELB0001', 'D1234', 'FIRST MOTORS')",
            {});
-    Insert(data, "INSERT INTO MACOMPNY (CompanyId, KELBCode, DMVCode, Name1) VALUES (2, 'KELB0002', 'D5678', 'SECOND AUTO')",
+    ExecSql(data, "INSERT INTO MACOMPNY (CompanyId, KELBCode, DMVCode, Name1) VALUES (2, 'KELB0002', 'D5678', 'SECOND AUTO')",
            {});
-    Insert(data, "INSERT INTO MALOCATN (LocationID, CompanyID, Name) VALUES (1, 1, 'MAIN'), (2, 1, 'ANNEX')", {});
-    for (auto ensure : {InvEnsureMasterTable, InvEnsureLocMasterTable, InvEnsureDetailTable, InvEnsureOrderMasterTable,
-                        InvEnsureOrderDetailTable, InvEnsureCommTable, InvEnsureShipTable, InvEnsureHistoryTable})
-        ensure(QString());
+    ExecSql(data, "INSERT INTO MALOCATN (LocationID, CompanyID, Name) VALUES (1, 1, 'MAIN'), (2, 1, 'ANNEX')", {});
+    InvEnsureInventoryTables();
 
     m_tbls = std::make_unique<TdmPELLOXTbls>();
     dmPELLOXTbls = m_tbls.get();
@@ -146,16 +124,7 @@ QString InventoryTest::Item(const QString& serial) const
 
 QStringList InventoryTest::Rows(const std::shared_ptr<db::Database>& database, const QString& sql) const
 {
-    db::Query q(database, sql);
-    q.Open();
-    QStringList rows;
-    for (; !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << q.FieldAt(i)->AsString();
-        rows << values.join(QLatin1Char('/'));
-    }
-    return rows;
+    return QueryRows(database, sql);
 }
 
 namespace {

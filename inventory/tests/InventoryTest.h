@@ -7,6 +7,7 @@
 
 #include "DataRootTest.h"
 
+#include "IInvStatusReporter.h"
 #include "TdmPELLOXInv.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Database.h"
@@ -55,4 +56,23 @@ protected:
     std::unique_ptr<TdmPELLOXTbls> m_tbls;
     std::unique_ptr<TdmPELLOXInv> m_inv;
     std::unique_ptr<db::Table> m_regt;
+};
+
+// The fixture with the test's own status reporter installed for the inventory's status
+// updates while a test runs.
+template <class Reporter>
+class InventoryReporterTest : public InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        InstallInvStatusReporter(&m_reporter);
+    }
+    void TearDown() override
+    {
+        InstallInvStatusReporter(nullptr);
+        InventoryTest::TearDown();
+    }
+
+    Reporter m_reporter;
 };

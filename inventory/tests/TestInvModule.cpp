@@ -35,19 +35,8 @@ public:
     }
 };
 
-class InventoryModuleTest : public InventoryTest {
+class InventoryModuleTest : public InventoryReporterTest<ScriptedReporter> {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        InstallInvStatusReporter(&m_reporter);
-    }
-    void TearDown() override
-    {
-        InstallInvStatusReporter(nullptr);
-        InventoryTest::TearDown();
-    }
-
     // Changes the status of count items from the first serial, as the range dialogs do.
     bool Change(const QString& type, const QString& first, int count, const QString& status)
     {
@@ -62,8 +51,6 @@ protected:
     {
         return QString::fromUtf8(ReadFile(m_app->LogsFolder() + QString::fromLatin1(name)));
     }
-
-    ScriptedReporter m_reporter;
 };
 
 } // namespace

@@ -30,19 +30,8 @@ public:
     }
 };
 
-class PlateAssignmentTest : public InventoryTest {
+class PlateAssignmentTest : public InventoryReporterTest<AcceptingReporter> {
 protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        InstallInvStatusReporter(&m_reporter);
-    }
-    void TearDown() override
-    {
-        InstallInvStatusReporter(nullptr);
-        InventoryTest::TearDown();
-    }
-
     // The plate InvFindNextAvailable proposes ("serial@location range", "none").
     QString Next(db::Table& regt, const QString& plateType, bool show = false)
     {
@@ -50,8 +39,6 @@ protected:
         const int range = InvFindNextAvailable(regt, plateType, serial, show);
         return range ? serial + '@' + QString::number(range) : QStringLiteral("none");
     }
-
-    AcceptingReporter m_reporter;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "RegistrationWiring.h"
 #include "TdmPELLOXRegt.h"
+#include "TestTables.h"
 #include "crypto/TEncQuery.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmMASS.h"
@@ -65,19 +66,15 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        m_app->SetDataRoot();
-        m_app->CreateFolders();
-        KELBApplication = m_app.get();
+        m_app = MakeTestApplication(ProgramFolder());
         m_global = std::make_unique<TGlobal>();
         Global = m_global.get();
         m_enc = std::make_unique<ScopedInitEnc>();
 
         TdmMASS::EnsureCompanyTable(DataFolder());
         TdmMASS::EnsureLocationTable(DataFolder());
-        for (const char* name : {"MAREGT", "MAREGTLST", "MAREGMSG", "MARECOVR", "MAREGTPT", "MAREGCRT", "MAIMPEXP",
-                                 "MAREGTIMPORT", "MARLST"})
-            Db()->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
+        CreateLayoutTables(*Db(), {"MAREGT", "MAREGTLST", "MAREGMSG", "MARECOVR", "MAREGTPT", "MAREGCRT", "MAIMPEXP",
+                                   "MAREGTIMPORT", "MARLST"});
         AddCompany(1, "FIRST MOTORS", "D1001");
         AddCompany(2, "SECOND AUTO", "D2002");
 

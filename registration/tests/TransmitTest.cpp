@@ -1,4 +1,5 @@
 #include "TransmitTest.h"
+#include "TestTables.h"
 
 #include "InvSerialMasks.h"
 #include "InvTblBuilder.h"
@@ -23,11 +24,6 @@ const QByteArray HostUsers = "[Host]\n"
                              "Password=Demo2026\n"
                              "Name=Demo Clerk\n";
 
-void CreateTable(const std::shared_ptr<db::Database>& database, const char* name)
-{
-    database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
-}
-
 } // namespace
 
 void RecordingTransmitServices::ExportDealRecord(db::DataSet& regt)
@@ -42,10 +38,7 @@ void TransmitTest::SetUp()
     qunsetenv("KELB_HOST_ADDRESS");
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
     m_enc = std::make_unique<ScopedInitEnc>();
-    m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-    m_app->SetDataRoot();
-    m_app->CreateFolders();
-    KELBApplication = m_app.get();
+    m_app = MakeTestApplication(ProgramFolder());
     m_global = std::make_unique<TGlobal>();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
     Global = m_global.get();
@@ -54,8 +47,7 @@ void TransmitTest::SetUp()
     ActiveCompanyId = 1;
 
     const auto tbls = db::Database::ForFolder(m_app->TblsFolder());
-    for (const char* table : {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"})
-        CreateTable(tbls, table);
+    CreateLayoutTables(*tbls, {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"});
     for (const char* type : {"PAN", "PAS", "COR", "CON", "DEC", "TMS", "MTS"})
         tbls->Execute(QStringLiteral("INSERT INTO Maivcode (IvTagType, IvDescription) VALUES (?, ?)"),
                       {QString::fromLatin1(type), QString::fromLatin1(type)});
@@ -67,14 +59,11 @@ void TransmitTest::SetUp()
                       {QString::fromLatin1(type), QString::fromLatin1(type), QStringLiteral("nnnaa")});
 
     const auto data = Data();
-    for (const char* table : {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGMSG"})
-        CreateTable(data, table);
+    CreateLayoutTables(*data, {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGMSG"});
     data->Execute(QStringLiteral("INSERT INTO MACOMPNY (CompanyId, KELBCode, DMVCode, Name1) "
                                  "VALUES (1, 'KELB0001', 'D1234', 'FIRST MOTORS')"));
     data->Execute(QStringLiteral("INSERT INTO MALOCATN (LocationID, CompanyID, Name) VALUES (1, 1, 'MAIN')"));
-    for (auto ensure : {InvEnsureMasterTable, InvEnsureLocMasterTable, InvEnsureDetailTable, InvEnsureOrderMasterTable,
-                        InvEnsureOrderDetailTable, InvEnsureCommTable, InvEnsureShipTable, InvEnsureHistoryTable})
-        ensure(QString());
+    InvEnsureInventoryTables();
     TdmKELBTbls::EnsureCommHeaderTable(DataFolder());
     TdmKELBTbls::EnsureCommTable(DataFolder());
     TdmKELBTbls::EnsureCommRegtTable(DataFolder());
@@ -185,16 +174,7 @@ QString TransmitTest::Text(const QString& column) const
 
 QStringList TransmitTest::Rows(const QString& sql) const
 {
-    db::Query q(Data(), sql);
-    q.Open();
-    QStringList rows;
-    for (; !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << q.FieldAt(i)->AsString();
-        rows << values.join(QLatin1Char('/'));
-    }
-    return rows;
+    return QueryRows(Data(), sql);
 }
 
 QStringList TransmitTest::Messages(const QString& control) const

@@ -1,4 +1,5 @@
 #include "ValidationTest.h"
+#include "TestTables.h"
 
 #include "InvTblBuilder.h"
 #include "db/Query.h"
@@ -10,34 +11,19 @@
 
 #include <QDate>
 
-namespace {
-
-void Exec(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariantList& values = {})
-{
-    db::Query q(database, sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.SetParam(i, values[i]);
-    q.ExecSQL();
-}
-
-} // namespace
 
 void ValidationTest::SetUp()
 {
     DataRootTest::SetUp();
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-    m_app->SetDataRoot();
-    m_app->CreateFolders();
-    KELBApplication = m_app.get();
+    m_app = MakeTestApplication(ProgramFolder());
     ActiveCompanyId = 1;
     m_enc = std::make_unique<ScopedInitEnc>();
 
     m_data = db::Database::ForFolder(DataFolder());
-    for (const char* name : {"MAREGT", "MAREGMSG", "MACOMPNY"})
-        m_data->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
+    CreateLayoutTables(*m_data, {"MAREGT", "MAREGMSG", "MACOMPNY"});
     InvCreateMasterTable(DataFolder());
-    Exec(m_data, QStringLiteral("INSERT INTO MACOMPNY (CompanyId, Name1, Type, CompL2) VALUES (1, 'FIRST MOTORS', "
+    ExecSql(m_data, QStringLiteral("INSERT INTO MACOMPNY (CompanyId, Name1, Type, CompL2) VALUES (1, 'FIRST MOTORS', "
                                 "'L', 'False')"));
 
     m_tblsDb = db::Database::ForFolder(TblsFolder());
@@ -108,7 +94,7 @@ void ValidationTest::SetCompany(const QString& type, bool keepsNoStock)
 void ValidationTest::AddDecals(int year, int available)
 {
     static int nextId = 1;
-    Exec(m_data,
+    ExecSql(m_data,
          QStringLiteral("INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType, IvSeries, IvMonth, IvCount, "
                         "IvAvailable) VALUES (?, 1, 'DEC', ?, 0, ?, ?)"),
          {nextId++, QString::number(year), available, available});
@@ -116,9 +102,9 @@ void ValidationTest::AddDecals(int year, int available)
 
 void ValidationTest::UseOwnRules(const QList<Rule>& rules)
 {
-    Exec(m_tblsDb, QStringLiteral("DELETE FROM MarValid"));
+    ExecSql(m_tblsDb, QStringLiteral("DELETE FROM MarValid"));
     for (const Rule& r : rules) {
-        Exec(m_tblsDb,
+        ExecSql(m_tblsDb,
              QStringLiteral("INSERT INTO MarValid (FieldName, FieldDesc, Section, FieldNum, ScreenName, RegTab, "
                             "TitTab, SalTab, RegReq, RegFunc, RenReq, RenFunc) VALUES (?, ?, ?, ?, '', 0, 0, 0, ?, ?, "
                             "?, ?)"),
@@ -130,7 +116,7 @@ void ValidationTest::UseOwnRules(const QList<Rule>& rules)
 
 void ValidationTest::AddPlateType(const QString& code, const QString& rmvCode)
 {
-    Exec(m_tblsDb, QStringLiteral("INSERT INTO MaIvType (Code, RMVCode) VALUES (?, ?)"), {code, rmvCode});
+    ExecSql(m_tblsDb, QStringLiteral("INSERT INTO MaIvType (Code, RMVCode) VALUES (?, ?)"), {code, rmvCode});
 }
 
 QStringList ValidationTest::MessageLines()

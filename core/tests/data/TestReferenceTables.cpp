@@ -1,5 +1,6 @@
 #include "DataTablesTest.h"
 #include "QStringPrinter.h"
+#include "TestTables.h"
 #include "components/TDBComboBox.h"
 #include "data/TableBuilder.h"
 #include "data/TdmPELLOXTbls.h"
@@ -59,19 +60,7 @@ protected:
         return q.FieldAt(0)->AsInteger();
     }
     // Rows of a query, the columns of each joined by "|".
-    QStringList Rows(const QString& sql)
-    {
-        db::Query q(Db(TblsFolder()), sql);
-        q.Open();
-        QStringList rows;
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << q.FieldAt(i)->AsString();
-            rows << values.join('|');
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return QueryRows(Db(TblsFolder()), sql, QLatin1Char('|')); }
     QStringList GarTownRows()
     {
         return Rows("SELECT City, Garage, Code, ZipCode, Source FROM GarTown ORDER BY GarageId");

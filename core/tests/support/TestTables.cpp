@@ -1,0 +1,44 @@
+#include "TestTables.h"
+
+#include "db/Field.h"
+#include "db/Query.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
+#include "session/SessionState.h"
+
+std::unique_ptr<TKELBApplication> MakeTestApplication(const QString& programFolder)
+{
+    auto app = std::make_unique<TKELBApplication>(programFolder);
+    app->SetDataRoot();
+    app->CreateFolders();
+    KELBApplication = app.get();
+    return app;
+}
+
+void CreateLayoutTables(db::Database& database, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        database.CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
+}
+
+void ExecSql(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariantList& values)
+{
+    db::Query q(database, sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.SetParam(i, values[i]);
+    q.ExecSQL();
+}
+
+QStringList QueryRows(const std::shared_ptr<db::Database>& database, const QString& sql, QChar separator)
+{
+    db::Query q(database, sql);
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            values << q.FieldAt(i)->AsString();
+        rows << values.join(separator);
+    }
+    return rows;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers for fixtures that build their own data root: the environment object,
+// tables made from their layouts, statements with bound values and query rows as texts.
+
+#include "db/Database.h"
+#include "env/TKELBApplication.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <initializer_list>
+#include <memory>
+
+// The environment object of the program folder with the data root set and its folders
+// made; KELBApplication points at it (the caller resets the pointer before freeing it).
+std::unique_ptr<TKELBApplication> MakeTestApplication(const QString& programFolder);
+
+// Creates each named table in the database from its layout.
+void CreateLayoutTables(db::Database& database, std::initializer_list<const char*> names);
+
+// Runs one statement through a db::Query with the values bound in order.
+void ExecSql(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariantList& values = {});
+
+// The rows of a query, each as its values joined by the separator.
+QStringList QueryRows(const std::shared_ptr<db::Database>& database, const QString& sql,
+                      QChar separator = QLatin1Char('/'));

@@ -1,0 +1,415 @@
+#include "TBatchTransmit.h"
+
+#include "IRegtTransmitServices.h"
+#include "InvPlateAssignment.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+
+#include "Wirrel.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "db/Transaction.h"
+#include "env/TKELBApplication.h"
+#include "host/HostLayouts.h"
+#include "host/HostMessages.h"
+#include "host/HostRecord.h"
+#include "host/TParse.h"
+#include "host/TdmKELBTbls.h"
+#include "host/TfrmCommInfo.h"
+#include "records/RegtHostPacking.h"
+#include "records/RegtRowTests.h"
+#include "records/RegtTexts.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QVariant>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString TerminalCode = QStringLiteral("T03.");
+
+// The host's own columns, which a validated reply without a transaction key keeps when
+// the rest of the reply is undone.
+const std::array<const char*, 8> HostOwnColumns = {"Owner1AddHost", "Owner2AddHost",     "Owner1ID",
+                                                   "Owner2ID",      "Lessee1ID",         "Owner1DLStSSNHost",
+                                                   "Owner2DLStSSNHost", "AddrChangeHost"};
+
+QString Text(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+TdmKELBTbls& CommTables()
+{
+    if (dmKELBTbls == nullptr)
+        throw std::logic_error("The communication tables are not available.");
+    return *dmKELBTbls;
+}
+
+QString MachineCode()
+{
+    return KELBApplication ? KELBApplication->MachineCode() : QString();
+}
+
+} // namespace
+
+TBatchTransmit::TBatchTransmit(db::DataSet& list, db::DataSet& regt, int sort)
+    : m_list(list)
+    , m_regt(regt)
+    , m_sort(sort)
+    , m_trans(regt)
+{
+}
+
+TBatchTransmit::~TBatchTransmit() = default;
+
+QString TBatchTransmit::SortValue() const
+{
+    switch (m_sort) {
+    case 0: return Text(m_regt, "Control");
+    case 1: return Text(m_regt, "FullName");
+    case 2: return Text(m_regt, "PlateNo");
+    case 3: return Text(m_regt, "StickerNo");
+    default: return QString();
+    }
+}
+
+bool TBatchTransmit::LocateRegistration(int companyId, const QString& control)
+{
+    if (!m_regt.Active())
+        m_regt.Open();
+    m_regt.Refresh();
+    return m_regt.Locate(QStringLiteral("CompanyId;Control"), {companyId, control});
+}
+
+void TBatchTransmit::Run()
+{
+    if (InvHeldForDecals())
+        return;
+    HostExchangeGuard exchange;
+    std::unique_ptr<TParse> parse;
+    try {
+        parse = std::make_unique<TParse>();
+        parse->SetDateMode('L');
+    } catch (const std::exception&) {
+        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+        return;
+    }
+    m_trans.m_parse = parse.get();
+    struct ParseRelease {
+        TParse*& parse;
+        ~ParseRelease() { parse = nullptr; }
+    } release{m_trans.m_parse};
+
+    TdmKELBTbls& comm = CommTables();
+    comm.ClearRegtComm();
+    RunCommDialog([this](TfrmCommInfo& dialog) { TransmitSelected(dialog); });
+    if (m_openResult != wirrel::kOpened) {
+        ShowHostLinkError(m_openResult);
+        return;
+    }
+    ApplyReplies();
+}
+
+void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
+{
+    dialog.SetStatus(QStringLiteral("Opening communications session."));
+    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
+    if (Global)
+        Global->SetUserId(HostUserId);
+
+    auto close = [&dialog]() {
+        dialog.SetStatus(QStringLiteral("Closing communications session."));
+        WirrelKelbHostClose();
+        RegtTransmitServices().UpdateMessagePanel();
+    };
+    try {
+        if (m_openResult == wirrel::kOpened) {
+            m_trans.m_firstHeader = true;
+            TdmKELBTbls& comm = CommTables();
+            comm.ClearCommHeaders();
+            comm.FilterByMachine(true);
+            if (!m_list.Active())
+                m_list.Open();
+            for (m_list.First(); !m_list.Eof(); m_list.Next()) {
+                QCoreApplication::processEvents();
+                if (!m_list.FieldByName(QStringLiteral("Selected"))->AsBoolean())
+                    continue;
+                const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
+                if (!LocateRegistration(companyId, Text(m_list, "Control")))
+                    continue;
+                m_buffer.fill('\0', HostRecordBufferSize);
+                m_length = 0;
+                dialog.ResetItemTime();
+                QCoreApplication::processEvents();
+                if (dialog.Aborted())
+                    break;
+
+                m_trans.m_recordType = TTransRegt::RecordTypeFor(Text(m_regt, "TransType"));
+                m_trans.m_sentControl = Text(m_regt, "Control");
+                m_trans.WriteCommHeader();
+                m_regt.Edit();
+                m_previousStatus = Text(m_regt, "Status");
+                PackRegtForHost(m_regt);
+                const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, *m_trans.m_parse,
+                                                   HostMapRegtRequest, m_length);
+                if (!built) {
+                    // A row whose record does not fit the host buffer is never sent cut.
+                    m_regt.Cancel();
+                    m_returnCode = wirrel::kTransmitError;
+                    ShowHostLinkError(m_returnCode);
+                    break;
+                }
+                SetText(m_regt, "Status", QStringLiteral("B"));
+                m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+                m_regt.Post();
+
+                SendReceiveOne(dialog);
+                if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A")
+                    || m_returnCode != wirrel::kReply)
+                    break;
+            }
+        }
+    } catch (...) {
+        if (m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
+            m_regt.Cancel();
+        close();
+        throw;
+    }
+    close();
+}
+
+void TBatchTransmit::RestoreStatus()
+{
+    m_regt.Edit();
+    SetText(m_regt, "Status", m_previousStatus);
+    m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+    m_regt.Post();
+}
+
+void TBatchTransmit::SendReceiveOne(TfrmCommInfo& dialog)
+{
+    m_hostStatus = QStringLiteral("0");
+    m_trans.m_hostStatus = m_hostStatus;
+    const QByteArray request = m_buffer;
+    const quint16 requestLength = m_length;
+    const QString kelbCode = m_trans.CompanyKelbCode();
+    for (int attempt = 1;; ++attempt) {
+        dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
+        m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
+        QCoreApplication::processEvents();
+        switch (m_returnCode) {
+        case wirrel::kReply: {
+            db::Table& header = *CommTables().CommHdrTbl();
+            header.Edit();
+            ParseHostRecord(&header, nullptr, m_buffer, {}, *m_trans.m_parse, HostMapReplyHeader, m_length);
+            header.Post();
+            m_hostStatus = Text(header, "Status");
+            m_trans.m_hostStatus = m_hostStatus;
+            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+                RestoreStatus();
+            else
+                StoreReply();
+            return;
+        }
+        case wirrel::kHostText:
+            RestoreStatus();
+            ShowHostTextReply(m_buffer);
+            return;
+        case wirrel::kUserAborted:
+            RestoreStatus();
+            ShowHostLinkError(m_returnCode);
+            return;
+        case wirrel::kCommunicationsFailure:
+        case wirrel::kTransmitError:
+        case wirrel::kReceiveError:
+            ShowHostLinkError(m_returnCode);
+            return;
+        default:
+            ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
+                              + QString::number(m_returnCode),
+                          mtWarning);
+            if (attempt >= TTransRegt::MaxSendAttempts) {
+                // The library keeps answering nonsense: a communications failure, and the
+                // row stays marked as sent.
+                m_returnCode = wirrel::kCommunicationsFailure;
+                ShowHostLinkError(m_returnCode);
+                return;
+            }
+            // The same record again, as it was before the library answered.
+            m_buffer = request;
+            m_length = requestLength;
+            break;
+        }
+    }
+}
+
+void TBatchTransmit::StoreReply()
+{
+    db::Table& replies = *CommTables().CommRegtTbl();
+    if (!replies.Active())
+        replies.Open();
+    const QString machine = MachineCode();
+    const QString control = Text(m_regt, "Control");
+    const QString sortValue = SortValue();
+    const QString recordType = m_trans.m_recordType;
+    for (replies.First(); !replies.Eof();) {
+        if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
+            && Text(replies, "MachineCode") == machine && Text(replies, "SortData") == sortValue
+            && Text(replies, "Control") == control && Text(replies, "RecType") == recordType
+            && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == 0)
+            replies.Delete();
+        else
+            replies.Next();
+    }
+    replies.Append();
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+    SetText(replies, "MachineCode", machine);
+    SetText(replies, "SortData", sortValue);
+    SetText(replies, "Control", control);
+    SetText(replies, "RecType", recordType);
+    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+    replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(m_length);
+    replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+    TdmKELBTbls::StoreReplyRecord(replies, m_buffer.left(m_length));
+    replies.Post();
+}
+
+void TBatchTransmit::ApplyReplies()
+{
+    TdmKELBTbls& comm = CommTables();
+    QStringList documents;
+    QStringList errorReports;
+    db::Table& replies = *comm.CommRegtTbl();
+    if (!replies.Active())
+        replies.Open();
+    replies.First();
+    while (!replies.Eof()) {
+        const QString type = Text(replies, "RecType");
+        if (type == QLatin1String("REGT") || type == QLatin1String("RENC"))
+            ApplyReply(replies, documents, errorReports); // deletes the row: the next one is current
+        else
+            replies.Next();
+    }
+
+    if (!documents.isEmpty())
+        m_trans.PrintCompleted(documents);
+    if (!errorReports.isEmpty())
+        m_trans.PrintErrorReports(errorReports);
+    db::Table& header = *comm.CommHdrTbl();
+    if (header.Active() && !header.IsEmpty())
+        header.Delete();
+    if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
+        ShowHostStatusMessage(m_hostStatus);
+    else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
+        m_trans.ShowNetworkMessage();
+    comm.ClearMachineFilter(true);
+}
+
+void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports)
+{
+    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
+    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
+    m_buffer.fill('\0', HostRecordBufferSize);
+    m_buffer.replace(0, qMin(size, HostRecordBufferSize), record.left(HostRecordBufferSize));
+    const quint16 length = quint16(qMin(size, HostRecordBufferSize));
+    const QString control = Text(replies, "Control");
+    m_trans.m_replyControl = control;
+    m_trans.m_replyType = Text(replies, "RecType");
+    m_trans.m_sentControl = control;
+
+    if (!LocateRegistration(ActiveCompanyId, control)) {
+        replies.Delete();
+        return;
+    }
+
+    // The reply's messages, inventory and registration are stored together or not at all.
+    db::Transaction job(m_regt.GetDatabase());
+    const QStringList documentsBefore = documents;
+    const QStringList errorReportsBefore = errorReports;
+    try {
+        m_trans.ClearMessages(ActiveCompanyId, control);
+        db::Table& header = *CommTables().CommHdrTbl();
+        if (!header.Active())
+            header.Open();
+        header.Edit();
+        m_regt.Edit();
+        m_trans.m_errorReport = false;
+        ParseHostRecord(&header, &m_regt, m_buffer,
+                        [this](const QByteArray& text, int textLength) { m_trans.StoreHostMessage(text, textLength); },
+                        *m_trans.m_parse, HostMapRegtReply, length);
+        UnpackRegtFromHost(m_regt);
+        header.Post();
+
+        ApplyStatus(Text(header, "Status"), documents, errorReports);
+        m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_trans.MessageCount());
+        m_regt.Post();
+        job.Commit();
+    } catch (...) {
+        if (m_regt.State() == db::DataSetState::Edit)
+            m_regt.Cancel();
+        documents = documentsBefore;
+        errorReports = errorReportsBefore;
+        throw;
+    }
+    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+        RegtTransmitServices().ExportDealRecord(m_regt);
+    replies.Delete();
+}
+
+void TBatchTransmit::ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports)
+{
+    const QDate today = Clock::Today();
+    const QString control = m_trans.m_replyControl;
+    bool validatedWithKey = false;
+    if (status == QLatin1String("0")) {
+        if (dmPELLOXInv == nullptr)
+            throw std::logic_error("The inventory data module is not available.");
+        m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
+        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+        SetText(m_regt, "Status", QStringLiteral("Z"));
+        // A batch counts out no temporary sleeves, whatever the plate type.
+        if (Text(m_regt, "TransType") == QLatin1String("NA"))
+            InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+        documents.append(control);
+        if (InvTransNeedsPlate(m_regt))
+            InvIssueDecalOfYear(m_regt.FieldByName(QStringLiteral("PlateExpDate"))->AsDate());
+    } else if (status == QLatin1String("2R")) {
+        SetText(m_regt, "Status", QStringLiteral("R"));
+        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+    } else if (status == QLatin1String("1")) {
+        if (IsValidatedNotComplete(m_regt)) {
+            validatedWithKey = true;
+            SetText(m_regt, "Status", QStringLiteral("V"));
+            documents.append(control);
+        } else {
+            std::array<QVariant, HostOwnColumns.size()> kept;
+            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
+                kept[i] = m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->Value();
+            m_regt.Cancel();
+            m_regt.Edit();
+            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
+                m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->SetValue(kept[i]);
+            SetText(m_regt, "Status", QStringLiteral("A"));
+            m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
+            m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+            if (m_trans.m_errorReport && Global && Global->GetAutoPrintErrorReport())
+                errorReports.append(control);
+        }
+    }
+    if (!validatedWithKey)
+        TdmPELLOXRegt::ApplyHostFields(m_regt);
+}

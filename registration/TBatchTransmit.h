@@ -1,0 +1,70 @@
+#pragma once
+// The transmission of every selected registration of the transaction list in one host
+// session, one after the other; the stored replies are applied once the Communications
+// dialog has closed.
+//
+// Inside the dialog each selected row is packed, marked "B" (StatDate today) and sent.
+// A reply is stored in COMMREGT under the list's sort value of the row, so the replies
+// are applied in that order (then Control). Host status "2" or "A", a host text (2) or a
+// user abort (3) put the row's previous status back and end the batch; a link failure
+// (4, 5, 6) leaves the row in "B" and ends it. Each reply is applied as one job: its
+// messages, its inventory and the registration are stored together or not at all.
+//
+//   TBatchTransmit batch(listDataSet, registrationTable, Global->GetRegtSort());
+//   batch.Run();                                // HostExchangeActive set while it runs
+
+#include "TTransRegt.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TfrmCommInfo;
+class TParse;
+
+namespace db {
+class DataSet;
+} // namespace db
+
+class TBatchTransmit {
+public:
+    // list: the rows of the transaction list (CompanyID, Control, Selected and the sort
+    // columns); regt: the MAREGT table; sort: the list's sort (0 Control, 1 FullName,
+    // 2 PlateNo, 3 StickerNo, anything else no sort value).
+    TBatchTransmit(db::DataSet& list, db::DataSet& regt, int sort);
+    ~TBatchTransmit();
+    TBatchTransmit(const TBatchTransmit&) = delete;
+    TBatchTransmit& operator=(const TBatchTransmit&) = delete;
+
+    // The whole batch.
+    void Run();
+    // The steps inside the Communications dialog.
+    void TransmitSelected(TfrmCommInfo& dialog);
+    void SendReceiveOne(TfrmCommInfo& dialog);
+    // The list's sort value of the registration's current row.
+    QString SortValue() const;
+
+    int OpenResult() const { return m_openResult; }
+    int ReturnCode() const { return m_returnCode; }
+    const QString& HostStatus() const { return m_hostStatus; }
+
+private:
+    void ApplyReplies();
+    void ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports);
+    void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports);
+    void RestoreStatus();
+    void StoreReply();
+    bool LocateRegistration(int companyId, const QString& control);
+
+    db::DataSet& m_list;
+    db::DataSet& m_regt;
+    int m_sort;
+    // Message handling and header writing shared with the single transmission.
+    TTransRegt m_trans;
+    QByteArray m_buffer;
+    quint16 m_length = 0;
+    int m_returnCode = 0;
+    int m_openResult = -1;
+    QString m_hostStatus = QStringLiteral("0");
+    QString m_previousStatus;
+};
