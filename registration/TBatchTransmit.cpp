@@ -354,7 +354,8 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         UnpackRegtFromHost(m_regt);
         header.Post();
 
-        ApplyStatus(Text(header, "Status"), documents, errorReports);
+        // A batch counts out no temporary sleeves, whatever the plate type.
+        m_trans.ApplyHostStatus(Text(header, "Status"), documents, errorReports, HostOwnColumns, false);
         m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_trans.MessageCount());
         m_regt.Post();
         job.Commit();
@@ -368,48 +369,4 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
     if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
         RegtTransmitServices().ExportDealRecord(m_regt);
     replies.Delete();
-}
-
-void TBatchTransmit::ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports)
-{
-    const QDate today = Clock::Today();
-    const QString control = m_trans.m_replyControl;
-    bool validatedWithKey = false;
-    if (status == QLatin1String("0")) {
-        if (dmPELLOXInv == nullptr)
-            throw std::logic_error("The inventory data module is not available.");
-        m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
-        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-        SetText(m_regt, "Status", QStringLiteral("Z"));
-        // A batch counts out no temporary sleeves, whatever the plate type.
-        if (Text(m_regt, "TransType") == QLatin1String("NA"))
-            InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
-        documents.append(control);
-        if (InvTransNeedsPlate(m_regt))
-            InvIssueDecalOfYear(m_regt.FieldByName(QStringLiteral("PlateExpDate"))->AsDate());
-    } else if (status == QLatin1String("2R")) {
-        SetText(m_regt, "Status", QStringLiteral("R"));
-        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-    } else if (status == QLatin1String("1")) {
-        if (IsValidatedNotComplete(m_regt)) {
-            validatedWithKey = true;
-            SetText(m_regt, "Status", QStringLiteral("V"));
-            documents.append(control);
-        } else {
-            std::array<QVariant, HostOwnColumns.size()> kept;
-            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
-                kept[i] = m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->Value();
-            m_regt.Cancel();
-            m_regt.Edit();
-            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
-                m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->SetValue(kept[i]);
-            SetText(m_regt, "Status", QStringLiteral("A"));
-            m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-            m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
-            if (m_trans.m_errorReport && Global && Global->GetAutoPrintErrorReport())
-                errorReports.append(control);
-        }
-    }
-    if (!validatedWithKey)
-        TdmPELLOXRegt::ApplyHostFields(m_regt);
 }

@@ -51,7 +51,6 @@ public:
 private:
     void ApplyReplies();
     void ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports);
-    void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports);
     void RestoreStatus();
     void StoreReply();
     bool LocateRegistration(int companyId, const QString& control);

@@ -33,6 +33,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 TTransRegt* TransRegt = nullptr;
 
@@ -411,12 +412,21 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
         return;
     }
 
+    ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
+    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+        RegtTransmitServices().ExportDealRecord(m_regt);
+}
+
+void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, QStringList& errorReports,
+                                 std::span<const char* const> keptColumns, bool issueSleeves)
+{
+    const QDate today = Clock::Today();
     bool validatedWithKey = false;
     if (status == QLatin1String("0")) {
         m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
         SetText(m_regt, "Status", QStringLiteral("Z"));
-        IssueInventory();
+        IssueInventory(issueSleeves);
         documents.append(m_replyControl);
     } else if (status == QLatin1String("2R")) {
         SetText(m_regt, "Status", QStringLiteral("R"));
@@ -428,13 +438,14 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
             documents.append(m_replyControl);
         } else {
             // The reply is undone but for the host's own columns.
-            std::array<QVariant, HostOwnColumns.size()> kept;
-            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
-                kept[i] = m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->Value();
+            std::vector<QVariant> kept;
+            kept.reserve(keptColumns.size());
+            for (const char* column : keptColumns)
+                kept.push_back(m_regt.FieldByName(QString::fromLatin1(column))->Value());
             m_regt.Cancel();
             m_regt.Edit();
-            for (std::size_t i = 0; i < HostOwnColumns.size(); ++i)
-                m_regt.FieldByName(QString::fromLatin1(HostOwnColumns[i]))->SetValue(kept[i]);
+            for (std::size_t i = 0; i < keptColumns.size(); ++i)
+                m_regt.FieldByName(QString::fromLatin1(keptColumns[i]))->SetValue(kept[i]);
             SetText(m_regt, "Status", QStringLiteral("A"));
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
@@ -445,22 +456,24 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
 
     if (!validatedWithKey)
         TdmPELLOXRegt::ApplyHostFields(m_regt);
-    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
-        RegtTransmitServices().ExportDealRecord(m_regt);
 }
 
-void TTransRegt::IssueInventory()
+void TTransRegt::IssueInventory(bool issueSleeves)
 {
     if (dmPELLOXInv == nullptr)
         throw std::logic_error("The inventory data module is not available.");
     if (Text(m_regt, "TransType") == QLatin1String("NA")) {
-        const bool nonStandard = IsNonStandardPlateType(m_regt);
-        if (CompanyCompL2() && !nonStandard)
-            InvIssueTempSleeve(m_regt);
-        if (nonStandard)
-            InvIssueTempSleeve(m_regt);
-        else
+        if (!issueSleeves) {
             InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+        } else {
+            const bool nonStandard = IsNonStandardPlateType(m_regt);
+            if (CompanyCompL2() && !nonStandard)
+                InvIssueTempSleeve(m_regt);
+            if (nonStandard)
+                InvIssueTempSleeve(m_regt);
+            else
+                InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+        }
     }
     if (InvTransNeedsPlate(m_regt))
         InvIssueDecalOfYear(m_regt.FieldByName(QStringLiteral("PlateExpDate"))->AsDate());

@@ -33,6 +33,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class TfrmCommInfo;
 class TParse;
 
@@ -96,7 +98,16 @@ private:
     // One stored reply applied to the row (the COMMREGT table is on that reply).
     void ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports);
     void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports);
-    void IssueInventory();
+    // The host status of the reply applied to the row in edit state (both transmissions):
+    // "0" completes it and counts its items out of the inventory, "2R" reserves it, "1"
+    // marks a validated transaction key "V" or else undoes the reply but for keptColumns;
+    // then the host-returned values, unless a key was validated. The control number goes
+    // to documents (completed or validated) or errorReports (a message asked for one).
+    void ApplyHostStatus(const QString& status, QStringList& documents, QStringList& errorReports,
+                         std::span<const char* const> keptColumns, bool issueSleeves);
+    // The plate, sleeves and decal of a completed registration; without issueSleeves (the
+    // batch) a new registration counts out its plate only, whatever the plate type.
+    void IssueInventory(bool issueSleeves);
     void StoreReply(const QByteArray& reply, quint16 length);
     // Leaves the row as it was last posted when it is still being edited.
     void CancelPendingEdit();
