@@ -117,8 +117,8 @@ void TBatchTransmit::Run()
     TdmKELBTbls& comm = CommTables();
     comm.ClearRegtComm();
     RunCommDialog([this](TfrmCommInfo& dialog) { TransmitSelected(dialog); });
-    if (m_openResult != wirrel::kOpened) {
-        ShowHostLinkError(m_openResult);
+    if (m_trans.OpenResult() != wirrel::kOpened) {
+        ShowHostLinkError(m_trans.OpenResult());
         return;
     }
     ApplyReplies();
@@ -126,18 +126,10 @@ void TBatchTransmit::Run()
 
 void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
 {
-    dialog.SetStatus(QStringLiteral("Opening communications session."));
-    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
-    if (Global)
-        Global->SetUserId(HostUserId);
-
-    auto close = [&dialog]() {
-        dialog.SetStatus(QStringLiteral("Closing communications session."));
-        WirrelKelbHostClose();
-        RegtTransmitServices().UpdateMessagePanel();
-    };
+    m_trans.OpenSession(dialog);
+    auto close = [&dialog]() { TTransRegt::CloseSession(dialog); };
     try {
-        if (m_openResult == wirrel::kOpened) {
+        if (m_trans.OpenResult() == wirrel::kOpened) {
             m_trans.m_firstHeader = true;
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();

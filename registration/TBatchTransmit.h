@@ -44,7 +44,7 @@ public:
     // The list's sort value of the registration's current row.
     QString SortValue() const;
 
-    int OpenResult() const { return m_openResult; }
+    int OpenResult() const { return m_trans.OpenResult(); }
     int ReturnCode() const { return m_returnCode; }
     const QString& HostStatus() const { return m_hostStatus; }
 
@@ -63,7 +63,6 @@ private:
     QByteArray m_buffer;
     quint16 m_length = 0;
     int m_returnCode = 0;
-    int m_openResult = -1;
     QString m_hostStatus = QStringLiteral("0");
     QString m_previousStatus;
 };

@@ -212,18 +212,25 @@ void TTransRegt::Transmit()
     }
 }
 
-void TTransRegt::Exchange(TfrmCommInfo& dialog)
+void TTransRegt::OpenSession(TfrmCommInfo& dialog)
 {
     dialog.SetStatus(QStringLiteral("Opening communications session."));
     m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
     if (Global)
         Global->SetUserId(HostUserId);
+}
 
-    auto close = [&dialog]() {
-        dialog.SetStatus(QStringLiteral("Closing communications session."));
-        WirrelKelbHostClose();
-        RegtTransmitServices().UpdateMessagePanel();
-    };
+void TTransRegt::CloseSession(TfrmCommInfo& dialog)
+{
+    dialog.SetStatus(QStringLiteral("Closing communications session."));
+    WirrelKelbHostClose();
+    RegtTransmitServices().UpdateMessagePanel();
+}
+
+void TTransRegt::Exchange(TfrmCommInfo& dialog)
+{
+    OpenSession(dialog);
+    auto close = [&dialog]() { CloseSession(dialog); };
     try {
         if (m_openResult == wirrel::kOpened) {
             TdmKELBTbls& comm = CommTables();

@@ -66,7 +66,10 @@ public:
     // The whole transmission of the current row.
     void Transmit();
 
-    // The steps inside the Communications dialog.
+    // The steps inside the Communications dialog. A session is opened (its result kept
+    // in OpenResult) and always closed again, which also refreshes the message panel.
+    void OpenSession(TfrmCommInfo& dialog);
+    static void CloseSession(TfrmCommInfo& dialog);
     void Exchange(TfrmCommInfo& dialog);
     void WriteCommHeader();
     void SendReceive(TfrmCommInfo& dialog);
