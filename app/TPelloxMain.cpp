@@ -75,6 +75,7 @@ TPelloxMain::TPelloxMain(const QString& programFolder, QWidget* parent)
 {
     TerminateApplication = [] { QCoreApplication::exit(0); };
     BuildWindow();
+    InstallChildForms(this);
     FormCreate(programFolder);
 }
 
@@ -82,6 +83,8 @@ TPelloxMain::~TPelloxMain()
 {
     FormClose();
     FormDestroy();
+    if (&ChildForms() == this)
+        InstallChildForms(nullptr);
 }
 
 void TPelloxMain::BuildWindow()

@@ -16,6 +16,7 @@
 #include "logon/ILogonHost.h"
 #include "logon/TUserLogon.h"
 #include "services/IOvernightHost.h"
+#include "ui/ChildForms.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -48,7 +49,7 @@ class TdmPELLOX;
 class TdmPELLOXData;
 class TdmPELLOXTbls;
 
-class TPelloxMain : public QMainWindow, public ILogonHost, public IOvernightHost {
+class TPelloxMain : public QMainWindow, public ILogonHost, public IOvernightHost, public IChildForms {
     Q_OBJECT
 public:
     static const QString kCaption; // "KELB Vozorezodizid ZARN"
@@ -109,8 +110,10 @@ public:
     // procDate: yyyymmdd; a text that is no number raises EConvertError.
     void ScheduleOvernight(const QString& procDate) override;
     void StartOvernight();
-    // Shows the one MDI child of the class (creating it when it is not open).
-    void ShowChildForm(const QString& formClass);
+    // Shows the one MDI child of the class (creating it when it is not open); the form
+    // (null when no window of the class is registered).
+    QWidget* ShowChildForm(const QString& formClass) override;
+    QWidget* FindChildForm(const QString& formClass) const override;
     // Shows a window of the class modally and frees it; the dialog's result (0 when no
     // window of the class is registered).
     int ShowModalForm(const QString& formClass);

@@ -402,7 +402,13 @@ void TPelloxMain::LoggedOnChildForm(const QString& formClass)
         ShowNoCompanyMessage();
 }
 
-void TPelloxMain::ShowChildForm(const QString& formClass)
+QWidget* TPelloxMain::FindChildForm(const QString& formClass) const
+{
+    const QPointer<QMdiSubWindow> child = m_childForms.value(formClass);
+    return child ? child->widget() : nullptr;
+}
+
+QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
 {
     QPointer<QMdiSubWindow> child = m_childForms.value(formClass);
     if (!child) {
@@ -412,7 +418,7 @@ void TPelloxMain::ShowChildForm(const QString& formClass)
             form = TFormRegistry::Create(formClass, nullptr);
         }
         if (!form)
-            return;
+            return nullptr;
         form->setAttribute(Qt::WA_DeleteOnClose);
         child = m_mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
@@ -424,6 +430,7 @@ void TPelloxMain::ShowChildForm(const QString& formClass)
         child->show();
     m_mdiArea->setActiveSubWindow(child);
     child->raise();
+    return child->widget();
 }
 
 int TPelloxMain::ShowModalForm(const QString& formClass)

@@ -1,0 +1,28 @@
+#pragma once
+// How the transaction list opens an entry dialog: the dialogs are single-instance child
+// windows of the main window, created by class name, so the list leaves the mark ("a new
+// transaction" or "an existing one") here before it shows the dialog, and the dialog takes
+// it while it is created.
+//
+//   ShowEntryDialog("TfrmRegEntryDlg", TEntryMark::New);
+//   ...
+//   TfrmRegEntryDlg::TfrmRegEntryDlg() : m_mark(TakeEntryMark()) { ... }
+
+#include <QString>
+
+class QWidget;
+
+enum class TEntryMark {
+    None,      // shown with no new-or-existing mark
+    New,       // the wizard has just appended the row
+    Existing,  // a row of the list
+};
+
+// Leaves the mark for the next entry dialog created.
+void SetEntryMark(TEntryMark mark);
+// The mark left for this dialog; the mark is None again afterwards.
+TEntryMark TakeEntryMark();
+
+// Leaves the mark and shows the one child window of the class; the window, or null when
+// no window of the class is registered. A dialog that is already open keeps its mark.
+QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark);
