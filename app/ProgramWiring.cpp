@@ -12,6 +12,7 @@
 
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
+#include "TFormRegistry.h"
 #endif
 
 #include <memory>
@@ -29,6 +30,11 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);
+#endif
+#ifdef ZARN_HAVE_REGISTRATION
+    RegisterRegistrationForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
 #endif
 }
 

@@ -21,6 +21,11 @@ public:
     virtual void PrintRmvDocuments(const QStringList& controls) = 0;
     // Prints the RMV error report of each control number.
     virtual void PrintRegtErrorReports(const QStringList& controls) = 0;
+    // Prints the pull tickets of the control numbers (after a batch).
+    virtual void PrintPullTickets(const QStringList& controls) = 0;
+    // Prints the fee notes onto the RMV-1 applications of the control numbers (after a
+    // batch, for a company that does not print the full RMV-1).
+    virtual void PrintFeeNotes(const QStringList& controls) = 0;
     // Writes the completed registration under the row back to the import staging table
     // with Status "0" for the dealer-management system.
     virtual void ExportDealRecord(db::DataSet& regt) = 0;

@@ -1,6 +1,8 @@
 #include "RegistrationWiring.h"
 
 #include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "TfrmRegistrationsSel.h"
 #include "data/TdmMASS.h"
 
 #include <memory>
@@ -23,4 +25,12 @@ void FreeRegistrationModules()
 {
     dmPELLOXRegt = nullptr;
     registrationModule.reset();
+}
+
+void RegisterRegistrationForms(
+    const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
+{
+    registerForm(QStringLiteral("TfrmRegistrationsSel"),
+                 [](QWidget* parent) -> QWidget* { return new TfrmRegistrationsSel(parent); });
+    registerForm(QStringLiteral("TfrmRegEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
 }

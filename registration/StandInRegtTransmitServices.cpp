@@ -16,6 +16,16 @@ void StandInRegtTransmitServices::PrintRegtErrorReports(const QStringList& contr
     Q_UNUSED(controls);
 }
 
+void StandInRegtTransmitServices::PrintPullTickets(const QStringList& controls)
+{
+    Q_UNUSED(controls);
+}
+
+void StandInRegtTransmitServices::PrintFeeNotes(const QStringList& controls)
+{
+    Q_UNUSED(controls);
+}
+
 void StandInRegtTransmitServices::ExportDealRecord(db::DataSet& regt)
 {
     Q_UNUSED(regt);

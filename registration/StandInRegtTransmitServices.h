@@ -8,6 +8,8 @@ class StandInRegtTransmitServices final : public IRegtTransmitServices {
 public:
     void PrintRmvDocuments(const QStringList& controls) override;
     void PrintRegtErrorReports(const QStringList& controls) override;
+    void PrintPullTickets(const QStringList& controls) override;
+    void PrintFeeNotes(const QStringList& controls) override;
     void ExportDealRecord(db::DataSet& regt) override;
     void UpdateMessagePanel() override;
 };

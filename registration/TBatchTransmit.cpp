@@ -8,6 +8,7 @@
 #include "Wirrel.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
@@ -280,6 +281,40 @@ void TBatchTransmit::StoreReply()
     replies.Post();
 }
 
+void TBatchTransmit::PrintCompleted(const QStringList& controls)
+{
+    // Renewals, cancellations and all other transactions among the completed ones.
+    int renewals = 0;
+    int others = 0;
+    const std::shared_ptr<db::Database> data = db::Database::ForFolder(KELBApplication->DataFolder());
+    for (const QString& control : controls) {
+        db::Query type(data, QStringLiteral("SELECT TransType FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
+        type.SetParam(0, ActiveCompanyId);
+        type.SetParam(1, control);
+        type.Open();
+        const QString transType = type.IsEmpty() ? QString() : type.FieldByName(QStringLiteral("TransType"))->AsString();
+        if (transType == QLatin1String("S"))
+            ++renewals;
+        else if (transType != QLatin1String("CP"))
+            ++others;
+    }
+    db::Query company(data, QStringLiteral("SELECT FullRMV1 FROM MACOMPNY WHERE CompanyId = ?"));
+    company.SetParam(0, ActiveCompanyId);
+    company.Open();
+    const bool fullRmv1 = !company.IsEmpty() && company.FieldByName(QStringLiteral("FullRMV1"))->AsBoolean();
+
+    IRegtTransmitServices& printing = RegtTransmitServices();
+    printing.PrintPullTickets(controls);
+    if (renewals > 0)
+        printing.PrintRmvDocuments(controls);
+    if (others > 0) {
+        if (fullRmv1)
+            printing.PrintRmvDocuments(controls);
+        else
+            printing.PrintFeeNotes(controls);
+    }
+}
+
 void TBatchTransmit::ApplyReplies()
 {
     TdmKELBTbls& comm = CommTables();
@@ -298,7 +333,7 @@ void TBatchTransmit::ApplyReplies()
     }
 
     if (!documents.isEmpty())
-        m_trans.PrintCompleted(documents);
+        PrintCompleted(documents);
     if (!errorReports.isEmpty())
         m_trans.PrintErrorReports(errorReports);
     db::Table& header = *comm.CommHdrTbl();
@@ -313,6 +348,8 @@ void TBatchTransmit::ApplyReplies()
 
 void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports)
 {
+    if (m_onProgress)
+        m_onProgress(QStringLiteral("Processing control number ") + Text(replies, "Control"));
     const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
     const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
     m_buffer.fill('\0', HostRecordBufferSize);

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TfrmCommInfo;
 class TParse;
 
@@ -38,6 +40,9 @@ public:
 
     // The whole batch.
     void Run();
+    // Told the progress text while the replies are applied ("Processing control number
+    // C0000001"); the list shows it in its second status panel.
+    void SetOnProgress(std::function<void(const QString&)> onProgress) { m_onProgress = std::move(onProgress); }
     // The steps inside the Communications dialog.
     void TransmitSelected(TfrmCommInfo& dialog);
     void SendReceiveOne(TfrmCommInfo& dialog);
@@ -47,6 +52,11 @@ public:
     int OpenResult() const { return m_trans.OpenResult(); }
     int ReturnCode() const { return m_returnCode; }
     const QString& HostStatus() const { return m_hostStatus; }
+
+    // What the batch prints for the registrations it completed: the pull tickets; the RMV
+    // documents when a renewal is among them; for the other transactions the RMV
+    // documents again when the company prints the full RMV-1, else the fee notes.
+    static void PrintCompleted(const QStringList& controls);
 
 private:
     void ApplyReplies();
@@ -65,4 +75,5 @@ private:
     int m_returnCode = 0;
     QString m_hostStatus = QStringLiteral("0");
     QString m_previousStatus;
+    std::function<void(const QString&)> m_onProgress;
 };

@@ -3,37 +3,13 @@
 #include "db/Currency.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace db {
-
-namespace {
-
-QVariant Bindable(const QVariant& value)
-{
-    if (value.isNull())
-        return QVariant();
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::Bool:
-        return qint64(value.toBool() ? 1 : 0);
-    default:
-        break;
-    }
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>().ToDouble();
-    return value;
-}
-
-} // namespace
 
 Query::Query(std::shared_ptr<Database> database, const QString& sql) : DataSet(std::move(database)), m_sql(sql) {}
 
@@ -53,12 +29,12 @@ void Query::SetSQL(const QString& sql)
 
 void Query::SetParam(const QString& name, const QVariant& value)
 {
-    m_named[name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name] = Bindable(value);
+    m_named[name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name] = SqlDialect::BindableValue(value);
 }
 
 void Query::SetParam(int index, const QVariant& value)
 {
-    m_positional[index] = Bindable(value);
+    m_positional[index] = SqlDialect::BindableValue(value);
 }
 
 void Query::ClearParams()

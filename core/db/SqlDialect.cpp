@@ -1,5 +1,11 @@
 #include "db/SqlDialect.h"
 
+#include "db/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 namespace db {
 
 QString SqlDialect::Quote(const QString& identifier)
@@ -189,6 +195,27 @@ EDatabaseError SqlDialect::Error(const QSqlError& error, const QString& context)
         break;
     }
     return EDatabaseError(code, message);
+}
+
+QVariant SqlDialect::BindableValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::Bool:
+        return qint64(value.toBool() ? 1 : 0);
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().ToDouble();
+    return value;
 }
 
 } // namespace db

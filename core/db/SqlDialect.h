@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 
@@ -34,6 +35,9 @@ public:
 
     // The hidden row identity of a table.
     static QString RowId();
+    // A parameter value in the form the tables store it: dates, times and time stamps as
+    // their texts, booleans as 0/1, currency as a number; anything else unchanged.
+    static QVariant BindableValue(const QVariant& value);
     // Statements run once on every new connection.
     static QStringList ConnectionSetup();
     // Starts a write transaction (takes the write lock at once, waiting up to the busy

@@ -3,6 +3,7 @@
 #include "IAccountingServices.h"
 #include "ICredentialCache.h"
 #include "IHostServices.h"
+#include "IInquiryServices.h"
 #include "IInventoryServices.h"
 #include "IMaintenanceServices.h"
 #include "IReportServices.h"
@@ -10,6 +11,7 @@
 #include "StandInAccountingServices.h"
 #include "StandInCredentialCache.h"
 #include "StandInHostServices.h"
+#include "StandInInquiryServices.h"
 #include "StandInInventoryServices.h"
 #include "StandInMaintenanceServices.h"
 #include "StandInReportServices.h"
@@ -43,6 +45,7 @@ struct Slot {
 Slot<IHostServices, StandInHostServices> hostSlot;
 Slot<ICredentialCache, StandInCredentialCache> cacheSlot;
 Slot<IVinServices, StandInVinServices> vinSlot;
+Slot<IInquiryServices, StandInInquiryServices> inquirySlot;
 Slot<IInventoryServices, StandInInventoryServices> inventorySlot;
 Slot<IReportServices, StandInReportServices> reportSlot;
 Slot<IAccountingServices, StandInAccountingServices> accountingSlot;
@@ -58,6 +61,19 @@ void InstallCredentialCache(ICredentialCache* cache) { cacheSlot.installed = cac
 
 IVinServices& VinServices() { return vinSlot.Get(); }
 void InstallVinServices(IVinServices* services) { vinSlot.installed = services; }
+
+IInquiryServices& InquiryServices() { return inquirySlot.Get(); }
+void InstallInquiryServices(IInquiryServices* services) { inquirySlot.installed = services; }
+
+QString GetHostTicket(const QString& kelbCode, const QString& service)
+{
+    return InquiryServices().GetHostTicket(kelbCode, service);
+}
+
+void TEFormLink::OpenForm(const QString& ticket, const QString& controlNumber)
+{
+    InquiryServices().OpenEForm(ticket, controlNumber);
+}
 
 IInventoryServices& InventoryServices() { return inventorySlot.Get(); }
 void InstallInventoryServices(IInventoryServices* services) { inventorySlot.installed = services; }
@@ -91,6 +107,9 @@ void ResetServices()
     hostSlot.Reset();
     cacheSlot.Reset();
     vinSlot.Reset();
+    inquirySlot.Reset();
+    VehicleInquiryAnswer.Clear();
+    NameSearchRecord.Clear();
     inventorySlot.Reset();
     reportSlot.Reset();
     accountingSlot.Reset();

@@ -12,6 +12,7 @@
 class IAccountingServices;
 class ICredentialCache;
 class IHostServices;
+class IInquiryServices;
 class IInventoryServices;
 class IMaintenanceServices;
 class IReportServices;
@@ -26,6 +27,18 @@ void InstallCredentialCache(ICredentialCache* cache);
 
 IVinServices& VinServices();
 void InstallVinServices(IVinServices* services);
+
+// The host inquiries (the original's dmKelbData, inquiry windows and name inquiry).
+IInquiryServices& InquiryServices();
+void InstallInquiryServices(IInquiryServices* services);
+
+// The eForms buttons' calls, in the names the dialogs use: the ticket of a host service
+// for the company's KELBCode, and the eForms page of a ticket and a control number.
+QString GetHostTicket(const QString& kelbCode, const QString& service);
+class TEFormLink {
+public:
+    static void OpenForm(const QString& ticket, const QString& controlNumber);
+};
 
 IInventoryServices& InventoryServices();
 void InstallInventoryServices(IInventoryServices* services);
@@ -51,5 +64,6 @@ bool UpdateCachedCredentials(ICredentialCache& cache, const QString& application
                              const QString& registryKey);
 void RefreshServiceTicket(ICredentialCache& cache, bool force, QString& ticket);
 
-// Back to the stand-ins, each in its start-up state (tests).
+// Back to the stand-ins, each in its start-up state, and the inquiry records emptied
+// (tests).
 void ResetServices();

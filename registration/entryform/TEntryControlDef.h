@@ -21,7 +21,8 @@ enum class TEntryKind {
     Currency,     // TCurrencyEdit (MONEY columns)
     Number,       // one-line text of digits shown right-aligned (integer columns)
     CodeCombo,    // TMapComboBox filled from a code list: shows the description, stores the code
-    LookupCombo,  // combo whose items come from a table (lookupTable/lookupKey/lookupDisplay)
+    LookupCombo,  // combo whose items come from a table (lookupTable/lookupKey/lookupDisplay);
+                  // a TMapComboBox the dialog fills with "display|key" items
     TextCombo,    // TDBComboBox: typed text with a list of plain texts (cities, zips, units)
     CheckBox,     // QCheckBox storing checkedValue / uncheckedValue
     Button,       // QPushButton (caption), runs its Click handler
@@ -54,6 +55,12 @@ enum class TEntryEvent {
     CloseUp,
     UserValidation,
 };
+
+// Whether the filter lets the character through (letters are the ASCII letters).
+bool EntryFilterAccepts(TEntryFilter filter, QChar c);
+// The text as the field takes it: the case applied, then refused characters dropped
+// (typed and pasted text alike).
+QString ApplyEntryTextRules(const QString& text, TEntryFilter filter, TEntryCase charCase);
 
 struct TEntryHandlerRef {
     TEntryEvent event;

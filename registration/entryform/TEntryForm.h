@@ -16,16 +16,31 @@
 // Code combos store the code of the chosen item; check boxes store checkedValue or
 // uncheckedValue.
 //
-// Handlers. Each control runs the handlers its definition names for its events. An Exit
-// handler runs on a real focus move inside the window (the value is committed first);
-// a toolbar button that must "move the focus first" calls LeaveFocusedControl. A
-// UserValidation handler sets e.errorCode (0 accepts); a refused value is reported
-// through the entry controller (codes 32768+n, or the same read as signed 16-bit) and the
-// focus stays; an accepted one clears the field's pending error.
+// Handlers. Each control runs the handlers its definition names for its events.
+//   Change    whenever the shown value changes (typed, chosen, or shown from the row);
+//   Click     a button, or a check box the clerk clicks (the box stores its value first);
+//   KeyPress  the typed character ('\r' Enter, '\b' Backspace, #27 Escape); handled = true
+//             swallows it, a changed key is typed instead;
+//   DropDown / CloseUp  a combo's list opens / closes; a code or look-up combo stores the
+//             chosen item as soon as the clerk chooses it, before its CloseUp handlers;
+//   Enter / Exit  the focus comes in / goes out by a real move inside the window (the
+//             first focus of the window counts, the window losing or regaining the focus
+//             and a list opening do not); the value is committed before Exit. A group
+//             panel's Enter and Exit run when the focus crosses its border. A toolbar
+//             button that must "move the focus first" calls LeaveFocusedControl;
+//   UserValidation  runs on leaving, before the commit: e.errorCode != 0 refuses the
+//             value, which is reported through the entry controller (codes 32768+n, or the
+//             same read as signed 16-bit) with its entry-field error text; the focus stays
+//             and nothing is written. 0 accepts and clears the field's pending error.
+// A handler that throws shows its error as an error box; nothing escapes into the event
+// loop.
 //
-// Enabling. SetControlsEnabled sets Enabled of each named control; each visible control
-// that is not a check box is then painted in the window colour when enabled and in the
-// button-face colour when disabled.
+// Typed text follows the definition's case and filter, typed or pasted alike; the length
+// bound (maxLength, else the bound column's width) applies to what the filter leaves.
+//
+// Enabling. SetControlsEnabled sets Enabled of each named control (or group); each input
+// that is not hidden (edits, combos, lists; not check boxes, labels or buttons) is then
+// painted in the window colour when enabled and in the button-face colour when disabled.
 
 #include "TEntryControlDef.h"
 
@@ -38,6 +53,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QTabWidget;
 class QWidget;
 class TEntryController;
@@ -77,12 +93,20 @@ public:
     QWidget* Widget(const QString& name) const;
     template <class T> T* As(const QString& name) const { return qobject_cast<T*>(Widget(name)); }
 
+    // The caption label standing in front of an input (named "<control>Caption"); null
+    // for controls without one.
+    QLabel* CaptionLabel(const QString& controlName) const;
+    // Shows or hides a control (or group) together with its caption label.
+    void SetControlVisible(const QString& name, bool visible);
+
     // Handlers by name; a control's event whose handler is not registered does nothing.
     void SetHandler(const QString& handlerName, Handler handler);
 
     // Code lists and look-up sources: the dialog fills them (the framework does not read
     // the string resources or tables by itself).
-    void SetComboItems(const QString& controlName, const QStringList& items);  // "text|code" for code combos
+    // "text|code" for code and look-up combos (the selected code is kept), plain texts for
+    // text combos and lists.
+    void SetComboItems(const QString& controlName, const QStringList& items);
 
     // The row the bound controls show and write; not owned.
     void Bind(db::DataSet* row);
@@ -100,6 +124,10 @@ public:
     // Commits the control that has the focus and runs its Exit handlers, as a move of the
     // focus to the toolbar would.
     void LeaveFocusedControl();
+    // Moves the focus to the next enabled, visible control in tab order, as Tab would (the
+    // dialogs' Enter key protocol uses it). Called while the focus is moving (from an
+    // Enter or Exit handler) the move waits until the event loop runs again.
+    void MoveToNextControl();
 
     void SetControlsEnabled(const QStringList& controlNames, bool enabled);
 

@@ -117,7 +117,7 @@ TEST_F(TBatchTransmitTest, TheSecondRowsAnswerEndsTheBatch)
         EXPECT_EQ(StatusOf("C0000003"), "A");
         EXPECT_EQ(SendCount(), c.sends);
         EXPECT_EQ(AskedTexts(), c.told);
-        EXPECT_EQ(m_services.documents.last(), "C0000001");
+        EXPECT_EQ(m_services.pullTickets.last(), "C0000001");
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM COMMREGT"), QStringList{"0"});
     }
 }
@@ -144,13 +144,49 @@ TEST_F(TBatchTransmitTest, RepliesAreAppliedInTheListsSortOrder)
         NewSelected("C0000002", {{"TransType", "TA"}, {"Owner1LastName", "ADAMS"}, {"FullName", "ADAMS"}});
         NewSelected("C0000003", {{"TransType", "TA"}, {"Owner1LastName", "MOORE"}, {"FullName", "MOORE"}});
         NewRegistration("C0000004", {{"TransType", "TA"}, {"Owner1LastName", "AARON"}, {"FullName", "AARON"}});
-        m_services.documents.clear();
+        m_services.pullTickets.clear();
         wirrel::ClearCallLog();
         Batch(c.sort);
-        EXPECT_EQ(m_services.documents, c.order);
+        EXPECT_EQ(m_services.pullTickets, c.order);
         EXPECT_EQ(SendCount(), 3);
         EXPECT_EQ(StatusOf("C0000004"), "A");
         EXPECT_TRUE(m_prompts->Asked().isEmpty());
+    }
+}
+
+// After a batch the completed registrations get their pull tickets; the RMV documents are
+// printed once for the renewals among them and once more for the other transactions when
+// the company prints the full RMV-1, else the others get fee notes.
+TEST_F(TBatchTransmitTest, CompletedRegistrationsArePrintedByTheirTypes)
+{
+    struct Case {
+        QStringList types;
+        bool fullRmv1;
+        int documentPrints;
+        bool feeNotes;
+    };
+    const Case cases[] = {
+        {{"S", "TA"}, true, 2, false},  // a renewal and a transfer: the whole list twice
+        {{"S", "TA"}, false, 1, true},
+        {{"S", "CP"}, false, 1, false}, // a cancellation is neither
+        {{"NA"}, false, 0, true},
+        {{"CP"}, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.types.join(',').toStdString() + (c.fullRmv1 ? " full" : ""));
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET FullRMV1 = %1").arg(c.fullRmv1 ? 1 : 0));
+        m_regt->Refresh();
+        QStringList controls;
+        for (const QString& type : c.types) {
+            controls << QStringLiteral("C%1").arg(controls.size() + 1, 7, 10, QLatin1Char('0'));
+            NewRegistration(controls.last(), {{"TransType", type}});
+        }
+        m_services = RecordingTransmitServices();
+        TBatchTransmit::PrintCompleted(controls);
+        EXPECT_EQ(m_services.pullTickets, controls);
+        EXPECT_EQ(m_services.documents.size(), c.documentPrints * controls.size());
+        EXPECT_EQ(m_services.feeNotes, c.feeNotes ? controls : QStringList());
     }
 }
 

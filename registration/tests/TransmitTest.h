@@ -31,11 +31,15 @@ class RecordingTransmitServices : public IRegtTransmitServices {
 public:
     void PrintRmvDocuments(const QStringList& controls) override { documents += controls; }
     void PrintRegtErrorReports(const QStringList& controls) override { errorReports += controls; }
+    void PrintPullTickets(const QStringList& controls) override { pullTickets += controls; }
+    void PrintFeeNotes(const QStringList& controls) override { feeNotes += controls; }
     void ExportDealRecord(db::DataSet& regt) override;
     void UpdateMessagePanel() override { ++panelUpdates; }
 
     QStringList documents;
     QStringList errorReports;
+    QStringList pullTickets;
+    QStringList feeNotes;
     QStringList exported;
     int panelUpdates = 0;
 };

@@ -1,0 +1,291 @@
+// The host inquiries as the entry dialogs see them: the host ticket and the eForms page
+// of the eForms buttons, the least answers of the inquiries while no inquiry exchange is
+// installed, and the process-wide inquiry records.
+
+#include "DataRootTest.h"
+#include "Wirrel.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "db/TableDef.h"
+#include "env/TKELBApplication.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+class EFormsUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+const char* const kSchemes[] = {"http", "https", "file", "ftp", "javascript"};
+
+class InquiryServicesTest : public DataRootTest {
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        ResetServices();
+        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
+        KELBApplication = m_app.get();
+        m_global = std::make_unique<TGlobal>();
+        Global = m_global.get();
+        wirrel::Reset();
+        qunsetenv("KELB_HOSTSIM_CONFIG");
+        qunsetenv("KELB_HOST_ADDRESS");
+        StartHost("PROD");
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "Open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        ResetServices();
+        wirrel::Reset();
+        FreeIniFiles();
+        Global = nullptr;
+        KELBApplication = nullptr;
+        m_global.reset();
+        m_app.reset();
+        DataRootTest::TearDown();
+    }
+
+    // The host library started against a simulator of the given region.
+    void StartHost(const char* region)
+    {
+        WriteFile(ProgramFolder() + "WIRREL32/hostsim.ini",
+                  QByteArray("[Host]\nRegion=") + region
+                      + "\n[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n");
+        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"),
+                            QStringLiteral("\\Software\\KELB\\PELLOX"), ProgramFolder() + "WIRREL32/", QString(),
+                            QString());
+        wirrel::ClearCallLog();
+    }
+
+    static QStringList CallNames()
+    {
+        QStringList names;
+        for (const wirrel::WirrelCall& call : wirrel::CallLog())
+            names << call.name;
+        return names;
+    }
+
+    std::unique_ptr<TKELBApplication> m_app;
+    std::unique_ptr<TGlobal> m_global;
+    EFormsUrlRecorder m_browser;
+};
+
+TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClosed)
+{
+    // Not signed on: the session does not open, no ticket is asked for, the session is
+    // closed all the same.
+    EXPECT_TRUE(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
+    EXPECT_EQ(CallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelKelbHostClose"}));
+    EXPECT_FALSE(HostExchangeActive);
+
+    // Signed on: the session opens for the logged-on user and the product code, the
+    // ticket of the named service is asked for, and the session is closed.
+    ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
+                                      QStringLiteral("MA0417"), QString(), QString(), QString(), QString()));
+    Global->SetUserId(QStringLiteral("DEMO"));
+    wirrel::ClearCallLog();
+    const QString ticket = GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS"));
+    EXPECT_TRUE(ticket.isEmpty()) << "the simulator issues no tickets";
+    EXPECT_EQ(CallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelGetTicket", "WirrelKelbHostClose"}));
+    const QList<wirrel::WirrelCall> calls = wirrel::CallLog();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].arguments.value(1), QStringLiteral("DEMO"));
+    EXPECT_EQ(calls[0].arguments.value(2), Global->GetProductCode());
+    EXPECT_EQ(calls[1].arguments, QStringList{QStringLiteral("EFORMS")});
+    EXPECT_FALSE(wirrel::Simulator().SessionOpen());
+    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_EQ(HostUserId, QStringLiteral("DEMO")) << "the user ID the library hands back is not kept";
+}
+
+TEST_F(InquiryServicesTest, TheEFormsPageIsTheRegionsAddressWithTicketAndControlNumber)
+{
+    struct Case {
+        const char* name;
+        const char* region;
+        QByteArray file;  // empty: no Pellox.ini
+        const char* fileName;
+        QString ticket;
+        QString control;
+        QString opened;  // empty: nothing opened
+        QString box;     // the error box, empty for none
+    };
+    const QByteArray both = "[URL]\neFormsTest=https://test.example.com/eforms\n"
+                            "eFormsProd=https://www.example.com/eforms\n";
+    const Case cases[] = {
+        {"production", "PROD", both, "Pellox.ini", "T1", "C1234567",
+         "https://www.example.com/eforms?ticket=T1&control=C1234567", ""},
+        {"test", "TEST", both, "Pellox.ini", "T1", "C1234567",
+         "https://test.example.com/eforms?ticket=T1&control=C1234567", ""},
+        {"any other region is production", "QA", both, "Pellox.ini", "T1", "C1", 
+         "https://www.example.com/eforms?ticket=T1&control=C1", ""},
+        {"the file's name in other case", "PROD", both, "PELLOX.INI", "T1", "C1",
+         "https://www.example.com/eforms?ticket=T1&control=C1", ""},
+        {"an empty ticket still opens the page", "PROD", both, "Pellox.ini", "", "C1",
+         "https://www.example.com/eforms?ticket=&control=C1", ""},
+        {"values cannot add to the address", "PROD", both, "Pellox.ini", "a+b/c=", "C1&ticket=X #",
+         "https://www.example.com/eforms?ticket=a%2Bb%2Fc%3D&control=C1%26ticket%3DX%20%23", ""},
+        {"no settings file", "PROD", "", "", "T1", "C1", "", ""},
+        {"the region's key is empty", "TEST", "[URL]\neFormsProd=https://www.example.com/eforms\n", "Pellox.ini",
+         "T1", "C1", "", "eForms configuration URL not specified."},
+        {"no URL section", "PROD", "[Other]\neFormsProd=https://www.example.com/eforms\n", "Pellox.ini", "T1", "C1",
+         "", "eForms configuration URL not specified."},
+        {"only web addresses are opened", "PROD", "[URL]\neFormsProd=file:///etc/passwd\n", "Pellox.ini", "T1",
+         "C1", "", ""},
+        {"no script addresses", "PROD", "[URL]\neFormsProd=javascript:alert(1)\n", "Pellox.ini", "T1", "C1", "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ProgramFolder() + "Pellox.ini");
+        QFile::remove(ProgramFolder() + "PELLOX.INI");
+        if (!c.file.isEmpty())
+            WriteFile(ProgramFolder() + c.fileName, c.file);
+        StartHost(c.region);
+        m_browser.opened.clear();
+        m_prompts->Clear();
+
+        TEFormLink::OpenForm(c.ticket, c.control);
+
+        if (c.opened.isEmpty())
+            EXPECT_TRUE(m_browser.opened.isEmpty()) << m_browser.opened.value(0).toString().toStdString();
+        else
+            EXPECT_EQ(m_browser.opened, QList<QUrl>{QUrl(c.opened)});
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->LastText().toStdString();
+        } else {
+            ASSERT_EQ(m_prompts->Asked().size(), 1);
+            EXPECT_EQ(m_prompts->Asked()[0].text, c.box);
+            EXPECT_EQ(m_prompts->Asked()[0].kind, mtError);
+        }
+    }
+}
+
+TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeEveryInquiryAnswersNoAnswerAndChangesNothing)
+{
+    // A registration row the insurance verification must leave alone.
+    const std::shared_ptr<db::Database> database = db::Database::ForFolder(DataRoot() + "DATA/");
+    database->CreateTable(db::TableDef(QStringLiteral("REGT"))
+                              .AddColumns(QStringLiteral("Control CHAR(10), Flag1 CHAR(1), InsCoCode CHAR(8), "
+                                                         "InsCoName CHAR(30)"))
+                              .SetPrimaryKey({QStringLiteral("Control")}));
+    database->Execute(QStringLiteral("INSERT INTO REGT VALUES ('C1', 'I', 'OLD', 'Old Insurer')"));
+    db::Table regt(database, QStringLiteral("REGT"));
+    regt.Open();
+    EXPECT_FALSE(InquiryServices().VerifyInsurance(regt));
+    EXPECT_EQ(regt.State(), db::DataSetState::Browse);
+    EXPECT_EQ(regt.FieldByName(QStringLiteral("Flag1"))->AsString(), QStringLiteral("I"));
+    EXPECT_EQ(regt.FieldByName(QStringLiteral("InsCoCode"))->AsString(), QStringLiteral("OLD"));
+
+    VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
+    EXPECT_FALSE(InquiryServices().CreateVehicleInquiry(QStringLiteral("17093000"), QStringLiteral("1G1ZD5STXJF123456"),
+                                                        VehicleInquiryKind::Vin, QString(), QString()));
+    EXPECT_FALSE(InquiryServices().TransmitVehicleInquiry(QStringLiteral("17093000"),
+                                                          QStringLiteral("1G1ZD5STXJF123456"), VehicleInquiryKind::Vin,
+                                                          QString()));
+    EXPECT_FALSE(VehicleInquiryAnswer.ready);
+    EXPECT_EQ(VehicleInquiryAnswer.ownerNameAndDL, QStringLiteral("KEPT"));
+    QHash<QString, QString> columns{{QStringLiteral("Status"), QStringLiteral("0")}};
+    EXPECT_FALSE(InquiryServices().FindInquiryAnswer(QStringLiteral("17093000"), columns));
+    EXPECT_TRUE(columns.isEmpty());
+
+    NameSearchRecord.searchValue = QStringLiteral("S12345678");
+    NameSearchRecord.searchFlag = QStringLiteral("Y");
+    EXPECT_FALSE(InquiryServices().ExecuteNameInquiry());
+    EXPECT_EQ(NameSearchRecord.searchValue, QStringLiteral("S12345678"));
+    EXPECT_TRUE(NameSearchRecord.lastName.isEmpty());
+    // No host exchange was started for any of them.
+    EXPECT_TRUE(wirrel::CallLog().isEmpty());
+
+    // The records go back to empty with the services.
+    ResetServices();
+    EXPECT_TRUE(NameSearchRecord.searchValue.isEmpty());
+    EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty());
+}
+
+// An inquiry exchange installed over the stand-in answers instead of it, and the eForms
+// calls reach it.
+class FakeInquiries : public IInquiryServices {
+public:
+    QStringList calls;
+    bool VerifyInsurance(db::DataSet&) override { return true; }
+    bool CreateVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&,
+                              const QString&) override
+    {
+        return true;
+    }
+    bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
+    {
+        VehicleInquiryAnswer.ready = true;
+        return true;
+    }
+    bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return true; }
+    bool ExecuteNameInquiry() override { return true; }
+    QString GetHostTicket(const QString& kelbCode, const QString& service) override
+    {
+        calls << kelbCode + QLatin1Char(' ') + service;
+        return QStringLiteral("TICKET");
+    }
+    void OpenEForm(const QString& ticket, const QString& controlNumber) override
+    {
+        calls << ticket + QLatin1Char(' ') + controlNumber;
+    }
+};
+
+TEST_F(InquiryServicesTest, AnInstalledInquiryExchangeAnswersInsteadOfTheStandIn)
+{
+    FakeInquiries fake;
+    InstallInquiryServices(&fake);
+    TEFormLink::OpenForm(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), QStringLiteral("C1"));
+    EXPECT_EQ(fake.calls, (QStringList{"KELB0001 EFORMS", "TICKET C1"}));
+    EXPECT_TRUE(InquiryServices().TransmitVehicleInquiry(QStringLiteral("1"), QStringLiteral("V"),
+                                                         VehicleInquiryKind::Vin, QString()));
+    EXPECT_TRUE(VehicleInquiryAnswer.ready);
+    InstallInquiryServices(nullptr);
+    EXPECT_FALSE(InquiryServices().ExecuteNameInquiry());
+}
+
+TEST(NameSearchRecordLayout, FieldsAreCutToTheirWidthsAndTheRecordKeepsItsSize)
+{
+    EXPECT_EQ(TNameSearchRecord::RecordSize(), 422);
+    TNameSearchRecord record;
+    const QString longText(60, QLatin1Char('A'));
+    record.entityKey = longText;
+    record.searchValue = longText;
+    record.searchFlag = QStringLiteral("YY");
+    record.lastName = longText;
+    record.residenceState = QStringLiteral("MASS");
+    record.mailingUnit = longText;
+    record.firstName = QStringLiteral("ANN");
+    record.CutToWidths();
+    EXPECT_EQ(record.entityKey.size(), 19);
+    EXPECT_EQ(record.searchValue.size(), 17);
+    EXPECT_EQ(record.searchFlag, QStringLiteral("Y"));
+    EXPECT_EQ(record.lastName.size(), 45);
+    EXPECT_EQ(record.residenceState, QStringLiteral("MA"));
+    EXPECT_EQ(record.mailingUnit.size(), 5);
+    EXPECT_EQ(record.firstName, QStringLiteral("ANN"));
+    record.Clear();
+    EXPECT_TRUE(record.entityKey.isEmpty());
+    EXPECT_TRUE(record.firstName.isEmpty());
+}
+
+} // namespace
+
+#include "TestInquiryServices.moc"

@@ -1,0 +1,212 @@
+#include "TRegtListModel.h"
+
+#include "db/Database.h"
+#include "db/PagedQuery.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QStyle>
+
+namespace {
+
+const QString RegtTable = QStringLiteral("MAREGT");
+
+// Every row of the company; unless all are shown, the complete ones only on the day
+// their status was set.
+QString WhereText(bool showAll)
+{
+    QString where = QStringLiteral("CompanyID = ?");
+    if (!showAll)
+        where += QStringLiteral(" AND (COALESCE(Status, '') <> 'Z' OR StatDate = ?)");
+    return where;
+}
+
+} // namespace
+
+const QStringList& TRegtListModel::ListColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("CompanyID"), QStringLiteral("Control"),   QStringLiteral("TransDesc"),
+        QStringLiteral("RegtType"),  QStringLiteral("StatusText"), QStringLiteral("Status"),
+        QStringLiteral("StatDate"),  QStringLiteral("Validated"),  QStringLiteral("Selected"),
+        QStringLiteral("ProcDate"),  QStringLiteral("PlateNo"),    QStringLiteral("StickerNo"),
+        QStringLiteral("Errors"),    QStringLiteral("TransType"),  QStringLiteral("FullName"),
+    };
+    return columns;
+}
+
+const std::vector<TRegtListModel::GridColumn>& TRegtListModel::GridColumns()
+{
+    static const std::vector<GridColumn> columns = {
+        {"Control", 14, "Control"}, {"TransDesc", 18, "Transaction Type"}, {"StatusText", 12, "Status"},
+        {"FullName", 48, "Name"},   {"PlateNo", 11, "Plate"},               {"Errors", 11, "Messages"},
+    };
+    return columns;
+}
+
+QString TRegtListModel::SortOrder(int sort)
+{
+    switch (sort) {
+    case 0:
+        return QStringLiteral("Status, Control");
+    case 1:
+        return QStringLiteral("Status, FullName");
+    case 2:
+        return QStringLiteral("Status, PlateNo");
+    case 5:
+        return QStringLiteral("Status, ProcDate");
+    default:
+        return QString();
+    }
+}
+
+QString TRegtListModel::SortText(int sort)
+{
+    switch (sort) {
+    case 0:
+        return QStringLiteral("Sort by Control");
+    case 1:
+        return QStringLiteral("Sort by Names");
+    case 2:
+        return QStringLiteral("Sort by Plate");
+    case 5:
+        return QStringLiteral("Sort by Date");
+    default:
+        return QString();
+    }
+}
+
+TRegtListModel::TRegtListModel(std::shared_ptr<db::Database> database, QObject* parent)
+    : QAbstractTableModel(parent), m_database(std::move(database)),
+      m_query(std::make_unique<db::PagedQuery>(m_database, RegtTable, ListColumns()))
+{
+    for (const GridColumn& column : GridColumns())
+        m_gridColumns.push_back(m_query->ColumnIndex(QString::fromLatin1(column.field)));
+    m_selectedColumn = m_query->ColumnIndex(QStringLiteral("Selected"));
+}
+
+TRegtListModel::~TRegtListModel() = default;
+
+void TRegtListModel::Rebuild(int companyId, bool showAll, const QDate& today, int sort)
+{
+    beginResetModel();
+    try {
+        m_query->Close();
+        QVariantList values{companyId};
+        if (!showAll)
+            values << today;
+        m_query->SetWhere(WhereText(showAll), values);
+        m_query->SetOrderBy(SortOrder(sort));
+        m_query->Open();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void TRegtListModel::Clear()
+{
+    beginResetModel();
+    m_query->Close();
+    endResetModel();
+}
+
+bool TRegtListModel::IsOpen() const
+{
+    return m_query->Active();
+}
+
+std::unique_ptr<db::Query> TRegtListModel::SelectionQuery() const
+{
+    auto query = std::make_unique<db::Query>(m_database, m_query->SelectSql());
+    const QVariantList& values = m_query->WhereValues();
+    for (int i = 0; i < values.size(); ++i)
+        query->SetParam(i, values.at(i));
+    return query;
+}
+
+QString TRegtListModel::Text(int row, const QString& column) const
+{
+    return m_query->Value(row, column).toString();
+}
+
+bool TRegtListModel::IsRowSelected(int row) const
+{
+    return m_query->Value(row, m_selectedColumn).toInt() != 0;
+}
+
+int TRegtListModel::CompanyId(int row) const
+{
+    return m_query->Value(row, QStringLiteral("CompanyID")).toInt();
+}
+
+qint64 TRegtListModel::RowId(int row) const
+{
+    return m_query->RowId(row);
+}
+
+int TRegtListModel::RowOf(qint64 rowId) const
+{
+    return m_query->RowOf(rowId);
+}
+
+int TRegtListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_query->RowCount();
+}
+
+int TRegtListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(GridColumns().size());
+}
+
+QVariant TRegtListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_query->Value(index.row(), m_gridColumns[size_t(index.column())]).toString();
+    case Qt::BackgroundRole:
+        if (IsRowSelected(index.row()))
+            return QBrush(QColor(Qt::cyan)); // aqua
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TRegtListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& column = GridColumns()[size_t(section)];
+    const QString field = QString::fromLatin1(column.field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(column.title);
+    case Qt::DecorationRole:
+        // The sortable columns carry the sort arrow.
+        if (field == QLatin1String("Control") || field == QLatin1String("FullName") ||
+            field == QLatin1String("PlateNo"))
+            return QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags TRegtListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable; // read-only
+}
+
+int TRegtListModel::PagesRead() const
+{
+    return m_query->PagesRead();
+}

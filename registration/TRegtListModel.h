@@ -1,0 +1,86 @@
+#pragma once
+// The rows of the transaction list: the MAREGT transactions of one company, by the list's
+// sort, read lazily (db::PagedQuery) so that a list of tens of thousands of rows opens,
+// re-sorts and scrolls without reading every row.
+//
+// The selection: the company's rows; unless every row is shown, only those that are not
+// complete (Status "Z") or whose status was set today, so that a completed transaction
+// stays in the list on the day it completed. The company and today are bound values.
+// The order by the sort setting (RegtSort):
+//   0 Status, Control   "Sort by Control"
+//   1 Status, FullName  "Sort by Names"
+//   2 Status, PlateNo   "Sort by Plate"
+//   5 Status, ProcDate  "Sort by Date"
+//   any other: no order (the order the rows were stored), no text
+//
+// Grid columns (field, width in characters, title): Control 14 "Control", TransDesc 18
+// "Transaction Type", StatusText 12 "Status", FullName 48 "Name", PlateNo 11 "Plate",
+// Errors 11 "Messages". A selected row has an aqua background. The titles of the
+// sortable columns (Control, FullName, PlateNo) carry the sort arrow.
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace db {
+class Database;
+class PagedQuery;
+class Query;
+} // namespace db
+
+class TRegtListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // The list columns every row carries.
+    static const QStringList& ListColumns();
+    // The grid columns: field, width in characters, title.
+    struct GridColumn {
+        const char* field;
+        int width;
+        const char* title;
+    };
+    static const std::vector<GridColumn>& GridColumns();
+
+    // The order clause and the status text of a sort value (empty for no order).
+    static QString SortOrder(int sort);
+    static QString SortText(int sort);
+
+    explicit TRegtListModel(std::shared_ptr<db::Database> database, QObject* parent = nullptr);
+    ~TRegtListModel() override;
+
+    // Reads the selection again (the view is reset).
+    void Rebuild(int companyId, bool showAll, const QDate& today, int sort);
+    // Drops the rows (the list is closed).
+    void Clear();
+    bool IsOpen() const;
+
+    // A dataset of the same selection, read at once (the batch transmission walks it).
+    std::unique_ptr<db::Query> SelectionQuery() const;
+
+    // The row's value of a list column as text ("" for a blank); its Selected flag.
+    QString Text(int row, const QString& column) const;
+    bool IsRowSelected(int row) const;
+    int CompanyId(int row) const;
+    // The row's identity, and the row of an identity (-1 when not in the list).
+    qint64 RowId(int row) const;
+    int RowOf(qint64 rowId) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Pages read since the last rebuild (tests and measurements).
+    int PagesRead() const;
+
+private:
+    std::shared_ptr<db::Database> m_database;
+    std::unique_ptr<db::PagedQuery> m_query;
+    std::vector<int> m_gridColumns; // list column of each grid column
+    int m_selectedColumn = -1;
+};

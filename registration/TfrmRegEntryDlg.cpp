@@ -1,0 +1,956 @@
+// The registration entry window: its frame (status panel, toolbar, pages, message list),
+// creation, activation and close, and the row helpers the other parts of the window use.
+
+#include "TfrmRegEntryDlg.h"
+
+#include "RegEntryFormDef.h"
+#include "RegEntryPreparation.h"
+#include "TRegEntryParties.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegWizard.h"
+#include "Validation.h"
+#include "ValidationFieldErrors.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TDateMaskEdit.h"
+#include "components/TEntryController.h"
+#include "components/TMapComboBox.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "data/TdmPELLOX.h"
+#include "data/TdmPELLOXData.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/DataSet.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/EAbort.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "strings/StringResources.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDealerNbr = QStringLiteral("odsfDealerNbr");
+const QString kSaleType = QStringLiteral("dblcbSaleType");
+const QString kControl = QStringLiteral("osfControl");
+
+// The control number field takes the characters a control number may hold (typed or
+// pasted), upper case, at most 8.
+class ControlNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        for (const QChar c : input)
+            if (!TfrmRegWizard::IsControlCharAllowed(c))
+                return Invalid;
+        return input.size() <= 8 ? Acceptable : Invalid;
+    }
+};
+
+// Digits only, at most 9 (the dealer number).
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (!c.isDigit() || c.unicode() > 127)
+                return Invalid;
+        return input.size() <= 9 ? Acceptable : Invalid;
+    }
+};
+
+// A code list of the string libraries as combo items ("description|code"). STATESTBL
+// lies in the common library, every other list in the product's. Variant 0 takes every
+// line, another variant the lines flagged "Y" in that column.
+QStringList CodeListItems(const QString& listName, int variant)
+{
+    const StringLibrary& library =
+        listName == QLatin1String("STATESTBL") ? CommonStringLibrary : ProductStringLibrary;
+    if (!library.IsLoaded())
+        return {};
+    QStringList lines;
+    const QString type = QString::fromLatin1(kStringListType);
+    if (variant > 0)
+        LoadCodeListResourceEx(library, listName, type, variant, true, true, QChar(u','), lines);
+    else
+        LoadCodeListResource(library, listName, type, true, true, QChar(u','), lines);
+    QStringList items;
+    for (const QString& line : lines) {
+        const qsizetype tab = line.lastIndexOf(QChar(u'\t'));
+        items << (tab < 0 ? line + QLatin1Char('|') + line : line.left(tab) + QLatin1Char('|') + line.mid(tab + 1));
+    }
+    return items;
+}
+
+// A zero-size panel that takes the focus by Tab (the page-turning focus traps).
+QWidget* FocusTrap(const QString& name, QWidget* parent)
+{
+    auto* trap = new QWidget(parent);
+    trap->setObjectName(name);
+    trap->setFocusPolicy(Qt::TabFocus);
+    trap->setFixedSize(0, 0);
+    return trap;
+}
+
+} // namespace
+
+TRegEntryHooks& RegEntryHooks()
+{
+    static TRegEntryHooks hooks;
+    return hooks;
+}
+
+// --- construction -----------------------------------------------------------------------
+
+TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(TakeEntryMark())
+{
+    setObjectName(QStringLiteral("TfrmRegEntryDlg"));
+    setWindowTitle(QStringLiteral("Registration Entry"));
+    setProperty("helpContext", 202);
+    if (!dmPELLOX || !dmPELLOX->EntryController())
+        m_ownController = std::make_unique<TEntryController>();
+    m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
+    BuildFrame();
+    RegisterHandlers();
+    FormCreate();
+}
+
+TfrmRegEntryDlg::~TfrmRegEntryDlg()
+{
+    // A window freed without its close (the program ending) still lets go of the tables.
+    if (!m_closing) {
+        try {
+            CloseLookupTables();
+        } catch (const std::exception&) {
+        }
+    }
+    if (m_form)
+        m_form->Bind(nullptr);
+}
+
+TEntryController* TfrmRegEntryDlg::EntryController() const
+{
+    if (m_ownController)
+        return m_ownController.get();
+    return dmPELLOX->EntryController();
+}
+
+db::DataSet& TfrmRegEntryDlg::RegtTable() const
+{
+    return *dmPELLOXRegt->RegtTbl();
+}
+
+void TfrmRegEntryDlg::BuildFrame()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildStatusPanel();
+    layout->addWidget(pnlStatus);
+    BuildToolBar();
+    layout->addWidget(ToolBar);
+
+    splitMsg = new QSplitter(Qt::Vertical, this);
+    splitMsg->setObjectName(QStringLiteral("splitMsg"));
+    layout->addWidget(splitMsg, 1);
+
+    pnlMain = new QWidget(splitMsg);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    auto* mainLayout = new QVBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    // The traps stand before and after the pages in the focus chain: created in that order.
+    pnlPrior = FocusTrap(QStringLiteral("pnlPrior"), pnlMain);
+    mainLayout->addWidget(pnlPrior);
+    m_form = std::make_unique<TEntryForm>(RegEntryFormDef(), pnlMain, QStringLiteral("pgcRegiEnt"));
+    pgcRegiEnt = m_form->Pages();
+    mainLayout->addWidget(pgcRegiEnt, 1);
+    pnlNext = FocusTrap(QStringLiteral("pnlNext"), pnlMain);
+    mainLayout->addWidget(pnlNext);
+    pnlPrior->setEnabled(false);
+    pnlNext->setEnabled(false);
+    splitMsg->addWidget(pnlMain);
+
+    pnlMessages = new QWidget(splitMsg);
+    pnlMessages->setObjectName(QStringLiteral("pnlMessages"));
+    auto* messagesLayout = new QVBoxLayout(pnlMessages);
+    messagesLayout->setContentsMargins(0, 0, 0, 0);
+    lbMessages = new QListWidget(pnlMessages);
+    lbMessages->setObjectName(QStringLiteral("lbMessages"));
+    lbMessages->setToolTip(QStringLiteral("Messages received from validation, the KELB Host, or MA-RMV."));
+    messagesLayout->addWidget(lbMessages);
+    splitMsg->addWidget(pnlMessages);
+    splitMsg->setStretchFactor(0, 4);
+    splitMsg->setStretchFactor(1, 1);
+
+    m_form->SetEntryController(EntryController());
+    m_form->Bind(&RegtTable());
+    m_form->SetBrowseReadOnly(true);
+
+    connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
+    connect(pgcRegiEnt, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
+    pnlPrior->installEventFilter(this);
+    pnlNext->installEventFilter(this);
+    // Ctrl+PageUp/PageDown turn the pages on key release only (FormKeyUp): the page
+    // control's own turning on the key press is kept out.
+    pgcRegiEnt->installEventFilter(this);
+}
+
+void TfrmRegEntryDlg::BuildStatusPanel()
+{
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    auto* row = new QHBoxLayout(pnlStatus);
+    auto addLabel = [this, row](const QString& name, const QString& text) {
+        auto* label = new QLabel(text, pnlStatus);
+        label->setObjectName(name);
+        row->addWidget(label);
+        return label;
+    };
+
+    addLabel(QStringLiteral("lblControl"), QStringLiteral("Control:"));
+    osfControl = new QLineEdit(pnlStatus);
+    osfControl->setObjectName(kControl);
+    osfControl->setMaxLength(8);
+    osfControl->setValidator(new ControlNumberValidator(osfControl));
+    osfControl->installEventFilter(this);
+    row->addWidget(osfControl);
+
+    addLabel(QStringLiteral("lblDealerNbr"), QStringLiteral("Dealer Number:"));
+    odsfDealerNbr = new QLineEdit(pnlStatus);
+    odsfDealerNbr->setObjectName(kDealerNbr);
+    odsfDealerNbr->setMaxLength(9);
+    odsfDealerNbr->setValidator(new DigitsValidator(odsfDealerNbr));
+    odsfDealerNbr->installEventFilter(this);
+    row->addWidget(odsfDealerNbr);
+
+    addLabel(QStringLiteral("lblSaleType"), QStringLiteral("Sale Type:"));
+    dblcbSaleType = new TMapComboBox(pnlStatus);
+    dblcbSaleType->setObjectName(kSaleType);
+    dblcbSaleType->installEventFilter(this);
+    row->addWidget(dblcbSaleType);
+    connect(dblcbSaleType, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { Guarded([this] { dblcbSaleTypeCloseUp(); }); });
+
+    addLabel(QStringLiteral("lblDealStatus"), QStringLiteral("Deal Status:"));
+    lblStatus = new QLabel(pnlStatus);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    row->addWidget(lblStatus);
+    row->addStretch(1);
+
+    btnEdit = new QPushButton(QStringLiteral("Edit"), pnlStatus);
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    connect(btnEdit, &QPushButton::clicked, this, [this] { Guarded([this] { btnEditClick(); }); });
+    row->addWidget(btnEdit);
+}
+
+void TfrmRegEntryDlg::BuildToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The toolbar itself can hold the focus (its buttons cannot): "move the focus to the
+    // toolbar" leaves the field being edited.
+    ToolBar->setFocusPolicy(Qt::ClickFocus);
+    auto add = [this](const QString& name, const QString& caption, const QString& hint,
+                      void (TfrmRegEntryDlg::*handler)()) {
+        auto* button = new QToolButton(ToolBar);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setToolTip(hint);
+        button->setFocusPolicy(Qt::NoFocus);
+        ToolBar->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        return button;
+    };
+    btnNew = add(QStringLiteral("btnNew"), QStringLiteral("&New"), QStringLiteral("Create new registration"),
+                 &TfrmRegEntryDlg::btnNewClick);
+    btnSave = add(QStringLiteral("btnSave"), QStringLiteral("&Finish"), QStringLiteral("Save changes and close the form"),
+                  &TfrmRegEntryDlg::btnSaveClick);
+    btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"),
+                    QStringLiteral("Cancel changes and close the form"), &TfrmRegEntryDlg::btnCancelClick);
+    ToolBar->addSeparator();
+    btnSaveTemplate = add(QStringLiteral("btnSaveTemplate"), QStringLiteral("Te&mplate"),
+                          QStringLiteral("Save registration data to template"), &TfrmRegEntryDlg::btnSaveTemplateClick);
+    btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("&Print"), QStringLiteral("Print messages"),
+                   &TfrmRegEntryDlg::btnPrintClick);
+    btnTransmit = add(QStringLiteral("btnTransmit"), QStringLiteral("&Transmit"),
+                      QStringLiteral("Transmit registration to KELB"), &TfrmRegEntryDlg::btnTransmitClick);
+    btnValidate = add(QStringLiteral("btnValidate"), QStringLiteral("&Validate"),
+                      QStringLiteral("Validate this registration"), &TfrmRegEntryDlg::btnValidateClick);
+    ToolBar->addSeparator();
+    btnEForms = add(QStringLiteral("btnEForms"), QStringLiteral("e&Forms"),
+                    QStringLiteral("Process registration via eForms"), &TfrmRegEntryDlg::btnEFormsClick);
+    ToolBar->addSeparator();
+    btnHelp = add(QStringLiteral("btnHelp"), QStringLiteral("&Help"), QString(), &TfrmRegEntryDlg::btnHelpClick);
+}
+
+bool TfrmRegEntryDlg::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& error) {
+        ShowMessageOk(QString::fromStdString(error.what()), mtError);
+    } catch (const std::exception& error) {
+        ShowMessageOk(QString::fromLocal8Bit(error.what()), mtError);
+    }
+    return false;
+}
+
+// --- creation ---------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::FormCreate()
+{
+    // 1. flags, trade-in confirmations, hints
+    m_finished = false;
+    m_cancelled = false;
+    db::DataSet& row = RegtTable();
+    ClearTradeInVerification(ActiveCompanyId, Text(QStringLiteral("Control")));
+    if (Global && !Global->GetShowHints()) {
+        for (QWidget* widget : findChildren<QWidget*>()) {
+            widget->setProperty("hint", widget->toolTip());
+            widget->setToolTip(QString());
+        }
+    }
+    Loaded();
+
+    // 2. pick lists; the Vehicle page first
+    FillPickLists();
+    pgcRegiEnt->setCurrentIndex(0);
+
+    // 3. the active company's locations
+    if (dmMASS) {
+        db::Table* locations = dmMASS->LocationMainTbl();
+        locations->SetFilter({{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId}});
+        locations->SetFiltered(true);
+        if (!locations->Active())
+            locations->Open();
+        locations->First();
+    }
+
+    // 4. look-up tables
+    OpenLookupTables();
+    FillLookupCombos();
+
+    // 5.
+    FilterPlateTypes();
+    SetBirthDateEpoch();
+    RememberControlAndPlate();
+    if (!Text(QStringLiteral("TransType")).isEmpty())
+        m_transTypeAtLoad = Text(QStringLiteral("TransType"));
+
+    // 6. drop-down buttons of the name pick lists only when there is something to pick
+    auto showDropDown = [this](const QString& combo, db::DataSet* list) {
+        QWidget* widget = m_form->Widget(combo);
+        if (!widget)
+            return;
+        const bool rows = list && list->Active() && !list->IsEmpty();
+        widget->setStyleSheet(rows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    };
+    showDropDown(QStringLiteral("dblcbOwner1LastName"), LookupDataSet(QStringLiteral("OwnerSelTbl")));
+    showDropDown(QStringLiteral("dblcbLesseeLastName"), LookupDataSet(QStringLiteral("OwnerSelLseTbl")));
+    showDropDown(QStringLiteral("dblcbLessee2LastName"), LookupDataSet(QStringLiteral("OwnerSelLseTbl")));
+    showDropDown(QStringLiteral("dblcbLien1Name"), LookupDataSet(QStringLiteral("LienSelTbl")));
+    showDropDown(QStringLiteral("dblcbLien2Name"), LookupDataSet(QStringLiteral("LienSelTbl")));
+
+    // 7. a location of 0 becomes the company's default location
+    if (!Browsing())
+        SetPlateLocation(row.FieldByName(QStringLiteral("PlateLocation"))->AsInteger());
+
+    // 8.
+    RefreshScreenState();
+    ApplyLesseePageRule();
+
+    // 9. the sale type; an empty one is a dealer sale unless the company is an importer
+    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty() && CompanyType() != QLatin1String("I"))
+        SetText(QStringLiteral("DealerSale"), QStringLiteral("D"));
+    ShowStatusFields();
+
+    // 10. the codes of the row into the code combos, then the exit rules of the body,
+    // tax-exempt and vehicle-type combos
+    ShowRow();
+    for (const char* combo : {"dblcbVehBody", "dblcbTaxExCode", "dblcbVehRegtType"})
+        CBExit(m_form->Widget(QString::fromLatin1(combo)));
+}
+
+void TfrmRegEntryDlg::Loaded()
+{
+    if (QWidget* salesTax = m_form->Widget(QStringLiteral("odnfSalesTax"))) {
+        QPalette palette = salesTax->palette();
+        palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+        salesTax->setPalette(palette);
+    }
+    m_licenceCheckBusy = false;
+}
+
+void TfrmRegEntryDlg::FillPickLists()
+{
+    const QString companyType = CompanyType();
+    for (const TEntryControlDef& control : m_form->Definition().controls) {
+        if (control.kind != TEntryKind::CodeCombo || control.codeList.isEmpty())
+            continue;
+        int variant = control.variant;
+        // The tax exemptions a company may grant depend on its type.
+        if (control.field == QLatin1String("TaxExemptCode")) {
+            if (companyType == QLatin1String("B") || companyType == QLatin1String("I"))
+                variant = 1;
+            else if (companyType == QLatin1String("L"))
+                variant = 3;
+            else
+                variant = 2;
+        }
+        m_form->SetComboItems(control.name, CodeListItems(control.codeList, variant));
+    }
+    dblcbSaleType->clear();
+    dblcbSaleType->addItems(
+        CodeListItems(QStringLiteral("MASALETYPETBL"), companyType == QLatin1String("I") ? 1 : 2));
+}
+
+db::DataSet* TfrmRegEntryDlg::LookupDataSet(const QString& name) const
+{
+    if (name == QLatin1String("RegtFindTbl"))
+        return dmPELLOXRegt->RegtFindTbl();
+    if (name == QLatin1String("KelbCompanyTbl"))
+        return m_kelbCompany.get();
+    if (name == QLatin1String("LocationMainTbl"))
+        return dmMASS ? dmMASS->LocationMainTbl() : nullptr;
+    if (dmPELLOXData) {
+        if (name == QLatin1String("OwnerSelTbl"))
+            return dmPELLOXData->OwnerSelTbl();
+        if (name == QLatin1String("OwnerSelLseTbl"))
+            return dmPELLOXData->OwnerSelLseTbl();
+        if (name == QLatin1String("LienSelTbl"))
+            return dmPELLOXData->LienSelTbl();
+        if (name == QLatin1String("InsSelTbl"))
+            return dmPELLOXData->InsSelTbl();
+        if (name == QLatin1String("InsCodeSelTbl"))
+            return dmPELLOXData->InsCodeSelTbl();
+    }
+    if (dmPELLOXInv) {
+        if (name == QLatin1String("InvDtlFindTbl"))
+            return dmPELLOXInv->InvDtlFindTbl();
+        if (name == QLatin1String("InvDetailRegtTbl"))
+            return dmPELLOXInv->InvDetailRegtTbl();
+    }
+    if (dmPELLOXTbls) {
+        if (name == QLatin1String("VehMakeTbl"))
+            return dmPELLOXTbls->VehMakeTbl();
+        if (name == QLatin1String("VehBodyTbl"))
+            return dmPELLOXTbls->VehBodyTbl();
+        if (name == QLatin1String("qryOdoCode"))
+            return dmPELLOXTbls->qryOdoCode();
+        if (name == QLatin1String("InvDescTbl"))
+            return dmPELLOXTbls->InvDescTbl();
+        if (name == QLatin1String("InvTypeTbl"))
+            return dmPELLOXTbls->InvTypeTbl();
+    }
+    return nullptr;
+}
+
+void TfrmRegEntryDlg::OpenLookupTables()
+{
+    static const char* const names[] = {"RegtFindTbl",      "OwnerSelTbl", "OwnerSelLseTbl", "LienSelTbl",
+                                        "InsSelTbl",        "InsCodeSelTbl", "InvDtlFindTbl", "InvDetailRegtTbl",
+                                        "VehMakeTbl",       "VehBodyTbl",  "qryOdoCode",     "InvDescTbl",
+                                        "InvTypeTbl",       "KelbCompanyTbl"};
+    for (const char* name : names) {
+        db::DataSet* dataSet = LookupDataSet(QString::fromLatin1(name));
+        if (!dataSet || dataSet->Active())
+            continue;
+        try {
+            dataSet->Open();
+            m_openedLookups << dataSet;
+        } catch (const EDatabaseError&) {
+            // A pick list whose table cannot be opened stays empty; the dialog works on.
+        }
+    }
+}
+
+void TfrmRegEntryDlg::CloseLookupTables()
+{
+    for (db::DataSet* dataSet : std::as_const(m_openedLookups))
+        if (dataSet->Active())
+            dataSet->Close();
+    m_openedLookups.clear();
+}
+
+void TfrmRegEntryDlg::FillLookupCombos()
+{
+    for (const TEntryControlDef& control : m_form->Definition().controls)
+        if (control.kind == TEntryKind::LookupCombo && !control.lookupTable.isEmpty() &&
+            control.lookupTable != QLatin1String("InvTypeTbl"))
+            FillLookupCombo(control.name);
+}
+
+void TfrmRegEntryDlg::FillLookupCombo(const QString& controlName)
+{
+    const TEntryControlDef* control = m_form->Definition().Control(controlName);
+    if (!control)
+        return;
+    db::DataSet* list = LookupDataSet(control->lookupTable);
+    if (!list || !list->Active())
+        return;
+    const QString key = control->lookupKey;
+    const QString display = control->lookupDisplay.isEmpty() ? key : control->lookupDisplay;
+    if (key.isEmpty() || !list->FindField(key) || !list->FindField(display))
+        return;
+    QStringList items;
+    for (list->First(); !list->Eof(); list->Next())
+        items << list->FieldByName(display)->AsString() + QLatin1Char('|') + list->FieldByName(key)->AsString();
+    list->First();
+    m_form->SetComboItems(controlName, items);
+}
+
+// --- activation and close ---------------------------------------------------------------
+
+void TfrmRegEntryDlg::FormActivate()
+{
+    if (Editing())
+        m_form->CommitAll();
+    RefreshScreenState();
+    if (RegEntryHooks().showLienFavourites)
+        RegEntryHooks().showLienFavourites(*this);
+}
+
+void TfrmRegEntryDlg::FormClose()
+{
+    db::DataSet& row = RegtTable();
+    // 1. Nobody is logged on any more: the plate swapped in here goes back to stock.
+    if (!LoggedOn && m_plateSwapped) {
+        row.DisableControls();
+        try {
+            // What was typed since the last save is discarded, not posted by the search.
+            if (row.Active() && Editing())
+                row.Cancel();
+            if (!row.Active())
+                row.Open();
+            if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_controlAtLoad})) {
+                row.Edit();
+                SetText(QStringLiteral("PlateNo"), m_heldPlate);
+                CancelRegistration(false);
+            }
+            row.Close();
+        } catch (...) {
+            row.EnableControls();
+            throw;
+        }
+        row.EnableControls();
+    }
+    // 2. Closed by the close box or by the main window: saved like Finish.
+    if (!m_finished && !m_cancelled)
+        SaveRegistration(false);
+    // The row is not left in edit state: its record lock would outlive the window.
+    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
+        row.Cancel();
+    // 3.
+    CloseLookupTables();
+    EntryController()->ClearError();
+}
+
+void TfrmRegEntryDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!Guarded([this] { FormClose(); })) {
+        // The save failed: the row keeps its edit state and the window stays open.
+        m_finished = false;
+        m_cancelled = false;
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_form->Bind(nullptr);
+    event->accept();
+}
+
+void TfrmRegEntryDlg::CloseWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TfrmRegEntryDlg::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!sub->property("regEntryWatched").toBool()) {
+            sub->setProperty("regEntryWatched", true);
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates before, Qt::WindowStates now) {
+                        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive) && !m_closing)
+                            Guarded([this] { FormActivate(); });
+                    });
+        }
+    }
+}
+
+void TfrmRegEntryDlg::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A window of its own (not a child of the main window) is activated as a whole.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !m_closing)
+        Guarded([this] { FormActivate(); });
+}
+
+void TfrmRegEntryDlg::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_PageUp) {
+            PriorPage();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_PageDown) {
+            NextPage();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pgcRegiEnt && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown))
+            return true;
+    }
+    // The plate number of a new issue (or without a transaction type) is not typed: the
+    // entry framework makes bound fields editable again whenever the row is, so the
+    // read-only state is put back on every entry and editing keys are kept out.
+    if (m_plateReadOnly && watched == m_form->Widget(QStringLiteral("odsfPlateNo"))) {
+        auto* plate = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { ApplyPlateReadOnly(); }, Qt::QueuedConnection);
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
+                key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+                return true;
+            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->matches(QKeySequence::Paste) ||
+                key->matches(QKeySequence::Cut))
+                return true;
+            plate->setReadOnly(true);
+        }
+    }
+    if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
+        // A page turned while one of its fields had the focus hands the focus on to a
+        // trap: that is no tabbing out of the page.
+        const bool turned = PageTurnedUnderFocus();
+        QWidget* trap = static_cast<QWidget*>(watched);
+        QMetaObject::invokeMethod(
+            this,
+            [this, trap, turned] {
+                if (QApplication::focusWidget() != trap)
+                    return;
+                Guarded([this, trap, turned] {
+                    if (turned) {
+                        FocusFirstAfter(pnlPrior);
+                    } else if (trap == pnlNext) {
+                        // pnlNextEnter: the last page saves without closing; the others turn.
+                        if (pgcRegiEnt->currentWidget() == m_form->Page(QStringLiteral("tsPlateSheet"))) {
+                            SaveRegistration(false);
+                            ToolBar->setFocus(Qt::OtherFocusReason);
+                        } else {
+                            NextPage();
+                            FocusFirstAfter(pnlPrior);
+                        }
+                    } else {
+                        // pnlPriorEnter
+                        PriorPage();
+                        FocusLastBefore(pnlNext);
+                    }
+                });
+            },
+            Qt::QueuedConnection);
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only a move of the focus inside the window counts as leaving a field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == osfControl)
+                Guarded([this] { osfControlExit(); });
+            else if (watched == odsfDealerNbr)
+                Guarded([this] {
+                    if (DealerNumberAccepted())
+                        CommitStatusFields();
+                });
+            else if (watched == dblcbSaleType)
+                Guarded([this] { CommitStatusFields(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmRegEntryDlg::PageTurnedUnderFocus() const
+{
+    return m_lastField && pnlMain->isAncestorOf(m_lastField) && !m_lastField->isVisible();
+}
+
+void TfrmRegEntryDlg::FocusChanged(QWidget*, QWidget* now)
+{
+    if (now && now != pnlNext && now != pnlPrior)
+        m_lastField = now;
+    // pnlMainEnter / pnlMainExit: the traps take the focus only while it is in the pages.
+    const bool inside = now && pnlMain && pnlMain->isAncestorOf(now);
+    if (pnlPrior && pnlNext) {
+        pnlPrior->setEnabled(inside);
+        pnlNext->setEnabled(inside);
+    }
+}
+
+void TfrmRegEntryDlg::PageChanged(int index)
+{
+    // tsDocSheetShow: the imaging frame opens for the registration's own control number
+    // (the row's, not a number still being typed into the control field).
+    QWidget* docs = m_form->Page(QStringLiteral("tsDocSheet"));
+    if (!docs || pgcRegiEnt->widget(index) != docs || !RegEntryHooks().openDocuments)
+        return;
+    Guarded([this, docs] {
+        const QString root = KELBApplication ? KELBApplication->DataRoot() : QString();
+        RegEntryHooks().openDocuments(docs, root, Text(QStringLiteral("Control")));
+    });
+}
+
+// --- the status panel's fields ----------------------------------------------------------
+
+void TfrmRegEntryDlg::ShowStatusFields()
+{
+    m_shownDealerNbr = Text(QStringLiteral("DealerSaleNbr"));
+    odsfDealerNbr->setText(m_shownDealerNbr);
+    dblcbSaleType->SelectCode(Text(QStringLiteral("DealerSale")));
+    odsfDealerNbr->setReadOnly(Browsing());
+}
+
+void TfrmRegEntryDlg::CommitStatusFields()
+{
+    if (!RegtTable().Active())
+        return;
+    if (odsfDealerNbr->text() != m_shownDealerNbr && odsfDealerNbr->isEnabled() && !odsfDealerNbr->isReadOnly()) {
+        if (EnsureEdit()) {
+            SetText(QStringLiteral("DealerSaleNbr"), odsfDealerNbr->text());
+            m_shownDealerNbr = odsfDealerNbr->text();
+        }
+    }
+    const QString code = dblcbSaleType->currentIndex() >= 0 ? dblcbSaleType->CodeOfText(dblcbSaleType->currentText())
+                                                            : QString();
+    if (dblcbSaleType->currentIndex() >= 0 && code != Text(QStringLiteral("DealerSale")) && !Browsing())
+        SetText(QStringLiteral("DealerSale"), code);
+}
+
+bool TfrmRegEntryDlg::DealerNumberAccepted()
+{
+    // odsfDealerNbrUserValidation: a dealer number has all 9 digits.
+    const QString text = odsfDealerNbr->text();
+    TEntryController* controller = EntryController();
+    if (!text.isEmpty() && text.size() < 9) {
+        SetEntryFieldErrorText(-32567, controller);
+        controller->ReportFieldError(odsfDealerNbr, -32567);
+        odsfDealerNbr->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    controller->ClearFieldError(odsfDealerNbr);
+    return true;
+}
+
+void TfrmRegEntryDlg::dblcbSaleTypeCloseUp()
+{
+    CommitStatusFields();
+    ApplySaleType(dblcbSaleType->CodeOfText(dblcbSaleType->currentText()), true);
+}
+
+void TfrmRegEntryDlg::splitMsgMoved()
+{
+    if (Global)
+        Global->SetEntryHeight(pnlMain->height());
+}
+
+// --- focus ------------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::LeaveFocusedControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == osfControl) {
+        osfControlExit();
+        return;
+    }
+    if (focused == odsfDealerNbr || focused == dblcbSaleType) {
+        if (focused != odsfDealerNbr || DealerNumberAccepted())
+            CommitStatusFields();
+        return;
+    }
+    m_form->LeaveFocusedControl();
+}
+
+namespace {
+
+bool TakesTabFocus(QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+}
+
+} // namespace
+
+void TfrmRegEntryDlg::FocusFirstAfter(QWidget* trap)
+{
+    for (QWidget* w = trap->nextInFocusChain(); w && w != trap && w != pnlNext; w = w->nextInFocusChain()) {
+        if (pgcRegiEnt->currentWidget() && pgcRegiEnt->currentWidget()->isAncestorOf(w) && TakesTabFocus(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmRegEntryDlg::FocusLastBefore(QWidget* trap)
+{
+    for (QWidget* w = trap->previousInFocusChain(); w && w != trap && w != pnlPrior; w = w->previousInFocusChain()) {
+        if (pgcRegiEnt->currentWidget() && pgcRegiEnt->currentWidget()->isAncestorOf(w) && TakesTabFocus(w)) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+// --- row helpers ------------------------------------------------------------------------
+
+QString TfrmRegEntryDlg::Text(const QString& field) const
+{
+    const db::DataSet& row = RegtTable();
+    if (!row.Active())
+        return {};
+    return row.FieldByName(field)->AsString();
+}
+
+void TfrmRegEntryDlg::SetText(const QString& field, const QString& value)
+{
+    RegtTable().FieldByName(field)->SetAsString(value);
+    m_form->ShowField(field);
+}
+
+void TfrmRegEntryDlg::ClearFieldValue(const QString& field)
+{
+    RegtTable().FieldByName(field)->Clear();
+    m_form->ShowField(field);
+}
+
+bool TfrmRegEntryDlg::Browsing() const
+{
+    const db::DataSetState state = RegtTable().State();
+    return state == db::DataSetState::Browse || state == db::DataSetState::Inactive;
+}
+
+bool TfrmRegEntryDlg::Editing() const
+{
+    const db::DataSetState state = RegtTable().State();
+    return state == db::DataSetState::Edit || state == db::DataSetState::Insert ||
+           state == db::DataSetState::SetKey;
+}
+
+bool TfrmRegEntryDlg::EnsureEdit()
+{
+    db::DataSet& row = RegtTable();
+    if (!row.Active())
+        return false;
+    if (Editing())
+        return true;
+    try {
+        row.Edit();
+    } catch (const EDatabaseError& error) {
+        // Another station edits the row: it stays open for reading only.
+        if (error.ErrorCode() != EDatabaseError::RecordLocked)
+            throw;
+        return false;
+    }
+    return true;
+}
+
+QStringList TfrmRegEntryDlg::ControlsOfField(const QString& field) const
+{
+    QStringList names;
+    for (const TEntryControlDef& control : m_form->Definition().controls)
+        if (control.field.compare(field, Qt::CaseInsensitive) == 0 && m_form->Widget(control.name))
+            names << control.name;
+    return names;
+}
+
+QStringList TfrmRegEntryDlg::ControlsOfFields(const QStringList& fields) const
+{
+    QStringList names;
+    for (const QString& field : fields)
+        names << ControlsOfField(field);
+    return names;
+}
+
+QStringList TfrmRegEntryDlg::ControlsOfGroupCaption(const QString& caption, QWidget** group) const
+{
+    const TEntryFormDef& def = m_form->Definition();
+    QStringList groups;
+    for (const TEntryGroupDef& g : def.groups)
+        if (g.caption == caption)
+            groups << g.name;
+    if (group)
+        *group = groups.isEmpty() ? nullptr : m_form->Widget(groups.first());
+    // Nested groups belong to their parent.
+    for (int i = 0; i < groups.size(); ++i)
+        for (const TEntryGroupDef& g : def.groups)
+            if (g.parent == groups[i] && !groups.contains(g.name))
+                groups << g.name;
+    QStringList names;
+    for (const TEntryControlDef& control : def.controls)
+        if (groups.contains(control.group) && m_form->Widget(control.name))
+            names << control.name;
+    return names;
+}
+
+QString TfrmRegEntryDlg::CompanyField(const QString& field) const
+{
+    db::Table& company = *m_kelbCompany;
+    try {
+        if (!company.Active())
+            company.Open();
+        if (company.Locate(QStringLiteral("CompanyId"), {ActiveCompanyId}))
+            return company.FieldByName(field)->AsString();
+    } catch (const EDatabaseError&) {
+    }
+    return {};
+}
+
+QString TfrmRegEntryDlg::CompanyType() const
+{
+    return CompanyField(QStringLiteral("Type"));
+}

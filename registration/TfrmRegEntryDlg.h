@@ -1,0 +1,283 @@
+#pragma once
+// "Registration Entry": the window in which a clerk edits one registration, the current
+// row of the registration module's shared cursor (dmPELLOXRegt->RegtTbl()). It is a child
+// window of the main window, one at a time; the transaction list opens it on a row it
+// chose or right after the wizard appended a new one (RegEntryOpening.h).
+//
+// Layout, top to bottom: the status panel pnlStatus (control number osfControl, dealer
+// number odsfDealerNbr, sale type dblcbSaleType, deal status lblStatus, btnEdit), the
+// toolbar ToolBar (btnNew, btnSave "Finish", btnCancel, btnSaveTemplate, btnPrint,
+// btnTransmit, btnValidate, btnEForms, btnHelp), the main panel pnlMain with the pages
+// pgcRegiEnt between the focus traps pnlPrior and pnlNext, and under the splitter
+// splitMsg the message panel pnlMessages with lbMessages. The pages are built from the
+// registration definition table (RegEntryFormDef) by TEntryForm; the dialog registers
+// its handlers with the form by name.
+//
+// The dialog never moves the shared cursor except through New. What it remembers beside
+// the row: the control number and the plate when the row was loaded (after creation,
+// Transmit and New), the plate it holds reserved in the inventory, whether that plate was
+// swapped, and whether Finish or Cancel closed it. Finish, Cancel and the window's close
+// settle the plate reservation with the inventory.
+//
+// Closing the window any other way than Finish or Cancel saves like Finish. A closed
+// dialog never leaves the row in edit state (which would keep the record lock without a
+// window to release it).
+//
+// Services of later parts (print selection, eForms, help, the document imaging frame)
+// are reached through RegEntryHooks(); a hook that is not set does nothing.
+
+#include "RegEntryOpening.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TEntryController;
+class TEntryForm;
+class TMapComboBox;
+class TRegEntryParties;
+class TfrmRegEntryDlg;
+
+namespace db {
+class DataSet;
+class Table;
+} // namespace db
+
+// What the dialog asks of other parts of the program. Each one may be left empty.
+struct TRegEntryHooks {
+    // Print: the modal "Select Form to Print" for the current row.
+    std::function<void(QWidget* owner)> printSelect;
+    // Template: asks the template's name; true with the name when left with OK. Not set:
+    // the modal "Save to Template" (TfrmSaveTemplate) asks.
+    std::function<bool(QWidget* owner, QString& name)> askTemplateName;
+    // eForms: asks the host for a service ticket of the company (its KELBCode) and opens
+    // the eForms page for the ticket and the registration's control number.
+    std::function<void(const QString& kelbCode, const QString& control)> openEForms;
+    // Help: the help topic of the context number.
+    std::function<void(int context)> showHelp;
+    // The Documents page was shown: the imaging frame opens for the registration.
+    std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
+    // The required document types of the registration ("a,b,c") for the imaging frame.
+    std::function<void(const QString& docTypes)> loadDocTypes;
+    // The imaging frame's operations panel is enabled or disabled with the control number.
+    std::function<void(bool enabled)> enableImagingOperations;
+    // Activation: the lienholder favourites boxes are set from the lienholder codes.
+    std::function<void(TfrmRegEntryDlg& dialog)> showLienFavourites;
+};
+// The process-wide hooks (the program sets them at start-up; tests set and reset them).
+TRegEntryHooks& RegEntryHooks();
+
+class TfrmRegEntryDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    // Creates the window on the current row of dmPELLOXRegt->RegtTbl() (which must exist
+    // and be open) and takes the mark the transaction list left (TakeEntryMark).
+    explicit TfrmRegEntryDlg(QWidget* parent = nullptr);
+    ~TfrmRegEntryDlg() override;
+
+    // The row: dmPELLOXRegt's RegtTbl.
+    db::DataSet& RegtTable() const;
+    TEntryForm& Form() const { return *m_form; }
+    TRegEntryParties& Parties() const { return *m_parties; }
+    TEntryMark Mark() const { return m_mark; }
+
+    // --- the frame's own controls ---
+    QWidget* pnlStatus = nullptr;
+    QLineEdit* osfControl = nullptr;
+    QLineEdit* odsfDealerNbr = nullptr;
+    TMapComboBox* dblcbSaleType = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolButton* btnNew = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnCancel = nullptr;
+    QToolButton* btnSaveTemplate = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnTransmit = nullptr;
+    QToolButton* btnValidate = nullptr;
+    QToolButton* btnEForms = nullptr;
+    QToolButton* btnHelp = nullptr;
+    QSplitter* splitMsg = nullptr;
+    QWidget* pnlMain = nullptr;
+    QWidget* pnlPrior = nullptr;
+    QWidget* pnlNext = nullptr;
+    QTabWidget* pgcRegiEnt = nullptr;
+    QWidget* pnlMessages = nullptr;
+    QListWidget* lbMessages = nullptr;
+
+    // --- life cycle ---
+    void FormCreate();
+    void Loaded();
+    void FormActivate();
+    // The close path; false when the save on the way failed (the window then stays).
+    void FormClose();
+
+    // --- toolbar and status panel ---
+    void btnSaveClick();
+    void btnCancelClick();
+    void btnValidateClick();
+    void btnTransmitClick();
+    void btnSaveTemplateClick();
+    void btnPrintClick();
+    void btnNewClick();
+    void btnEFormsClick();
+    void btnHelpClick();
+    void btnEditClick();
+    void osfControlExit();
+    void dblcbSaleTypeCloseUp();
+    void splitMsgMoved();
+
+    // --- routines ---
+    void SaveRegistration(bool close);
+    void CancelRegistration(bool close);
+    void RefreshScreenState();
+    void EnableEntryControls();
+    void ApplyVehicleCondition(const QString& condition);
+    void ApplyTransTypeToPlate(bool filter);
+    void FilterPlateTypes();
+    void ClearPlate(int mode);
+    void SetPlateLocation(int location);
+    void LoadMessageList();
+    void LoadAddCheckBoxes();
+    void ShowStatusCaption();
+    void ApplySaleType(const QString& saleType, bool enable);
+    void SetBirthDateEpoch();
+    void FillPickLists();
+    void RememberControlAndPlate();
+    void MovePlateToControl(const QString& control, const QString& plate);
+    void PriorPage();
+    void NextPage();
+    // Enables or disables the named controls (of the pages or of the status panel); each
+    // visible one that is not a check box takes the window colour when enabled and the
+    // button-face colour when disabled.
+    void SetControlsEnabled(const QStringList& controls, bool enabled);
+
+    // Routines of the field handlers that the frame calls.
+    void FocusFirstControl();
+    QString PartyTypeValue(const QString& comboName, const QString& fieldName) const;
+    void ApplyLesseePageRule();
+    void EnableLien2(bool enabled, bool force);
+    void LoadRequiredDocTypes();
+    // The combo exit rules the frame needs (tax exemption, vehicle type).
+    void CBExit(QWidget* sender);
+
+    // --- the working state ---
+    const QString& ControlAtLoad() const { return m_controlAtLoad; }
+    const QString& PlateAtLoad() const { return m_plateAtLoad; }
+    const QString& HeldPlate() const { return m_heldPlate; }
+    void SetHeldPlate(const QString& plate) { m_heldPlate = plate; }
+    bool PlateSwapped() const { return m_plateSwapped; }
+    void SetPlateSwapped(bool swapped) { m_plateSwapped = swapped; }
+    const QString& TransTypeAtLoad() const { return m_transTypeAtLoad; }
+    bool Finished() const { return m_finished; }
+    bool Cancelled() const { return m_cancelled; }
+
+    // The controller of the entry fields' errors (the program's shared one when there is
+    // one).
+    TEntryController* EntryController() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildFrame();
+    void BuildStatusPanel();
+    void BuildToolBar();
+    void RegisterHandlers();
+    void OpenLookupTables();
+    void CloseLookupTables();
+    void FillLookupCombos();
+    void FillLookupCombo(const QString& controlName);
+    db::DataSet* LookupDataSet(const QString& name) const;
+
+    // Runs a handler as the program's general exception handler would: an error is shown
+    // as an error box (a silent abort is not) and does not leave the handler.
+    bool Guarded(const std::function<void()>& handler);
+
+    // The status panel's two bound fields.
+    void ShowStatusFields();
+    void CommitStatusFields();
+    bool DealerNumberAccepted();
+
+    // Commits the control with the focus and runs its exit, as moving the focus to the
+    // toolbar would.
+    void LeaveFocusedControl();
+    void FocusFirstAfter(QWidget* trap);
+    void FocusLastBefore(QWidget* trap);
+    void FocusChanged(QWidget* old, QWidget* now);
+    // The field that had the focus before a trap took it was hidden: its page was turned
+    // under it (the trap was not reached by tabbing).
+    bool PageTurnedUnderFocus() const;
+    void PageChanged(int index);
+
+    // Every bound control shows the row (the plate number keeps the read-only state the
+    // transaction type gives it).
+    void ShowRow();
+    void ApplyPlateReadOnly();
+
+    // Row helpers.
+    QString Text(const QString& field) const;
+    void SetText(const QString& field, const QString& value);
+    void ClearFieldValue(const QString& field);
+    bool Browsing() const;
+    bool Editing() const;
+    // Puts a browsing row into edit state; false (and the row stays browsing) when another
+    // station holds its record lock.
+    bool EnsureEdit();
+    // The names of the page controls bound to the field.
+    QStringList ControlsOfField(const QString& field) const;
+    QStringList ControlsOfFields(const QStringList& fields) const;
+    // The names of the controls of a group (and its nested groups) whose caption is given.
+    QStringList ControlsOfGroupCaption(const QString& caption, QWidget** group = nullptr) const;
+    QString CompanyType() const;
+    QString CompanyField(const QString& field) const;
+    void ReturnPlateToStock(const QString& plate);
+    // The seven (Transmit: six) steps that make the row ready for the host.
+    void PrepareForHost(bool withLesseeCount);
+    // Finish and Validate: commit, prepare, store the addresses, validate, show them.
+    void PrepareAndValidate();
+    // The caption in front of a control (or the text of a label).
+    void SetCaptionOf(const QString& controlName, const QString& caption);
+    QString InventoryStatus(const QString& plate) const;
+    void CloseWindow();
+
+    std::unique_ptr<TEntryForm> m_form;
+    std::unique_ptr<TRegEntryParties> m_parties;
+    std::unique_ptr<TEntryController> m_ownController;
+    std::unique_ptr<db::Table> m_kelbCompany;
+    QList<db::DataSet*> m_openedLookups;
+    TEntryMark m_mark = TEntryMark::None;
+
+    QString m_controlAtLoad;
+    QString m_plateAtLoad;
+    QString m_heldPlate;
+    bool m_plateSwapped = false;
+    QString m_transTypeAtLoad;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    bool m_closing = false;
+    bool m_licenceCheckBusy = false;
+    bool m_plateReadOnly = false;
+    QString m_lastTemplateName;
+    QString m_shownDealerNbr;
+    QPointer<QWidget> m_lastField;
+};

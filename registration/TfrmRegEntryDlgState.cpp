@@ -1,0 +1,606 @@
+// The registration entry window's screen state: what is enabled, shown and filled from
+// the row's status, transaction type, sale type and party types; the plate bookkeeping
+// routines; and the small handlers the page definition names.
+
+#include "TfrmRegEntryDlg.h"
+
+#include "InvPlateAssignment.h"
+#include "RegEntryPreparation.h"
+#include "TRegEntryParties.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "Validation.h"
+#include "ValidationVin.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TDateMaskEdit.h"
+#include "components/TMapComboBox.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/DataSet.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "records/RegtTexts.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kOwnerPage = QStringLiteral("tsOwnerSheet");
+
+// The controls of the pages that stay as they are whatever the row's state: the fees the
+// clerk may always correct and the trade allowances repeated on the Plate/Fees page.
+const QStringList kNotEnabledByState = {
+    QStringLiteral("odnfSalesPrice"),
+    QStringLiteral("odnfFees"),
+    QStringLiteral("odnfPlateTradeInAmt"),
+    QStringLiteral("odnfPlateTradeIn2Amt"),
+};
+
+void PaintEnabled(QWidget* widget, bool enabled)
+{
+    if (!widget->isVisible() || qobject_cast<QCheckBox*>(widget))
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : widget->palette().color(QPalette::Button));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+// --- the whole screen -------------------------------------------------------------------
+
+void TfrmRegEntryDlg::RefreshScreenState()
+{
+    db::DataSet& row = RegtTable();
+    if (!row.Active())
+        return;
+    ShowRow();
+    ShowStatusFields();
+
+    // 1.
+    m_parties->ShowAddress(0);
+    ShowStatusCaption();
+    LoadMessageList();
+    LoadAddCheckBoxes();
+    LoadRequiredDocTypes();
+    ApplyTransTypeToPlate(true);
+    EnableEntryControls();
+
+    // 2.
+    const QString status = Text(QStringLiteral("Status"));
+    const bool open = status != QLatin1String("V") && status != QLatin1String("Z");
+    if (!Browsing() && open) {
+        row.FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
+        m_form->ShowField(QStringLiteral("PlateIssDate"));
+    }
+
+    // 3.
+    if (open) {
+        const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
+        if (owner1 == QLatin1String("L")) {
+            m_parties->ResetOwner2();
+            if (Text(QStringLiteral("TaxExemptCode")).isEmpty()) {
+                if (Browsing())
+                    m_form->SetValue(QStringLiteral("dblcbTaxExCode"), QStringLiteral("L"));
+                else
+                    SetText(QStringLiteral("TaxExemptCode"), QStringLiteral("L"));
+            }
+            SetControlsEnabled({QStringLiteral("dblcbTaxExCode")}, true);
+            m_parties->ResetOwner1Individual();
+        } else if (owner1 == QLatin1String("C") || owner1 == QLatin1String("F")) {
+            m_parties->ResetOwner1Individual();
+        } else {
+            m_parties->EnableOwner1Individual();
+        }
+        const QString lessee1 = PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
+        const QString lessee2 = PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
+        if (lessee1 == QLatin1String("C"))
+            m_parties->ResetLessee1Individual();
+        if (lessee2 == QLatin1String("C"))
+            m_parties->ResetLessee2Individual();
+        const std::pair<const char*, const QString*> licences[] = {
+            {"odsfOwner1DL", &owner1},  {"dblcbOwner1DLState", &owner1},  {"odsfLessee1DL", &lessee1},
+            {"dblcbLessee1DLState", &lessee1}, {"odsfLessee2DL", &lessee2}, {"dblcbLessee2DLState", &lessee2},
+        };
+        for (const auto& [control, type] : licences) {
+            const QString name = QString::fromLatin1(control);
+            if (m_form->Value(name).isEmpty())
+                SetControlsEnabled({name}, *type == QLatin1String("I"));
+        }
+        EnableLien2(!Text(QStringLiteral("Lien1Name")).isEmpty(), false);
+        ApplyVehicleCondition(Text(QStringLiteral("VehNewUsed")));
+        if (Text(QStringLiteral("RegiConverted")).isEmpty()) {
+            if (auto* converted = m_form->As<QCheckBox>(QStringLiteral("dbcbRegiConverted"))) {
+                const QSignalBlocker quiet(converted);
+                converted->setChecked(false);
+            }
+        }
+    }
+
+    // 4.
+    btnEdit->setEnabled(status == QLatin1String("V"));
+    SetControlsEnabled({QStringLiteral("osfControl")}, status != QLatin1String("Z"));
+    if (RegEntryHooks().enableImagingOperations)
+        RegEntryHooks().enableImagingOperations(status != QLatin1String("Z"));
+
+    // 5.
+    ApplySaleType(Text(QStringLiteral("DealerSale")), status != QLatin1String("Z"));
+
+    // 6.
+    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
+        btnValidate->setEnabled(false);
+        btnTransmit->setEnabled(false);
+    } else {
+        const bool validated = row.FieldByName(QStringLiteral("Validated"))->AsBoolean();
+        btnValidate->setEnabled(true);
+        btnTransmit->setEnabled(validated);
+        btnEForms->setEnabled(validated);
+    }
+}
+
+void TfrmRegEntryDlg::EnableEntryControls()
+{
+    // 1. An Incomplete row is edited as soon as it is shown.
+    if (Browsing() && Text(QStringLiteral("Status")) == QLatin1String("A"))
+        EnsureEdit();
+
+    // 2.
+    const QString status = Text(QStringLiteral("Status"));
+    const bool editable = !Browsing() && status != QLatin1String("V") && status != QLatin1String("Z");
+
+    // 3. Every entry control of the five entry pages, then the address rules of the owner
+    // and lessee residence and mailing controls.
+    const TEntryFormDef& def = m_form->Definition();
+    QStringList controls;
+    for (const TEntryControlDef& control : def.controls) {
+        if (control.kind == TEntryKind::Label || control.kind == TEntryKind::List || control.readOnly ||
+            kNotEnabledByState.contains(control.name))
+            continue;
+        if (def.PageOfControl(control.name) == QLatin1String("tsDocSheet") || !m_form->Widget(control.name))
+            continue;
+        controls << control.name;
+    }
+    SetControlsEnabled({QStringLiteral("dblcbSaleType"), QStringLiteral("odsfDealerNbr")}, editable);
+    SetControlsEnabled(controls, editable);
+    m_parties->EnableOwnerAddresses();
+    m_parties->EnableLesseeAddresses();
+    // The plate location follows the transaction type (ApplyTransTypeToPlate) on a row
+    // that may be changed.
+    if (editable)
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, Text(QStringLiteral("TransType")) == QLatin1String("NA"));
+
+    // 4. What the company's type shows of the sale.
+    const QString type = CompanyType();
+    QWidget* stateOfSale = m_form->Widget(QStringLiteral("gbStateOfSale"));
+    QWidget* seller = m_form->Widget(QStringLiteral("gbSeller"));
+    const QList<QWidget*> saleWidgets = {dblcbSaleType, odsfDealerNbr, pnlStatus->findChild<QWidget*>(QStringLiteral("lblSaleType")),
+                                         pnlStatus->findChild<QWidget*>(QStringLiteral("lblDealerNbr"))};
+    if (type != QLatin1String("I") && type != QLatin1String("L")) {
+        if (stateOfSale)
+            stateOfSale->setVisible(false);
+        if (seller)
+            seller->setVisible(true);
+        for (QWidget* widget : saleWidgets)
+            if (widget)
+                widget->setVisible(false);
+    } else {
+        for (QWidget* widget : saleWidgets)
+            if (widget)
+                widget->setVisible(true);
+        if (type == QLatin1String("I")) {
+            if (stateOfSale)
+                stateOfSale->setVisible(true);
+            if (seller)
+                seller->setVisible(true);
+        }
+        if (type == QLatin1String("L"))
+            SetControlsEnabled({QStringLiteral("dblcbSaleType")}, false);
+        ApplySaleType(Text(QStringLiteral("DealerSale")), editable);
+    }
+
+    // 5. The seller of a registration that may be changed is the company unless named.
+    if (type != QLatin1String("I") && editable && Text(QStringLiteral("SellerName")).isEmpty()) {
+        SetText(QStringLiteral("SellerName"), CompanyField(QStringLiteral("Name1")));
+        m_form->SetValue(QStringLiteral("odsfSellerAddr"), CompanyField(QStringLiteral("Address1")));
+        m_form->SetValue(QStringLiteral("odsfSellerCity"), CompanyField(QStringLiteral("City")));
+        m_form->SetValue(QStringLiteral("dblcbSellerState"), CompanyField(QStringLiteral("State")));
+        m_form->SetValue(QStringLiteral("dblcbSellerZip"), CompanyField(QStringLiteral("Zip")));
+        m_parties->StoreAddress(3);
+    }
+
+    // 6.
+    SetControlsEnabled({QStringLiteral("odpfExpDate")}, false);
+}
+
+void TfrmRegEntryDlg::SetControlsEnabled(const QStringList& controls, bool enabled)
+{
+    QStringList pageControls;
+    for (const QString& name : controls) {
+        QWidget* own = nullptr;
+        if (name == QLatin1String("osfControl"))
+            own = osfControl;
+        else if (name == QLatin1String("odsfDealerNbr"))
+            own = odsfDealerNbr;
+        else if (name == QLatin1String("dblcbSaleType"))
+            own = dblcbSaleType;
+        if (own) {
+            own->setEnabled(enabled);
+            PaintEnabled(own, enabled);
+        } else {
+            pageControls << name;
+        }
+    }
+    if (!pageControls.isEmpty())
+        m_form->SetControlsEnabled(pageControls, enabled);
+}
+
+void TfrmRegEntryDlg::ShowStatusCaption()
+{
+    lblStatus->setText(RegtStatusText(Text(QStringLiteral("Status"))));
+}
+
+void TfrmRegEntryDlg::LoadMessageList()
+{
+    lbMessages->clear();
+    db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
+    const bool wasOpen = messages.Active();
+    if (!wasOpen)
+        messages.Open();
+    if (messages.Locate(QStringLiteral("CompanyId;Control"),
+                        {RegtTable().FieldByName(QStringLiteral("CompanyId"))->AsInteger(), Text(QStringLiteral("Control"))})) {
+        for (int i = 1; i <= 10; ++i) {
+            const QString line = messages.FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
+            if (!line.isEmpty())
+                lbMessages->addItem(line);
+        }
+    }
+    if (!wasOpen)
+        messages.Close();
+}
+
+void TfrmRegEntryDlg::LoadAddCheckBoxes()
+{
+    const std::pair<const char*, const char*> boxes[] = {
+        {"cbAddOwner1", "Owner1Add"}, {"cbAddOwner2", "Owner2Add"}, {"cbAddLessee1", "Lessee1Add"}, {"cbAddLessee2", "Lessee2Add"}};
+    for (const auto& [box, field] : boxes) {
+        if (auto* check = m_form->As<QCheckBox>(QString::fromLatin1(box))) {
+            const QSignalBlocker quiet(check);
+            check->setChecked(Text(QString::fromLatin1(field)) == QLatin1String("A"));
+        }
+    }
+}
+
+void TfrmRegEntryDlg::ApplySaleType(const QString& saleType, bool enable)
+{
+    if (saleType == QLatin1String("D")) {
+        if (enable)
+            SetControlsEnabled({QStringLiteral("odsfDealerNbr")}, true);
+        SetCaptionOf(QStringLiteral("lblSalesPrice"), QStringLiteral("Gross Price:"));
+        return;
+    }
+    SetControlsEnabled({QStringLiteral("odsfDealerNbr")}, false);
+    if (!Browsing() && !Text(QStringLiteral("DealerSaleNbr")).isEmpty()) {
+        SetText(QStringLiteral("DealerSaleNbr"), QString());
+        ShowStatusFields();
+    }
+    SetCaptionOf(QStringLiteral("lblSalesPrice"),
+                 saleType == QLatin1String("C") ? QStringLiteral("Net Sales Price:") : QStringLiteral("Gross Price:"));
+}
+
+void TfrmRegEntryDlg::SetCaptionOf(const QString& controlName, const QString& caption)
+{
+    if (auto* label = m_form->As<QLabel>(controlName)) {
+        label->setText(caption);
+        return;
+    }
+    QWidget* control = m_form->Widget(controlName);
+    if (!control || !control->parentWidget())
+        return;
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            label->setText(caption);
+}
+
+// --- vehicle ----------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::ApplyVehicleCondition(const QString& condition)
+{
+    const QStringList titleFields = {QStringLiteral("VehPrvTitleSt"), QStringLiteral("TitleType"),
+                                     QStringLiteral("Title1Brand"),   QStringLiteral("Title2Brand"),
+                                     QStringLiteral("VehPrvTitleNbr"), QStringLiteral("TitleIssueDate")};
+    const QString inquiry = QStringLiteral("btnVehVINInquiry");
+    if (condition.isEmpty()) {
+        SetControlsEnabled({inquiry}, false);
+        return;
+    }
+    const QStringList titleControls = ControlsOfFields(titleFields);
+    if (condition == QLatin1String("N")) {
+        // A new vehicle has no title history.
+        bool anything = false;
+        for (const QString& field : titleFields)
+            anything = anything || !RegtTable().FieldByName(field)->IsNull();
+        if (anything && EnsureEdit())
+            for (const QString& field : titleFields)
+                ClearFieldValue(field);
+        SetControlsEnabled(titleControls + QStringList{inquiry}, false);
+        return;
+    }
+    SetControlsEnabled(titleControls, true);
+    SetControlsEnabled({inquiry}, VinCheckDigitValid(Text(QStringLiteral("VehVIN"))));
+}
+
+// --- plate ------------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::ApplyTransTypeToPlate(bool filter)
+{
+    if (dmPELLOXTbls && !dmPELLOXTbls->InvTypeTbl()->Active())
+        dmPELLOXTbls->InvTypeTbl()->Open();
+    const QString transType = Text(QStringLiteral("TransType"));
+    if (!transType.isEmpty()) {
+        if (filter)
+            FilterPlateTypes();
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, transType == QLatin1String("NA"));
+    } else {
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, false);
+    }
+    // A new issue takes its plate from stock: its number is not typed.
+    m_plateReadOnly = transType.isEmpty() || transType == QLatin1String("NA");
+    ApplyPlateReadOnly();
+}
+
+void TfrmRegEntryDlg::ShowRow()
+{
+    m_form->ShowRow();
+    ApplyPlateReadOnly();
+}
+
+void TfrmRegEntryDlg::ApplyPlateReadOnly()
+{
+    auto* plate = m_form->As<QLineEdit>(QStringLiteral("odsfPlateNo"));
+    if (!plate)
+        return;
+    if (!plate->property("regEntryPlateWatched").toBool()) {
+        plate->setProperty("regEntryPlateWatched", true);
+        plate->installEventFilter(this);
+    }
+    plate->setReadOnly(m_plateReadOnly || Browsing());
+}
+
+void TfrmRegEntryDlg::FilterPlateTypes()
+{
+    if (!dmPELLOXTbls)
+        return;
+    db::Query& types = *dmPELLOXTbls->InvTypeTbl();
+    const QString transType = Text(QStringLiteral("TransType"));
+    QString flag = QStringLiteral("KELBTransfer");
+    if (transType == QLatin1String("NA"))
+        flag = QStringLiteral("KELBIssue");
+    else if (transType == QLatin1String("NR"))
+        flag = QStringLiteral("KELBReassign");
+    types.SetOnFilterRecord([flag](db::DataSet& rowOfTypes) { return rowOfTypes.FieldByName(flag)->AsBoolean(); });
+    types.SetFiltered(true);
+    if (!types.Active())
+        types.Open();
+    // The plate-type list follows the filter.
+    FillLookupCombo(QStringLiteral("dblcbPlateType"));
+    m_form->ShowField(QStringLiteral("PlateTypeKELB"));
+}
+
+void TfrmRegEntryDlg::ClearPlate(int mode)
+{
+    if (mode < 0 || mode > 2 || !EnsureEdit())
+        return;
+    if (mode == 0)
+        SetPlateLocation(0);
+    if (mode == 0 || mode == 1) {
+        SetText(QStringLiteral("PlateType"), QString());
+        SetText(QStringLiteral("PlateTypeKELB"), QString());
+    }
+    const QString plate = Text(QStringLiteral("PlateNo"));
+    if (!plate.isEmpty() && dmPELLOXInv && dmPELLOXInv->LocateRegtItem(plate)) {
+        if (plate != m_plateAtLoad) {
+            QString serial = plate;
+            InvReturnRegtItem(RegtTable(), serial);
+        }
+        m_heldPlate.clear();
+    }
+    SetText(QStringLiteral("PlateNo"), QString());
+    SetText(QStringLiteral("PlateColor"), QString());
+    RegtTable().FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
+    m_form->ShowField(QStringLiteral("PlateIssDate"));
+    ClearFieldValue(QStringLiteral("PlateExpDate"));
+    SetControlsEnabled({QStringLiteral("sbPlateChange")}, false);
+}
+
+void TfrmRegEntryDlg::SetPlateLocation(int location)
+{
+    if (location == 0)
+        location = ConfigIniFile()
+                       ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0,
+                                   QStringLiteral("APPLICATION"))
+                       .toInt();
+    RegtTable().FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
+    m_form->ShowField(QStringLiteral("PlateLocation"));
+}
+
+void TfrmRegEntryDlg::RememberControlAndPlate()
+{
+    m_controlAtLoad = Text(QStringLiteral("Control"));
+    osfControl->setText(m_controlAtLoad);
+    m_heldPlate.clear();
+    m_plateAtLoad.clear();
+    const QString plate = Text(QStringLiteral("PlateNo"));
+    if (!plate.isEmpty()) {
+        m_heldPlate = plate;
+        m_plateAtLoad = plate;
+    }
+}
+
+void TfrmRegEntryDlg::SetBirthDateEpoch()
+{
+    const int year = Clock::Today().year();
+    if (year < 2016)
+        return;
+    // A birth date typed with two digits falls in the 100 years up to 15 years ago.
+    for (const char* field : {"Owner1DOBCalc", "Owner2DOBCalc", "Lessee1DOBCalc", "Lessee2DOBCalc"})
+        for (const QString& name : ControlsOfField(QString::fromLatin1(field)))
+            if (auto* date = m_form->As<TDateMaskEdit>(name))
+                date->SetEpoch(year - 115);
+}
+
+// --- routines of the field handlers -----------------------------------------------------
+
+QString TfrmRegEntryDlg::PartyTypeValue(const QString& comboName, const QString& fieldName) const
+{
+    QWidget* ownerPage = m_form->Page(kOwnerPage);
+    const bool ownerActive = ownerPage && pgcRegiEnt->currentWidget() == ownerPage;
+    return ::PartyTypeValue(ownerActive, m_form->Value(comboName), RegtTable(), fieldName);
+}
+
+void TfrmRegEntryDlg::ApplyLesseePageRule()
+{
+    const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
+    switch (LesseePageRule(owner1, m_parties->LesseeSectionEmpty())) {
+    case TLesseePageAction::Show:
+        m_parties->SetLesseeTabVisible(true);
+        break;
+    case TLesseePageAction::Hide:
+        m_parties->SetLesseeTabVisible(false);
+        break;
+    case TLesseePageAction::ClearLesseesAndHide:
+        if (EnsureEdit()) {
+            m_parties->ClearLessees();
+            if (RegtTable().Modified())
+                RegtTable().Post();
+            if (Text(QStringLiteral("Status")) == QLatin1String("A"))
+                EnsureEdit();
+        }
+        m_parties->SetLesseeTabVisible(false);
+        break;
+    }
+}
+
+void TfrmRegEntryDlg::EnableLien2(bool enabled, bool force)
+{
+    SetControlsEnabled(Lien2ControlsToSet(RegtTable(), force, isEnabled()), enabled);
+}
+
+void TfrmRegEntryDlg::LoadRequiredDocTypes()
+{
+    if (RegEntryHooks().loadDocTypes)
+        RegEntryHooks().loadDocTypes(RequiredDocTypes(RegtTable()));
+}
+
+void TfrmRegEntryDlg::FocusFirstControl()
+{
+    const QString caption = pgcRegiEnt->tabText(pgcRegiEnt->currentIndex()).remove(QLatin1Char('&'));
+    for (const QString& name : FirstControlsOfPage(caption)) {
+        QWidget* control = m_form->Widget(name);
+        if (control && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TfrmRegEntryDlg::CBExit(QWidget* sender)
+{
+    if (!sender || !RegtTable().Active())
+        return;
+    const QString name = sender->objectName();
+    if (name == QLatin1String("dblcbTaxExCode")) {
+        const bool enable = ApplyTaxExemptionRule(RegtTable(), m_form->Value(name));
+        for (const char* field : {"TradeInAmt", "TradeIn2Amt", "VehSalesPrice", "VehTaxableAmt"})
+            m_form->ShowField(QString::fromLatin1(field));
+        SetControlsEnabled({QStringLiteral("odnfVehTradeInAmt"), QStringLiteral("odnfVehPrice")}, enable);
+    } else if (name == QLatin1String("dblcbVehRegtType")) {
+        const bool enable = ApplyVehicleTypeRule(RegtTable());
+        for (const char* field : {"VehFuelType", "VehOdometer", "OwnerZip"})
+            m_form->ShowField(QString::fromLatin1(field));
+        SetControlsEnabled(
+            {QStringLiteral("dblcbVehMotive"), QStringLiteral("odpfVehOdom"), QStringLiteral("dblcbOdomCode")}, enable);
+        if (dmPELLOXTbls && dmPELLOXTbls->VehBodyTbl()->Active()) {
+            ApplyBodyFilterForVehType(*dmPELLOXTbls->VehBodyTbl(), Text(QStringLiteral("VehType")));
+            FillLookupCombo(QStringLiteral("dblcbVehBody"));
+            m_form->ShowField(QStringLiteral("VehBody"));
+        }
+    }
+}
+
+// --- the handlers the page definition names ---------------------------------------------
+
+void TfrmRegEntryDlg::RegisterHandlers()
+{
+    m_parties = std::make_unique<TRegEntryParties>(
+        *m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+        [] { return dmPELLOXRegt->Addresses(); });
+    m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
+    m_parties->RegisterHandlers();
+
+    TEntryForm& form = *m_form;
+    auto guarded = [this](std::function<void(TEntryEventArgs&)> handler) {
+        return [this, handler](TEntryEventArgs& e) { Guarded([&] { handler(e); }); };
+    };
+    form.SetHandler(QStringLiteral("CBExit"), guarded([this](TEntryEventArgs& e) { CBExit(e.sender); }));
+    form.SetHandler(QStringLiteral("odsfVehYearUserValidation"), [](TEntryEventArgs& e) {
+        // A year has its four digits.
+        if (!e.text.isEmpty() && e.text.size() < 4)
+            e.errorCode = -32759;
+    });
+    form.SetHandler(QStringLiteral("odpfDateFieldHotKeyPress"), guarded([this](TEntryEventArgs& e) {
+        if (e.key != QLatin1Char('c') && e.key != QLatin1Char('C'))
+            return;
+        if (auto* date = qobject_cast<TDateMaskEdit*>(e.sender)) {
+            date->SetDate(Clock::Today());
+            m_form->CommitControl(e.name);
+        }
+        e.handled = true;
+    }));
+    form.SetHandler(QStringLiteral("xmitDisable"), [this](TEntryEventArgs&) { btnTransmit->setEnabled(false); });
+    form.SetHandler(QStringLiteral("odnfPlateTradeInAmtChange"), guarded([this](TEntryEventArgs&) {
+                        ClearTradeInVerification(RegtTable().FieldByName(QStringLiteral("CompanyId"))->AsInteger(),
+                                                 Text(QStringLiteral("Control")));
+                    }));
+    form.SetHandler(QStringLiteral("btnGVWToRVWClick"), guarded([this](TEntryEventArgs&) {
+                        if (Browsing())
+                            return;
+                        m_form->CommitControl(QStringLiteral("odsfVehGW"));
+                        SetText(QStringLiteral("RegisteredWeight"), Text(QStringLiteral("VehGrossWeight")));
+                    }));
+    form.SetHandler(QStringLiteral("dblcbOdomCodeChange"), guarded([this](TEntryEventArgs& e) {
+                        auto* combo = qobject_cast<QComboBox*>(e.sender);
+                        if (!combo || !combo->currentText().isEmpty())
+                            return;
+                        if (EnsureEdit())
+                            SetText(QStringLiteral("OwnerZip"), QString());
+                    }));
+    form.SetHandler(QStringLiteral("pnlCheatEnter"), [this](TEntryEventArgs& e) {
+        // The trap lets the first Tab through once, then leaves the tab order.
+        if (!e.sender)
+            return;
+        e.sender->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* w = e.sender->nextInFocusChain(); w && w != e.sender; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !e.sender->isAncestorOf(w)) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
+    for (const char* quiet : {"dblcbSaleTypeEnter", "odsfOwnerCityExit", "odsfLesseeCityExit", "cbxOwnerCountyExit",
+                              "cbxLesseeCountyExit"})
+        form.SetHandler(QString::fromLatin1(quiet), [](TEntryEventArgs&) {});
+}

@@ -1,0 +1,392 @@
+// The registration entry window's toolbar: Finish and Cancel with the plate settlement,
+// the control-number change, Validate, Transmit, Template, New, Edit, eForms, Print,
+// Help, and the page navigation.
+
+#include "TfrmRegEntryDlg.h"
+
+#include "InvPlateAssignment.h"
+#include "RegEntryPreparation.h"
+#include "TRegEntryParties.h"
+#include "TTransRegt.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegWizard.h"
+#include "TfrmSaveTemplate.h"
+#include "Validation.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TEntryController.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/DataSet.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+// --- Finish -----------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::btnSaveClick()
+{
+    SaveRegistration(true);
+}
+
+void TfrmRegEntryDlg::PrepareAndValidate()
+{
+    // What the clerk typed, the row made ready for the host, the addresses stored, then
+    // the validation over the row and the addresses shown again as stored.
+    m_form->CommitAll();
+    CommitStatusFields();
+    PrepareForHost(true);
+    m_parties->StoreAddress(0);
+    ValidateRegtRecord();
+    m_parties->ShowAddress(0);
+}
+
+void TfrmRegEntryDlg::SaveRegistration(bool close)
+{
+    // 1. The exit and validation of the control being left run first.
+    LeaveFocusedControl();
+    db::DataSet& row = RegtTable();
+    if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
+        // Settle the plate reservation.
+        const QString plate = Text(QStringLiteral("PlateNo"));
+        if (m_plateSwapped) {
+            if (!plate.isEmpty() && plate != m_plateAtLoad && !m_plateAtLoad.isEmpty())
+                ReturnPlateToStock(m_plateAtLoad);
+            else if (plate.isEmpty() && !m_heldPlate.isEmpty())
+                ReturnPlateToStock(m_heldPlate);
+            else if (plate.isEmpty() && !m_plateAtLoad.isEmpty())
+                ReturnPlateToStock(m_plateAtLoad);
+        } else if (plate.isEmpty() && !m_plateAtLoad.isEmpty()) {
+            ReturnPlateToStock(m_plateAtLoad);
+        }
+
+        PrepareAndValidate();
+        row.Post();
+        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+            row.Edit();
+        ShowRow();
+    }
+    // 3.
+    if (close) {
+        m_finished = true;
+        CloseWindow();
+    }
+}
+
+void TfrmRegEntryDlg::ReturnPlateToStock(const QString& plate)
+{
+    // A plate the inventory does not know is skipped without a word.
+    if (plate.isEmpty() || !dmPELLOXInv || !dmPELLOXInv->LocateRegtItem(plate))
+        return;
+    QString serial = plate;
+    InvReturnRegtItem(RegtTable(), serial);
+    if (plate == m_heldPlate)
+        m_heldPlate.clear();
+}
+
+QString TfrmRegEntryDlg::InventoryStatus(const QString& plate) const
+{
+    if (plate.isEmpty() || !dmPELLOXInv || !dmPELLOXInv->LocateRegtItem(plate))
+        return {};
+    return dmPELLOXInv->InvDetailRegtTbl()->FieldByName(QStringLiteral("IvStat"))->AsString();
+}
+
+void TfrmRegEntryDlg::PrepareForHost(bool withLesseeCount)
+{
+    auto checked = [this](const char* name) {
+        auto* box = m_form->As<QCheckBox>(QString::fromLatin1(name));
+        return box && box->isChecked();
+    };
+    TPartyAddMarks marks;
+    marks.owner1 = checked("cbAddOwner1");
+    marks.owner2 = checked("cbAddOwner2");
+    marks.lessee1 = checked("cbAddLessee1");
+    marks.lessee2 = checked("cbAddLessee2");
+    TPartyTypes types;
+    types.owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
+    types.owner2 = PartyTypeValue(QStringLiteral("dblcbOwner2Type"), QStringLiteral("Owner2Type"));
+    types.lessee1 = PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
+    types.lessee2 = PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
+    if (dmPELLOXTbls)
+        PrepareRegtRecord(RegtTable(), *dmPELLOXTbls, MainCompanyDMVCode(), marks, types, withLesseeCount);
+}
+
+// --- Cancel -----------------------------------------------------------------------------
+
+void TfrmRegEntryDlg::btnCancelClick()
+{
+    CancelRegistration(true);
+}
+
+void TfrmRegEntryDlg::CancelRegistration(bool close)
+{
+    db::DataSet& row = RegtTable();
+    if (row.Active()) {
+        // 1. A plate taken in this dialog goes back.
+        const QString plate = Text(QStringLiteral("PlateNo"));
+        if (m_plateSwapped && !plate.isEmpty() && plate != m_plateAtLoad)
+            ReturnPlateToStock(plate);
+        // 2.
+        if (Editing())
+            row.Cancel();
+        EntryController()->ClearError();
+        // 3. A control-number change already posted is undone, and the plate's inventory
+        // row follows the number back. The restored number is posted: left in edit state it
+        // would be lost with the next cancel.
+        if (Text(QStringLiteral("Control")) != m_controlAtLoad && !m_controlAtLoad.isEmpty()) {
+            row.Edit();
+            SetText(QStringLiteral("Control"), m_controlAtLoad);
+            MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
+            row.Post();
+        }
+        // 4. A plate destroyed, missing or sold meanwhile is no longer this row's.
+        const QString kept = Text(QStringLiteral("PlateNo"));
+        const QString status = InventoryStatus(kept);
+        if (!kept.isEmpty() &&
+            (status == QLatin1String("D") || status == QLatin1String("M") || status == QLatin1String("S"))) {
+            row.Edit();
+            for (const char* field : {"PlateNo", "PlateType", "PlateTypeKELB"})
+                SetText(QString::fromLatin1(field), QString());
+            ClearFieldValue(QStringLiteral("PlateExpDate"));
+            row.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+            row.Post();
+        }
+        ShowRow();
+        osfControl->setText(Text(QStringLiteral("Control")));
+    }
+    // 5.
+    if (close) {
+        m_cancelled = true;
+        CloseWindow();
+    }
+}
+
+void TfrmRegEntryDlg::MovePlateToControl(const QString& control, const QString& plate)
+{
+    if (plate.isEmpty() || !dmPELLOXInv || !dmPELLOXInv->LocateRegtItem(plate))
+        return;
+    db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
+    items.Edit();
+    items.FieldByName(QStringLiteral("IvControlID"))->SetAsString(control);
+    items.Post();
+}
+
+// --- control number ---------------------------------------------------------------------
+
+void TfrmRegEntryDlg::osfControlExit()
+{
+    const QString typed = osfControl->text();
+    const QString current = Text(QStringLiteral("Control"));
+    if (typed == current || !RegtTable().Active())
+        return;
+    if (typed.isEmpty()) {
+        osfControl->setText(current);
+        return;
+    }
+    TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
+    if (!find.Active())
+        find.Open();
+    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
+        ShowMessageOk(QStringLiteral("Control # %1 already exists for company %2")
+                          .arg(typed, CompanyField(QStringLiteral("Name1"))),
+                      mtError);
+        pgcRegiEnt->setCurrentIndex(0);
+        osfControl->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!EnsureEdit())
+        return;
+    SetText(QStringLiteral("Control"), typed);
+    MovePlateToControl(typed, Text(QStringLiteral("PlateNo")));
+}
+
+// --- Validate and Transmit --------------------------------------------------------------
+
+void TfrmRegEntryDlg::btnValidateClick()
+{
+    if (EntryController()->ErrorPending())
+        return;
+    db::DataSet& row = RegtTable();
+    if (Text(QStringLiteral("Status")) == QLatin1String("A"))
+        FocusFirstControl();
+    if (EntryController()->ErrorPending())
+        return;
+    if (!EnsureEdit())
+        return;
+    PrepareAndValidate();
+    ShowRow();
+    LoadMessageList();
+    ShowStatusCaption();
+    btnTransmit->setEnabled(row.FieldByName(QStringLiteral("Validated"))->AsBoolean());
+}
+
+void TfrmRegEntryDlg::btnTransmitClick()
+{
+    if (EntryController()->ErrorPending())
+        return;
+    db::DataSet& row = RegtTable();
+    if (Text(QStringLiteral("Status")) == QLatin1String("A"))
+        FocusFirstControl();
+    if (EntryController()->ErrorPending())
+        return;
+    HostExchangeGuard exchange;
+    auto after = [this, &row] {
+        if (dmPELLOXInv) {
+            db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
+            items.Close();
+            items.Open();
+        }
+        if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
+            EnsureEdit();
+        RefreshScreenState();
+        RememberControlAndPlate();
+    };
+    try {
+        if (!EnsureEdit())
+            return;
+        m_form->CommitAll();
+        CommitStatusFields();
+        // The lessee count, the address store and the validation are not repeated:
+        // Transmit is only enabled on a validated row.
+        PrepareForHost(false);
+        row.Post();
+        TransmitRegistration(row);
+    } catch (...) {
+        after();
+        throw;
+    }
+    after();
+}
+
+// --- Template, Print, New, eForms, Edit, Help -------------------------------------------
+
+void TfrmRegEntryDlg::btnSaveTemplateClick()
+{
+    QString name;
+    if (RegEntryHooks().askTemplateName) {
+        if (!RegEntryHooks().askTemplateName(this, name))
+            return;
+    } else {
+        TfrmSaveTemplate ask(this);
+        if (ask.exec() != QDialog::Accepted)
+            return;
+        name = ask.TemplateName();
+    }
+    TEncTable& templates = *dmPELLOXRegt->RegtTemplateRegtTbl();
+    const bool wasOpen = templates.Active();
+    if (!wasOpen)
+        templates.Open();
+    db::DataSet& row = RegtTable();
+    try {
+        templates.Append();
+        for (int i = 0; i < templates.FieldCount(); ++i) {
+            db::Field* field = templates.FieldAt(i);
+            if (field->Calculated())
+                continue;
+            const QString column = field->FieldName();
+            if (column.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 ||
+                column.compare(QLatin1String("DefaultTemplate"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (db::Field* source = row.FindField(column))
+                field->SetAsString(source->AsString());
+        }
+        templates.FieldByName(QStringLiteral("Name"))->SetAsString(name);
+        templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(false);
+        templates.Post();
+    } catch (...) {
+        if (templates.State() == db::DataSetState::Insert)
+            templates.Cancel();
+        templates.Close();
+        throw;
+    }
+    templates.Close();
+}
+
+void TfrmRegEntryDlg::btnPrintClick()
+{
+    if (RegEntryHooks().printSelect)
+        RegEntryHooks().printSelect(this);
+}
+
+void TfrmRegEntryDlg::btnNewClick()
+{
+    SaveRegistration(false);
+    TfrmRegWizard wizard(m_lastTemplateName, this);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    // The wizard's new row is current on the shared cursor.
+    EnsureEdit();
+    RefreshScreenState();
+    RememberControlAndPlate();
+}
+
+void TfrmRegEntryDlg::btnEFormsClick()
+{
+    // The registration's own control number, not a number still being typed.
+    if (RegEntryHooks().openEForms)
+        RegEntryHooks().openEForms(CompanyField(QStringLiteral("KELBCode")), Text(QStringLiteral("Control")));
+}
+
+void TfrmRegEntryDlg::btnEditClick()
+{
+    if (!EnsureEdit())
+        return;
+    db::DataSet& row = RegtTable();
+    SetText(QStringLiteral("Status"), QStringLiteral("A"));
+    SetText(QStringLiteral("LifetimeRegt"), QStringLiteral("N"));
+    ClearFieldValue(QStringLiteral("ValidatedTransKey"));
+    row.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+    m_form->ShowField(QStringLiteral("Validated"));
+    RefreshScreenState();
+}
+
+void TfrmRegEntryDlg::btnHelpClick()
+{
+    if (!RegEntryHooks().showHelp)
+        return;
+    int context = 0;
+    if (QWidget* page = pgcRegiEnt->currentWidget()) {
+        if (const TEntryPageDef* def = m_form->Definition().Page(page->objectName()))
+            context = def->helpContext;
+    }
+    RegEntryHooks().showHelp(context);
+}
+
+// --- pages ------------------------------------------------------------------------------
+
+namespace {
+
+void TurnPage(QTabWidget& pages, int step)
+{
+    const int count = pages.count();
+    if (count == 0)
+        return;
+    int index = pages.currentIndex();
+    for (int i = 0; i < count; ++i) {
+        index = (index + step + count) % count;
+        if (pages.isTabVisible(index)) {
+            pages.setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void TfrmRegEntryDlg::PriorPage()
+{
+    TurnPage(*pgcRegiEnt, -1);
+}
+
+void TfrmRegEntryDlg::NextPage()
+{
+    TurnPage(*pgcRegiEnt, 1);
+}

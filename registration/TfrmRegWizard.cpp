@@ -1,0 +1,601 @@
+#include "TfrmRegWizard.h"
+
+#include "TdmPELLOXRegt.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "records/TBlobAddress.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TKELBIniFile.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PromptService.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("Registration Wizard");
+const QString ControlRequired = QStringLiteral("Control number is required.");
+const QString ControlExists = QStringLiteral("Control # %1 already exists for company %2");
+constexpr int ControlMaxLength = 8;
+
+// The number handed out by the company's automatic numbering when the wizard opened.
+QString g_reservedControl;
+
+bool IsEnter(QChar key)
+{
+    return key == QLatin1Char('\r') || key == QLatin1Char('\n');
+}
+
+bool IsEnterKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Keeps a control number free of the refused characters and in upper case whatever way
+// the text arrives (typed, pasted, dropped): refused characters are taken out with a beep.
+class ControlNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int keptBeforeCursor = 0;
+        bool refused = false;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (!TfrmRegWizard::IsControlCharAllowed(c)) {
+                refused = true;
+                continue;
+            }
+            kept.append(c.toUpper());
+            if (i < pos)
+                ++keptBeforeCursor;
+        }
+        if (refused)
+            Prompts().Beep();
+        input = kept;
+        pos = keptBeforeCursor;
+        return Acceptable;
+    }
+};
+
+// Short and long hint of a "short|long" hint text: the tool tip and the status-bar text.
+void SetHint(QWidget* widget, const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
+    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+db::Table* TemplateTable()
+{
+    return dmPELLOXRegt->RegtTemplateRegtTbl();
+}
+
+bool IsZeroMoment(const QDateTime& moment)
+{
+    return !moment.isValid() || db::Field::DaysFromDateTime(moment) == 0.0;
+}
+
+} // namespace
+
+const QString TfrmRegWizard::RefusedControlChars = QStringLiteral("!@#$%^&*()[]{}'\";:<>,.?`~-_+=|/\\ ");
+
+TfrmRegWizard::TfrmRegWizard(QString& lastTemplateName, QWidget* parent)
+    : QDialog(parent), m_lastTemplateName(lastTemplateName)
+{
+    Build();
+    FormCreate();
+}
+
+TfrmRegWizard::~TfrmRegWizard()
+{
+    // A wizard destroyed without being closed still closes its tables and settles the
+    // reserved number as a cancel would.
+    if (!m_closed) {
+        try {
+            FormClose();
+        } catch (...) {
+            // Nothing more can be done on the way out.
+        }
+    }
+}
+
+QString TfrmRegWizard::ReservedControlNumber()
+{
+    return g_reservedControl;
+}
+
+bool TfrmRegWizard::IsControlCharAllowed(QChar c)
+{
+    return !RefusedControlChars.contains(c) && !c.isSpace() && c.isPrint();
+}
+
+void TfrmRegWizard::Build()
+{
+    setObjectName(QStringLiteral("frmRegWizard"));
+    setWindowTitle(Caption);
+    // A dialog border with no system buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    m_group = new QGroupBox(QStringLiteral(" Control No. "), this);
+    m_group->setObjectName(QStringLiteral("GroupBox1"));
+
+    edtControl = new QLineEdit(m_group);
+    edtControl->setObjectName(QStringLiteral("edtControl"));
+    edtControl->setMaxLength(ControlMaxLength);
+    edtControl->setValidator(new ControlNumberValidator(edtControl));
+    edtControl->installEventFilter(this);
+
+    m_controlLabel = new QLabel(QStringLiteral("Control Number:"), m_group);
+    m_controlLabel->setObjectName(QStringLiteral("Label1"));
+    m_controlLabel->setBuddy(edtControl);
+
+    dblcbTemplate = new QComboBox(m_group);
+    dblcbTemplate->setObjectName(QStringLiteral("dblcbTemplate"));
+    dblcbTemplate->setEditable(false);
+    SetHint(dblcbTemplate, QStringLiteral("|List of templates."));
+    dblcbTemplate->installEventFilter(this);
+    dblcbTemplate->view()->installEventFilter(this);
+    connect(dblcbTemplate, &QComboBox::currentIndexChanged, this, &TfrmRegWizard::TemplateSelected);
+    connect(dblcbTemplate, &QComboBox::activated, this, [this](int) { dblcbTemplateCloseUp(); });
+
+    m_templateLabel = new QLabel(QStringLiteral("Template:"), m_group);
+    m_templateLabel->setObjectName(QStringLiteral("Label2"));
+    m_templateLabel->setBuddy(dblcbTemplate);
+
+    auto* grid = new QGridLayout(m_group);
+    grid->addWidget(m_controlLabel, 0, 0);
+    grid->addWidget(edtControl, 0, 1);
+    grid->addWidget(m_templateLabel, 1, 0);
+    grid->addWidget(dblcbTemplate, 1, 1);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    SetHint(cmdOK, QStringLiteral("|Save changes and disply registration dialog form."));
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmRegWizard::cmdOKClick);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    SetHint(cmdCancel, QStringLiteral("|Cancel registration Wizard and go back to registration selection."));
+    connect(cmdCancel, &QPushButton::clicked, this, &TfrmRegWizard::cmdCancelClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_group);
+    layout->addLayout(buttons);
+
+    setTabOrder(edtControl, dblcbTemplate);
+    setTabOrder(dblcbTemplate, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+}
+
+// --- opening -----------------------------------------------------------------------------
+
+void TfrmRegWizard::FormCreate()
+{
+    m_templateChosen = false;
+
+    // 1. The company's next number, when it numbers automatically.
+    g_reservedControl.clear();
+    dmMASS->NextControlNumber(g_reservedControl, edtControl);
+
+    // 2. The company's templates.
+    db::Table* templates = TemplateTable();
+    templates->Close();
+    templates->SetFilter({db::FilterCondition{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId}});
+    templates->SetFiltered(true);
+    templates->Open();
+    FillTemplateList();
+
+    // 3. The list's last template, when it is still there.
+    if (!m_lastTemplateName.isEmpty()
+        && templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId, m_lastTemplateName})) {
+        m_templateChosen = true;
+        return;
+    }
+
+    // 4. Otherwise the default template, or the last one when none is the default.
+    if (templates->IsEmpty())
+        return;
+    bool foundDefault = false;
+    for (templates->First(); !templates->Eof(); templates->Next()) {
+        if (templates->FieldByName(QStringLiteral("DefaultTemplate"))->AsBoolean()) {
+            foundDefault = true;
+            break;
+        }
+    }
+    if (!foundDefault)
+        templates->Last();
+    m_templateChosen = true;
+    m_lastTemplateName = templates->FieldByName(QStringLiteral("Name"))->AsString();
+}
+
+void TfrmRegWizard::FillTemplateList()
+{
+    db::Table* templates = TemplateTable();
+    const QSignalBlocker quiet(dblcbTemplate);
+    dblcbTemplate->clear();
+    for (templates->First(); !templates->Eof(); templates->Next())
+        dblcbTemplate->addItem(templates->FieldByName(QStringLiteral("Name"))->AsString());
+    dblcbTemplate->setCurrentIndex(-1);
+}
+
+void TfrmRegWizard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void TfrmRegWizard::FormActivate()
+{
+    if (m_templateChosen) {
+        db::Table* templates = TemplateTable();
+        const QString name = templates->FieldByName(QStringLiteral("Name"))->AsString();
+        const QSignalBlocker quiet(dblcbTemplate);
+        dblcbTemplate->setCurrentIndex(dblcbTemplate->findText(name, Qt::MatchExactly));
+    }
+    edtControl->setFocus(Qt::OtherFocusReason);
+}
+
+// --- templates ----------------------------------------------------------------------------
+
+void TfrmRegWizard::TemplateSelected(int index)
+{
+    if (index < 0)
+        return;
+    db::Table* templates = TemplateTable();
+    if (templates->Active())
+        templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId, dblcbTemplate->itemText(index)});
+}
+
+void TfrmRegWizard::dblcbTemplateCloseUp()
+{
+    const QString name = dblcbTemplate->currentText();
+    if (!name.isEmpty())
+        m_lastTemplateName = name;
+}
+
+// --- keys ---------------------------------------------------------------------------------
+
+void TfrmRegWizard::FormKeyPress(QChar& key)
+{
+    if (IsEnter(key)) {
+        focusNextChild();
+        key = QChar();
+    }
+}
+
+void TfrmRegWizard::ControlKeyPress(QChar& key)
+{
+    if (!key.isNull() && key.isPrint() && !IsControlCharAllowed(key)) {
+        Prompts().Beep();
+        key = QChar();
+    }
+}
+
+void TfrmRegWizard::CBKeyPress()
+{
+    QAbstractItemView* list = dblcbTemplate->view();
+    if (list->isVisible()) {
+        const int row = list->currentIndex().isValid() ? list->currentIndex().row() : dblcbTemplate->currentIndex();
+        dblcbTemplate->hidePopup();
+        if (row >= 0)
+            dblcbTemplate->setCurrentIndex(row);
+        dblcbTemplateCloseUp();
+    }
+    QChar key = QLatin1Char('\r');
+    FormKeyPress(key);
+}
+
+bool TfrmRegWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool plainKey = !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+
+    if (watched == edtControl) {
+        if (IsEnterKey(keyEvent)) {
+            QChar key = QLatin1Char('\r');
+            FormKeyPress(key);
+            return true;
+        }
+        const QString text = keyEvent->text();
+        if (plainKey && text.size() == 1) {
+            QChar key = text.at(0);
+            ControlKeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    if (watched == dblcbTemplate || watched == dblcbTemplate->view()) {
+        if (IsEnterKey(keyEvent)) {
+            CBKeyPress();
+            return true;
+        }
+        if (watched == dblcbTemplate) {
+            // The clear keys do nothing; typing opens the list.
+            if (keyEvent->key() == Qt::Key_Backspace || keyEvent->key() == Qt::Key_Delete)
+                return true;
+            if (plainKey && !keyEvent->text().isEmpty() && keyEvent->text().at(0).isPrint()
+                && !dblcbTemplate->view()->isVisible() && dblcbTemplate->count() > 0)
+                dblcbTemplate->showPopup();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- accepting ----------------------------------------------------------------------------
+
+void TfrmRegWizard::cmdOKClick()
+{
+    const QString control = edtControl->text();
+    // 1.
+    if (control.isEmpty()) {
+        ShowMessageOk(ControlRequired, mtError);
+        edtControl->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // 2.
+    if (!ControlNumberIsFree(control)) {
+        edtControl->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // 3.
+    AppendNewRegistration(control);
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    // 4. to 8.
+    FillDefaults(regt);
+    // 9.
+    RebuildAddressSet();
+    // 10. The registration keeps its odometer code in OwnerZip.
+    db::Field* odometerStatus = regt.FieldByName(QStringLiteral("VehOdometerStatus"));
+    regt.FieldByName(QStringLiteral("OwnerZip"))->SetAsString(OdometerCodeFor(odometerStatus->AsString()));
+    odometerStatus->Clear();
+    // 11.
+    regt.Post();
+    m_accepted = true;
+    m_acceptedControl = control;
+    accept();
+}
+
+bool TfrmRegWizard::ControlNumberIsFree(const QString& control)
+{
+    db::Query existing(dmPELLOXRegt->MARegt(),
+                       QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = :company AND Control = :control"));
+    existing.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    existing.SetParam(QStringLiteral("control"), control);
+    existing.Open();
+    if (existing.IsEmpty())
+        return true;
+
+    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.Open();
+    const QString companyName = company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
+    ShowMessageOk(ControlExists.arg(control, companyName), mtError);
+    return false;
+}
+
+void TfrmRegWizard::AppendNewRegistration(const QString& control)
+{
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    if (!regt.Active())
+        regt.Open();
+    regt.Append();
+    const QDateTime zero = db::Field::DateTimeFromDays(0);
+    regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);
+    regt.FieldByName(QStringLiteral("CompanyID"))->SetAsInteger(ActiveCompanyId);
+    regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
+    regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+    regt.FieldByName(QStringLiteral("ProcDate"))->SetAsDateTime(zero);
+    regt.FieldByName(QStringLiteral("ProcTime"))->SetAsDateTime(zero);
+    regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDateTime(zero);
+    regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+    regt.FieldByName(QStringLiteral("DMSCode"))->SetAsString(QStringLiteral("MANM"));
+    regt.FieldByName(QStringLiteral("AddrChange"))->SetAsString(QStringLiteral("N"));
+    regt.FieldByName(QStringLiteral("RegiConverted"))->SetAsString(QStringLiteral("N"));
+    if (TBlobAddress* addresses = dmPELLOXRegt->Addresses())
+        addresses->ClearAll();
+}
+
+void TfrmRegWizard::FillDefaults(db::DataSet& regt)
+{
+    // 4. The station's default plate location of the company, else the company's.
+    int location =
+        ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0).toInt();
+    if (location == 0)
+        location = dmMASS->GetDefaultLocationID();
+    regt.FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
+
+    // 5.
+    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type, DMVCode FROM MACOMPNY WHERE CompanyId = :company"));
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.Open();
+    regt.FieldByName(QStringLiteral("VehOdometerStatus"))->SetAsString(QStringLiteral("A"));
+    if (!company.IsEmpty()) {
+        if (company.FieldByName(QStringLiteral("Type"))->AsString() != QLatin1String("I"))
+            regt.FieldByName(QStringLiteral("DealerSale"))->SetAsString(QStringLiteral("D"));
+        regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(company.FieldByName(QStringLiteral("DMVCode"))->AsString());
+    }
+
+    // 6. and 7. The template shown in the combo.
+    db::Table* templates = TemplateTable();
+    const bool haveTemplateRow = templates->Active() && !templates->IsEmpty();
+    if (m_templateChosen && haveTemplateRow)
+        CopyTemplate(*templates, regt);
+    CopyLessee(haveTemplateRow ? templates : nullptr, regt);
+
+    // 8.
+    if (regt.FieldByName(QStringLiteral("Owner1Type"))->AsString() == QLatin1String("L"))
+        regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("L"));
+}
+
+void TfrmRegWizard::CopyTemplate(db::DataSet& templ, db::DataSet& regt)
+{
+    for (int i = 0; i < templ.FieldCount(); ++i) {
+        db::Field* from = templ.FieldAt(i);
+        if (from->Calculated() || from->IsNull())
+            continue;
+        db::Field* to = regt.FindField(from->FieldName());
+        if (!to || to->Calculated())
+            continue;
+        switch (from->DataType()) {
+        case db::FieldType::String: {
+            const QString text = from->AsString();
+            if (!text.isEmpty())
+                to->SetAsString(text);
+            break;
+        }
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: {
+            const QDateTime moment = from->AsDateTime();
+            if (!IsZeroMoment(moment))
+                to->SetAsDateTime(moment);
+            break;
+        }
+        case db::FieldType::Integer:
+        case db::FieldType::AutoInc:
+            to->SetAsInteger(from->AsInteger());
+            break;
+        case db::FieldType::Currency:
+            to->SetAsCurrency(from->AsCurrency());
+            break;
+        case db::FieldType::Float:
+            to->SetAsFloat(from->AsFloat());
+            break;
+        case db::FieldType::Boolean:
+            to->SetAsBoolean(from->AsBoolean());
+            break;
+        case db::FieldType::Blob:
+            to->SetAsBytes(from->AsBytes());
+            break;
+        case db::FieldType::Time:
+            to->SetAsDateTime(from->AsDateTime());
+            break;
+        case db::FieldType::Memo:
+        case db::FieldType::Unknown:
+            // Through the text, so that enciphered columns stay enciphered on both sides.
+            to->SetAsString(from->AsString());
+            break;
+        }
+    }
+}
+
+void TfrmRegWizard::CopyLessee(db::DataSet* templ, db::DataSet& regt)
+{
+    static const struct {
+        const char* from;
+        const char* to;
+    } texts[] = {
+        {"LesseeFirstName", "Lessee1FirstName"}, {"LesseeMiddleName", "Lessee1MiddleName"},
+        {"LesseeLastName", "Lessee1LastName"},   {"LesseeDLState", "Lessee1DLState"},
+        {"LesseeDL", "Lessee1DL"},               {"LesseeFID", "Lessee1FID"},
+    };
+    for (const auto& column : texts) {
+        const QString value = templ ? templ->FieldByName(QLatin1String(column.from))->AsString() : QString();
+        regt.FieldByName(QLatin1String(column.to))->SetAsString(value);
+    }
+    // The date of birth through its date companions when the columns are enciphered,
+    // else as the stored text.
+    db::Field* fromDate = templ ? templ->FindField(QStringLiteral("LesseeDOBCalc")) : nullptr;
+    db::Field* toDate = regt.FindField(QStringLiteral("Lessee1DOBCalc"));
+    if (fromDate && toDate) {
+        const QDateTime dob = fromDate->AsDateTime();
+        if (dob.isValid())
+            toDate->SetAsDateTime(dob);
+        else
+            regt.FieldByName(QStringLiteral("Lessee1DOB"))->Clear();
+    } else {
+        const QString dob = templ ? templ->FieldByName(QStringLiteral("LesseeDOB"))->AsString() : QString();
+        regt.FieldByName(QStringLiteral("Lessee1DOB"))->SetAsString(dob);
+    }
+}
+
+void TfrmRegWizard::RebuildAddressSet()
+{
+    TBlobAddress* addresses = dmPELLOXRegt->Addresses();
+    if (!addresses)
+        return;
+    addresses->ClearAll();
+    addresses->LoadFromFields(*dmPELLOXRegt->RegtTbl());
+}
+
+QString TfrmRegWizard::OdometerCodeFor(const QString& odometerStatus)
+{
+    const std::shared_ptr<db::Database> tables =
+        dmPELLOXTbls ? dmPELLOXTbls->MATbls() : db::Database::ForFolder(KELBApplication->TblsFolder());
+    db::Query lookup(tables,
+                     QStringLiteral("SELECT Code FROM Lookup WHERE TableName = 'ODOMETERCODE' AND Flag1 = :status"));
+    lookup.SetParam(QStringLiteral("status"), odometerStatus);
+    lookup.Open();
+    return lookup.IsEmpty() ? QString() : lookup.FieldByName(QStringLiteral("Code"))->AsString();
+}
+
+// --- cancelling and closing ---------------------------------------------------------------
+
+void TfrmRegWizard::cmdCancelClick()
+{
+    db::DataSet* regt = dmPELLOXRegt->RegtTbl();
+    if (regt->Active()
+        && (regt->State() == db::DataSetState::Edit || regt->State() == db::DataSetState::Insert))
+        regt->Cancel();
+    QDialog::reject();
+}
+
+void TfrmRegWizard::reject()
+{
+    // Escape closes the wizard as Cancel does.
+    cmdCancelClick();
+}
+
+void TfrmRegWizard::done(int result)
+{
+    QDialog::done(result);
+    if (!m_closed)
+        FormClose();
+}
+
+void TfrmRegWizard::FormClose()
+{
+    m_closed = true;
+    db::Table* templates = TemplateTable();
+    templates->Close();
+    templates->SetFiltered(false);
+    templates->SetFilter({});
+
+    // The reserved number goes back unless the new registration took it.
+    if (!g_reservedControl.isEmpty() && (!m_accepted || m_acceptedControl != g_reservedControl))
+        dmMASS->SetControlNumber(g_reservedControl);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// "Registration Wizard": the small modal dialog the transaction list shows when the clerk
+// starts a new registration. It asks for the control number (proposed when the company
+// numbers its transactions automatically) and a template, appends the new MAREGT row with
+// its defaults and the template's values to dmPELLOXRegt->RegtTbl(), posts it and closes
+// with OK; the list then opens the entry dialog on that row (current in RegtTbl).
+//
+//   TfrmRegWizard wizard(m_lastTemplateName, this);
+//   if (wizard.exec() == QDialog::Accepted)
+//       ShowEntryDialog("TfrmRegEntryDlg", TEntryMark::New);
+//
+// The control number. When the active company has UseAutoControl, opening the wizard
+// hands out the company's ControlNo (the reserved number) and advances the counter. The
+// reserved number is given back when the wizard is cancelled or accepted with another
+// number, but only while the company's counter still holds the number after it: another
+// station that drew a number meanwhile keeps its own.
+//
+// The control number becomes part of file names: the edit refuses (with a beep) the
+// characters ! @ # $ % ^ & * ( ) [ ] { } ' " ; : < > , . ? ` ~ - _ + = | / \ and the
+// blank, whether typed or pasted, and holds at most 8 upper-case characters.
+//
+// Templates: the company's MAREGTPT rows by name (dmPELLOXRegt->RegtTemplateRegtTbl(),
+// filtered to the company while the wizard is open). At opening the list's last template
+// name is preselected; without one the default template (or the last one by name when
+// none is the default) is preselected and becomes the last template name. Picking a
+// template in the combo makes it the last template name. The template applied is the one
+// shown in the combo.
+//
+// Keys: Enter moves to the next control; in the template combo it first closes the open
+// list. Backspace and Delete do nothing in the template combo; typing into it opens its
+// list.
+//
+// Needs dmPELLOXRegt, dmMASS and Global; ActiveCompanyId is the company. The object name
+// of the dialog is "frmRegWizard".
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class DataSet;
+} // namespace db
+
+class TfrmRegWizard : public QDialog {
+    Q_OBJECT
+
+public:
+    // lastTemplateName is the transaction list's, read and written while the wizard is
+    // open; it must outlive the wizard.
+    explicit TfrmRegWizard(QString& lastTemplateName, QWidget* parent = nullptr);
+    ~TfrmRegWizard() override;
+
+    // The number the company's automatic numbering handed out when the last wizard
+    // opened; empty when the company does not number automatically.
+    static QString ReservedControlNumber();
+
+    // The characters a control number may not hold.
+    static const QString RefusedControlChars;
+
+    // Controls (object names as the members).
+    QLineEdit* edtControl = nullptr;
+    QComboBox* dblcbTemplate = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Whether a template was preselected at opening (the company has templates); it then
+    // stays so whichever template the clerk picks.
+    bool TemplateChosen() const { return m_templateChosen; }
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    // After OK or Cancel (runs once): closes the template table, gives the reserved
+    // number back when the wizard was cancelled or accepted with another number.
+    void FormClose();
+    void cmdOKClick();
+    void cmdCancelClick();
+    // Enter: moves the focus to the next control and empties the key.
+    void FormKeyPress(QChar& key);
+    // The key filter of edtControl: a refused character beeps and is emptied.
+    void ControlKeyPress(QChar& key);
+    // A template picked in the combo becomes the list's last template name.
+    void dblcbTemplateCloseUp();
+
+    // The steps of cmdOKClick.
+    // True when MAREGT holds no row for (active company, control); otherwise shows
+    // "Control # <control> already exists for company <Name1>" (error box).
+    bool ControlNumberIsFree(const QString& control);
+    // Appends the new row to RegtTbl (opened when closed) with the fixed defaults and
+    // clears the address set. The row stays in insert state.
+    void AppendNewRegistration(const QString& control);
+    // Clears the address set of RegtTbl and loads it again from the row's address
+    // columns (which are emptied); nothing when no set is loaded.
+    void RebuildAddressSet();
+    // The Code of the Lookup row of the ODOMETERCODE list whose Flag1 is the odometer
+    // status; empty when there is none.
+    static QString OdometerCodeFor(const QString& odometerStatus);
+
+    // Whether a character may stand in a control number.
+    static bool IsControlCharAllowed(QChar c);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+    void reject() override;
+
+private:
+    void Build();
+    void FillTemplateList();
+    // Makes the template of the combo's item the current row of the template table.
+    void TemplateSelected(int index);
+    // Steps 4 to 8 of accepting: location, vehicle defaults, template and lessee values,
+    // tax exemption.
+    void FillDefaults(db::DataSet& regt);
+    static void CopyTemplate(db::DataSet& templ, db::DataSet& regt);
+    static void CopyLessee(db::DataSet* templ, db::DataSet& regt);
+    // Enter in the template combo: closes an open list (taking its item), then moves on.
+    void CBKeyPress();
+
+    QString& m_lastTemplateName;
+    bool m_templateChosen = false;
+    bool m_activated = false;
+    bool m_closed = false;
+    bool m_accepted = false;
+    QString m_acceptedControl;
+    QLabel* m_controlLabel = nullptr;
+    QLabel* m_templateLabel = nullptr;
+    QGroupBox* m_group = nullptr;
+};

@@ -1,0 +1,145 @@
+#include "ListTest.h"
+
+#include "TRegtListModel.h"
+
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "reference/ReferenceData.h"
+#include "session/SessionState.h"
+
+#include <QTableView>
+
+QWidget* RecordingChildForms::ShowChildForm(const QString& formClass)
+{
+    shown.append({formClass, TakeEntryMark()});
+    return nullptr;
+}
+
+QWidget* RecordingChildForms::FindChildForm(const QString& formClass) const
+{
+    return open.contains(formClass) ? const_cast<QWidget*>(&m_openForm) : nullptr;
+}
+
+bool RecordingFamilies::Accept()
+{
+    if (!accept)
+        return false;
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    regt.Append();
+    regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+    regt.FieldByName(QStringLiteral("Control"))->SetAsString(QStringLiteral("N0000001"));
+    regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
+    regt.Post();
+    return true;
+}
+
+bool RecordingFamilies::ShowRenWizard(int mode, const TRenewalPresets* given)
+{
+    renModes << mode;
+    presets << (given ? *given : TRenewalPresets{});
+    return Accept();
+}
+
+bool RecordingFamilies::ShowRegthWizard()
+{
+    return Accept();
+}
+
+bool RecordingFamilies::ShowSagWizard(QString&)
+{
+    return Accept();
+}
+
+void ListTest::SetUp()
+{
+    TransmitTest::SetUp();
+    EnsureReferenceTables(m_app->TblsFolder());
+    m_mass = std::make_unique<TdmMASS>();
+    dmMASS = m_mass.get();
+    ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
+    ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
+    m_module = std::make_unique<TdmPELLOXRegt>(dmMASS);
+    dmPELLOXRegt = m_module.get();
+    LoggedOn = true;
+    Global->SetUserId(QStringLiteral("DEMO"));
+    InstallChildForms(&m_forms);
+    InstallRegistrationFamilies(&m_families);
+}
+
+void ListTest::TearDown()
+{
+    if (m_list) {
+        m_list->close();
+        m_list.reset();
+    }
+    InstallRegistrationFamilies(nullptr);
+    InstallChildForms(nullptr);
+    dmPELLOXRegt = nullptr;
+    m_module.reset();
+    dmMASS = nullptr;
+    m_mass.reset();
+    TransmitTest::TearDown();
+}
+
+void ListTest::AddRow(const QString& control, const Values& values)
+{
+    Values plain;
+    Values stored;
+    for (const auto& [column, value] : values) {
+        const bool flag = value.typeId() == QMetaType::Bool;
+        (flag || column == QLatin1String("StatDate") ? stored : plain).append({column, value});
+    }
+    NewRegistration(control, plain);
+    for (const auto& [column, value] : stored) {
+        const QVariant v = value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0)
+                                                             : QVariant(value.toDate().toString(Qt::ISODate));
+        Data()->Execute(QStringLiteral("UPDATE MAREGT SET %1 = ? WHERE CompanyId = 1 AND Control = ?").arg(column),
+                        {v, control});
+    }
+}
+
+TfrmRegistrationsSel& ListTest::OpenList()
+{
+    m_list = std::make_unique<TfrmRegistrationsSel>();
+    m_list->show();
+    return *m_list;
+}
+
+QStringList ListTest::ListedControls() const
+{
+    QStringList controls;
+    const TRegtListModel& model = *m_list->Model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        controls << model.Text(row, QStringLiteral("Control"));
+    return controls;
+}
+
+int ListTest::RowOf(const QString& control) const
+{
+    return int(ListedControls().indexOf(control));
+}
+
+void ListTest::GoTo(const QString& control)
+{
+    const int row = RowOf(control);
+    ASSERT_GE(row, 0) << control.toStdString();
+    m_list->SetCurrentRow(row);
+    ASSERT_EQ(m_list->CurrentRow(), row);
+}
+
+QString ListTest::Stored(const QString& control, const QString& column) const
+{
+    db::Query q(Data(), QStringLiteral("SELECT %1 AS Value FROM MAREGT WHERE CompanyId = 1 AND Control = ?").arg(column));
+    q.SetParam(0, control);
+    q.Open();
+    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("Value"))->AsString();
+}
+
+void ListTest::SetCompanyType(const QString& type)
+{
+    Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET Type = ? WHERE CompanyId = 1"), {type});
+    dmMASS->CompanyMainTbl()->Refresh();
+    ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
+}

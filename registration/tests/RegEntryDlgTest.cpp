@@ -1,0 +1,99 @@
+#include "RegEntryDlgTest.h"
+
+#include "InvPlateAssignment.h"
+#include "TdmPELLOXRegt.h"
+#include "TestTables.h"
+
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "reference/ReferenceData.h"
+#include "settings/TKELBIniFile.h"
+#include "strings/StringResources.h"
+
+#include <QCoreApplication>
+
+void RegEntryDlgTest::SetUp()
+{
+    TransmitTest::SetUp();
+    EnsureReferenceTables(m_app->TblsFolder());
+    CreateLayoutTables(*Data(), {"MAREGTPT"});
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    LoggedOn = true;
+
+    m_mass = std::make_unique<TdmMASS>();
+    dmMASS = m_mass.get();
+    ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
+    m_module = std::make_unique<TdmPELLOXRegt>(dmMASS);
+    dmPELLOXRegt = m_module.get();
+    dmPELLOXRegt->RegtTbl()->Open();
+    ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
+    m_prompts->Clear();
+}
+
+void RegEntryDlgTest::TearDown()
+{
+    delete m_dialog.data();
+    RegEntryHooks() = TRegEntryHooks();
+    dmPELLOXRegt = nullptr;
+    m_module.reset();
+    dmMASS = nullptr;
+    m_mass.reset();
+    CommonStringLibrary.Free();
+    ProductStringLibrary.Free();
+    TransmitTest::TearDown();
+}
+
+db::DataSet& RegEntryDlgTest::Regt() const
+{
+    return *dmPELLOXRegt->RegtTbl();
+}
+
+QString RegEntryDlgTest::Value(const char* column) const
+{
+    return Regt().FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+void RegEntryDlgTest::AddRegistration(const QString& control, const Values& values)
+{
+    NewRegistration(control, values);
+    Regt().Refresh();
+    ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, control}));
+}
+
+QString RegEntryDlgTest::ReservePlate(const QString& serial)
+{
+    EXPECT_TRUE(m_inv->LocateRegtItem(serial)) << qPrintable(serial);
+    QString reserved;
+    InvReserveRegtItem(Regt(), reserved);
+    return reserved;
+}
+
+QString RegEntryDlgTest::Item(const QString& serial) const
+{
+    const QStringList rows =
+        Rows(QStringLiteral("SELECT IvStat, COALESCE(IvControlID, '') FROM MAIDET WHERE IvSerial = '%1'").arg(serial));
+    return rows.value(0);
+}
+
+void RegEntryDlgTest::SetCompanyType(const QString& type)
+{
+    Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET Type = ? WHERE CompanyId = 1"), {type});
+}
+
+TfrmRegEntryDlg& RegEntryDlgTest::Open()
+{
+    delete m_dialog.data();
+    m_dialog = new TfrmRegEntryDlg();
+    m_dialog->resize(1000, 800);
+    return *m_dialog;
+}
+
+void RegEntryDlgTest::CloseDialog()
+{
+    if (m_dialog)
+        m_dialog->close();
+}

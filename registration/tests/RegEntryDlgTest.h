@@ -1,0 +1,42 @@
+#pragma once
+// A data root with everything the registration entry window works on: the transmission
+// fixture (company 1 "FIRST MOTORS", location 1, inventory, host simulator, today
+// 15 May 2024) plus the company and registration modules (dmMASS, dmPELLOXRegt with
+// RegtTbl open), the reference tables, the string libraries of the build and three
+// plates 100AA..102AA received at location 1. Hooks of the window are reset after each
+// test.
+
+#include "TransmitTest.h"
+
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "data/TdmMASS.h"
+
+#include <QPointer>
+
+class RegEntryDlgTest : public TransmitTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The registration row of the module (the window's row).
+    db::DataSet& Regt() const;
+    QString Value(const char* column) const;
+    // Puts a new registration into MAREGT (see TransmitTest::NewRegistration) and makes it
+    // the module's current row, in browse state.
+    void AddRegistration(const QString& control, const Values& values = {});
+    // Reserves a plate for the current registration through the inventory, as the plate
+    // handlers do; the serial reserved.
+    QString ReservePlate(const QString& serial);
+    // The status and control number of an inventory item ("R/C0001").
+    QString Item(const QString& serial) const;
+    void SetCompanyType(const QString& type);
+
+    // Opens the window on the module's current row.
+    TfrmRegEntryDlg& Open();
+    void CloseDialog();
+
+    std::unique_ptr<TdmMASS> m_mass;
+    std::unique_ptr<TdmPELLOXRegt> m_module;
+    QPointer<TfrmRegEntryDlg> m_dialog;
+};

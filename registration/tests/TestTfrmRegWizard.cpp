@@ -1,0 +1,644 @@
+// The registration wizard: the reserved control number and its give-back, the checks of
+// the control number, the new row's defaults, the template's values and the preselected
+// template, the odometer code, and the keys of the control number and the template combo.
+
+#include "DataRootTest.h"
+#include "EncTestSupport.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
+#include "TestTables.h"
+
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegWizard.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "records/TBlobAddress.h"
+#include "reference/ReferenceData.h"
+#include "schema/SchemaLayouts.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using Values = QList<std::pair<QString, QVariant>>;
+
+void SetValues(db::DataSet& table, const Values& values)
+{
+    for (const auto& [name, value] : values) {
+        db::Field* field = table.FieldByName(name);
+        if (value.typeId() == QMetaType::QDate)
+            field->SetAsDate(value.toDate());
+        else if (value.typeId() == QMetaType::Bool)
+            field->SetAsBoolean(value.toBool());
+        else if (value.typeId() == QMetaType::Int)
+            field->SetAsInteger(value.toInt());
+        else
+            field->SetAsString(value.toString());
+    }
+}
+
+} // namespace
+
+class RegWizardTest : public DataRootTest {
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
+        m_app = MakeTestApplication(ProgramFolder());
+        m_global = std::make_unique<TGlobal>();
+        Global = m_global.get();
+        m_enc = std::make_unique<ScopedInitEnc>();
+
+        TdmMASS::EnsureCompanyTable(DataFolder());
+        TdmMASS::EnsureLocationTable(DataFolder());
+        CreateLayoutTables(*Db(), {"MAREGT", "MAREGTLST", "MAREGMSG", "MARECOVR", "MAREGTPT", "MAREGCRT",
+                                   "MAIMPEXP", "MAREGTIMPORT", "MARLST"});
+        ExecSql(Db(), QStringLiteral("INSERT INTO MACOMPNY (CompanyId, Name1, DMVCode, Type) VALUES "
+                                     "(1, 'FIRST MOTORS', 'D1001', 'D'), (2, 'SECOND AUTO', 'D2002', 'I')"));
+        ExecSql(Db(), QStringLiteral("INSERT INTO MALOCATN (LocationID, CompanyID, Name, DefaultLoc) VALUES "
+                                     "(3, 1, 'MAIN', 1), (4, 2, 'MAIN', 1)"));
+
+        const auto tbls = db::Database::ForFolder(m_app->TblsFolder());
+        CreateReferenceTable(*tbls, *FindTableLayout(QStringLiteral("Lookup")),
+                             ShippedReferenceRows(QStringLiteral("Lookup")));
+        m_tbls = std::make_unique<TdmPELLOXTbls>();
+        dmPELLOXTbls = m_tbls.get();
+
+        m_mass = std::make_unique<TdmMASS>();
+        dmMASS = m_mass.get();
+        m_regt = std::make_unique<TdmPELLOXRegt>(dmMASS);
+        dmPELLOXRegt = m_regt.get();
+        ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
+        SelectCompany(1);
+        // The transaction list keeps the registration table open.
+        dmPELLOXRegt->RegtTbl()->Open();
+    }
+
+    void TearDown() override
+    {
+        dmPELLOXRegt = nullptr;
+        m_regt.reset();
+        dmMASS = nullptr;
+        m_mass.reset();
+        dmPELLOXTbls = nullptr;
+        m_tbls.reset();
+        m_enc.reset();
+        Global = nullptr;
+        m_global.reset();
+        KELBApplication = nullptr;
+        m_app.reset();
+        Clock::Reset();
+        DataRootTest::TearDown();
+    }
+
+    QString DataFolder() const { return m_app->DataFolder(); }
+    std::shared_ptr<db::Database> Db() const { return db::Database::ForFolder(DataFolder()); }
+
+    void SelectCompany(int id)
+    {
+        ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate("CompanyId", {id}));
+        ActiveCompanyId = id;
+    }
+
+    void SetAutoNumbering(int company, const QString& controlNo)
+    {
+        ExecSql(Db(), QStringLiteral("UPDATE MACOMPNY SET UseAutoControl = 1, ControlNo = ? WHERE CompanyId = ?"),
+                {controlNo, company});
+    }
+
+    QString Counter(int company) const
+    {
+        const QStringList rows =
+            QueryRows(Db(), QStringLiteral("SELECT ControlNo FROM MACOMPNY WHERE CompanyId = %1").arg(company));
+        return rows.value(0);
+    }
+
+    void AddTemplate(int company, const QString& name, bool isDefault, const Values& values = {})
+    {
+        TEncTable t(Db(), "MAREGTPT");
+        t.Open();
+        t.Append();
+        t.FieldByName("CompanyId")->SetAsInteger(company);
+        t.FieldByName("Name")->SetAsString(name);
+        t.FieldByName("DefaultTemplate")->SetAsBoolean(isDefault);
+        SetValues(t, values);
+        t.Post();
+    }
+
+    void AddRegistration(int company, const QString& control)
+    {
+        TEncTable t(Db(), "MAREGT");
+        t.Open();
+        t.Append();
+        t.FieldByName("CompanyId")->SetAsInteger(company);
+        t.FieldByName("Control")->SetAsString(control);
+        t.Post();
+    }
+
+    bool HasRegistration(int company, const QString& control) const
+    {
+        TEncTable t(Db(), "MAREGT");
+        t.Open();
+        return t.Locate("CompanyId;Control", {company, control});
+    }
+
+    // A column of a stored MAREGT row, read through a table of its own.
+    QString Stored(int company, const QString& control, const QString& column) const
+    {
+        TEncTable t(Db(), "MAREGT");
+        t.Open();
+        if (!t.Locate("CompanyId;Control", {company, control}))
+            return QStringLiteral("<no row>");
+        return t.FieldByName(column)->AsString();
+    }
+
+    bool StoredIsNull(int company, const QString& control, const QString& column) const
+    {
+        TEncTable t(Db(), "MAREGT");
+        t.Open();
+        return t.Locate("CompanyId;Control", {company, control}) && t.FieldByName(column)->IsNull();
+    }
+
+    // Shows the wizard modally and plays the clerk with the step; the dialog's result.
+    int RunWizard(const std::function<void(TfrmRegWizard&)>& step)
+    {
+        TfrmRegWizard wizard(m_lastTemplateName);
+        ModalDriver driver(QStringLiteral("frmRegWizard"));
+        driver.Then([&step](QDialog& dialog) { step(static_cast<TfrmRegWizard&>(dialog)); });
+        const int result = wizard.exec();
+        EXPECT_TRUE(driver.AllStepsRun());
+        return result;
+    }
+
+    // Types the control number and presses OK.
+    int AcceptWith(const QString& control)
+    {
+        return RunWizard([&control](TfrmRegWizard& w) {
+            w.edtControl->setText(control);
+            w.cmdOK->click();
+        });
+    }
+
+    std::unique_ptr<TKELBApplication> m_app;
+    std::unique_ptr<TGlobal> m_global;
+    std::unique_ptr<ScopedInitEnc> m_enc;
+    std::unique_ptr<TdmPELLOXTbls> m_tbls;
+    std::unique_ptr<TdmMASS> m_mass;
+    std::unique_ptr<TdmPELLOXRegt> m_regt;
+    QString m_lastTemplateName;
+};
+
+// --- the control number --------------------------------------------------------------------
+
+TEST_F(RegWizardTest, AutomaticNumberIsProposedAndGivenBackUnlessTheRegistrationTakesIt)
+{
+    enum class Close { Ok, Cancel, Escape };
+    const struct {
+        const char* what;
+        const char* typed; // nullptr: keep the proposed number
+        Close close;
+        const char* counterAfter;
+        const char* registration; // the row made, nullptr for none
+    } cases[] = {
+        {"cancel", nullptr, Close::Cancel, "A0009", nullptr},
+        {"escape", nullptr, Close::Escape, "A0009", nullptr},
+        {"ok with the proposed number", nullptr, Close::Ok, "A0010", "A0009"},
+        {"ok with a typed number", "B0001", Close::Ok, "A0009", "B0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAutoNumbering(1, QStringLiteral("A0009"));
+        ExecSql(Db(), QStringLiteral("DELETE FROM MAREGT"));
+        dmPELLOXRegt->RegtTbl()->Refresh();
+
+        QString proposed, counterWhileOpen;
+        const int result = RunWizard([&](TfrmRegWizard& w) {
+            proposed = w.edtControl->text();
+            counterWhileOpen = Counter(1);
+            if (c.typed)
+                w.edtControl->setText(QString::fromLatin1(c.typed));
+            if (c.close == Close::Escape)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                (c.close == Close::Ok ? w.cmdOK : w.cmdCancel)->click();
+        });
+
+        EXPECT_EQ(proposed, QStringLiteral("A0009"));
+        EXPECT_EQ(TfrmRegWizard::ReservedControlNumber(), QStringLiteral("A0009"));
+        EXPECT_EQ(counterWhileOpen, QStringLiteral("A0010"));
+        EXPECT_EQ(result, c.close == Close::Ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(Counter(1), QString::fromLatin1(c.counterAfter));
+        if (c.registration)
+            EXPECT_TRUE(HasRegistration(1, QString::fromLatin1(c.registration)));
+        else
+            EXPECT_TRUE(QueryRows(Db(), QStringLiteral("SELECT Control FROM MAREGT")).isEmpty());
+    }
+}
+
+TEST_F(RegWizardTest, ReservedNumberIsNotGivenBackOnceAnotherStationDrewTheNext)
+{
+    SetAutoNumbering(1, QStringLiteral("A0009"));
+    for (QPushButton* TfrmRegWizard::*button : {&TfrmRegWizard::cmdCancel, &TfrmRegWizard::cmdOK}) {
+        SCOPED_TRACE(button == &TfrmRegWizard::cmdOK ? "ok with a typed number" : "cancel");
+        const QString reserved = Counter(1);
+        RunWizard([&](TfrmRegWizard& w) {
+            // Another station takes the next number while this wizard is open.
+            QString other;
+            dmMASS->NextControlNumber(other);
+            EXPECT_EQ(other, TdmMASS::StepControlNumber(reserved));
+            w.edtControl->setText(QStringLiteral("T%1").arg(reserved));
+            (w.*button)->click();
+        });
+        // Both numbers stay drawn: nobody can be handed the other station's number again.
+        EXPECT_EQ(Counter(1), TdmMASS::StepControlNumber(TdmMASS::StepControlNumber(reserved)));
+    }
+}
+
+TEST_F(RegWizardTest, CompanyWithoutAutomaticNumberingProposesNothingAndKeepsItsCounter)
+{
+    ExecSql(Db(), QStringLiteral("UPDATE MACOMPNY SET UseAutoControl = 0, ControlNo = 'A0009' WHERE CompanyId = 1"));
+    QString proposed = QStringLiteral("<unset>");
+    RunWizard([&](TfrmRegWizard& w) {
+        proposed = w.edtControl->text();
+        w.cmdCancel->click();
+    });
+    EXPECT_EQ(proposed, QString());
+    EXPECT_EQ(TfrmRegWizard::ReservedControlNumber(), QString());
+    EXPECT_EQ(Counter(1), QStringLiteral("A0009"));
+}
+
+TEST_F(RegWizardTest, MissingOrDuplicateNumberKeepsTheDialogOpenWithTheError)
+{
+    AddRegistration(1, QStringLiteral("X100"));
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"", "Control number is required."},
+        {"X100", "Control # X100 already exists for company FIRST MOTORS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompts->Clear();
+        bool stillOpen = false;
+        bool focusInControl = false;
+        const int result = RunWizard([&](TfrmRegWizard& w) {
+            w.activateWindow();
+            QApplication::setActiveWindow(&w);
+            w.cmdOK->setFocus();
+            w.edtControl->setText(QString::fromLatin1(c.typed));
+            w.cmdOK->click();
+            stillOpen = w.isVisible();
+            focusInControl = QApplication::focusWidget() == w.edtControl;
+            w.cmdCancel->click();
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(focusInControl);
+        ASSERT_EQ(m_prompts->Asked().size(), 1);
+        EXPECT_EQ(m_prompts->Asked().first().text, QString::fromLatin1(c.message));
+        EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
+        EXPECT_EQ(QueryRows(Db(), QStringLiteral("SELECT Control FROM MAREGT")), QStringList{"X100"});
+    }
+}
+
+TEST_F(RegWizardTest, NumberOfAnotherCompanyIsAccepted)
+{
+    AddRegistration(2, QStringLiteral("X100"));
+    EXPECT_EQ(AcceptWith(QStringLiteral("X100")), QDialog::Accepted);
+    EXPECT_TRUE(m_prompts->Asked().isEmpty());
+    EXPECT_TRUE(HasRegistration(1, QStringLiteral("X100")));
+    EXPECT_TRUE(HasRegistration(2, QStringLiteral("X100")));
+}
+
+// --- the new row ---------------------------------------------------------------------------
+
+TEST_F(RegWizardTest, NewRowHasItsDefaultsAndIsCurrentInTheRegistrationTable)
+{
+    ASSERT_EQ(AcceptWith(QStringLiteral("N1")), QDialog::Accepted);
+
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    EXPECT_EQ(regt.State(), db::DataSetState::Browse);
+    EXPECT_EQ(regt.FieldByName("Control")->AsString(), QStringLiteral("N1"));
+
+    const struct {
+        const char* column;
+        const char* value;
+    } expected[] = {
+        {"CompanyId", "1"},  {"Status", "A"},      {"StatDate", "05/15/2024"}, {"ProcDate", "12/30/1899"},
+        {"ProcTime", "00:00:00"}, {"BundleDate", "12/30/1899"}, {"Validated", "False"}, {"DMSCode", "MANM"},
+        {"AddrChange", "N"}, {"RegiConverted", "N"}, {"DealerSale", "D"}, {"DealerNbr", "D1001"},
+        {"PlateLocation", "3"}, {"VehOdometerStatus", ""}, {"OwnerZip", "ACT"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Stored(1, QStringLiteral("N1"), QString::fromLatin1(e.column)), QString::fromLatin1(e.value))
+            << e.column;
+}
+
+TEST_F(RegWizardTest, PlateLocationComesFromTheStationSettingElseTheCompanyDefault)
+{
+    const struct {
+        const char* what;
+        int setting;
+        const char* location;
+    } cases[] = {
+        {"station setting", 7, "7"},
+        {"no setting", 0, "3"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigIniFile()->WriteValue(QStringLiteral("DefaultLoc1"), c.setting, vkInteger);
+        const QString control = QStringLiteral("L%1").arg(++number);
+        ASSERT_EQ(AcceptWith(control), QDialog::Accepted);
+        EXPECT_EQ(Stored(1, control, QStringLiteral("PlateLocation")), QString::fromLatin1(c.location));
+    }
+}
+
+TEST_F(RegWizardTest, IndividualCompanyGetsNoDealerSale)
+{
+    SelectCompany(2);
+    ASSERT_EQ(AcceptWith(QStringLiteral("I1")), QDialog::Accepted);
+    EXPECT_EQ(Stored(2, QStringLiteral("I1"), QStringLiteral("DealerSale")), QString());
+    EXPECT_EQ(Stored(2, QStringLiteral("I1"), QStringLiteral("DealerNbr")), QStringLiteral("D2002"));
+    EXPECT_EQ(Stored(2, QStringLiteral("I1"), QStringLiteral("PlateLocation")), QStringLiteral("4"));
+}
+
+TEST_F(RegWizardTest, WithoutTemplatesNothingIsCopiedAndLesseeAndOdometerStayEmpty)
+{
+    AddTemplate(2, QStringLiteral("OTHER COMPANY"), true, {{"Owner1Type", "L"}, {"LesseeLastName", "ROE"}});
+    int listed = -1;
+    bool chosen = true;
+    ASSERT_EQ(RunWizard([&](TfrmRegWizard& w) {
+                  listed = w.dblcbTemplate->count();
+                  chosen = w.TemplateChosen();
+                  w.edtControl->setText(QStringLiteral("E1"));
+                  w.cmdOK->click();
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(listed, 0);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(m_lastTemplateName, QString());
+    for (const char* column : {"Owner1Type", "TaxExemptCode", "Lessee1LastName", "Lessee1FirstName", "Lessee1DL",
+                               "Lessee1DOB", "VehOdometer", "VehOdometerStatus"})
+        EXPECT_EQ(Stored(1, QStringLiteral("E1"), QString::fromLatin1(column)), QString()) << column;
+    // The odometer code of the new registration's own status "A".
+    EXPECT_EQ(Stored(1, QStringLiteral("E1"), QStringLiteral("OwnerZip")), QStringLiteral("ACT"));
+}
+
+TEST_F(RegWizardTest, TemplateValuesAreCopiedByTheirKind)
+{
+    AddTemplate(1, QStringLiteral("STANDARD TEMPLATE"), true,
+                {{"TransType", "NA"},
+                 {"VehFuelType", "G"},
+                 {"VehMake", "FORD"},
+                 {"DealerSale", ""},               // empty text: the row's own "D" stays
+                 {"VehPurchaseDate", QDate(1899, 12, 30)}, // zero date: not copied
+                 {"VehPassenger", 0},             // a number is copied even when 0
+                 {"VehSalesPrice", "12345.67"},
+                 {"Owner1DL", "S12345678"},        // enciphered on both sides
+                 {"OwnerAddr1", "1 MAIN ST"},
+                 {"OwnerCity", "BOSTON"},
+                 {"OwnerZip", "02101"},
+                 {"VehOdometerStatus", "E"}});
+    AddTemplate(1, QStringLiteral("DATED"), false,
+                {{"VehPurchaseDate", QDate(2024, 4, 1)}, {"DealerSale", "P"}});
+
+    ASSERT_EQ(AcceptWith(QStringLiteral("T1")), QDialog::Accepted);
+    const struct {
+        const char* column;
+        const char* value;
+    } expected[] = {
+        {"TransType", "NA"}, {"VehFuelType", "G"}, {"VehMake", "FORD"}, {"DealerSale", "D"},
+        {"VehPurchaseDate", ""}, {"VehPassenger", "0"}, {"VehSalesPrice", "12345.67"}, {"Owner1DL", "S12345678"},
+        // The owner's address moved into the address set; OwnerZip holds the odometer code
+        // of the template's status.
+        {"OwnerAddr1", ""}, {"OwnerCity", ""}, {"OwnerZip", "EXC"}, {"VehOdometerStatus", ""},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Stored(1, QStringLiteral("T1"), QString::fromLatin1(e.column)), QString::fromLatin1(e.value))
+            << e.column;
+    EXPECT_TRUE(StoredIsNull(1, QStringLiteral("T1"), QStringLiteral("VehWheels")));
+
+    TEncTable t(Db(), "MAREGT");
+    t.Open();
+    ASSERT_TRUE(t.Locate("CompanyId;Control", {1, QStringLiteral("T1")}));
+    TBlobAddress addresses;
+    addresses.ClearAll();
+    addresses.ReadSection9(t);
+    EXPECT_EQ(addresses.GetField(TBlobAddress::OwnerMailing, TBlobAddress::Address1), QStringLiteral("1 MAIN ST"));
+    EXPECT_EQ(addresses.GetField(TBlobAddress::OwnerMailing, TBlobAddress::City), QStringLiteral("BOSTON"));
+    EXPECT_EQ(addresses.GetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip), QStringLiteral("02101"));
+
+    // A dated template picked in the combo gives its date and text.
+    ASSERT_EQ(RunWizard([](TfrmRegWizard& w) {
+                  w.dblcbTemplate->setCurrentIndex(w.dblcbTemplate->findText(QStringLiteral("DATED")));
+                  w.edtControl->setText(QStringLiteral("T2"));
+                  w.cmdOK->click();
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(Stored(1, QStringLiteral("T2"), QStringLiteral("VehPurchaseDate")), QStringLiteral("04/01/2024"));
+    EXPECT_EQ(Stored(1, QStringLiteral("T2"), QStringLiteral("DealerSale")), QStringLiteral("P"));
+    EXPECT_EQ(Stored(1, QStringLiteral("T2"), QStringLiteral("VehMake")), QString());
+}
+
+TEST_F(RegWizardTest, LeaseTemplateFillsTheFirstLesseeAndTheTaxExemption)
+{
+    AddTemplate(1, QStringLiteral("LEASE"), true,
+                {{"Owner1Type", "L"},
+                 {"LesseeFirstName", "RICHARD"},
+                 {"LesseeMiddleName", "Q"},
+                 {"LesseeLastName", "ROE"},
+                 {"LesseeDLState", "MA"},
+                 {"LesseeDL", "S99887766"},
+                 {"LesseeFID", "041234567"},
+                 {"LesseeDOBCalc", QDate(1970, 2, 3)}});
+    ASSERT_EQ(AcceptWith(QStringLiteral("L1")), QDialog::Accepted);
+
+    const struct {
+        const char* column;
+        const char* value;
+    } expected[] = {
+        {"Owner1Type", "L"},          {"TaxExemptCode", "L"},   {"Lessee1FirstName", "RICHARD"},
+        {"Lessee1MiddleName", "Q"},   {"Lessee1LastName", "ROE"}, {"Lessee1DLState", "MA"},
+        {"Lessee1DL", "S99887766"},   {"Lessee1FID", "041234567"}, {"Lessee1DOBCalc", "02/03/1970"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Stored(1, QStringLiteral("L1"), QString::fromLatin1(e.column)), QString::fromLatin1(e.value))
+            << e.column;
+}
+
+// --- the preselected template --------------------------------------------------------------
+
+TEST_F(RegWizardTest, PreselectsTheLastTemplateElseTheDefaultElseTheLastByName)
+{
+    const struct {
+        const char* what;
+        QList<std::pair<const char*, bool>> templates; // name, default
+        const char* lastName;                          // the list's name before
+        const char* shown;
+        const char* lastNameAfter;
+    } cases[] = {
+        {"default template", {{"ALPHA", false}, {"STANDARD", true}, {"ZULU", false}}, "", "STANDARD", "STANDARD"},
+        {"none default: the last by name", {{"BRAVO", false}, {"ALPHA", false}}, "", "BRAVO", "BRAVO"},
+        {"the list's last template", {{"ALPHA", false}, {"STANDARD", true}}, "ALPHA", "ALPHA", "ALPHA"},
+        {"the last template is gone", {{"ALPHA", false}, {"STANDARD", true}}, "DELETED", "STANDARD", "STANDARD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecSql(Db(), QStringLiteral("DELETE FROM MAREGTPT"));
+        for (const auto& [name, isDefault] : c.templates)
+            AddTemplate(1, QString::fromLatin1(name), isDefault, {{"VehModel", QString::fromLatin1(name)}});
+        AddTemplate(2, QStringLiteral("AAA OTHER"), false);
+        m_lastTemplateName = QString::fromLatin1(c.lastName);
+
+        QString shown;
+        QStringList listed;
+        const QString control = QStringLiteral("P%1").arg(&c - cases);
+        ASSERT_EQ(RunWizard([&](TfrmRegWizard& w) {
+                      shown = w.dblcbTemplate->currentText();
+                      for (int i = 0; i < w.dblcbTemplate->count(); ++i)
+                          listed << w.dblcbTemplate->itemText(i);
+                      w.edtControl->setText(control);
+                      w.cmdOK->click();
+                  }),
+                  QDialog::Accepted);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_FALSE(listed.contains(QStringLiteral("AAA OTHER")));
+        EXPECT_EQ(listed.size(), c.templates.size());
+        EXPECT_EQ(m_lastTemplateName, QString::fromLatin1(c.lastNameAfter));
+        // The template shown is the one applied.
+        EXPECT_EQ(Stored(1, control, QStringLiteral("VehModel")), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(RegWizardTest, PickingATemplateMakesItTheLastTemplateAndAppliesIt)
+{
+    AddTemplate(1, QStringLiteral("STANDARD"), true, {{"VehModel", "STD"}});
+    AddTemplate(1, QStringLiteral("TRUCKS"), false, {{"VehModel", "F150"}});
+    ASSERT_EQ(RunWizard([](TfrmRegWizard& w) {
+                  const int trucks = w.dblcbTemplate->findText(QStringLiteral("TRUCKS"));
+                  w.dblcbTemplate->setCurrentIndex(trucks);
+                  emit w.dblcbTemplate->activated(trucks);
+                  EXPECT_TRUE(w.TemplateChosen());
+                  w.edtControl->setText(QStringLiteral("K1"));
+                  w.cmdOK->click();
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(m_lastTemplateName, QStringLiteral("TRUCKS"));
+    EXPECT_EQ(Stored(1, QStringLiteral("K1"), QStringLiteral("VehModel")), QStringLiteral("F150"));
+}
+
+// --- keys ----------------------------------------------------------------------------------
+
+TEST_F(RegWizardTest, ControlNumberRefusesItsCharactersTypedOrPasted)
+{
+    RunWizard([this](TfrmRegWizard& w) {
+        // Every refused character typed: a beep each, nothing inserted.
+        w.edtControl->clear();
+        for (const QChar c : TfrmRegWizard::RefusedControlChars) {
+            SCOPED_TRACE(QString(c).toStdString());
+            const int beeps = m_prompts->Beeps();
+            QTest::keyClick(w.edtControl, c.toLatin1());
+            EXPECT_EQ(w.edtControl->text(), QString());
+            EXPECT_EQ(m_prompts->Beeps(), beeps + 1);
+        }
+        EXPECT_EQ(TfrmRegWizard::RefusedControlChars.size(), 33);
+
+        // Letters and digits pass, in upper case.
+        QTest::keyClicks(w.edtControl, QStringLiteral("ab1"));
+        EXPECT_EQ(w.edtControl->text(), QStringLiteral("AB1"));
+
+        // Pasted text loses the refused characters, with a beep.
+        const struct {
+            const char* pasted;
+            const char* kept;
+            bool beeps;
+        } pastes[] = {
+            {"A 1-2", "A12", true},
+            {"x/y\\z", "XYZ", true},
+            {"C0001", "C0001", false},
+            {"123456789", "12345678", false},
+        };
+        for (const auto& p : pastes) {
+            SCOPED_TRACE(p.pasted);
+            w.edtControl->clear();
+            const int beeps = m_prompts->Beeps();
+            w.edtControl->insert(QString::fromLatin1(p.pasted));
+            EXPECT_EQ(w.edtControl->text(), QString::fromLatin1(p.kept));
+            EXPECT_EQ(m_prompts->Beeps() > beeps, p.beeps);
+        }
+        w.cmdCancel->click();
+    });
+}
+
+TEST_F(RegWizardTest, EnterMovesOnAndClosesTheTemplateListFirst)
+{
+    AddTemplate(1, QStringLiteral("ALPHA"), false);
+    AddTemplate(1, QStringLiteral("STANDARD"), true);
+    RunWizard([this](TfrmRegWizard& w) {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.edtControl->setFocus();
+        w.edtControl->setText(QStringLiteral("E1"));
+        QTest::keyClick(w.edtControl, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible()) << "Enter in the control number must not accept the wizard";
+        EXPECT_EQ(QApplication::focusWidget(), w.dblcbTemplate);
+
+        // The clear keys leave the template as it is.
+        QTest::keyClick(w.dblcbTemplate, Qt::Key_Backspace);
+        QTest::keyClick(w.dblcbTemplate, Qt::Key_Delete);
+        EXPECT_EQ(w.dblcbTemplate->currentText(), QStringLiteral("STANDARD"));
+
+        // Enter in the open list takes its item, closes it and moves on.
+        w.dblcbTemplate->showPopup();
+        QAbstractItemView* list = w.dblcbTemplate->view();
+        list->setCurrentIndex(list->model()->index(w.dblcbTemplate->findText(QStringLiteral("ALPHA")), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(w.dblcbTemplate->currentText(), QStringLiteral("ALPHA"));
+        EXPECT_EQ(m_lastTemplateName, QStringLiteral("ALPHA"));
+        EXPECT_EQ(QApplication::focusWidget(), w.cmdOK);
+        EXPECT_TRUE(w.isVisible());
+        w.cmdCancel->click();
+    });
+}
+
+TEST_F(RegWizardTest, CaptionsHintsAndControlNames)
+{
+    TfrmRegWizard w(m_lastTemplateName);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Registration Wizard"));
+    EXPECT_EQ(w.edtControl->objectName(), QStringLiteral("edtControl"));
+    EXPECT_EQ(w.edtControl->maxLength(), 8);
+    EXPECT_EQ(w.dblcbTemplate->objectName(), QStringLiteral("dblcbTemplate"));
+    EXPECT_EQ(w.dblcbTemplate->statusTip(), QStringLiteral("List of templates."));
+    EXPECT_EQ(w.cmdOK->objectName(), QStringLiteral("cmdOK"));
+    EXPECT_EQ(w.cmdOK->text(), QStringLiteral("&OK"));
+    EXPECT_TRUE(w.cmdOK->isDefault());
+    EXPECT_EQ(w.cmdOK->statusTip(), QStringLiteral("Save changes and disply registration dialog form."));
+    EXPECT_EQ(w.cmdCancel->objectName(), QStringLiteral("cmdCancel"));
+    EXPECT_EQ(w.cmdCancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(w.cmdCancel->statusTip(),
+              QStringLiteral("Cancel registration Wizard and go back to registration selection."));
+}

@@ -1,0 +1,520 @@
+// The transaction list: selecting for transmission, Select All, opening by family with
+// the record lock, deleting with the stock given back, sorting, Show All, the renewal
+// control number, the buttons by company type and the states of an empty list.
+
+#include "ListTest.h"
+
+#include "InvPlateAssignment.h"
+#include "ModalDriver.h"
+#include "TRegtListModel.h"
+#include "TfrmRegtMsgs.h"
+
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Complete = QStringLiteral("Unable to select a complete registration for transmission.");
+const QString OnHold = QStringLiteral("Unable to select a registration on hold for transmission.");
+const QString LockedText =
+    QStringLiteral("This registration is being edited by another workstation.\rOpening in read-only mode.");
+
+// A row that fails validation: no VIN, no owner.
+const QList<std::pair<QString, QVariant>> Invalid = {
+    {"VehVIN", QVariant()}, {"Owner1LastName", QVariant()}, {"Owner1FirstName", QVariant()}, {"Validated", false}};
+
+} // namespace
+
+class RegistrationsSelTest : public ListTest {};
+
+// A validated row is selected and counted; a complete or held row is refused with its
+// message and is not validated (its messages and Validated stay as they were).
+TEST_F(RegistrationsSelTest, SelectingCountsValidRowsAndRefusesCompleteOrHeldOnesUnvalidated)
+{
+    AddRow("C0000001", {{"Validated", true}});
+    AddRow("C0000002", {{"Status", "Z"}, {"StatDate", Clock::Today()}, {"VehVIN", QVariant()}, {"Validated", false}});
+    AddRow("C0000003", {{"Status", "H"}, {"VehVIN", QVariant()}, {"Validated", false}});
+    TfrmRegistrationsSel& list = OpenList();
+    EXPECT_EQ(list.SelCount(), 0);
+    EXPECT_FALSE(list.actTransmit->isEnabled());
+
+    GoTo("C0000001");
+    list.dbgRegSelDblClick();
+    EXPECT_EQ(Stored("C0000001", "Selected"), "1");
+    EXPECT_EQ(list.SelCount(), 1);
+    EXPECT_TRUE(list.IsRowSelected(RowOf("C0000001")));
+    EXPECT_TRUE(list.actTransmit->isEnabled());
+    const QModelIndex cell = list.Model()->index(RowOf("C0000001"), 0);
+    EXPECT_EQ(list.Model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+
+    struct Case {
+        const char* control;
+        QString told;
+    } cases[] = {{"C0000002", Complete}, {"C0000003", OnHold}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        m_prompts->Clear();
+        GoTo(c.control);
+        list.dbgRegSelDblClick();
+        EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
+        EXPECT_EQ(m_prompts->Asked().value(0).kind, mtError);
+        EXPECT_EQ(Stored(c.control, "Selected"), "");
+        EXPECT_EQ(Stored(c.control, "Validated"), "0");
+        EXPECT_TRUE(Messages(c.control).isEmpty());
+        EXPECT_TRUE(m_forms.shown.isEmpty());
+    }
+    EXPECT_EQ(list.SelCount(), 1);
+
+    // Deselecting through the menu.
+    GoTo("C0000001");
+    list.PopupMenu1Popup();
+    EXPECT_EQ(list.smSelect->text(), "De&select");
+    list.smSelectClick();
+    EXPECT_EQ(Stored("C0000001", "Selected"), "0");
+    EXPECT_EQ(list.SelCount(), 0);
+    EXPECT_FALSE(list.actTransmit->isEnabled());
+}
+
+// A row whose validation fails: the mouse opens it in its entry dialog, the space bar
+// only moves on, Select All skips it without a word.
+TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
+{
+    AddRow("C0000001", Invalid);
+    AddRow("C0000002", {{"Validated", true}});
+    AddRow("C0000003", {{"Status", "Z"}, {"StatDate", Clock::Today()}, {"Validated", true}});
+    TfrmRegistrationsSel& list = OpenList();
+
+    GoTo("C0000001");
+    list.dbgRegSelKeyDown(Qt::Key_Space);
+    EXPECT_TRUE(m_forms.shown.isEmpty());
+    EXPECT_EQ(Stored("C0000001", "Selected"), "");
+    EXPECT_NE(Stored("C0000001", "Errors"), "0");
+    EXPECT_EQ(list.CurrentRow(), RowOf("C0000002"));
+
+    GoTo("C0000001");
+    list.dbgRegSelDblClick();
+    ASSERT_EQ(m_forms.shown.size(), 1);
+    EXPECT_EQ(m_forms.shown[0].first, "TfrmRegEntryDlg");
+    EXPECT_EQ(m_forms.shown[0].second, TEntryMark::Existing);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+
+    m_forms.shown.clear();
+    EXPECT_EQ(list.actSelectAll->text(), "Select All");
+    list.actSelectAllExecute();
+    EXPECT_EQ(list.actSelectAll->text(), "Deselect All");
+    EXPECT_EQ(Stored("C0000001", "Selected"), "");
+    EXPECT_EQ(Stored("C0000002", "Selected"), "1");
+    EXPECT_EQ(Stored("C0000003", "Selected"), "");
+    EXPECT_EQ(list.SelCount(), 1);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+    EXPECT_TRUE(m_forms.shown.isEmpty());
+
+    list.actSelectAllExecute();
+    EXPECT_EQ(list.actSelectAll->text(), "Select All");
+    EXPECT_EQ(Stored("C0000002", "Selected"), "0");
+    EXPECT_EQ(list.SelCount(), 0);
+}
+
+// Each family opens in its own dialog; a row another station holds opens read-only, and
+// only an incomplete row stays in edit state.
+TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
+{
+    struct Case {
+        const char* transType;
+        const char* status;
+        bool lockedElsewhere;
+        const char* dialog;
+        TEntryMark mark;
+        db::DataSetState state;
+    };
+    const Case cases[] = {
+        {"NA", "A", false, "TfrmRegEntryDlg", TEntryMark::Existing, db::DataSetState::Edit},
+        {"TA", "V", false, "TfrmRegEntryDlg", TEntryMark::Existing, db::DataSetState::Browse},
+        {"NA", "A", true, "TfrmRegEntryDlg", TEntryMark::Existing, db::DataSetState::Browse},
+        {"S", "A", false, "TfrmRenEntryDlg", TEntryMark::Existing, db::DataSetState::Edit},
+        {"RI", "Z", false, "TfrmRenEntryDlg", TEntryMark::Existing, db::DataSetState::Browse},
+        {"L", "A", false, "TfrmRegTitleEntryDlg", TEntryMark::Existing, db::DataSetState::Edit},
+        {"LS", "A", true, "TfrmSagTitleEntryDlg", TEntryMark::None, db::DataSetState::Browse},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("C%1").arg(++n, 7, 10, QLatin1Char('0'));
+        AddRow(control, {{"TransType", c.transType}, {"Status", c.status}, {"StatDate", Clock::Today()}});
+    }
+    TfrmRegistrationsSel& list = OpenList();
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("C%1").arg(++n, 7, 10, QLatin1Char('0'));
+        SCOPED_TRACE(control.toStdString());
+        m_prompts->Clear();
+        m_forms.shown.clear();
+        if (c.lockedElsewhere) {
+            ASSERT_TRUE(m_regt->Locate("CompanyId;Control", {1, control}));
+            m_regt->Edit();
+        }
+        GoTo(control);
+        list.btnOpenClick();
+        ASSERT_EQ(m_forms.shown.size(), 1);
+        EXPECT_EQ(m_forms.shown[0].first, c.dialog);
+        EXPECT_EQ(m_forms.shown[0].second, c.mark);
+        EXPECT_EQ(m_prompts->Texts(), c.lockedElsewhere ? QStringList{LockedText} : QStringList{});
+        EXPECT_EQ(regt.State(), c.state);
+        EXPECT_EQ(regt.FieldByName("Control")->AsString(), control);
+        if (regt.State() == db::DataSetState::Edit)
+            regt.Cancel();
+        if (c.lockedElsewhere)
+            m_regt->Cancel();
+    }
+}
+
+// The registration-side dialogs and the renewal-family dialog exclude each other.
+TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
+{
+    AddRow("C0000001", {{"TransType", "NA"}});
+    AddRow("C0000002", {{"TransType", "S"}});
+    TfrmRegistrationsSel& list = OpenList();
+    struct Case {
+        const char* control;
+        const char* openDialog;
+        QString told;
+    } cases[] = {
+        {"C0000001", "TfrmRenEntryDlg",
+         "The renewal/dup title/reinstatement/reg cancellation entry is open.\rPlease close the entry and continue."},
+        {"C0000002", "TfrmRegEntryDlg", "The registration entry is open.\rPlease close the entry and continue."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        m_prompts->Clear();
+        m_forms.shown.clear();
+        m_forms.open = QStringList{c.openDialog};
+        GoTo(c.control);
+        list.btnOpenClick();
+        EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
+        EXPECT_TRUE(m_forms.shown.isEmpty());
+        EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Browse);
+    }
+    // A dialog of the same side does not refuse (it is brought to the front).
+    m_prompts->Clear();
+    m_forms.open = QStringList{"TfrmRegEntryDlg"};
+    GoTo("C0000001");
+    EXPECT_FALSE(list.EntryDialogBusy("NA"));
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+}
+
+// Deleting gives back only what is reserved for this very row; its messages go with it.
+TEST_F(RegistrationsSelTest, DeleteReleasesOnlyItemsReservedForThisRow)
+{
+    ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
+    auto reserve = [this](const QString& control, const QString& serial) {
+        ASSERT_TRUE(m_regt->Locate("CompanyId;Control", {1, control}));
+        ASSERT_TRUE(m_inv->LocateRegtItem(serial));
+        QString reserved;
+        InvReserveRegtItem(*m_regt, reserved);
+        ASSERT_EQ(reserved, serial);
+    };
+    AddRow("C0000001", {{"PlateNo", "100AA"}, {"StickerNo", "100AB"}});
+    AddRow("C0000009", {{"PlateNo", "100AB"}});
+    reserve("C0000001", "100AA");
+    reserve("C0000009", "100AB");
+    Data()->Execute(QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1) VALUES (1, 'C0000001', 'x')"));
+    const QStringList countsBefore = Rows("SELECT IvAvailable, IvReserved FROM MAILOCMST");
+    EXPECT_EQ(countsBefore, QStringList{"1/2"});
+
+    TfrmRegistrationsSel& list = OpenList();
+    GoTo("C0000001");
+    m_prompts->QueueAnswer(mrNo);
+    list.btnDeleteClick();
+    EXPECT_EQ(m_prompts->LastText(), "About to delete registration C0000001. OK to Continue?");
+    EXPECT_EQ(Stored("C0000001", "Status"), "A");
+
+    m_prompts->QueueAnswer(mrYes);
+    list.btnDeleteClick();
+    EXPECT_EQ(Stored("C0000001", "Status"), "");
+    EXPECT_EQ(ListedControls(), QStringList{"C0000009"});
+    EXPECT_EQ(Rows("SELECT IvSerial, IvStat, COALESCE(IvControlID, '') FROM MAIDET ORDER BY IvSerial"),
+              (QStringList{"100AA/A/", "100AB/R/C0000009", "100AC/A/"}));
+    EXPECT_EQ(Rows("SELECT IvAvailable, IvReserved FROM MAILOCMST"), QStringList{"2/1"});
+    EXPECT_EQ(Rows("SELECT IvAvailable, IvReserved FROM MAIMST WHERE IvTagType = 'PAN'"), QStringList{"2/1"});
+    EXPECT_EQ(Rows("SELECT h.IvAction, h.IvNewStat FROM MAIHST h JOIN MAIDET d ON d.IvDetailID = h.IvDetailID "
+                   "WHERE d.IvSerial = '100AA' ORDER BY h.rowid DESC LIMIT 1"),
+              QStringList{"T/A"});
+    EXPECT_TRUE(Messages("C0000001").isEmpty());
+    EXPECT_EQ(m_prompts->Texts().size(), 2);
+}
+
+// Only an incomplete row can be deleted.
+TEST_F(RegistrationsSelTest, DeleteRefusesARowThatIsNotIncomplete)
+{
+    AddRow("C0000001", {{"Status", "V"}});
+    TfrmRegistrationsSel& list = OpenList();
+    GoTo("C0000001");
+    list.btnDeleteClick();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"A registration must be incomplete before it can be deleted."});
+    EXPECT_EQ(Stored("C0000001", "Status"), "V");
+}
+
+// The sort setting orders the list under its status text; the menu and the column titles
+// store it.
+TEST_F(RegistrationsSelTest, SortEntriesAndSettings)
+{
+    AddRow("C0000003", {{"FullName", "ADAMS, AL"}, {"PlateNo", "300CC"}});
+    AddRow("C0000001", {{"FullName", "CRANE, CY"}, {"PlateNo", "200BB"}});
+    AddRow("C0000002", {{"FullName", "BAKER, BO"}, {"PlateNo", "100AA"}, {"Status", "V"}});
+    struct Case {
+        int sort;
+        const char* text;
+        QStringList order;
+        bool control, name, plate;
+    };
+    const Case cases[] = {
+        {0, "Sort by Control", {"C0000001", "C0000003", "C0000002"}, true, false, false},
+        {1, "Sort by Names", {"C0000003", "C0000001", "C0000002"}, false, true, false},
+        {2, "Sort by Plate", {"C0000001", "C0000003", "C0000002"}, false, false, true},
+        {3, "", {"C0000003", "C0000001", "C0000002"}, false, false, false},
+        {4, "", {"C0000003", "C0000001", "C0000002"}, false, false, false},
+    };
+    TfrmRegistrationsSel& list = OpenList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        Global->SetRegtSort(c.sort);
+        list.RefreshList();
+        EXPECT_EQ(list.PanelText(0), c.text);
+        EXPECT_EQ(ListedControls(), c.order);
+        list.PopupMenu1Popup();
+        EXPECT_EQ(list.ssmControl->isChecked(), c.control);
+        EXPECT_EQ(list.ssmName->isChecked(), c.name);
+        EXPECT_EQ(list.ssmPlate->isChecked(), c.plate);
+    }
+
+    // Menu entries and column titles (Control, Transaction Type, Status, Name, Plate, Messages).
+    GoTo("C0000002");
+    list.ssmNameClick();
+    EXPECT_EQ(Global->GetRegtSort(), 1);
+    EXPECT_EQ(list.CurrentRow(), RowOf("C0000002")); // the current row is kept
+    list.ssmPlateClick();
+    EXPECT_EQ(Global->GetRegtSort(), 2);
+    list.ssmControlClick();
+    EXPECT_EQ(Global->GetRegtSort(), 0);
+    const int byTitle[] = {0, 0, 0, 1, 2, 0};
+    for (int column = 5; column >= 0; --column) {
+        list.dbgRegSelTitleButtonClick(column);
+        EXPECT_EQ(Global->GetRegtSort(), byTitle[column]) << column;
+    }
+}
+
+// A complete row stays in the list on the day it completed, and drops out the next day
+// unless every row is shown.
+TEST_F(RegistrationsSelTest, ShowAllAndTheCompleteRowsOfToday)
+{
+    AddRow("C0000001");
+    AddRow("C0000002", {{"Status", "Z"}, {"StatDate", Clock::Today()}});
+    AddRow("C0000003", {{"Status", "Z"}, {"StatDate", Clock::Today().addDays(-1)}});
+    TfrmRegistrationsSel& list = OpenList();
+    EXPECT_FALSE(list.cbShowAll->isChecked());
+    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002"}));
+
+    list.cbShowAll->setChecked(true);
+    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002", "C0000003"}));
+    list.cbShowAll->setChecked(false);
+
+    Clock::SetFixed(Clock::Now().addDays(1));
+    list.FormActivate();
+    EXPECT_EQ(ListedControls(), QStringList{"C0000001"});
+
+    // Show All is kept for the next time the window opens.
+    list.cbShowAll->setChecked(true);
+    list.close();
+    m_list.reset();
+    EXPECT_TRUE(Global->GetRegtSelShowAll());
+    OpenList();
+    EXPECT_TRUE(m_list->cbShowAll->isChecked());
+    EXPECT_EQ(ListedControls().size(), 3);
+}
+
+TEST_F(RegistrationsSelTest, RenewalControlNumbers)
+{
+    TfrmRegistrationsSel& list = OpenList();
+    struct Case {
+        const char* control;
+        const char* renewal;
+        bool warned;
+    } cases[] = {
+        {"", "", false},
+        {"1234567", "R1234567", false},
+        {"12345678", "R2345678", false},
+        {"R2345678", "RR345678", false},
+        {"RR345678", "RR345678", true},
+        {"RR34567", "RRR34567", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        m_prompts->Clear();
+        EXPECT_EQ(list.RenewalControlNumber(c.control), c.renewal);
+        EXPECT_EQ(m_prompts->Texts(),
+                  c.warned ? QStringList{"This record cannot be renewed using the control number from the original "
+                                         "transaction."}
+                           : QStringList{});
+    }
+}
+
+// The renewal mode by the row under the cursor, and what the wizard is given.
+TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
+{
+    AddRow("C0000001", {{"VehVIN", "1M8GDM9AXKP042788"}, {"InsCoName", "SAFE INS"}});
+    AddRow("C0000002", {{"TransType", "S"}, {"Status", "Z"}, {"StatDate", Clock::Today()}});
+    AddRow("C0000003", {{"TransType", "NA"}, {"Status", "Z"}, {"StatDate", Clock::Today()}});
+    TfrmRegistrationsSel& list = OpenList();
+    for (const char* control : {"C0000001", "C0000002", "C0000003"}) {
+        GoTo(control);
+        list.btnRenewalClick();
+        dmPELLOXRegt->RegtTbl()->Cancel();
+    }
+    EXPECT_EQ(m_families.renModes, (QList<int>{0, 0, 1}));
+    const TRenewalPresets& first = m_families.presets.at(0);
+    EXPECT_EQ(first.control, "R0000001");
+    EXPECT_EQ(first.vinLastFour, "2788");
+    EXPECT_EQ(first.plateNo, "100AA");
+    EXPECT_EQ(first.plateTypeKelb, "PAN");
+    EXPECT_EQ(first.insCoName, "SAFE INS");
+    EXPECT_EQ(first.owner1LastName, "DOE");
+
+    // Reg Cancel, Duplicate Title, Duplicate Reg and Reinstatement pass their tags; an
+    // accepted wizard opens the renewal-family dialog on the new row.
+    m_families.renModes.clear();
+    m_families.accept = true;
+    SetCompanyType("I");
+    list.UpdateActions();
+    ASSERT_TRUE(list.actReinstatement->isEnabled());
+    GoTo("C0000001");
+    list.btnCancel->click();
+    EXPECT_EQ(m_families.renModes, QList<int>{2});
+    ASSERT_EQ(m_forms.shown.size(), 1);
+    EXPECT_EQ(m_forms.shown[0].first, "TfrmRenEntryDlg");
+    EXPECT_EQ(m_forms.shown[0].second, TEntryMark::New);
+    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
+    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->FieldByName("Control")->AsString(), "N0000001");
+    dmPELLOXRegt->RegtTbl()->Cancel();
+    Data()->Execute(QStringLiteral("DELETE FROM MAREGT WHERE Control = 'N0000001'"));
+    m_families.accept = false;
+    list.btnDupTitle->click();
+    list.btnDuplicateReg->click();
+    list.actReinstatement->trigger();
+    EXPECT_EQ(m_families.renModes, (QList<int>{2, 3, 4, 5}));
+}
+
+// Which buttons a company type leaves, and that nothing stands enabled for a family
+// whose wizard is not available.
+TEST_F(RegistrationsSelTest, ButtonsByCompanyTypeAndAvailability)
+{
+    AddRow("C0000001");
+    struct Case {
+        const char* type;
+        bool available;
+        // Registration, Reg Cancel, Renewal, Dup Title, Dup Reg, Reinstatement, Title Only, Salvage, Import
+        std::vector<bool> enabled;
+    };
+    const Case cases[] = {
+        {"D", true, {true, true, true, true, true, false, true, false, true}},
+        {"I", true, {true, true, true, true, true, true, true, false, true}},
+        {"S", true, {false, false, false, true, false, false, false, true, true}},
+        {"D", false, {true, false, false, false, false, false, false, false, false}},
+        {"S", false, {false, false, false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.available ? " available" : " not available"));
+        SetCompanyType(c.type);
+        m_families.available = c.available;
+        TfrmRegistrationsSel& list = OpenList();
+        const std::vector<bool> enabled = {
+            list.btnRegistration->isEnabled(), list.btnCancel->isEnabled(),       list.btnRenewal->isEnabled(),
+            list.btnDupTitle->isEnabled(),     list.btnDuplicateReg->isEnabled(), list.btnReinstatement->isEnabled(),
+            list.btnTitleOnly->isEnabled(),    list.btnSalvge->isEnabled(),       list.btnImport->isEnabled(),
+        };
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_TRUE(list.btnOpen->isEnabled());
+        EXPECT_TRUE(list.btnDelete->isEnabled());
+        list.close();
+        m_list.reset();
+    }
+}
+
+// An empty list: no Open or Delete, and only the RMV error report and the sort entries
+// stay in the pop-up menu.
+TEST_F(RegistrationsSelTest, AnEmptyListDisablesTheRowCommands)
+{
+    TfrmRegistrationsSel& list = OpenList();
+    EXPECT_EQ(list.CurrentRow(), -1);
+    EXPECT_FALSE(list.actOpen->isEnabled());
+    EXPECT_FALSE(list.actDelete->isEnabled());
+    EXPECT_FALSE(list.actTransmit->isEnabled());
+    list.PopupMenu1Popup();
+    for (QAction* a : {list.smSelect, list.smOpen, list.smValidate, list.smShowErrors, list.smPrint})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a : {list.smPrintErrors, list.ssmControl, list.ssmName, list.ssmPlate})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(list.PanelText(0), "Sort by Control");
+    // The commands do nothing without a row.
+    list.btnDeleteClick();
+    list.dbgRegSelDblClick();
+    list.smPrintClick(true);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+    EXPECT_TRUE(m_families.errorReports.isEmpty());
+}
+
+// The pop-up menu on a complete row, validation from the menu, the messages of the row
+// under the cursor, and printing the rows marked in the grid.
+TEST_F(RegistrationsSelTest, PopupValidateAndPrint)
+{
+    AddRow("C0000001", Invalid);
+    AddRow("C0000002", {{"Status", "Z"}, {"StatDate", Clock::Today()}});
+    AddRow("C0000003");
+    TfrmRegistrationsSel& list = OpenList();
+    GoTo("C0000002");
+    list.PopupMenu1Popup();
+    EXPECT_FALSE(list.smValidate->isEnabled());
+    EXPECT_EQ(list.smSelect->text(), "&Select");
+
+    GoTo("C0000001");
+    list.PopupMenu1Popup();
+    EXPECT_TRUE(list.smValidate->isEnabled());
+    list.smValidateClick();
+    EXPECT_EQ(Stored("C0000001", "Validated"), "0");
+    EXPECT_FALSE(Messages("C0000001").isEmpty());
+    EXPECT_EQ(Stored("C0000001", "Errors").toInt(), Messages("C0000001").size());
+
+    QStringList shown;
+    ModalDriver messages(QStringLiteral("frmRegtMsgs"));
+    messages.Then([&shown](QDialog& dialog) {
+        auto& window = static_cast<TfrmRegtMsgs&>(dialog);
+        for (int i = 0; i < window.MessageList()->count(); ++i)
+            shown << window.MessageList()->item(i)->text();
+        dialog.accept();
+    });
+    list.smShowErrorsClick();
+    EXPECT_EQ(messages.Showings(), 1);
+    EXPECT_EQ(shown.size(), Messages("C0000001").size());
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QLatin1String("Field is missing"))) << shown.join('|').toStdString();
+
+    list.dbgRegSel->selectRow(RowOf("C0000003"));
+    list.dbgRegSel->selectionModel()->select(list.Model()->index(RowOf("C0000001"), 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.smPrintClick(false);
+    list.smPrintClick(true);
+    EXPECT_EQ(m_families.infoReports, (QList<QStringList>{{"C0000001", "C0000003"}}));
+    EXPECT_EQ(m_families.errorReports, (QList<QStringList>{{"C0000001", "C0000003"}}));
+}

@@ -1,0 +1,6 @@
+# The registration entry dialog: life cycle, screen state, toolbar and plate settlement.
+zarn_add_test(registration_regentry_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.h ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.h ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryDlg.cpp
+  LIBS registration zarn_enctestsupport kelbhostsim_regt)
