@@ -422,6 +422,9 @@ QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
         form->setAttribute(Qt::WA_DeleteOnClose);
         child = m_mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
+        // A work window opens large enough for its toolbar and a screenful of rows, but
+        // never larger than the work area.
+        child->resize(child->sizeHint().expandedTo(QSize(860, 560)).boundedTo(m_mdiArea->size()));
         m_childForms.insert(formClass, child);
     }
     if (child->isMinimized())

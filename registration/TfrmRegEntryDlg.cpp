@@ -190,6 +190,11 @@ void TfrmRegEntryDlg::BuildFrame()
     mainLayout->addWidget(pnlPrior);
     m_form = std::make_unique<TEntryForm>(RegEntryFormDef(), pnlMain, QStringLiteral("pgcRegiEnt"));
     pgcRegiEnt = m_form->Pages();
+    // The form sees the keys of its fields first (Enter moves on).
+    for (const TEntryControlDef& control : m_form->Definition().controls) {
+        if (QWidget* field = m_form->Widget(control.name))
+            field->installEventFilter(this);
+    }
     mainLayout->addWidget(pgcRegiEnt, 1);
     pnlNext = FocusTrap(QStringLiteral("pnlNext"), pnlMain);
     mainLayout->addWidget(pnlNext);
@@ -644,6 +649,8 @@ void TfrmRegEntryDlg::keyReleaseEvent(QKeyEvent* event)
 
 bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FormKeyPress(watched, event))
+        return true;
     if (watched == pgcRegiEnt && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & Qt::ControlModifier) &&

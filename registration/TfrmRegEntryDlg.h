@@ -49,6 +49,7 @@ class TEntryController;
 class TEntryForm;
 class TMapComboBox;
 class TRegEntryParties;
+struct TEntryEventArgs;
 class TfrmRegEntryDlg;
 
 namespace db {
@@ -175,6 +176,13 @@ public:
     void LoadRequiredDocTypes();
     // The combo exit rules the frame needs (tax exemption, vehicle type).
     void CBExit(QWidget* sender);
+    // The Enter key in the combo boxes: Enter picks (or closes the list first) and moves
+    // on; elsewhere in the dialog Enter moves to the next control like Tab.
+    void CBEnter(QWidget* sender);
+    void CBKeyPress(TEntryEventArgs& e);
+    void CBCloseUp(QWidget* sender);
+    void CBExitAndMoveOn(QWidget* sender);
+    bool FormKeyPress(QObject* watched, QEvent* event);
 
     // --- the working state ---
     const QString& ControlAtLoad() const { return m_controlAtLoad; }
@@ -276,6 +284,10 @@ private:
     bool m_cancelled = false;
     bool m_closing = false;
     bool m_licenceCheckBusy = false;
+    bool m_enterPressed = false;   // Enter was pressed in a combo box
+    bool m_listDropped = false;    // a combo box's list is open
+    bool m_keyPreview = true;      // Enter moves on (off while a combo box handles it)
+    QString m_rememberedComboValue;
     bool m_plateReadOnly = false;
     QString m_lastTemplateName;
     QString m_shownDealerNbr;

@@ -26,6 +26,9 @@
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
 
+#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -541,6 +544,60 @@ void TfrmRegEntryDlg::CBExit(QWidget* sender)
     }
 }
 
+void TfrmRegEntryDlg::CBEnter(QWidget* sender)
+{
+    m_enterPressed = false;
+    m_listDropped = false;
+    m_keyPreview = false;
+    const QString name = sender ? sender->objectName() : QString();
+    if (RegtTable().Active() && name == QLatin1String("dblcbVehType"))
+        m_rememberedComboValue = Text(QStringLiteral("VehNewUsed"));
+    else if (RegtTable().Active() && name == QLatin1String("dblcbTaxExCode"))
+        m_rememberedComboValue = Text(QStringLiteral("TaxExemptCode"));
+}
+
+void TfrmRegEntryDlg::CBKeyPress(TEntryEventArgs& e)
+{
+    if (e.key != QLatin1Char('\r'))
+        return;
+    e.handled = true;
+    m_enterPressed = true;
+    if (!m_listDropped)
+        CBExitAndMoveOn(e.sender);
+}
+
+void TfrmRegEntryDlg::CBCloseUp(QWidget* sender)
+{
+    m_listDropped = false;
+    if (m_enterPressed)
+        CBExitAndMoveOn(sender);
+}
+
+void TfrmRegEntryDlg::CBExitAndMoveOn(QWidget* sender)
+{
+    CBExit(sender);
+    m_keyPreview = true;
+    if (m_enterPressed) {
+        m_enterPressed = false;
+        m_form->MoveToNextControl();
+    }
+}
+
+bool TfrmRegEntryDlg::FormKeyPress(QObject* watched, QEvent* event)
+{
+    // Enter in a field moves to the next control; buttons keep it (it presses them) and
+    // a combo box that handles Enter itself turns this off while it has the focus.
+    if (event->type() != QEvent::KeyPress || !m_keyPreview)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (qobject_cast<QAbstractButton*>(watched) || qobject_cast<QPlainTextEdit*>(watched))
+        return false;
+    m_form->MoveToNextControl();
+    return true;
+}
+
 // --- the handlers the page definition names ---------------------------------------------
 
 void TfrmRegEntryDlg::RegisterHandlers()
@@ -555,7 +612,12 @@ void TfrmRegEntryDlg::RegisterHandlers()
     auto guarded = [this](std::function<void(TEntryEventArgs&)> handler) {
         return [this, handler](TEntryEventArgs& e) { Guarded([&] { handler(e); }); };
     };
-    form.SetHandler(QStringLiteral("CBExit"), guarded([this](TEntryEventArgs& e) { CBExit(e.sender); }));
+    form.SetHandler(QStringLiteral("CBExit"), guarded([this](TEntryEventArgs& e) { CBExitAndMoveOn(e.sender); }));
+    form.SetHandler(QStringLiteral("CBEnter"), guarded([this](TEntryEventArgs& e) { CBEnter(e.sender); }));
+    form.SetHandler(QStringLiteral("CBDropDown"), [this](TEntryEventArgs&) { m_listDropped = true; });
+    form.SetHandler(QStringLiteral("CBKeyPress"), guarded([this](TEntryEventArgs& e) { CBKeyPress(e); }));
+    form.SetHandler(QStringLiteral("CBTblCloseUp"), guarded([this](TEntryEventArgs& e) { CBCloseUp(e.sender); }));
+    form.SetHandler(QStringLiteral("CBCloseUp"), guarded([this](TEntryEventArgs& e) { CBCloseUp(e.sender); }));
     form.SetHandler(QStringLiteral("odsfVehYearUserValidation"), [](TEntryEventArgs& e) {
         // A year has its four digits.
         if (!e.text.isEmpty() && e.text.size() < 4)

@@ -2,6 +2,8 @@
 // program folder of the build, for a look at the layout.
 
 #include "GuiTestBase.h"
+#include "ProgramWiring.h"
+#include "TFormRegistry.h"
 #include "TCompanySelector.h"
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
@@ -59,3 +61,36 @@ TEST_F(ScreenshotTest, MainWindowLoggedOn)
 }
 
 } // namespace
+
+#ifdef ZARN_HAVE_REGISTRATION
+// The transaction list opened from the Registration navigation entry, as a clerk sees it
+// after logging on: screenshots/registration-list.png.
+TEST_F(ScreenshotTest, TransactionListFromTheNavigation)
+{
+    Clock::SetFixed(QDateTime(QDate(2024, 3, 12), QTime(9, 41)));
+    TPelloxMain& window = CreateMainWindow();
+    AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
+    Global->SetCompanySel(1);
+    WireSubsystems();
+    {
+        ModalDriver logon(kLogonForm);
+        logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+        window.FormActivate();
+    }
+    ASSERT_TRUE(LoggedOn);
+    window.resize(1024, 700);
+    window.show();
+    QApplication::processEvents();
+
+    QWidget* list = window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel"));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(window.FindChildForm(QStringLiteral("TfrmRegistrationsSel")), list);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Registration Selection"));
+
+    const QString folder = qEnvironmentVariable("ZARN_BIN_DIR") + QStringLiteral("/screenshots/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(window.grab().toImage().save(folder + QStringLiteral("registration-list.png")));
+    TFormRegistry::Clear();
+}
+#endif

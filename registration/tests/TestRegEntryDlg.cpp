@@ -782,3 +782,31 @@ TEST_F(RegEntryDlgTests, ToolbarCarriesEveryButtonWithCaptionAndHint)
 }
 
 } // namespace
+
+// Enter moves on like Tab: in a field at once; in a combo box with its list closed after
+// its exit rules have run.
+TEST_F(RegEntryDlgFocusTests, EnterMovesToTheNextControl)
+{
+    AddRegistration(QStringLiteral("C0001"));
+    Show();
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"odsfVehModel", "odsfVehModelNbr"},
+        {"dblcbVehPrimColor", "dblcbVehSecondColor"},
+        {"dblcbVehSecondColor", "odsfVehCyl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        QWidget* from = Control(c.from);
+        from->setFocus(Qt::TabFocusReason);
+        Settle();
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(QApplication::focusWidget(), Control(c.to))
+            << QApplication::focusWidget()->objectName().toStdString();
+    }
+}
