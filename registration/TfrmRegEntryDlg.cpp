@@ -5,6 +5,7 @@
 
 #include "RegEntryFormDef.h"
 #include "RegEntryPreparation.h"
+#include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"

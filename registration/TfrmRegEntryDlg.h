@@ -49,6 +49,7 @@ class TEntryController;
 class TEntryForm;
 class TMapComboBox;
 class TRegEntryParties;
+class TRegEntryLookups;
 struct TEntryEventArgs;
 class TfrmRegEntryDlg;
 
@@ -270,6 +271,7 @@ private:
 
     std::unique_ptr<TEntryForm> m_form;
     std::unique_ptr<TRegEntryParties> m_parties;
+    std::unique_ptr<TRegEntryLookups> m_lookups;
     std::unique_ptr<TEntryController> m_ownController;
     std::unique_ptr<db::Table> m_kelbCompany;
     QList<db::DataSet*> m_openedLookups;

@@ -6,7 +6,9 @@
 
 #include "InvPlateAssignment.h"
 #include "RegEntryPreparation.h"
+#include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TRegEntryVin.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "Validation.h"
@@ -607,6 +609,11 @@ void TfrmRegEntryDlg::RegisterHandlers()
         [] { return dmPELLOXRegt->Addresses(); });
     m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
     m_parties->RegisterHandlers();
+    // The VIN fields' handlers; the form owns the object.
+    (new TRegEntryVin(*m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); }))->RegisterHandlers();
+    m_lookups = std::make_unique<TRegEntryLookups>(*m_form);
+    m_lookups->RegisterHandlers();
+    m_parties->zipLookup = [this](const QString& zipControl) { m_lookups->ZipExit(zipControl); };
 
     TEntryForm& form = *m_form;
     auto guarded = [this](std::function<void(TEntryEventArgs&)> handler) {

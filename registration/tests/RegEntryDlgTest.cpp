@@ -13,6 +13,7 @@
 #include "strings/StringResources.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 void RegEntryDlgTest::SetUp()
 {
@@ -96,4 +97,19 @@ void RegEntryDlgTest::CloseDialog()
 {
     if (m_dialog)
         m_dialog->close();
+}
+
+TfrmRegEntryDlg& RegEntryDlgTest::Show()
+{
+    TfrmRegEntryDlg& dlg = Open();
+    dlg.show();
+    dlg.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    return dlg;
+}
+
+void RegEntryDlgTest::Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }

@@ -34,6 +34,10 @@ protected:
 
     // Opens the window on the module's current row.
     TfrmRegEntryDlg& Open();
+    // Opens it shown and active, so that focus moves and keys reach it as a clerk's do.
+    TfrmRegEntryDlg& Show();
+    // Lets the queued focus moves and handlers run.
+    static void Settle();
     void CloseDialog();
 
     std::unique_ptr<TdmMASS> m_mass;

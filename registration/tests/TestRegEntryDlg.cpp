@@ -611,22 +611,8 @@ TEST_F(RegEntryDlgTests, ClosingAfterTheLogOffReturnsTheSwappedPlate)
 
 // --- keys and focus in a shown window ---------------------------------------------------
 
-class RegEntryDlgFocusTests : public RegEntryDlgTests {
-protected:
-    TfrmRegEntryDlg& Show()
-    {
-        TfrmRegEntryDlg& dlg = Open();
-        dlg.show();
-        dlg.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        return dlg;
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-};
+// Keys and focus moves in the shown window (a suite of its own).
+using RegEntryDlgFocusTests = RegEntryDlgTests;
 
 TEST_F(RegEntryDlgFocusTests, TabbingOutOfAPageTurnsItAndOutOfPlateFeesSaves)
 {

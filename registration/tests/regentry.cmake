@@ -3,4 +3,6 @@ zarn_add_test(registration_regentry_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.h ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.h ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryDlg.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryLookups.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryVin.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)
