@@ -172,7 +172,12 @@ void TRegEntryVin::FillVehicleFromVin()
     default: break;
     }
     WriteField(QStringLiteral("VehType"), vehType);
+    // The type combo shows the decoded type itself; a type its list does not hold would
+    // leave it empty and the next commit would empty the stored type: then it shows the
+    // stored one.
     m_form.SetValue(QStringLiteral("dblcbVehRegtType"), type);
+    if (m_form.Value(QStringLiteral("dblcbVehRegtType")) != type)
+        m_form.ShowField(QStringLiteral("VehType"));
     WriteField(QStringLiteral("VehBody"), decoder.GetVinValue(QStringLiteral("Body")));
     WriteField(QStringLiteral("VehMake"), decoder.GetVinValue(QStringLiteral("Make")));
     WriteField(QStringLiteral("VehYear"), decoder.GetVinValue(QStringLiteral("Year")));

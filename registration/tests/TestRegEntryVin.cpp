@@ -228,6 +228,9 @@ TEST_F(RegEntryVinTests, DecodedValuesFillTheVehicle)
         m_vin.last = {{"Type", t.type}};
         vin->FillVehicleFromVin();
         EXPECT_EQ(Value("VehType"), QString::fromLatin1(t.vehType));
+        // A decoded type the list does not hold does not empty the stored type later.
+        m_dialog->Form().CommitAll();
+        EXPECT_EQ(Value("VehType"), QString::fromLatin1(t.vehType));
     }
 
     // The fuel only with ImportFuel on; a value the decoder does not give empties the field.
