@@ -8,6 +8,7 @@
 #include "RegEntryPreparation.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TRegEntryMessageJump.h"
 #include "TRegEntryVin.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -614,6 +615,9 @@ void TfrmRegEntryDlg::RegisterHandlers()
     m_lookups = std::make_unique<TRegEntryLookups>(*m_form);
     m_lookups->RegisterHandlers();
     m_parties->zipLookup = [this](const QString& zipControl) { m_lookups->ZipExit(zipControl); };
+    (new TRegEntryMessageJump(*m_form, lbMessages, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+                        [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); }))
+        ->RegisterHandlers();
 
     TEntryForm& form = *m_form;
     auto guarded = [this](std::function<void(TEntryEventArgs&)> handler) {

@@ -5,4 +5,5 @@ zarn_add_test(registration_regentry_tests
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryDlg.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryLookups.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryVin.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryMessageJump.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)

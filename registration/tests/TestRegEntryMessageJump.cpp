@@ -1,0 +1,117 @@
+// The message jump of the registration entry window: a double-clicked validation message
+// line shows the page of the field it names and focuses that field; other lines do nothing.
+
+#include "RegEntryDlgTest.h"
+
+#include "TRegEntryMessageJump.h"
+#include "entryform/TEntryForm.h"
+
+#include "TestTables.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegEntryMessageJumpTests : public RegEntryDlgTest {
+protected:
+    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
+    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
+    QString Focused() const
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    // Double-clicks the message line in the window's message list.
+    void DoubleClick(const QString& line)
+    {
+        m_dialog->lbMessages->clear();
+        m_dialog->lbMessages->addItem(line);
+        QListWidgetItem* item = m_dialog->lbMessages->item(0);
+        m_dialog->lbMessages->setCurrentItem(item);
+        emit m_dialog->lbMessages->itemDoubleClicked(item);
+        Settle();
+    }
+
+    // Starts from a known place: the Vehicle page with the year focused.
+    void StartOnVehicleYear()
+    {
+        m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(QStringLiteral("tsVehicleSheet")));
+        Control("odsfVehYear")->setFocus(Qt::OtherFocusReason);
+        Settle();
+        ASSERT_EQ(Focused(), "odsfVehYear");
+    }
+};
+
+TEST_F(RegEntryMessageJumpTests, AMessageLineJumpsToThePageAndFieldItNames)
+{
+    struct Case {
+        const char* name;
+        const char* transType;
+        const char* owner1Type;
+        const char* line;
+        const char* page;     // the page shown afterwards
+        const char* focused;  // the focused control afterwards
+    };
+    const Case cases[] = {
+        {"vehicle field", "TR", "I", "0605F VIN is required", "tsVehicleSheet", "odsfVehVIN"},
+        {"owner page field", "TR", "I", "0204F Owner 1 Last Name is required", "tsOwnerSheet", "dblcbOwner1LastName"},
+        {"a disabled field: only its page", "TR", "I", "0912F Owner Address is required", "tsOwnerSheet", ""},
+        {"pair of names, individual owner: the first, tens of the page", "TR", "I",
+         "0209F Owner 2 Last Name is required", "tsOwnerSheet", "odsfOwner2LastName"},
+        {"pair of names, leasing company: the second, units of the page", "TR", "L",
+         "0209F Owner 2 Last Name is required", "tsLesseeSheet", "dblcbLessee2LastName"},
+        {"a title reads its own page column", "L", "I", "0934F Seller City is required", "tsLienSheet", ""},
+        {"a registration reads the registration page column", "TR", "I", "0934F Seller City is required",
+         "tsPlateSheet", "odsfSellerCity"},
+    };
+    int control = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddRegistration(QStringLiteral("C%1").arg(++control, 4, 10, QLatin1Char('0')), {{"TransType", c.transType},
+                                                  {"Owner1Type", c.owner1Type},
+                                                  {"Lessee1LastName", "LESSEE"},
+                                                  {"Lessee1Type", "I"}});
+        Show();
+        StartOnVehicleYear();
+        DoubleClick(QString::fromLatin1(c.line));
+        EXPECT_EQ(CurrentPage(), c.page);
+        if (*c.focused) {
+            EXPECT_EQ(Focused(), c.focused);
+        }
+        CloseDialog();
+    }
+}
+
+TEST_F(RegEntryMessageJumpTests, TheControlIsFoundWhateverTheCaseOfItsName)
+{
+    ExecSql(db::Database::ForFolder(m_app->TblsFolder()),
+            QStringLiteral("UPDATE MarValid SET ScreenName = 'ODSFVEHMODEL' WHERE Section = 6 AND FieldNum = 31"));
+    AddRegistration(QStringLiteral("C0001"), {{"TransType", "TR"}});
+    Show();
+    m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(QStringLiteral("tsOwnerSheet")));
+    Settle();
+    DoubleClick(QStringLiteral("0631F Vehicle Model is required"));
+    EXPECT_EQ(CurrentPage(), "tsVehicleSheet");
+    EXPECT_EQ(Focused(), "odsfVehModel");
+}
+
+TEST_F(RegEntryMessageJumpTests, LinesThatNameNoFieldAreIgnored)
+{
+    AddRegistration(QStringLiteral("C0001"), {{"TransType", "TR"}});
+    Show();
+    for (const char* line : {"ABCD not a message", "06", "", "6 05F", "06x5F odd", "9999F Report line",
+                             "9998F Report line", "0690F field number out of range", "0189F unknown field"}) {
+        SCOPED_TRACE(line);
+        StartOnVehicleYear();
+        DoubleClick(QString::fromLatin1(line));
+        EXPECT_EQ(CurrentPage(), "tsVehicleSheet");
+        EXPECT_EQ(Focused(), "odsfVehYear");
+    }
+}
+
+} // namespace
