@@ -9,6 +9,7 @@
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
 #include "TRegEntryMessageJump.h"
+#include "TRegEntryPartyTypes.h"
 #include "TRegEntryVin.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -617,6 +618,11 @@ void TfrmRegEntryDlg::RegisterHandlers()
     m_parties->zipLookup = [this](const QString& zipControl) { m_lookups->ZipExit(zipControl); };
     (new TRegEntryMessageJump(*m_form, lbMessages, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
                         [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); }))
+        ->RegisterHandlers();
+    // The four party type combos; the form owns the object.
+    (new TRegEntryPartyTypes(*m_form, *m_parties, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+                             [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); },
+                             [this](bool on) { m_keyPreview = on; }))
         ->RegisterHandlers();
 
     TEntryForm& form = *m_form;

@@ -6,4 +6,5 @@ zarn_add_test(registration_regentry_tests
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryLookups.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryVin.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryMessageJump.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryPartyTypes.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)
