@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QValidator>
@@ -943,6 +944,28 @@ QStringList TfrmRegEntryDlg::ControlsOfGroupCaption(const QString& caption, QWid
         if (groups.contains(control.group) && m_form->Widget(control.name))
             names << control.name;
     return names;
+}
+
+void TfrmRegEntryDlg::FocusControlOnPage(const QString& controlName)
+{
+    QPointer<QWidget> control = m_form->Widget(controlName);
+    if (!control)
+        return;
+    // Called from an exit the focus is still on its way out: turn back once that move is
+    // done.
+    QTimer::singleShot(0, control, [this, control] {
+        if (!control)
+            return;
+        if (QTabWidget* pages = m_form->Pages()) {
+            for (int i = 0; i < pages->count(); ++i) {
+                if (pages->widget(i)->isAncestorOf(control)) {
+                    pages->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        control->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QString TfrmRegEntryDlg::CompanyField(const QString& field) const

@@ -196,9 +196,45 @@ public:
     bool Finished() const { return m_finished; }
     bool Cancelled() const { return m_cancelled; }
 
+    // The combo boxes' Enter protocol, shared by every combo handler of the dialog: Enter
+    // was pressed in a combo box, a combo box's list is open, the form's Enter-moves-on
+    // handling (off while a combo box has the focus), and the value a combo held when it
+    // was entered.
+    bool EnterPressed() const { return m_enterPressed; }
+    void SetEnterPressed(bool pressed) { m_enterPressed = pressed; }
+    bool ListDropped() const { return m_listDropped; }
+    void SetListDropped(bool dropped) { m_listDropped = dropped; }
+    void SetKeyPreview(bool on) { m_keyPreview = on; }
+    const QString& RememberedComboValue() const { return m_rememberedComboValue; }
+    void RememberComboValue(const QString& value) { m_rememberedComboValue = value; }
+    // The duplicate licence test runs once at a time.
+    bool LicenceCheckBusy() const { return m_licenceCheckBusy; }
+    void SetLicenceCheckBusy(bool busy) { m_licenceCheckBusy = busy; }
+
     // The controller of the entry fields' errors (the program's shared one when there is
     // one).
     TEntryController* EntryController() const;
+
+    // Row helpers the field handlers share.
+    QString Text(const QString& field) const;
+    void SetText(const QString& field, const QString& value);
+    void ClearFieldValue(const QString& field);
+    bool Browsing() const;
+    bool Editing() const;
+    // Puts a browsing row into edit state; false (and the row stays browsing) when another
+    // station holds its record lock.
+    bool EnsureEdit();
+    // The names of the page controls bound to the field.
+    QStringList ControlsOfField(const QString& field) const;
+    QStringList ControlsOfFields(const QStringList& fields) const;
+    // Returns a plate of the inventory to stock (a plate the inventory does not know is
+    // skipped); the held plate is forgotten when it was that one.
+    void ReturnPlateToStock(const QString& plate);
+    // The inventory status of a plate; empty when the inventory does not know it.
+    QString InventoryStatus(const QString& plate) const;
+    // Shows the page and puts the focus on the named control.
+    void FocusControlOnPage(const QString& controlName);
+    QString CompanyField(const QString& field) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -243,30 +279,15 @@ private:
     void ShowRow();
     void ApplyPlateReadOnly();
 
-    // Row helpers.
-    QString Text(const QString& field) const;
-    void SetText(const QString& field, const QString& value);
-    void ClearFieldValue(const QString& field);
-    bool Browsing() const;
-    bool Editing() const;
-    // Puts a browsing row into edit state; false (and the row stays browsing) when another
-    // station holds its record lock.
-    bool EnsureEdit();
-    // The names of the page controls bound to the field.
-    QStringList ControlsOfField(const QString& field) const;
-    QStringList ControlsOfFields(const QStringList& fields) const;
     // The names of the controls of a group (and its nested groups) whose caption is given.
     QStringList ControlsOfGroupCaption(const QString& caption, QWidget** group = nullptr) const;
     QString CompanyType() const;
-    QString CompanyField(const QString& field) const;
-    void ReturnPlateToStock(const QString& plate);
     // The seven (Transmit: six) steps that make the row ready for the host.
     void PrepareForHost(bool withLesseeCount);
     // Finish and Validate: commit, prepare, store the addresses, validate, show them.
     void PrepareAndValidate();
     // The caption in front of a control (or the text of a label).
     void SetCaptionOf(const QString& controlName, const QString& caption);
-    QString InventoryStatus(const QString& plate) const;
     void CloseWindow();
 
     std::unique_ptr<TEntryForm> m_form;

@@ -6,10 +6,14 @@
 
 #include "InvPlateAssignment.h"
 #include "RegEntryPreparation.h"
+#include "TRegEntryFields.h"
+#include "TRegEntryInquiries.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
 #include "TRegEntryMessageJump.h"
 #include "TRegEntryPartyTypes.h"
+#include "TRegEntryPicks.h"
+#include "TRegEntryPlate.h"
 #include "TRegEntryVin.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -624,6 +628,12 @@ void TfrmRegEntryDlg::RegisterHandlers()
                              [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); },
                              [this](bool on) { m_keyPreview = on; }))
         ->RegisterHandlers();
+    // The plate, the other field rules, the pick lists and the inquiries; the dialog owns
+    // them.
+    (new TRegEntryPlate(*this))->RegisterHandlers();
+    (new TRegEntryFields(*this))->RegisterHandlers();
+    (new TRegEntryPicks(*this))->RegisterHandlers();
+    (new TRegEntryInquiries(*this))->RegisterHandlers();
 
     TEntryForm& form = *m_form;
     auto guarded = [this](std::function<void(TEntryEventArgs&)> handler) {

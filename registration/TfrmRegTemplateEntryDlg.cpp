@@ -1,0 +1,8 @@
+#include "TfrmRegTemplateEntryDlg.h"
+
+TfrmRegTemplateEntryDlg::TfrmRegTemplateEntryDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Registration Template Entry"));
+}
+
+TfrmRegTemplateEntryDlg::~TfrmRegTemplateEntryDlg() = default;

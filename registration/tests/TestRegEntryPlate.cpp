@@ -1,0 +1,1 @@
+#include "RegEntryDlgTest.h"

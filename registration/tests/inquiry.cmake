@@ -1,0 +1,6 @@
+# The registration entry dialog's inquiry handlers.
+zarn_add_test(registration_inquiry_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.h ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.h ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryInquiries.cpp
+  LIBS registration zarn_enctestsupport kelbhostsim_regt)
