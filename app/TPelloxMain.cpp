@@ -505,6 +505,9 @@ void TPelloxMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // The open windows close first, each by its own close path (an entry dialog saves its
+    // row), while the data modules they work on still stand.
+    m_mdiArea->closeAllSubWindows();
     FreeClosingDataModules();
     tmCheckMaint->stop();
     IdleTimer->stop();

@@ -2,6 +2,7 @@
 
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
+#include "TfrmRegTemplatesSel.h"
 #include "TfrmRegistrationsSel.h"
 #include "data/TdmMASS.h"
 
@@ -33,4 +34,6 @@ void RegisterRegistrationForms(
     registerForm(QStringLiteral("TfrmRegistrationsSel"),
                  [](QWidget* parent) -> QWidget* { return new TfrmRegistrationsSel(parent); });
     registerForm(QStringLiteral("TfrmRegEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
+    registerForm(QStringLiteral("TfrmRegTemplatesSel"),
+                 [](QWidget* parent) -> QWidget* { return new TfrmRegTemplatesSel(parent); });
 }

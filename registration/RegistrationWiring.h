@@ -14,7 +14,7 @@ void CreateRegistrationModules();
 void FreeRegistrationModules();
 
 // Registers the windows of the registration subsystem that the main window opens by
-// class name ("TfrmRegistrationsSel", "TfrmRegEntryDlg"): registerForm takes the class name and a factory that
+// class name ("TfrmRegistrationsSel", "TfrmRegEntryDlg", "TfrmRegTemplatesSel"): registerForm takes the class name and a factory that
 // creates the window with the given parent.
 void RegisterRegistrationForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm);

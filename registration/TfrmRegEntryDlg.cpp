@@ -7,6 +7,7 @@
 #include "RegEntryPreparation.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TRegEntryPicks.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
@@ -544,6 +545,8 @@ void TfrmRegEntryDlg::FormActivate()
     if (Editing())
         m_form->CommitAll();
     RefreshScreenState();
+    if (auto* picks = findChild<TRegEntryPicks*>(QString(), Qt::FindDirectChildrenOnly))
+        picks->ShowLienFavourites();
     if (RegEntryHooks().showLienFavourites)
         RegEntryHooks().showLienFavourites(*this);
 }

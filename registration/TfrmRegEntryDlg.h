@@ -74,6 +74,9 @@ struct TRegEntryHooks {
     std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
     // The required document types of the registration ("a,b,c") for the imaging frame.
     std::function<void(const QString& docTypes)> loadDocTypes;
+    // The imaging frame's Save: stores and uploads the pages and sets DocBundleID and
+    // DocUploaded on the row.
+    std::function<void()> saveImages;
     // The imaging frame's operations panel is enabled or disabled with the control number.
     std::function<void(bool enabled)> enableImagingOperations;
     // Activation: the lienholder favourites boxes are set from the lienholder codes.
@@ -195,6 +198,9 @@ public:
     const QString& TransTypeAtLoad() const { return m_transTypeAtLoad; }
     bool Finished() const { return m_finished; }
     bool Cancelled() const { return m_cancelled; }
+    // Run by Cancel once the row's edits are discarded (and its control number is back):
+    // the plate handlers reserve again the row's plates they returned to stock.
+    std::function<void()> onCancelRestorePlates;
 
     // The combo boxes' Enter protocol, shared by every combo handler of the dialog: Enter
     // was pressed in a combo box, a combo box's list is open, the form's Enter-moves-on

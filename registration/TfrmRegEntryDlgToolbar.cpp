@@ -6,6 +6,7 @@
 
 #include "InvPlateAssignment.h"
 #include "RegEntryPreparation.h"
+#include "RegTemplateSave.h"
 #include "TRegEntryParties.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
@@ -147,6 +148,9 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
             MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
             row.Post();
         }
+        // The row's plates returned to stock in this window are its own again.
+        if (onCancelRestorePlates)
+            onCancelRestorePlates();
         // 4. A plate destroyed, missing or sold meanwhile is no longer this row's.
         const QString kept = Text(QStringLiteral("PlateNo"));
         const QString status = InventoryStatus(kept);
@@ -280,34 +284,13 @@ void TfrmRegEntryDlg::btnSaveTemplateClick()
             return;
         name = ask.TemplateName();
     }
-    TEncTable& templates = *dmPELLOXRegt->RegtTemplateRegtTbl();
-    const bool wasOpen = templates.Active();
-    if (!wasOpen)
-        templates.Open();
-    db::DataSet& row = RegtTable();
-    try {
-        templates.Append();
-        for (int i = 0; i < templates.FieldCount(); ++i) {
-            db::Field* field = templates.FieldAt(i);
-            if (field->Calculated())
-                continue;
-            const QString column = field->FieldName();
-            if (column.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 ||
-                column.compare(QLatin1String("DefaultTemplate"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (db::Field* source = row.FindField(column))
-                field->SetAsString(source->AsString());
-        }
-        templates.FieldByName(QStringLiteral("Name"))->SetAsString(name);
-        templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(false);
-        templates.Post();
-    } catch (...) {
-        if (templates.State() == db::DataSetState::Insert)
-            templates.Cancel();
-        templates.Close();
-        throw;
+    // The template takes what the clerk sees: the field being typed and the address
+    // panels go into the row and the address set first.
+    if (!Browsing()) {
+        m_form->CommitAll();
+        m_parties->StoreAddress(0);
     }
-    templates.Close();
+    SaveRegistrationAsTemplate(name);
 }
 
 void TfrmRegEntryDlg::btnPrintClick()

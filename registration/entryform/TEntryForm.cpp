@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -100,9 +101,26 @@ public:
     void hidePopup() override
     {
         TMapComboBox::hidePopup();
-        if (onCloseUp)
+        if (onCloseUp && !m_closingQuietly)
             onCloseUp();
     }
+
+protected:
+    // Qt closes the list when the combo is hidden (its page turned, the window closed) or
+    // disabled; that is no close-up of the clerk's.
+    void hideEvent(QHideEvent* event) override
+    {
+        const QScopedValueRollback quiet(m_closingQuietly, true);
+        TMapComboBox::hideEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        const QScopedValueRollback quiet(m_closingQuietly, true);
+        TMapComboBox::changeEvent(event);
+    }
+
+private:
+    bool m_closingQuietly = false;
 };
 
 class EntryTextCombo : public TDBComboBox {
@@ -120,9 +138,26 @@ public:
     void hidePopup() override
     {
         TDBComboBox::hidePopup();
-        if (onCloseUp)
+        if (onCloseUp && !m_closingQuietly)
             onCloseUp();
     }
+
+protected:
+    // Qt closes the list when the combo is hidden (its page turned, the window closed) or
+    // disabled; that is no close-up of the clerk's.
+    void hideEvent(QHideEvent* event) override
+    {
+        const QScopedValueRollback quiet(m_closingQuietly, true);
+        TDBComboBox::hideEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        const QScopedValueRollback quiet(m_closingQuietly, true);
+        TDBComboBox::changeEvent(event);
+    }
+
+private:
+    bool m_closingQuietly = false;
 };
 
 bool IgnoredFocusReason(Qt::FocusReason reason)

@@ -12,6 +12,7 @@
 #include "db/TableDef.h"
 #include "entryform/TEntryForm.h"
 
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -702,6 +703,30 @@ TEST_F(EntryFormTest, CombosReportDropDownAndCloseUpAfterStoringTheChoice)
     QApplication::processEvents();
     EXPECT_EQ(SeenWhat(), (QStringList{QStringLiteral("DropDown cbKind"), QStringLiteral("CloseUp cbKind")}));
     m_row->Cancel();
+}
+
+TEST_F(EntryFormTest, HidingOrDisablingACombosOpenListIsNoCloseUp)
+{
+    ShowActive();
+    const struct {
+        const char* combo;
+        const char* how;
+    } cases[] = {{"cbKind", "disabled"}, {"cbKind", "hidden"}, {"cbCity", "disabled"}, {"cbCity", "hidden"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.combo) + " " + c.how);
+        auto* combo = W<QComboBox>(c.combo);
+        FocusTo(c.combo);
+        combo->showPopup();
+        m_seen.clear();
+        if (QByteArray(c.how) == "disabled")
+            combo->setEnabled(false);
+        else
+            combo->hide();
+        QApplication::processEvents();
+        EXPECT_TRUE(SeenWhat().filter(QStringLiteral("CloseUp")).isEmpty()) << SeenWhat().join(QLatin1Char(',')).toStdString();
+        combo->setEnabled(true);
+        combo->show();
+    }
 }
 
 TEST_F(EntryFormTest, ClicksReachTheirHandlers)

@@ -10,6 +10,7 @@
 #include "db/TableDef.h"
 #include "env/TKELBApplication.h"
 #include "services/IInquiryServices.h"
+#include "services/IVinServices.h"
 #include "services/Services.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
@@ -177,7 +178,7 @@ TEST_F(InquiryServicesTest, TheEFormsPageIsTheRegionsAddressWithTicketAndControl
     }
 }
 
-TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeEveryInquiryAnswersNoAnswerAndChangesNothing)
+TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeInsuranceAndNameSearchAnswerNothing)
 {
     // A registration row the insurance verification must leave alone.
     const std::shared_ptr<db::Database> database = db::Database::ForFolder(DataRoot() + "DATA/");
@@ -193,18 +194,6 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeEveryInquiryAnswersNoAnswerA
     EXPECT_EQ(regt.FieldByName(QStringLiteral("Flag1"))->AsString(), QStringLiteral("I"));
     EXPECT_EQ(regt.FieldByName(QStringLiteral("InsCoCode"))->AsString(), QStringLiteral("OLD"));
 
-    VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
-    EXPECT_FALSE(InquiryServices().CreateVehicleInquiry(QStringLiteral("17093000"), QStringLiteral("1G1ZD5STXJF123456"),
-                                                        VehicleInquiryKind::Vin, QString(), QString()));
-    EXPECT_FALSE(InquiryServices().TransmitVehicleInquiry(QStringLiteral("17093000"),
-                                                          QStringLiteral("1G1ZD5STXJF123456"), VehicleInquiryKind::Vin,
-                                                          QString()));
-    EXPECT_FALSE(VehicleInquiryAnswer.ready);
-    EXPECT_EQ(VehicleInquiryAnswer.ownerNameAndDL, QStringLiteral("KEPT"));
-    QHash<QString, QString> columns{{QStringLiteral("Status"), QStringLiteral("0")}};
-    EXPECT_FALSE(InquiryServices().FindInquiryAnswer(QStringLiteral("17093000"), columns));
-    EXPECT_TRUE(columns.isEmpty());
-
     NameSearchRecord.searchValue = QStringLiteral("S12345678");
     NameSearchRecord.searchFlag = QStringLiteral("Y");
     EXPECT_FALSE(InquiryServices().ExecuteNameInquiry());
@@ -214,9 +203,102 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeEveryInquiryAnswersNoAnswerA
     EXPECT_TRUE(wirrel::CallLog().isEmpty());
 
     // The records go back to empty with the services.
+    VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
     ResetServices();
     EXPECT_TRUE(NameSearchRecord.searchValue.isEmpty());
     EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty());
+}
+
+// A decoder that knows a few VINs by heart.
+class KnownVins : public IVinServices {
+public:
+    QHash<QString, QHash<QString, QString>> known;
+    QHash<QString, QString> last;
+    void CreateVinExplosion() override {}
+    bool DecodeVin(const QString& vin) override
+    {
+        last = known.value(vin);
+        return known.contains(vin);
+    }
+    QString GetVinValue(const QString& name) const override { return last.value(name); }
+    QString PoweredByText() const override { return QString(); }
+};
+
+TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromTheVinItself)
+{
+    KnownVins vins;
+    vins.known.insert(QStringLiteral("1HGCM8263LA004352"),
+                      {{"Type", "PS"}, {"Make", "HOND"}, {"FullModel", "ACCORD EX"}, {"Body", "4D"}, {"Year", "2020"}});
+    vins.known.insert(QStringLiteral("1UYVS2538AU000001"), {{"Type", "C"}, {"Make", "UTIL"}, {"Year", "2010"}});
+    InstallVinServices(&vins);
+
+    struct Case {
+        const char* name;
+        const char* created;      // the VIN of the inquiry row, nullptr: none created
+        VehicleInquiryKind kind;
+        const char* sent;         // the value transmitted
+        bool wentOut;
+        const char* status;       // of the answer row, nullptr: no answer row
+        // VehicleInquiryAnswer when ready (nullptr: not ready, and left as it was)
+        const char* makeModelBody;
+        const char* modelYear;
+        const char* makeModelYear;
+        const char* vehicleType;
+    };
+    const Case cases[] = {
+        {"a decoded VIN", "1HGCM8263LA004352", VehicleInquiryKind::Vin, "1HGCM8263LA004352", true, "0",
+         "HOND/ACCORD EX/4D//", "2020/", "HOND/ACCORD EX/4D//2020/", "PS/"},
+        {"a trailer is the list's trailer type", "1UYVS2538AU000001", VehicleInquiryKind::Vin, "1UYVS2538AU000001",
+         true, "0", "UTIL////", "2010/", "UTIL////2010/", "TL/"},
+        {"a VIN that does not decode has no record", "1FTFW1E53MFA00001", VehicleInquiryKind::Vin,
+         "1FTFW1E53MFA00001", true, "1", nullptr, nullptr, nullptr, nullptr},
+        {"a title number inquiry has no record", "T123456", VehicleInquiryKind::TitleNumber, "T123456", true, "1",
+         nullptr, nullptr, nullptr, nullptr},
+        {"an inquiry never created does not go out", nullptr, VehicleInquiryKind::Vin, "1HGCM8263LA004352", false,
+         nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"another VIN than the row's does not go out", "1FTFW1E53MFA00001", VehicleInquiryKind::Vin,
+         "1HGCM8263LA004352", false, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString control = QStringLiteral("1709300%1").arg(n++);
+        VehicleInquiryAnswer.Clear();
+        VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
+        if (c.created) {
+            EXPECT_TRUE(InquiryServices().CreateVehicleInquiry(control, QString::fromLatin1(c.created), c.kind,
+                                                               QString(), QString()));
+        }
+        EXPECT_EQ(InquiryServices().TransmitVehicleInquiry(control, QString::fromLatin1(c.sent), c.kind, QString()),
+                  c.wentOut);
+
+        EXPECT_EQ(VehicleInquiryAnswer.ready, c.makeModelBody != nullptr);
+        if (c.makeModelBody) {
+            EXPECT_EQ(VehicleInquiryAnswer.makeModelBody, QString::fromLatin1(c.makeModelBody));
+            EXPECT_EQ(VehicleInquiryAnswer.modelYear, QString::fromLatin1(c.modelYear));
+            EXPECT_EQ(VehicleInquiryAnswer.makeModelYear, QString::fromLatin1(c.makeModelYear));
+            EXPECT_EQ(VehicleInquiryAnswer.vehicleType, QString::fromLatin1(c.vehicleType));
+            EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty()) << "an earlier answer does not linger";
+        } else {
+            EXPECT_EQ(VehicleInquiryAnswer.ownerNameAndDL, QStringLiteral("KEPT"));
+        }
+
+        QHash<QString, QString> columns{{QStringLiteral("Status"), QStringLiteral("stale")}};
+        EXPECT_EQ(InquiryServices().FindInquiryAnswer(control, columns), c.status != nullptr);
+        EXPECT_EQ(columns.value(QStringLiteral("Status")), QString::fromLatin1(c.status));
+        if (c.makeModelBody) {
+            EXPECT_EQ(columns.value(QStringLiteral("S4AddressC1")) + QLatin1Char('/'),
+                      QString::fromLatin1(c.makeModelBody));
+            EXPECT_EQ(columns.value(QStringLiteral("S4AddressB1")) + QLatin1Char('/'),
+                      QString::fromLatin1(c.modelYear));
+        }
+    }
+    // Another control number has no answer row.
+    QHash<QString, QString> columns;
+    EXPECT_FALSE(InquiryServices().FindInquiryAnswer(QStringLiteral("99999999"), columns));
+    EXPECT_TRUE(columns.isEmpty());
+    EXPECT_TRUE(wirrel::CallLog().isEmpty());
+    InstallVinServices(nullptr);
 }
 
 // An inquiry exchange installed over the stand-in answers instead of it, and the eForms

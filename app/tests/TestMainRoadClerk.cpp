@@ -1,0 +1,513 @@
+// The clerk's whole road through the program's windows on a fresh data root: the program
+// starts and builds its tables, the dealership and its stock are entered, the demo clerk
+// logs on, opens the transaction list from the navigation pane, starts a new issue with
+// the standard template, fills every page of the entry dialog as typed, finishes,
+// reopens, validates and transmits it to the host inside the program; the row comes back
+// complete, its plate issued, and the list shows it.
+
+#include "GuiTestBase.h"
+#include "ProgramWiring.h"
+#include "TNavigationPane.h"
+#include "TPelloxMain.h"
+#include "TStatusBarPanels.h"
+
+#include "InvSerialMasks.h"
+#include "TRegtListModel.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "TfrmRegWizard.h"
+#include "TfrmRegistrationsSel.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TMapComboBox.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A valid VIN (check digit 6) of a 2024 Chevrolet passenger car.
+const char* const kVin = "1G1ZD5ST6RF104527";
+
+class MainRoadClerkTest : public GuiTestBase {
+protected:
+    void TearDown() override
+    {
+        // A road that stopped half-way leaves the entry dialog open: it is closed while
+        // the program's data modules still stand.
+        if (m_window && Dialog()) {
+            Dialog()->parentWidget()->close();
+            Settle();
+        }
+        Clock::Reset();
+        GuiTestBase::TearDown();
+    }
+
+    // Lets the queued focus moves and handlers run; windows closed on the way are deleted
+    // as the program's event loop would delete them.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    static QString Focused()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+    QString Prompts() const { return m_prompts->Texts().join(QLatin1Char('|')); }
+
+    TfrmRegEntryDlg* Dialog() const
+    {
+        return qobject_cast<TfrmRegEntryDlg*>(m_window->FindChildForm(QStringLiteral("TfrmRegEntryDlg")));
+    }
+    TfrmRegistrationsSel* List() const
+    {
+        return qobject_cast<TfrmRegistrationsSel*>(m_window->FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
+    }
+    QWidget* Control(const char* name) const { return Dialog()->Form().Widget(QString::fromLatin1(name)); }
+    QString Shown(const char* name) const { return Dialog()->Form().Value(QString::fromLatin1(name)); }
+    QString ComboText(const char* name) const
+    {
+        auto* combo = qobject_cast<QComboBox*>(Control(name));
+        return combo ? combo->currentText() : QString();
+    }
+    static QString Row(const char* column)
+    {
+        return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(column))->AsString();
+    }
+
+    // --- the clerk at the entry dialog ---------------------------------------------------
+
+    // Clicks into a field, its page turned to first.
+    void Enter(const char* name)
+    {
+        QWidget* w = Control(name);
+        ASSERT_NE(w, nullptr) << name;
+        QTabWidget* pages = Dialog()->pgcRegiEnt;
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if (pages->indexOf(p) >= 0) {
+                if (pages->currentWidget() != p)
+                    pages->setCurrentWidget(p);
+                break;
+            }
+        }
+        Settle();
+        w->setFocus(Qt::MouseFocusReason);
+        Settle();
+        ASSERT_EQ(Focused(), QString::fromLatin1(name)) << "asked: " << Prompts().toStdString();
+    }
+    // Clicks into a field, types over what it shows and tabs on.
+    void Type(const char* name, const QString& text)
+    {
+        Enter(name);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget* w = QApplication::focusWidget();
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Tab);
+        Settle();
+    }
+    // Clicks into a combo box, opens its list, picks the item of the code and tabs on.
+    void Choose(const char* name, const char* code)
+    {
+        Enter(name);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        auto* combo = qobject_cast<TMapComboBox*>(Control(name));
+        ASSERT_NE(combo, nullptr) << name;
+        const int index = combo->findText(QLatin1Char('|') + QString::fromLatin1(code), Qt::MatchEndsWith);
+        ASSERT_GE(index, 0) << name << " has no " << code;
+        combo->showPopup();
+        Settle();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        combo->hidePopup();
+        Settle();
+        QTest::keyClick(combo, Qt::Key_Tab);
+        Settle();
+    }
+    // Tabs (or clicks) onto a check box or button and presses the space bar.
+    void Press(const char* name)
+    {
+        Enter(name);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QTest::keyClick(Control(name), Qt::Key_Space);
+        Settle();
+    }
+    // Brings the main window to the front again (the offscreen platform does not give it
+    // back its activation when a modal dialog closes).
+    void Activate()
+    {
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        Settle();
+    }
+
+    // --- what is entered before the road ------------------------------------------------
+
+    // The dealership as Company Maintenance enters it: the company of the host's demo
+    // clerk, numbering its transactions itself, with its one location.
+    void EnterDealership()
+    {
+        ASSERT_TRUE(dmMASS->OpenCompanyTable());
+        db::Table& company = *dmMASS->CompanyTbl();
+        company.Append();
+        const QList<std::pair<const char*, QString>> values = {
+            {"Version", "1.00"},     {"Type", "D"},       {"KELBCode", "KELB0001"},   {"DMVCode", "D0001234"},
+            {"Name1", "NORTH SHORE MOTORS"}, {"Address1", "120 HIGHLAND AVE"}, {"City", "SALEM"},
+            {"County", "ESSEX"},     {"State", "MA"},     {"Zip", "01970"},           {"Contact", "DEMO CLERK"},
+            {"Phone", "9785550100"}, {"ControlNo", "A0001"},
+        };
+        company.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        for (const auto& [column, value] : values)
+            company.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+        company.FieldByName(QStringLiteral("UseAutoControl"))->SetAsBoolean(true);
+        company.Post();
+        db::Table& location = *dmMASS->LocationTbl();
+        location.Append();
+        location.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("MAIN"));
+        location.FieldByName(QStringLiteral("DefaultLoc"))->SetAsBoolean(true);
+        location.Post();
+        company.Close();
+        Global->SetCompanySel(1);
+    }
+    // Three passenger plates of the May series received at the main location, as the
+    // inventory receives a range.
+    void ReceivePlates()
+    {
+        InvOpenMasks(QStringLiteral("PAN"));
+        QString maskInfo;
+        ASSERT_TRUE(InvMatchSerialMask(QStringLiteral("510AA"), 5, maskInfo));
+        const QString last = InvIncrementSerial(QStringLiteral("510AA"), 2, maskInfo);
+        ASSERT_EQ(last, QStringLiteral("510AC"));
+        ASSERT_TRUE(dmPELLOXInv->AddOrChangeRange(3, QString(), QStringLiteral("510AA"), last, maskInfo, QString(), 5,
+                                                  nullptr, 1));
+    }
+    // The dealership's standard template, as the template window keeps it: the default
+    // template, a New Issue.
+    static void AddStandardTemplate()
+    {
+        TEncTable templates(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGTPT"));
+        templates.Open();
+        templates.Append();
+        templates.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        templates.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("STANDARD"));
+        templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(true);
+        templates.FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("NA"));
+        templates.Post();
+    }
+
+    // The inventory status and control number of a plate ("R/A0001").
+    static QString Item(const QString& serial)
+    {
+        db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
+                    QStringLiteral("SELECT IvStat, IvControlID FROM MAIDET WHERE IvSerial = ?"));
+        q.SetParam(0, serial);
+        q.Open();
+        if (q.Eof())
+            return QString();
+        return q.FieldByName(QStringLiteral("IvStat"))->AsString() + QLatin1Char('/') +
+               q.FieldByName(QStringLiteral("IvControlID"))->AsString();
+    }
+    // The non-empty message lines stored for the registration.
+    static QStringList StoredMessages(const QString& control)
+    {
+        db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
+                    QStringLiteral("SELECT * FROM MAREGMSG WHERE Control = ?"));
+        q.SetParam(0, control);
+        q.Open();
+        QStringList lines;
+        for (int i = 1; !q.Eof() && i <= 10; ++i) {
+            const QString line = q.FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
+            if (!line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+    // The rows of the list: control number, status, status text, name, plate, transaction.
+    QStringList ListedRows() const
+    {
+        QStringList rows;
+        const TRegtListModel& model = *List()->Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList values;
+            for (const char* column : {"Control", "Status", "StatusText", "FullName", "PlateNo", "TransDesc"})
+                values << model.Text(row, QString::fromLatin1(column));
+            rows << values.join(QLatin1Char('/'));
+        }
+        return rows;
+    }
+
+    // Start-up, the dealership, the demo clerk's logon, the stock and the standard
+    // template; then the list from the navigation pane, New and the wizard's OK: the
+    // entry dialog is open on the new row A0001.
+    void StartNewRegistration()
+    {
+        Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
+
+        // The program starts on the fresh data root and builds its tables; the dealership is
+        // entered; the demo clerk logs on.
+        WireSubsystems();
+        m_started = &CreateMainWindow();
+        TPelloxMain& window = *m_started;
+        ASSERT_FALSE(window.StartupFailed());
+        EnterDealership();
+        if (HasFatalFailure())
+            return;
+        ActivateLoggingOn();
+        ASSERT_TRUE(LoggedOn);
+        EXPECT_EQ(ActiveCompanyId, 1);
+        EXPECT_EQ(window.StatusPanels()->PanelText(0), QStringLiteral("DEMO"));
+        ReceivePlates();
+        AddStandardTemplate();
+        if (HasFatalFailure())
+            return;
+        window.resize(1200, 900);
+        window.show();
+        Activate();
+        m_prompts->Clear();
+
+        // The transaction list from the Registration entry of the navigation pane.
+        auto* actRegistration = window.findChild<QAction*>(QStringLiteral("actRegistration"));
+        ASSERT_NE(actRegistration, nullptr);
+        window.NavigationPane()->ShowPage(QStringLiteral("Process"));
+        QAbstractButton* navigation = window.NavigationPane()->ButtonFor(actRegistration);
+        ASSERT_NE(navigation, nullptr);
+        ASSERT_TRUE(navigation->isEnabled());
+        QTest::mouseClick(navigation, Qt::LeftButton);
+        Settle();
+        TfrmRegistrationsSel* list = List();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(ListedRows().isEmpty());
+
+        // New: the wizard proposes the company's next control number and the standard
+        // template; OK appends the row and opens the entry dialog on it.
+        QString proposedControl;
+        QString proposedTemplate;
+        ModalDriver wizard(QStringLiteral("frmRegWizard"));
+        wizard.Then([&](QDialog& dialog) {
+            auto& w = static_cast<TfrmRegWizard&>(dialog);
+            proposedControl = w.edtControl->text();
+            proposedTemplate = w.dblcbTemplate->currentText();
+            QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->btnRegistration, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(wizard.AllStepsRun());
+        EXPECT_EQ(proposedControl, QStringLiteral("A0001"));
+        EXPECT_EQ(proposedTemplate, QStringLiteral("STANDARD"));
+        TfrmRegEntryDlg* dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        Activate();
+        EXPECT_EQ(dialog->Mark(), TEntryMark::New);
+        EXPECT_EQ(Row("Control"), "A0001");
+        EXPECT_EQ(Row("Status"), "A");
+        EXPECT_EQ(Row("TransType"), "NA");
+        EXPECT_EQ(dialog->osfControl->text(), QStringLiteral("A0001"));
+    }
+
+    TPelloxMain* m_started = nullptr;
+};
+
+TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssued)
+{
+    StartNewRegistration();
+    ASSERT_FALSE(HasFatalFailure());
+    TfrmRegistrationsSel* list = List();
+    TfrmRegEntryDlg* dialog = Dialog();
+
+    // Vehicle: the VIN decodes into year, make and vehicle type.
+    Type("odsfVehVIN", QString::fromLatin1(kVin));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("VehVIN"), kVin);
+    EXPECT_EQ(Row("VehYear"), "2024");
+    EXPECT_EQ(Row("VehMake"), "CHEV");
+    EXPECT_EQ(Row("VehType"), "PS");
+    EXPECT_EQ(Shown("odsfVehYear"), "2024");
+    EXPECT_EQ(Shown("dblcbVehMake"), "CHEV");
+    Choose("dblcbVehType", "N");
+    Choose("dblcbVehRegtType", "PS");
+    Type("odsfVehModel", QStringLiteral("MALIBU"));
+    Choose("dblcbVehBody", "4D");
+    Choose("dblcbVehPrimColor", "BK");
+    Type("odsfVehGW", QStringLiteral("4000"));
+    Choose("dblcbVehMotive", "G");
+    Type("odsfVehPassenger", QStringLiteral("5"));
+    // A new car's delivery miles ask nothing.
+    Type("odpfVehOdom", QStringLiteral("12"));
+    Choose("dblcbOdomCode", "ACT");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
+             {"VehNewUsed", "N"}, {"VehModel", "MALIBU"}, {"VehBody", "4D"}, {"VehPrimColor", "BK"},
+             {"VehGrossWeight", "4000"}, {"VehFuelType", "G"}, {"VehPassenger", "5"}, {"VehOdometer", "12"},
+             {"OwnerZip", "ACT"}})
+        EXPECT_EQ(Row(column), value) << column;
+    EXPECT_EQ(Prompts(), QString());
+
+    // Owner: an individual new to the dealership; the residential zip code fills city and
+    // state, and the mailing address takes the residential one.
+    Choose("dblcbOwner1Type", "I");
+    Type("dblcbOwner1LastName", QStringLiteral("DOE"));
+    Type("odsfOwner1FirstName", QStringLiteral("JANE"));
+    Type("odpfOwner1DOB", QStringLiteral("03141985"));
+    Choose("dblcbOwner1DLState", "MA");
+    Type("odsfOwner1DL", QStringLiteral("S12345678"));
+    Press("cbAddOwner1");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("Owner1Add"), "A");
+    EXPECT_TRUE(Control("odsfDwellAddr1")->isEnabled());
+    Type("odsfDwellAddr1", QStringLiteral("12 ESSEX ST"));
+    Type("dblcbDwellZip", QStringLiteral("01970"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ComboText("odsfDwellCity"), QStringLiteral("SALEM"));
+    EXPECT_EQ(Shown("dblcbDwellState"), QStringLiteral("MA"));
+    Press("btnOwnerMailResidential");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("12 ESSEX ST"));
+    EXPECT_EQ(ComboText("odsfOwnerCity"), QStringLiteral("SALEM"));
+    EXPECT_EQ(Shown("dblcbOwnerState"), QStringLiteral("MA"));
+    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
+             {"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JANE"},
+             {"Owner1DOBCalc", "03/14/1985"}, {"Owner1DLState", "MA"}, {"Owner1DL", "S12345678"}})
+        EXPECT_EQ(Row(column), value) << column;
+    EXPECT_EQ(Prompts(), QString());
+
+    // Lien and insurance: the fresh data root has no lienholders or insurers on file to
+    // pick from, so the clerk types them.
+    Type("odsfLiensAttached", QStringLiteral("Y"));
+    Type("dblcbLien1Name", QStringLiteral("SALEM FIVE BANK"));
+    Type("odsfLien1Code", QStringLiteral("C12345"));
+    Type("odsfLien1Addr1", QStringLiteral("210 ESSEX ST"));
+    Type("dblcbLien1Zip", QStringLiteral("01970"));
+    Type("dblcbInsCo", QStringLiteral("SAFETY INSURANCE"));
+    Type("dblcInsCode", QStringLiteral("123"));
+    Type("odpfInsEffDate", QStringLiteral("05152024"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ComboText("odsfLien1City"), QStringLiteral("SALEM"));
+    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
+             {"LiensAttached", "Y"}, {"Lien1Name", "SALEM FIVE BANK"}, {"Lien1Code", "C12345"},
+             {"InsCoName", "SAFETY INSURANCE"}, {"InsCoCode", "123"}, {"InsCoEffDate", "05/15/2024"}})
+        EXPECT_EQ(Row(column), value) << column;
+    EXPECT_EQ(Prompts(), QString());
+
+    // Plate/Fees: entering the plate number reserves the next plate of the type from the
+    // stock of the plate location for this control number.
+    Choose("dblcbPlateType", "PAN");
+    Enter("odsfPlateNo");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("PlateNo"), "510AA");
+    EXPECT_EQ(Shown("odsfPlateNo"), "510AA");
+    EXPECT_EQ(Item(QStringLiteral("510AA")), "R/A0001");
+    EXPECT_EQ(Item(QStringLiteral("510AB")), "A/");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    Type("odnfVehPrice", QStringLiteral("18500"));
+    Type("odnfVehMSRP", QStringLiteral("21000"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("PlateTypeKELB"), "PAN");
+    EXPECT_EQ(Row("VehSalesPrice").toDouble(), 18500.0);
+    EXPECT_EQ(Prompts(), QString());
+
+    // Finish: the row is stored with nothing left for validation to report, the plate
+    // stays reserved, and the dialog closes back to the list.
+    QTest::mouseClick(dialog->btnSave, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(StoredMessages(QStringLiteral("A0001")), QStringList());
+    EXPECT_EQ(Item(QStringLiteral("510AA")), "R/A0001");
+    EXPECT_EQ(ListedRows(), QStringList{"A0001/A/Incomplete/DOE, JANE/510AA/New Issue"});
+
+    // The clerk reopens the row from the list (Open) ...
+    QTableView* grid = list->dbgRegSel;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    Settle();
+    ASSERT_EQ(list->CurrentRow(), 0);
+    // (the toolbar is wider than the offscreen screen: its overflow holds Open's button)
+    list->actOpen->trigger();
+    Settle();
+    dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    Activate();
+    EXPECT_EQ(dialog->Mark(), TEntryMark::Existing);
+    EXPECT_EQ(Row("Control"), "A0001");
+
+    // ... validates it: no messages, Transmit enabled ...
+    QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(dialog->lbMessages->count(), 0);
+    EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName(QStringLiteral("Validated"))->AsBoolean());
+    ASSERT_TRUE(dialog->btnTransmit->isEnabled());
+
+    // ... and transmits it: the host completes it and the plate is issued.
+    QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(dialog->lbMessages->count(), 0);
+    EXPECT_EQ(Row("Status"), "Z");
+    EXPECT_EQ(Row("StatusText"), "Complete");
+    EXPECT_EQ(Row("PlateNo"), "510AA");
+    EXPECT_FALSE(Row("ValidatedTransKey").isEmpty());
+    EXPECT_EQ(StoredMessages(QStringLiteral("A0001")), QStringList());
+    EXPECT_EQ(Item(QStringLiteral("510AA")), "I/A0001");
+    EXPECT_EQ(Item(QStringLiteral("510AB")), "A/");
+
+    // Closing the dialog returns to the list, which shows the row complete.
+    dialog->parentWidget()->close();
+    Settle();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(ListedRows(), QStringList{"A0001/Z/Complete/DOE, JANE/510AA/New Issue"});
+    EXPECT_EQ(Prompts(), QString());
+}
+
+} // namespace
+
+TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirst)
+{
+    StartNewRegistration();
+    ASSERT_FALSE(HasFatalFailure());
+    // The clerk is still typing the model when the program is closed.
+    Enter("odsfVehModel");
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MALIBU"));
+    m_started->close();
+    Settle();
+
+    db::Query stored(db::Database::ForFolder(KELBApplication->DataFolder()),
+                     QStringLiteral("SELECT VehModel FROM MAREGT WHERE Control = ?"));
+    stored.SetParam(0, QStringLiteral("A0001"));
+    stored.Open();
+    ASSERT_FALSE(stored.Eof());
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("VehModel"))->AsString(), QStringLiteral("MALIBU"));
+}

@@ -1,0 +1,376 @@
+#include "TfrmRegTemplatesSel.h"
+
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegTemplateEntryDlg.h"
+#include "crypto/TEncTable.h"
+#include "data/DatabaseRoutines.h"
+#include "db/DataSet.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "env/EAbort.h"
+#include "env/FileUtils.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LockedElsewhere =
+    QStringLiteral("This template is being edited by another workstation.\rOpening in read-only mode.");
+const QString DefaultNotDeleted = QStringLiteral("The default template cannot be deleted.");
+const QString AskDelete = QStringLiteral("About to delete registration template %1. OK to Continue?");
+
+// A hint "short|long": the short part (or the long one when there is none) as the tool
+// tip, the long part in the status line.
+const char* const HintProperty = "hint";
+
+void SetHint(QObject* object, const QString& hint)
+{
+    object->setProperty(HintProperty, hint);
+}
+
+QString NameOf(const db::DataSet& templates)
+{
+    return templates.FieldByName(QStringLiteral("Name"))->AsString();
+}
+
+bool Changing(const db::DataSet& templates)
+{
+    return templates.State() == db::DataSetState::Edit || templates.State() == db::DataSetState::Insert;
+}
+
+} // namespace
+
+TfrmRegTemplatesSel::TfrmRegTemplatesSel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRegTemplatesSel"));
+    setWindowTitle(QStringLiteral("Registration Template"));
+    setModal(true);
+    // A single border: the size is the window's own.
+    setSizeGripEnabled(false);
+    BuildControls();
+    FormCreate();
+}
+
+TfrmRegTemplatesSel::~TfrmRegTemplatesSel()
+{
+    if (!m_closed) {
+        try {
+            FormClose();
+        } catch (...) {
+            // Closing on the way out: nothing more to do with it.
+        }
+    }
+}
+
+db::DataSet& TfrmRegTemplatesSel::Templates()
+{
+    return *dmPELLOXRegt->RegtTemplateTbl();
+}
+
+void TfrmRegTemplatesSel::BuildControls()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const char* name, const QString& caption, const QString& hint, void (TfrmRegTemplatesSel::*handler)()) {
+        auto* b = new QToolButton(ToolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        SetHint(b, hint);
+        connect(b, &QToolButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        ToolBar->addWidget(b);
+        return b;
+    };
+    btnNew = button("btnNew", QStringLiteral("&New"), QStringLiteral("New|Create new registration template"),
+                    &TfrmRegTemplatesSel::btnNewClick);
+    btnOpen = button("btnOpen", QStringLiteral("&Open"), QStringLiteral("Open|Open selected registration template"),
+                     &TfrmRegTemplatesSel::btnOpenClick);
+    btnDelete = button("btnDelete", QStringLiteral("&Delete"),
+                       QStringLiteral("Delete|Delete selected registration template"), &TfrmRegTemplatesSel::btnDeleteClick);
+    btnExit = button("btnExit", QStringLiteral("E&xit"), QStringLiteral("Exit|Close window"),
+                     &TfrmRegTemplatesSel::btnExitClick);
+    btnHelp = button("btnHelp", QStringLiteral("&Help"), QStringLiteral("Help|Help for process"),
+                     &TfrmRegTemplatesSel::btnHelpClick);
+
+    dbgRegSel = new QTableWidget(0, 1, this);
+    dbgRegSel->setObjectName(QStringLiteral("dbgRegSel"));
+    dbgRegSel->setHorizontalHeaderLabels({QStringLiteral("Name")});
+    dbgRegSel->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgRegSel->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgRegSel->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgRegSel->verticalHeader()->setVisible(false);
+    dbgRegSel->horizontalHeader()->setStretchLastSection(true);
+    dbgRegSel->setWordWrap(false);
+    dbgRegSel->setColumnWidth(0, 44 * dbgRegSel->fontMetrics().averageCharWidth() + 8);
+    SetHint(dbgRegSel, QStringLiteral("|Double click an item to open it."));
+    dbgRegSel->installEventFilter(this);
+    connect(dbgRegSel, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { dbgRegSelDblClick(); }); });
+    connect(dbgRegSel, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row != previous)
+                    GridRowChanged(row);
+            });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(dbgRegSel);
+    resize(qMax(dbgRegSel->columnWidth(0) + 40, ToolBar->sizeHint().width()), 300);
+}
+
+void TfrmRegTemplatesSel::ApplyHints()
+{
+    const bool show = Global ? Global->GetShowHints() : true;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        const QVariant hint = widget->property(HintProperty);
+        if (!hint.isValid())
+            continue;
+        const QString text = hint.toString();
+        const int bar = text.indexOf(QLatin1Char('|'));
+        const QString shortHint = bar < 0 ? text : text.left(bar);
+        const QString longHint = bar < 0 ? text : text.mid(bar + 1);
+        widget->setToolTip(show ? (shortHint.isEmpty() ? longHint : shortHint) : QString());
+        widget->setStatusTip(longHint);
+    }
+}
+
+// --- life cycle ---------------------------------------------------------------------------
+
+void TfrmRegTemplatesSel::FormCreate()
+{
+    // The window is centred on the screen by its modal showing.
+    OpenTableOrRaise(Templates());
+    ApplyHints();
+    RefreshList();
+}
+
+void TfrmRegTemplatesSel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void TfrmRegTemplatesSel::FormActivate()
+{
+    RefreshList();
+    dbgRegSel->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmRegTemplatesSel::done(int result)
+{
+    if (!m_closed) {
+        try {
+            FormClose();
+        } catch (const std::exception& error) {
+            ShowMessageOk(QString::fromUtf8(error.what()), mtError);
+        }
+    }
+    QDialog::done(result);
+}
+
+void TfrmRegTemplatesSel::FormClose()
+{
+    m_closed = true;
+    if (dmPELLOXRegt)
+        CloseTableOrRaise(Templates());
+}
+
+void TfrmRegTemplatesSel::btnExitClick()
+{
+    reject();
+}
+
+void TfrmRegTemplatesSel::btnHelpClick()
+{
+    // Help is the program's web help (the window's topic is HelpContext).
+    if (Global)
+        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+}
+
+void TfrmRegTemplatesSel::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const EAbort&) {
+    } catch (const std::exception& error) {
+        ShowMessageOk(QString::fromUtf8(error.what()), mtError);
+    }
+    // Whatever the handler left, the grid shows the table.
+    RefreshList();
+}
+
+// --- the list -------------------------------------------------------------------------------
+
+void TfrmRegTemplatesSel::RefreshList()
+{
+    if (m_closed || !dmPELLOXRegt)
+        return;
+    db::DataSet& templates = Templates();
+    if (!templates.Active())
+        return;
+    m_refreshing = true;
+    const QSignalBlocker quiet(dbgRegSel);
+    if (!Changing(templates)) {
+        // Walking the rows moves the table: back to its row afterwards.
+        QStringList names;
+        const db::Bookmark current = templates.GetBookmark();
+        for (templates.First(); !templates.Eof(); templates.Next())
+            names << NameOf(templates);
+        if (current >= 0 && templates.BookmarkValid(current))
+            templates.GotoBookmark(current);
+        else
+            templates.First();
+        dbgRegSel->setRowCount(int(names.size()));
+        for (int row = 0; row < names.size(); ++row)
+            SetLine(row, names[row]);
+        const int row = templates.IsEmpty() ? -1 : templates.RecNo() - 1;
+        if (row >= 0)
+            dbgRegSel->setCurrentCell(row, 0);
+    } else {
+        // A row being changed stays so (its record lock with it): only its own line follows
+        // it; a row being inserted shows at the end of the list.
+        const bool inserting = templates.State() == db::DataSetState::Insert;
+        const int lines = templates.RecordCount() + (inserting ? 1 : 0);
+        const int row = inserting ? lines - 1 : templates.RecNo() - 1;
+        if (dbgRegSel->rowCount() != lines)
+            dbgRegSel->setRowCount(lines);
+        if (row >= 0 && row < lines) {
+            SetLine(row, NameOf(templates));
+            dbgRegSel->setCurrentCell(row, 0);
+        }
+    }
+    m_refreshing = false;
+    EnableButtons();
+}
+
+void TfrmRegTemplatesSel::SetLine(int row, const QString& name)
+{
+    if (QTableWidgetItem* line = dbgRegSel->item(row, 0)) {
+        if (line->text() != name)
+            line->setText(name);
+    } else {
+        dbgRegSel->setItem(row, 0, new QTableWidgetItem(name));
+    }
+}
+
+void TfrmRegTemplatesSel::EnableButtons()
+{
+    const bool any = dbgRegSel->rowCount() > 0;
+    btnOpen->setEnabled(any);
+    btnDelete->setEnabled(any);
+}
+
+int TfrmRegTemplatesSel::CurrentRow() const
+{
+    return dbgRegSel->currentRow();
+}
+
+void TfrmRegTemplatesSel::SetCurrentRow(int row)
+{
+    dbgRegSel->setCurrentCell(row, 0);
+}
+
+void TfrmRegTemplatesSel::GridRowChanged(int row)
+{
+    if (m_refreshing || row < 0)
+        return;
+    Guarded([this, row] {
+        db::DataSet& templates = Templates();
+        if (Changing(templates)) {
+            // The row being changed is settled first; the rows may then stand elsewhere.
+            const QString name = dbgRegSel->item(row, 0) ? dbgRegSel->item(row, 0)->text() : QString();
+            templates.CheckBrowseMode();
+            templates.Locate(QStringLiteral("Name"), {name});
+            return;
+        }
+        if (row < templates.RecordCount())
+            templates.MoveBy(row - (templates.RecNo() - 1));
+    });
+}
+
+// --- commands -------------------------------------------------------------------------------
+
+void TfrmRegTemplatesSel::ShowEntryDialog()
+{
+    TfrmRegTemplateEntryDlg entry(this);
+    if (entry.objectName().isEmpty())
+        entry.setObjectName(QStringLiteral("frmRegTemplateEntryDlg"));
+    entry.exec();
+}
+
+void TfrmRegTemplatesSel::btnNewClick()
+{
+    db::DataSet& templates = Templates();
+    templates.Append();
+    templates.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+    templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(false);
+    ShowEntryDialog();
+}
+
+void TfrmRegTemplatesSel::btnOpenClick()
+{
+    db::DataSet& templates = Templates();
+    if (templates.IsEmpty() && templates.State() != db::DataSetState::Insert)
+        return;
+    try {
+        templates.Edit();
+    } catch (const EDatabaseError&) {
+        // Another station holds the record lock.
+        ShowMessageOk(LockedElsewhere, mtInformation);
+        templates.Cancel();
+    }
+    ShowEntryDialog();
+}
+
+void TfrmRegTemplatesSel::dbgRegSelDblClick()
+{
+    btnOpenClick();
+}
+
+bool TfrmRegTemplatesSel::dbgRegSelKeyDown(int key)
+{
+    if (key != Qt::Key_Space)
+        return false;
+    Guarded([this] {
+        btnOpenClick();
+        RefreshList();
+        const int next = CurrentRow() + 1;
+        if (next > 0 && next < dbgRegSel->rowCount())
+            SetCurrentRow(next);
+    });
+    return true;
+}
+
+void TfrmRegTemplatesSel::btnDeleteClick()
+{
+    db::DataSet& templates = Templates();
+    if (templates.IsEmpty() && templates.State() != db::DataSetState::Insert)
+        return;
+    if (templates.FieldByName(QStringLiteral("DefaultTemplate"))->AsBoolean()) {
+        ShowMessageOk(DefaultNotDeleted, mtInformation);
+        return;
+    }
+    if (ShowMessageYesNo(AskDelete.arg(NameOf(templates)), mtConfirmation) == mrYes)
+        templates.Delete();
+}
+
+bool TfrmRegTemplatesSel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgRegSel && event->type() == QEvent::KeyPress) {
+        if (dbgRegSelKeyDown(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
