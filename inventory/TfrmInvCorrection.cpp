@@ -10,6 +10,7 @@
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 
 #include <QGridLayout>
@@ -26,14 +27,6 @@
 #include <exception>
 
 namespace {
-
-// Short and long hint of a "short|long" hint text: the tool tip and the status-bar text.
-void SetHint(QWidget* widget, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
-    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
 
 QLineEdit* PlateField(QWidget* owner, const char* name)
 {

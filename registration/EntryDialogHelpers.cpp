@@ -2,14 +2,31 @@
 
 #include "entryform/TEntryForm.h"
 
+#include "components/TEntryController.h"
+#include "data/TdmPELLOX.h"
+
+#include "data/TdmPELLOXData.h"
+#include "data/TdmPELLOXTbls.h"
 #include "db/DataSet.h"
+#include "db/DatabaseError.h"
 #include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/EAbort.h"
 #include "session/SessionState.h"
+#include "settings/TGlobal.h"
 #include "strings/StringResources.h"
+#include "ui/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 QStringList EntryCodeListItems(const QString& listName, int variant)
 {
@@ -43,6 +60,113 @@ QStringList EntryLookupItems(db::DataSet* list, const QString& key, const QStrin
         items << list->FieldByName(shown)->AsString() + QLatin1Char('|') + list->FieldByName(key)->AsString();
     list->First();
     return items;
+}
+
+void FillEntryCodeCombos(TEntryForm& form, const std::function<int(const TEntryControlDef&)>& variantOf)
+{
+    for (const TEntryControlDef& control : form.Definition().controls) {
+        if (control.kind != TEntryKind::CodeCombo || control.codeList.isEmpty())
+            continue;
+        form.SetComboItems(control.name, EntryCodeListItems(control.codeList, variantOf(control)));
+    }
+}
+
+void FillEntryLookupCombo(TEntryForm& form, const QString& controlName,
+                          const std::function<db::DataSet*(const QString&)>& tableOf)
+{
+    const TEntryControlDef* control = form.Definition().Control(controlName);
+    if (!control)
+        return;
+    db::DataSet* list = tableOf(control->lookupTable);
+    if (!list || !list->Active())
+        return;
+    const QString& key = control->lookupKey;
+    const QString display = control->lookupDisplay.isEmpty() ? key : control->lookupDisplay;
+    if (key.isEmpty() || !list->FindField(key) || !list->FindField(display))
+        return;
+    form.SetComboItems(controlName, EntryLookupItems(list, key, control->lookupDisplay));
+}
+
+db::DataSet* SharedEntryLookupTable(const QString& name)
+{
+    if (dmPELLOXData) {
+        if (name == QLatin1String("OwnerSelTbl"))
+            return dmPELLOXData->OwnerSelTbl();
+        if (name == QLatin1String("OwnerSelLseTbl"))
+            return dmPELLOXData->OwnerSelLseTbl();
+        if (name == QLatin1String("LienSelTbl"))
+            return dmPELLOXData->LienSelTbl();
+        if (name == QLatin1String("InsSelTbl"))
+            return dmPELLOXData->InsSelTbl();
+        if (name == QLatin1String("InsCodeSelTbl"))
+            return dmPELLOXData->InsCodeSelTbl();
+    }
+    if (dmPELLOXTbls) {
+        if (name == QLatin1String("VehMakeTbl"))
+            return dmPELLOXTbls->VehMakeTbl();
+        if (name == QLatin1String("VehBodyTbl"))
+            return dmPELLOXTbls->VehBodyTbl();
+        if (name == QLatin1String("InvTypeTbl"))
+            return dmPELLOXTbls->InvTypeTbl();
+    }
+    return nullptr;
+}
+
+void OpenEntryLookupTables(const QList<db::DataSet*>& tables, QList<db::DataSet*>& opened)
+{
+    for (db::DataSet* table : tables) {
+        if (!table || table->Active())
+            continue;
+        try {
+            table->Open();
+            opened << table;
+        } catch (const EDatabaseError&) {
+            // A pick list whose table cannot be opened stays empty; the dialog works on.
+        }
+    }
+}
+
+void CloseEntryLookupTables(QList<db::DataSet*>& opened)
+{
+    for (db::DataSet* table : std::as_const(opened))
+        if (table->Active())
+            table->Close();
+    opened.clear();
+}
+
+void FilterEntryPlateTypes(db::Query& types, const QString& flag)
+{
+    types.SetOnFilterRecord([flag](db::DataSet& row) { return row.FieldByName(flag)->AsBoolean(); });
+    types.SetFiltered(true);
+    if (!types.Active())
+        types.Open();
+}
+
+QString EntryRowText(const db::DataSet& row, const QString& field)
+{
+    if (!row.Active())
+        return {};
+    return row.FieldByName(field)->AsString();
+}
+
+void SetEntryRowText(TEntryForm& form, db::DataSet& row, const QString& field, const QString& value)
+{
+    row.FieldByName(field)->SetAsString(value);
+    form.ShowField(field);
+}
+
+bool EntryRowBrowsing(const db::DataSet& row)
+{
+    const db::DataSetState state = row.State();
+    return state == db::DataSetState::Browse || state == db::DataSetState::Inactive;
+}
+
+void ShowDropDownWhenRows(QWidget* combo, db::DataSet* rows)
+{
+    if (!combo)
+        return;
+    const bool any = rows && rows->Active() && !rows->IsEmpty();
+    combo->setStyleSheet(any ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
 }
 
 void TEntryComboKeys::Enter()
@@ -84,4 +208,110 @@ bool IsEnterToMoveOn(QObject* watched, QEvent* event)
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
         return false;
     return !qobject_cast<QAbstractButton*>(watched) && !qobject_cast<QPlainTextEdit*>(watched);
+}
+
+std::unique_ptr<TEntryController> OwnEntryControllerWhenNoShared()
+{
+    if (!dmPELLOX || !dmPELLOX->EntryController())
+        return std::make_unique<TEntryController>();
+    return nullptr;
+}
+
+TEntryController* SharedOrOwnEntryController(const std::unique_ptr<TEntryController>& own)
+{
+    return own ? own.get() : dmPELLOX->EntryController();
+}
+
+bool RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const EDatabaseError& error) {
+        ShowMessageOk(QString::fromStdString(error.what()), mtError);
+    } catch (const std::exception& error) {
+        ShowMessageOk(QString::fromLocal8Bit(error.what()), mtError);
+    }
+    return false;
+}
+
+QToolButton* AddEntryToolButton(QToolBar* toolBar, const QString& name, const QString& caption, const QString& hint,
+                                const std::function<void()>& onClick)
+{
+    auto* button = new QToolButton(toolBar);
+    button->setObjectName(name);
+    button->setText(caption);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    toolBar->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, toolBar, [onClick] { RunGuarded(onClick); });
+    return button;
+}
+
+void HideHintsWhenOff(QWidget* window)
+{
+    if (!Global || Global->GetShowHints())
+        return;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        widget->setProperty("hint", widget->toolTip());
+        widget->setToolTip(QString());
+    }
+}
+
+QWidget* NewFocusTrap(const QString& name, QWidget* parent)
+{
+    auto* trap = new QWidget(parent);
+    trap->setObjectName(name);
+    trap->setFocusPolicy(Qt::TabFocus);
+    trap->setFixedSize(0, 0);
+    return trap;
+}
+
+bool TakesTabFocus(QWidget* widget)
+{
+    return widget && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+}
+
+void EnableFocusTraps(QWidget* main, QWidget* prior, QWidget* next, QWidget* now)
+{
+    const bool inside = now && main && main->isAncestorOf(now);
+    if (prior && next) {
+        prior->setEnabled(inside);
+        next->setEnabled(inside);
+    }
+}
+
+void AfterTrapFocus(QObject* context, QWidget* trap, const std::function<void()>& onTrap)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [trap, onTrap] {
+            if (QApplication::focusWidget() != trap)
+                return;
+            RunGuarded(onTrap);
+        },
+        Qt::QueuedConnection);
+}
+
+void FocusControlLater(QTabWidget* pages, QWidget* control)
+{
+    if (!control)
+        return;
+    QPointer<QWidget> target = control;
+    QPointer<QTabWidget> book = pages;
+    QTimer::singleShot(0, control, [target, book] {
+        if (!target)
+            return;
+        if (book) {
+            for (int i = 0; i < book->count(); ++i) {
+                if (book->widget(i)->isAncestorOf(target)) {
+                    book->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -28,12 +28,9 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
-#include "env/EAbort.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
-#include "strings/StringResources.h"
-#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +45,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QValidator>
@@ -88,39 +84,6 @@ public:
     }
 };
 
-// A code list of the string libraries as combo items ("description|code"). STATESTBL
-// lies in the common library, every other list in the product's. Variant 0 takes every
-// line, another variant the lines flagged "Y" in that column.
-QStringList CodeListItems(const QString& listName, int variant)
-{
-    const StringLibrary& library =
-        listName == QLatin1String("STATESTBL") ? CommonStringLibrary : ProductStringLibrary;
-    if (!library.IsLoaded())
-        return {};
-    QStringList lines;
-    const QString type = QString::fromLatin1(kStringListType);
-    if (variant > 0)
-        LoadCodeListResourceEx(library, listName, type, variant, true, true, QChar(u','), lines);
-    else
-        LoadCodeListResource(library, listName, type, true, true, QChar(u','), lines);
-    QStringList items;
-    for (const QString& line : lines) {
-        const qsizetype tab = line.lastIndexOf(QChar(u'\t'));
-        items << (tab < 0 ? line + QLatin1Char('|') + line : line.left(tab) + QLatin1Char('|') + line.mid(tab + 1));
-    }
-    return items;
-}
-
-// A zero-size panel that takes the focus by Tab (the page-turning focus traps).
-QWidget* FocusTrap(const QString& name, QWidget* parent)
-{
-    auto* trap = new QWidget(parent);
-    trap->setObjectName(name);
-    trap->setFocusPolicy(Qt::TabFocus);
-    trap->setFixedSize(0, 0);
-    return trap;
-}
-
 } // namespace
 
 TRegEntryHooks& RegEntryHooks()
@@ -136,8 +99,7 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
     setObjectName(QStringLiteral("TfrmRegEntryDlg"));
     setWindowTitle(QStringLiteral("Registration Entry"));
     setProperty("helpContext", 202);
-    if (!dmPELLOX || !dmPELLOX->EntryController())
-        m_ownController = std::make_unique<TEntryController>();
+    m_ownController = OwnEntryControllerWhenNoShared();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
     BuildFrame();
     RegisterHandlers();
@@ -146,6 +108,12 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
 
 TfrmRegEntryDlg::~TfrmRegEntryDlg()
 {
+    // The child widgets go before QObject would drop the connections, and their going
+    // moves the focus: the focus watches (the dialog's and its handler objects') must not
+    // reach a half-destroyed dialog.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : children())
+        QObject::disconnect(qApp, nullptr, child, nullptr);
     // A window freed without its close (the program ending) still lets go of the tables.
     if (!m_closing) {
         try {
@@ -159,9 +127,7 @@ TfrmRegEntryDlg::~TfrmRegEntryDlg()
 
 TEntryController* TfrmRegEntryDlg::EntryController() const
 {
-    if (m_ownController)
-        return m_ownController.get();
-    return dmPELLOX->EntryController();
+    return SharedOrOwnEntryController(m_ownController);
 }
 
 db::DataSet& TfrmRegEntryDlg::RegtTable() const
@@ -189,7 +155,7 @@ void TfrmRegEntryDlg::BuildFrame()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
     // The traps stand before and after the pages in the focus chain: created in that order.
-    pnlPrior = FocusTrap(QStringLiteral("pnlPrior"), pnlMain);
+    pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
     mainLayout->addWidget(pnlPrior);
     m_form = std::make_unique<TEntryForm>(RegEntryFormDef(), pnlMain, QStringLiteral("pgcRegiEnt"));
     pgcRegiEnt = m_form->Pages();
@@ -199,7 +165,7 @@ void TfrmRegEntryDlg::BuildFrame()
             field->installEventFilter(this);
     }
     mainLayout->addWidget(pgcRegiEnt, 1);
-    pnlNext = FocusTrap(QStringLiteral("pnlNext"), pnlMain);
+    pnlNext = NewFocusTrap(QStringLiteral("pnlNext"), pnlMain);
     mainLayout->addWidget(pnlNext);
     pnlPrior->setEnabled(false);
     pnlNext->setEnabled(false);
@@ -243,21 +209,22 @@ void TfrmRegEntryDlg::BuildStatusPanel()
         return label;
     };
 
+    auto addEdit = [this, row](const QString& name, int maxLength, QValidator* validator) {
+        auto* edit = new QLineEdit(pnlStatus);
+        edit->setObjectName(name);
+        edit->setMaxLength(maxLength);
+        validator->setParent(edit);
+        edit->setValidator(validator);
+        edit->installEventFilter(this);
+        row->addWidget(edit);
+        return edit;
+    };
+
     addLabel(QStringLiteral("lblControl"), QStringLiteral("Control:"));
-    osfControl = new QLineEdit(pnlStatus);
-    osfControl->setObjectName(kControl);
-    osfControl->setMaxLength(8);
-    osfControl->setValidator(new ControlNumberValidator(osfControl));
-    osfControl->installEventFilter(this);
-    row->addWidget(osfControl);
+    osfControl = addEdit(kControl, 8, new ControlNumberValidator());
 
     addLabel(QStringLiteral("lblDealerNbr"), QStringLiteral("Dealer Number:"));
-    odsfDealerNbr = new QLineEdit(pnlStatus);
-    odsfDealerNbr->setObjectName(kDealerNbr);
-    odsfDealerNbr->setMaxLength(9);
-    odsfDealerNbr->setValidator(new DigitsValidator(odsfDealerNbr));
-    odsfDealerNbr->installEventFilter(this);
-    row->addWidget(odsfDealerNbr);
+    odsfDealerNbr = addEdit(kDealerNbr, 9, new DigitsValidator());
 
     addLabel(QStringLiteral("lblSaleType"), QStringLiteral("Sale Type:"));
     dblcbSaleType = new TMapComboBox(pnlStatus);
@@ -289,14 +256,7 @@ void TfrmRegEntryDlg::BuildToolBar()
     ToolBar->setFocusPolicy(Qt::ClickFocus);
     auto add = [this](const QString& name, const QString& caption, const QString& hint,
                       void (TfrmRegEntryDlg::*handler)()) {
-        auto* button = new QToolButton(ToolBar);
-        button->setObjectName(name);
-        button->setText(caption);
-        button->setToolTip(hint);
-        button->setFocusPolicy(Qt::NoFocus);
-        ToolBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        return button;
+        return AddEntryToolButton(ToolBar, name, caption, hint, [this, handler] { (this->*handler)(); });
     };
     btnNew = add(QStringLiteral("btnNew"), QStringLiteral("&New"), QStringLiteral("Create new registration"),
                  &TfrmRegEntryDlg::btnNewClick);
@@ -320,20 +280,6 @@ void TfrmRegEntryDlg::BuildToolBar()
     btnHelp = add(QStringLiteral("btnHelp"), QStringLiteral("&Help"), QString(), &TfrmRegEntryDlg::btnHelpClick);
 }
 
-bool TfrmRegEntryDlg::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& error) {
-        ShowMessageOk(QString::fromStdString(error.what()), mtError);
-    } catch (const std::exception& error) {
-        ShowMessageOk(QString::fromLocal8Bit(error.what()), mtError);
-    }
-    return false;
-}
-
 // --- creation ---------------------------------------------------------------------------
 
 void TfrmRegEntryDlg::FormCreate()
@@ -343,12 +289,7 @@ void TfrmRegEntryDlg::FormCreate()
     m_cancelled = false;
     db::DataSet& row = RegtTable();
     ClearTradeInVerification(ActiveCompanyId, Text(QStringLiteral("Control")));
-    if (Global && !Global->GetShowHints()) {
-        for (QWidget* widget : findChildren<QWidget*>()) {
-            widget->setProperty("hint", widget->toolTip());
-            widget->setToolTip(QString());
-        }
-    }
+    HideHintsWhenOff(this);
     Loaded();
 
     // 2. pick lists; the Vehicle page first
@@ -377,13 +318,7 @@ void TfrmRegEntryDlg::FormCreate()
         m_transTypeAtLoad = Text(QStringLiteral("TransType"));
 
     // 6. drop-down buttons of the name pick lists only when there is something to pick
-    auto showDropDown = [this](const QString& combo, db::DataSet* list) {
-        QWidget* widget = m_form->Widget(combo);
-        if (!widget)
-            return;
-        const bool rows = list && list->Active() && !list->IsEmpty();
-        widget->setStyleSheet(rows ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    };
+    auto showDropDown = [this](const QString& combo, db::DataSet* list) { ShowDropDownWhenRows(m_form->Widget(combo), list); };
     showDropDown(QStringLiteral("dblcbOwner1LastName"), LookupDataSet(QStringLiteral("OwnerSelTbl")));
     showDropDown(QStringLiteral("dblcbLesseeLastName"), LookupDataSet(QStringLiteral("OwnerSelLseTbl")));
     showDropDown(QStringLiteral("dblcbLessee2LastName"), LookupDataSet(QStringLiteral("OwnerSelLseTbl")));
@@ -423,24 +358,17 @@ void TfrmRegEntryDlg::Loaded()
 void TfrmRegEntryDlg::FillPickLists()
 {
     const QString companyType = CompanyType();
-    for (const TEntryControlDef& control : m_form->Definition().controls) {
-        if (control.kind != TEntryKind::CodeCombo || control.codeList.isEmpty())
-            continue;
-        int variant = control.variant;
+    FillEntryCodeCombos(*m_form, [&companyType](const TEntryControlDef& control) {
         // The tax exemptions a company may grant depend on its type.
-        if (control.field == QLatin1String("TaxExemptCode")) {
-            if (companyType == QLatin1String("B") || companyType == QLatin1String("I"))
-                variant = 1;
-            else if (companyType == QLatin1String("L"))
-                variant = 3;
-            else
-                variant = 2;
-        }
-        m_form->SetComboItems(control.name, CodeListItems(control.codeList, variant));
-    }
+        if (control.field != QLatin1String("TaxExemptCode"))
+            return control.variant;
+        if (companyType == QLatin1String("B") || companyType == QLatin1String("I"))
+            return 1;
+        return companyType == QLatin1String("L") ? 3 : 2;
+    });
     dblcbSaleType->clear();
     dblcbSaleType->addItems(
-        CodeListItems(QStringLiteral("MASALETYPETBL"), companyType == QLatin1String("I") ? 1 : 2));
+        EntryCodeListItems(QStringLiteral("MASALETYPETBL"), companyType == QLatin1String("I") ? 1 : 2));
 }
 
 db::DataSet* TfrmRegEntryDlg::LookupDataSet(const QString& name) const
@@ -451,18 +379,8 @@ db::DataSet* TfrmRegEntryDlg::LookupDataSet(const QString& name) const
         return m_kelbCompany.get();
     if (name == QLatin1String("LocationMainTbl"))
         return dmMASS ? dmMASS->LocationMainTbl() : nullptr;
-    if (dmPELLOXData) {
-        if (name == QLatin1String("OwnerSelTbl"))
-            return dmPELLOXData->OwnerSelTbl();
-        if (name == QLatin1String("OwnerSelLseTbl"))
-            return dmPELLOXData->OwnerSelLseTbl();
-        if (name == QLatin1String("LienSelTbl"))
-            return dmPELLOXData->LienSelTbl();
-        if (name == QLatin1String("InsSelTbl"))
-            return dmPELLOXData->InsSelTbl();
-        if (name == QLatin1String("InsCodeSelTbl"))
-            return dmPELLOXData->InsCodeSelTbl();
-    }
+    if (db::DataSet* shared = SharedEntryLookupTable(name))
+        return shared;
     if (dmPELLOXInv) {
         if (name == QLatin1String("InvDtlFindTbl"))
             return dmPELLOXInv->InvDtlFindTbl();
@@ -470,16 +388,10 @@ db::DataSet* TfrmRegEntryDlg::LookupDataSet(const QString& name) const
             return dmPELLOXInv->InvDetailRegtTbl();
     }
     if (dmPELLOXTbls) {
-        if (name == QLatin1String("VehMakeTbl"))
-            return dmPELLOXTbls->VehMakeTbl();
-        if (name == QLatin1String("VehBodyTbl"))
-            return dmPELLOXTbls->VehBodyTbl();
         if (name == QLatin1String("qryOdoCode"))
             return dmPELLOXTbls->qryOdoCode();
         if (name == QLatin1String("InvDescTbl"))
             return dmPELLOXTbls->InvDescTbl();
-        if (name == QLatin1String("InvTypeTbl"))
-            return dmPELLOXTbls->InvTypeTbl();
     }
     return nullptr;
 }
@@ -490,25 +402,15 @@ void TfrmRegEntryDlg::OpenLookupTables()
                                         "InsSelTbl",        "InsCodeSelTbl", "InvDtlFindTbl", "InvDetailRegtTbl",
                                         "VehMakeTbl",       "VehBodyTbl",  "qryOdoCode",     "InvDescTbl",
                                         "InvTypeTbl",       "KelbCompanyTbl"};
-    for (const char* name : names) {
-        db::DataSet* dataSet = LookupDataSet(QString::fromLatin1(name));
-        if (!dataSet || dataSet->Active())
-            continue;
-        try {
-            dataSet->Open();
-            m_openedLookups << dataSet;
-        } catch (const EDatabaseError&) {
-            // A pick list whose table cannot be opened stays empty; the dialog works on.
-        }
-    }
+    QList<db::DataSet*> tables;
+    for (const char* name : names)
+        tables << LookupDataSet(QString::fromLatin1(name));
+    OpenEntryLookupTables(tables, m_openedLookups);
 }
 
 void TfrmRegEntryDlg::CloseLookupTables()
 {
-    for (db::DataSet* dataSet : std::as_const(m_openedLookups))
-        if (dataSet->Active())
-            dataSet->Close();
-    m_openedLookups.clear();
+    CloseEntryLookupTables(m_openedLookups);
 }
 
 void TfrmRegEntryDlg::FillLookupCombos()
@@ -521,21 +423,7 @@ void TfrmRegEntryDlg::FillLookupCombos()
 
 void TfrmRegEntryDlg::FillLookupCombo(const QString& controlName)
 {
-    const TEntryControlDef* control = m_form->Definition().Control(controlName);
-    if (!control)
-        return;
-    db::DataSet* list = LookupDataSet(control->lookupTable);
-    if (!list || !list->Active())
-        return;
-    const QString key = control->lookupKey;
-    const QString display = control->lookupDisplay.isEmpty() ? key : control->lookupDisplay;
-    if (key.isEmpty() || !list->FindField(key) || !list->FindField(display))
-        return;
-    QStringList items;
-    for (list->First(); !list->Eof(); list->Next())
-        items << list->FieldByName(display)->AsString() + QLatin1Char('|') + list->FieldByName(key)->AsString();
-    list->First();
-    m_form->SetComboItems(controlName, items);
+    FillEntryLookupCombo(*m_form, controlName, [this](const QString& name) { return LookupDataSet(name); });
 }
 
 // --- activation and close ---------------------------------------------------------------
@@ -685,31 +573,24 @@ bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
         // trap: that is no tabbing out of the page.
         const bool turned = PageTurnedUnderFocus();
         QWidget* trap = static_cast<QWidget*>(watched);
-        QMetaObject::invokeMethod(
-            this,
-            [this, trap, turned] {
-                if (QApplication::focusWidget() != trap)
-                    return;
-                Guarded([this, trap, turned] {
-                    if (turned) {
-                        FocusFirstAfter(pnlPrior);
-                    } else if (trap == pnlNext) {
-                        // pnlNextEnter: the last page saves without closing; the others turn.
-                        if (pgcRegiEnt->currentWidget() == m_form->Page(QStringLiteral("tsPlateSheet"))) {
-                            SaveRegistration(false);
-                            ToolBar->setFocus(Qt::OtherFocusReason);
-                        } else {
-                            NextPage();
-                            FocusFirstAfter(pnlPrior);
-                        }
-                    } else {
-                        // pnlPriorEnter
-                        PriorPage();
-                        FocusLastBefore(pnlNext);
-                    }
-                });
-            },
-            Qt::QueuedConnection);
+        AfterTrapFocus(this, trap, [this, trap, turned] {
+            if (turned) {
+                FocusFirstAfter(pnlPrior);
+            } else if (trap == pnlNext) {
+                // pnlNextEnter: the last page saves without closing; the others turn.
+                if (pgcRegiEnt->currentWidget() == m_form->Page(QStringLiteral("tsPlateSheet"))) {
+                    SaveRegistration(false);
+                    ToolBar->setFocus(Qt::OtherFocusReason);
+                } else {
+                    NextPage();
+                    FocusFirstAfter(pnlPrior);
+                }
+            } else {
+                // pnlPriorEnter
+                PriorPage();
+                FocusLastBefore(pnlNext);
+            }
+        });
     }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -739,11 +620,7 @@ void TfrmRegEntryDlg::FocusChanged(QWidget*, QWidget* now)
     if (now && now != pnlNext && now != pnlPrior)
         m_lastField = now;
     // pnlMainEnter / pnlMainExit: the traps take the focus only while it is in the pages.
-    const bool inside = now && pnlMain && pnlMain->isAncestorOf(now);
-    if (pnlPrior && pnlNext) {
-        pnlPrior->setEnabled(inside);
-        pnlNext->setEnabled(inside);
-    }
+    EnableFocusTraps(pnlMain, pnlPrior, pnlNext, now);
 }
 
 void TfrmRegEntryDlg::PageChanged(int index)
@@ -829,15 +706,6 @@ void TfrmRegEntryDlg::LeaveFocusedControl()
     m_form->LeaveFocusedControl();
 }
 
-namespace {
-
-bool TakesTabFocus(QWidget* widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
-}
-
-} // namespace
-
 void TfrmRegEntryDlg::FocusFirstAfter(QWidget* trap)
 {
     for (QWidget* w = trap->nextInFocusChain(); w && w != trap && w != pnlNext; w = w->nextInFocusChain()) {
@@ -862,16 +730,12 @@ void TfrmRegEntryDlg::FocusLastBefore(QWidget* trap)
 
 QString TfrmRegEntryDlg::Text(const QString& field) const
 {
-    const db::DataSet& row = RegtTable();
-    if (!row.Active())
-        return {};
-    return row.FieldByName(field)->AsString();
+    return EntryRowText(RegtTable(), field);
 }
 
 void TfrmRegEntryDlg::SetText(const QString& field, const QString& value)
 {
-    RegtTable().FieldByName(field)->SetAsString(value);
-    m_form->ShowField(field);
+    SetEntryRowText(*m_form, RegtTable(), field, value);
 }
 
 void TfrmRegEntryDlg::ClearFieldValue(const QString& field)
@@ -882,8 +746,7 @@ void TfrmRegEntryDlg::ClearFieldValue(const QString& field)
 
 bool TfrmRegEntryDlg::Browsing() const
 {
-    const db::DataSetState state = RegtTable().State();
-    return state == db::DataSetState::Browse || state == db::DataSetState::Inactive;
+    return EntryRowBrowsing(RegtTable());
 }
 
 bool TfrmRegEntryDlg::Editing() const
@@ -951,24 +814,7 @@ QStringList TfrmRegEntryDlg::ControlsOfGroupCaption(const QString& caption, QWid
 
 void TfrmRegEntryDlg::FocusControlOnPage(const QString& controlName)
 {
-    QPointer<QWidget> control = m_form->Widget(controlName);
-    if (!control)
-        return;
-    // Called from an exit the focus is still on its way out: turn back once that move is
-    // done.
-    QTimer::singleShot(0, control, [this, control] {
-        if (!control)
-            return;
-        if (QTabWidget* pages = m_form->Pages()) {
-            for (int i = 0; i < pages->count(); ++i) {
-                if (pages->widget(i)->isAncestorOf(control)) {
-                    pages->setCurrentIndex(i);
-                    break;
-                }
-            }
-        }
-        control->setFocus(Qt::OtherFocusReason);
-    });
+    FocusControlLater(m_form->Pages(), m_form->Widget(controlName));
 }
 
 QString TfrmRegEntryDlg::CompanyField(const QString& field) const

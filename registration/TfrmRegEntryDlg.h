@@ -26,6 +26,7 @@
 // Services of later parts (print selection, eForms, help, the document imaging frame)
 // are reached through RegEntryHooks(); a hook that is not set does nothing.
 
+#include "EntryDialogHelpers.h"
 #include "RegEntryOpening.h"
 
 #include <QPointer>
@@ -206,11 +207,11 @@ public:
     // was pressed in a combo box, a combo box's list is open, the form's Enter-moves-on
     // handling (off while a combo box has the focus), and the value a combo held when it
     // was entered.
-    bool EnterPressed() const { return m_enterPressed; }
-    void SetEnterPressed(bool pressed) { m_enterPressed = pressed; }
-    bool ListDropped() const { return m_listDropped; }
-    void SetListDropped(bool dropped) { m_listDropped = dropped; }
-    void SetKeyPreview(bool on) { m_keyPreview = on; }
+    bool EnterPressed() const { return m_combo.EnterPressed(); }
+    void SetEnterPressed(bool pressed) { m_combo.SetEnterPressed(pressed); }
+    bool ListDropped() const { return m_combo.ListDropped(); }
+    void SetListDropped(bool dropped) { m_combo.SetListDropped(dropped); }
+    void SetKeyPreview(bool on) { m_combo.SetKeyPreview(on); }
     const QString& RememberedComboValue() const { return m_rememberedComboValue; }
     void RememberComboValue(const QString& value) { m_rememberedComboValue = value; }
     // The duplicate licence test runs once at a time.
@@ -260,9 +261,8 @@ private:
     void FillLookupCombo(const QString& controlName);
     db::DataSet* LookupDataSet(const QString& name) const;
 
-    // Runs a handler as the program's general exception handler would: an error is shown
-    // as an error box (a silent abort is not) and does not leave the handler.
-    bool Guarded(const std::function<void()>& handler);
+    // Runs a handler as the program's general exception handler would (RunGuarded).
+    bool Guarded(const std::function<void()>& handler) { return RunGuarded(handler); }
 
     // The status panel's two bound fields.
     void ShowStatusFields();
@@ -290,6 +290,10 @@ private:
     QString CompanyType() const;
     // The seven (Transmit: six) steps that make the row ready for the host.
     void PrepareForHost(bool withLesseeCount);
+    // Validate and Transmit start alike: nothing runs while a field's error is pending; on
+    // an Incomplete row the focus first goes to the page's first control (which may raise
+    // one). True when no error is pending.
+    bool NoFieldErrorPending();
     // Finish and Validate: commit, prepare, store the addresses, validate, show them.
     void PrepareAndValidate();
     // The caption in front of a control (or the text of a label).
@@ -313,9 +317,7 @@ private:
     bool m_cancelled = false;
     bool m_closing = false;
     bool m_licenceCheckBusy = false;
-    bool m_enterPressed = false;   // Enter was pressed in a combo box
-    bool m_listDropped = false;    // a combo box's list is open
-    bool m_keyPreview = true;      // Enter moves on (off while a combo box handles it)
+    TEntryComboKeys m_combo;       // the combo boxes' Enter protocol
     QString m_rememberedComboValue;
     bool m_plateReadOnly = false;
     QString m_lastTemplateName;

@@ -34,9 +34,6 @@
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
 
-#include <QPlainTextEdit>
-#include <QKeyEvent>
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -402,10 +399,7 @@ void TfrmRegEntryDlg::FilterPlateTypes()
         flag = QStringLiteral("KELBIssue");
     else if (transType == QLatin1String("NR"))
         flag = QStringLiteral("KELBReassign");
-    types.SetOnFilterRecord([flag](db::DataSet& rowOfTypes) { return rowOfTypes.FieldByName(flag)->AsBoolean(); });
-    types.SetFiltered(true);
-    if (!types.Active())
-        types.Open();
+    FilterEntryPlateTypes(types, flag);
     // The plate-type list follows the filter.
     FillLookupCombo(QStringLiteral("dblcbPlateType"));
     m_form->ShowField(QStringLiteral("PlateTypeKELB"));
@@ -554,9 +548,7 @@ void TfrmRegEntryDlg::CBExit(QWidget* sender)
 
 void TfrmRegEntryDlg::CBEnter(QWidget* sender)
 {
-    m_enterPressed = false;
-    m_listDropped = false;
-    m_keyPreview = false;
+    m_combo.Enter();
     const QString name = sender ? sender->objectName() : QString();
     if (RegtTable().Active() && name == QLatin1String("dblcbVehType"))
         m_rememberedComboValue = Text(QStringLiteral("VehNewUsed"));
@@ -566,41 +558,28 @@ void TfrmRegEntryDlg::CBEnter(QWidget* sender)
 
 void TfrmRegEntryDlg::CBKeyPress(TEntryEventArgs& e)
 {
-    if (e.key != QLatin1Char('\r'))
-        return;
-    e.handled = true;
-    m_enterPressed = true;
-    if (!m_listDropped)
+    if (m_combo.KeyPress(e))
         CBExitAndMoveOn(e.sender);
 }
 
 void TfrmRegEntryDlg::CBCloseUp(QWidget* sender)
 {
-    m_listDropped = false;
-    if (m_enterPressed)
+    if (m_combo.CloseUp())
         CBExitAndMoveOn(sender);
 }
 
 void TfrmRegEntryDlg::CBExitAndMoveOn(QWidget* sender)
 {
     CBExit(sender);
-    m_keyPreview = true;
-    if (m_enterPressed) {
-        m_enterPressed = false;
+    if (m_combo.ExitDone())
         m_form->MoveToNextControl();
-    }
 }
 
 bool TfrmRegEntryDlg::FormKeyPress(QObject* watched, QEvent* event)
 {
     // Enter in a field moves to the next control; buttons keep it (it presses them) and
     // a combo box that handles Enter itself turns this off while it has the focus.
-    if (event->type() != QEvent::KeyPress || !m_keyPreview)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
-        return false;
-    if (qobject_cast<QAbstractButton*>(watched) || qobject_cast<QPlainTextEdit*>(watched))
+    if (!m_combo.KeyPreview() || !IsEnterToMoveOn(watched, event))
         return false;
     m_form->MoveToNextControl();
     return true;
@@ -626,7 +605,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
     // The four party type combos; the form owns the object.
     (new TRegEntryPartyTypes(*m_form, *m_parties, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
                              [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); },
-                             [this](bool on) { m_keyPreview = on; }))
+                             [this](bool on) { m_combo.SetKeyPreview(on); }))
         ->RegisterHandlers();
     // The plate, the other field rules, the pick lists and the inquiries; the dialog owns
     // them.
@@ -641,7 +620,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
     };
     form.SetHandler(QStringLiteral("CBExit"), guarded([this](TEntryEventArgs& e) { CBExitAndMoveOn(e.sender); }));
     form.SetHandler(QStringLiteral("CBEnter"), guarded([this](TEntryEventArgs& e) { CBEnter(e.sender); }));
-    form.SetHandler(QStringLiteral("CBDropDown"), [this](TEntryEventArgs&) { m_listDropped = true; });
+    form.SetHandler(QStringLiteral("CBDropDown"), [this](TEntryEventArgs&) { m_combo.DropDown(); });
     form.SetHandler(QStringLiteral("CBKeyPress"), guarded([this](TEntryEventArgs& e) { CBKeyPress(e); }));
     form.SetHandler(QStringLiteral("CBTblCloseUp"), guarded([this](TEntryEventArgs& e) { CBCloseUp(e.sender); }));
     form.SetHandler(QStringLiteral("CBCloseUp"), guarded([this](TEntryEventArgs& e) { CBCloseUp(e.sender); }));
@@ -683,7 +662,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
             return;
         e.sender->setFocusPolicy(Qt::NoFocus);
         for (QWidget* w = e.sender->nextInFocusChain(); w && w != e.sender; w = w->nextInFocusChain()) {
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !e.sender->isAncestorOf(w)) {
+            if (TakesTabFocus(w) && !e.sender->isAncestorOf(w)) {
                 w->setFocus(Qt::TabFocusReason);
                 return;
             }

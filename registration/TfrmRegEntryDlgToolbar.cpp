@@ -214,15 +214,20 @@ void TfrmRegEntryDlg::osfControlExit()
 
 // --- Validate and Transmit --------------------------------------------------------------
 
-void TfrmRegEntryDlg::btnValidateClick()
+bool TfrmRegEntryDlg::NoFieldErrorPending()
 {
     if (EntryController()->ErrorPending())
-        return;
-    db::DataSet& row = RegtTable();
+        return false;
     if (Text(QStringLiteral("Status")) == QLatin1String("A"))
         FocusFirstControl();
-    if (EntryController()->ErrorPending())
+    return !EntryController()->ErrorPending();
+}
+
+void TfrmRegEntryDlg::btnValidateClick()
+{
+    if (!NoFieldErrorPending())
         return;
+    db::DataSet& row = RegtTable();
     if (!EnsureEdit())
         return;
     PrepareAndValidate();
@@ -234,13 +239,9 @@ void TfrmRegEntryDlg::btnValidateClick()
 
 void TfrmRegEntryDlg::btnTransmitClick()
 {
-    if (EntryController()->ErrorPending())
+    if (!NoFieldErrorPending())
         return;
     db::DataSet& row = RegtTable();
-    if (Text(QStringLiteral("Status")) == QLatin1String("A"))
-        FocusFirstControl();
-    if (EntryController()->ErrorPending())
-        return;
     HostExchangeGuard exchange;
     auto after = [this, &row] {
         if (dmPELLOXInv) {

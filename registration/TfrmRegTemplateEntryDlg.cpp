@@ -10,7 +10,6 @@
 #include "components/TEntryController.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmPELLOX.h"
-#include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
@@ -18,22 +17,16 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
-#include "env/EAbort.h"
 #include "session/SessionState.h"
-#include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,21 +41,6 @@ const char* const kLesseeFields[] = {"LesseeLastName", "LesseeType",    "LesseeF
                                      "LesseeDLState",  "LesseeDL",      "LesseeFID",       "LesseeDOB",
                                      "LesseeAddr1",    "LesseeCity",    "LesseeState",     "LesseeZip"};
 
-// A zero-size panel that takes the focus by Tab (the page-turning focus traps).
-QWidget* FocusTrap(const QString& name, QWidget* parent)
-{
-    auto* trap = new QWidget(parent);
-    trap->setObjectName(name);
-    trap->setFocusPolicy(Qt::TabFocus);
-    trap->setFixedSize(0, 0);
-    return trap;
-}
-
-bool TakesTabFocus(QWidget* widget)
-{
-    return widget && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
-}
-
 } // namespace
 
 // --- construction -----------------------------------------------------------------------
@@ -72,8 +50,7 @@ TfrmRegTemplateEntryDlg::TfrmRegTemplateEntryDlg(QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("frmRegTemplateEntryDlg"));
     setWindowTitle(QStringLiteral("Registration Template Entry"));
     setProperty("helpContext", 202);
-    if (!dmPELLOX || !dmPELLOX->EntryController())
-        m_ownController = std::make_unique<TEntryController>();
+    m_ownController = OwnEntryControllerWhenNoShared();
     BuildFrame();
     RegisterHandlers();
     FormCreate();
@@ -101,9 +78,7 @@ db::DataSet& TfrmRegTemplateEntryDlg::Row() const
 
 TEntryController* TfrmRegTemplateEntryDlg::EntryController() const
 {
-    if (m_ownController)
-        return m_ownController.get();
-    return dmPELLOX->EntryController();
+    return SharedOrOwnEntryController(m_ownController);
 }
 
 void TfrmRegTemplateEntryDlg::BuildFrame()
@@ -116,13 +91,7 @@ void TfrmRegTemplateEntryDlg::BuildFrame()
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [this](const QString& name, const QString& caption, void (TfrmRegTemplateEntryDlg::*handler)()) {
-        auto* button = new QToolButton(ToolBar);
-        button->setObjectName(name);
-        button->setText(caption);
-        button->setFocusPolicy(Qt::NoFocus);
-        ToolBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        return button;
+        return AddEntryToolButton(ToolBar, name, caption, QString(), [this, handler] { (this->*handler)(); });
     };
     btnSave = add(QStringLiteral("btnSave"), QStringLiteral("&Save"), &TfrmRegTemplateEntryDlg::btnSaveClick);
     btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), &TfrmRegTemplateEntryDlg::btnCancelClick);
@@ -145,8 +114,8 @@ void TfrmRegTemplateEntryDlg::BuildFrame()
     layout->addWidget(ToolBar);
     layout->addWidget(pnlMain, 1);
 
-    pnlPrior = FocusTrap(QStringLiteral("pnlPrior"), pnlMain);
-    pnlNext = FocusTrap(QStringLiteral("pnlNext"), pnlMain);
+    pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
+    pnlNext = NewFocusTrap(QStringLiteral("pnlNext"), pnlMain);
     mainLayout->addWidget(pnlPrior);
     mainLayout->addWidget(pgcTemplate, 1);
     mainLayout->addWidget(pnlNext);
@@ -179,40 +148,21 @@ void TfrmRegTemplateEntryDlg::BuildFrame()
     resize(760, 560);
 }
 
-bool TfrmRegTemplateEntryDlg::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& error) {
-        ShowMessageOk(QString::fromStdString(error.what()), mtError);
-    } catch (const std::exception& error) {
-        ShowMessageOk(QString::fromLocal8Bit(error.what()), mtError);
-    }
-    return false;
-}
-
 // --- the row ----------------------------------------------------------------------------
 
 QString TfrmRegTemplateEntryDlg::Text(const QString& field) const
 {
-    const db::DataSet& row = Row();
-    if (!row.Active())
-        return {};
-    return row.FieldByName(field)->AsString();
+    return EntryRowText(Row(), field);
 }
 
 void TfrmRegTemplateEntryDlg::SetText(const QString& field, const QString& value)
 {
-    Row().FieldByName(field)->SetAsString(value);
-    m_form->ShowField(field);
+    SetEntryRowText(*m_form, Row(), field, value);
 }
 
 bool TfrmRegTemplateEntryDlg::Browsing() const
 {
-    const db::DataSetState state = Row().State();
-    return state == db::DataSetState::Browse || state == db::DataSetState::Inactive;
+    return EntryRowBrowsing(Row());
 }
 
 bool TfrmRegTemplateEntryDlg::Editing() const
@@ -241,87 +191,43 @@ void TfrmRegTemplateEntryDlg::FormCreate()
 {
     pgcTemplate->setCurrentIndex(0);
     FillCodeLists();
-    if (Global && !Global->GetShowHints()) {
-        for (QWidget* widget : findChildren<QWidget*>()) {
-            widget->setProperty("hint", widget->toolTip());
-            widget->setToolTip(QString());
-        }
-    }
+    HideHintsWhenOff(this);
 }
 
 void TfrmRegTemplateEntryDlg::FillCodeLists()
 {
     const QString companyType = CompanyType();
-    for (const TEntryControlDef& control : m_form->Definition().controls) {
-        if (control.kind != TEntryKind::CodeCombo || control.codeList.isEmpty())
-            continue;
-        int variant = control.variant;
+    FillEntryCodeCombos(*m_form, [&companyType](const TEntryControlDef& control) {
         if (control.name == kSaleType)
-            variant = companyType == QLatin1String("I") ? 1 : 2;
-        m_form->SetComboItems(control.name, EntryCodeListItems(control.codeList, variant));
-    }
+            return companyType == QLatin1String("I") ? 1 : 2;
+        return control.variant;
+    });
 }
 
 db::DataSet* TfrmRegTemplateEntryDlg::ChoiceTable(const QString& name) const
 {
-    if (dmPELLOXData) {
-        if (name == QLatin1String("OwnerSelTbl"))
-            return dmPELLOXData->OwnerSelTbl();
-        if (name == QLatin1String("OwnerSelLseTbl"))
-            return dmPELLOXData->OwnerSelLseTbl();
-        if (name == QLatin1String("LienSelTbl"))
-            return dmPELLOXData->LienSelTbl();
-        if (name == QLatin1String("InsSelTbl"))
-            return dmPELLOXData->InsSelTbl();
-        if (name == QLatin1String("InsCodeSelTbl"))
-            return dmPELLOXData->InsCodeSelTbl();
-    }
-    if (dmPELLOXTbls) {
-        if (name == QLatin1String("VehMakeTbl"))
-            return dmPELLOXTbls->VehMakeTbl();
-        if (name == QLatin1String("VehBodyTbl"))
-            return dmPELLOXTbls->VehBodyTbl();
-        if (name == QLatin1String("InvTypeTbl"))
-            return dmPELLOXTbls->InvTypeTbl();
-    }
-    return nullptr;
+    return SharedEntryLookupTable(name);
 }
 
 void TfrmRegTemplateEntryDlg::OpenChoiceTables()
 {
+    QList<db::DataSet*> tables;
     for (const char* name : {"OwnerSelTbl", "OwnerSelLseTbl", "LienSelTbl", "InsSelTbl", "InsCodeSelTbl", "VehMakeTbl",
-                             "VehBodyTbl", "InvTypeTbl"}) {
-        db::DataSet* table = ChoiceTable(QString::fromLatin1(name));
-        if (!table || table->Active())
-            continue;
-        try {
-            table->Open();
-            m_openedTables << table;
-        } catch (const EDatabaseError&) {
-            // A choice list whose table cannot be opened stays empty; the dialog works on.
-        }
-    }
+                             "VehBodyTbl", "InvTypeTbl"})
+        tables << ChoiceTable(QString::fromLatin1(name));
+    OpenEntryLookupTables(tables, m_openedTables);
 }
 
 void TfrmRegTemplateEntryDlg::CloseChoiceTables()
 {
     if (dmPELLOXTbls)
         dmPELLOXTbls->InvTypeTbl()->SetFiltered(false);
-    for (db::DataSet* table : std::as_const(m_openedTables))
-        if (table->Active())
-            table->Close();
-    m_openedTables.clear();
+    CloseEntryLookupTables(m_openedTables);
 }
 
 void TfrmRegTemplateEntryDlg::FillLookupCombo(const QString& controlName)
 {
-    const TEntryControlDef* control = m_form->Definition().Control(controlName);
-    if (!control)
-        return;
-    db::DataSet* table = ChoiceTable(control->lookupTable);
-    if (!table || !table->Active())
-        return;
-    m_form->SetComboItems(controlName, EntryLookupItems(table, control->lookupKey, control->lookupDisplay));
+    FillEntryLookupCombo(*m_form, controlName, &SharedEntryLookupTable);
 }
 
 void TfrmRegTemplateEntryDlg::FormActivate()
@@ -335,13 +241,8 @@ void TfrmRegTemplateEntryDlg::FormActivate()
     // The name lists drop down only when there is something to choose.
     const std::pair<const char*, const char*> lists[] = {
         {"dblcbOwner1LastName", "OwnerSelTbl"}, {"dblcbLesseeLastName", "OwnerSelLseTbl"}, {"dblcbLien1Name", "LienSelTbl"}};
-    for (const auto& [combo, table] : lists) {
-        QWidget* widget = m_form->Widget(QString::fromLatin1(combo));
-        db::DataSet* rows = ChoiceTable(QString::fromLatin1(table));
-        const bool any = rows && rows->Active() && !rows->IsEmpty();
-        if (widget)
-            widget->setStyleSheet(any ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    }
+    for (const auto& [combo, table] : lists)
+        ShowDropDownWhenRows(m_form->Widget(QString::fromLatin1(combo)), ChoiceTable(QString::fromLatin1(table)));
 
     m_form->ShowRow();
     ApplyLesseePage();
@@ -362,7 +263,7 @@ void TfrmRegTemplateEntryDlg::showEvent(QShowEvent* event)
     if (m_activated)
         return;
     m_activated = true;
-    Guarded([this] { FormActivate(); });
+    RunGuarded([this] { FormActivate(); });
 }
 
 void TfrmRegTemplateEntryDlg::done(int result)
@@ -371,7 +272,7 @@ void TfrmRegTemplateEntryDlg::done(int result)
         m_closed = true;
         // What is still typed in a field is not written into the row on the way out.
         m_form->Bind(nullptr);
-        Guarded([this] { FormClose(); });
+        RunGuarded([this] { FormClose(); });
     }
     QDialog::done(result);
 }
@@ -427,10 +328,7 @@ void TfrmRegTemplateEntryDlg::FilterPlateTypes()
     const QString flag = Text(QStringLiteral("TransType")) == QLatin1String("NA") ? QStringLiteral("KELBIssue")
                                                                                 : QStringLiteral("KELBTransfer");
     types.SetFiltered(false);
-    types.SetOnFilterRecord([flag](db::DataSet& row) { return row.FieldByName(flag)->AsBoolean(); });
-    types.SetFiltered(true);
-    if (!types.Active())
-        types.Open();
+    FilterEntryPlateTypes(types, flag);
     FillLookupCombo(QStringLiteral("dblcbPlateType"));
     m_form->ShowField(QStringLiteral("PlateTypeKELB"));
 }
@@ -484,31 +382,12 @@ void TfrmRegTemplateEntryDlg::btnHelpClick()
 
 void TfrmRegTemplateEntryDlg::FocusLater(const QString& controlName)
 {
-    QPointer<QWidget> control = m_form->Widget(controlName);
-    if (!control)
-        return;
-    // Called from an exit the focus is still on its way out: turn back once it is done.
-    QTimer::singleShot(0, control, [this, control] {
-        if (!control)
-            return;
-        for (int i = 0; i < pgcTemplate->count(); ++i) {
-            if (pgcTemplate->widget(i)->isAncestorOf(control)) {
-                pgcTemplate->setCurrentIndex(i);
-                break;
-            }
-        }
-        control->setFocus(Qt::OtherFocusReason);
-    });
+    FocusControlLater(pgcTemplate, m_form->Widget(controlName));
 }
 
 void TfrmRegTemplateEntryDlg::FocusChanged(QWidget* now)
 {
-    // The traps take the focus only while it is on the pages.
-    const bool inside = now && pnlMain && pnlMain->isAncestorOf(now);
-    if (pnlPrior && pnlNext) {
-        pnlPrior->setEnabled(inside);
-        pnlNext->setEnabled(inside);
-    }
+    EnableFocusTraps(pnlMain, pnlPrior, pnlNext, now);
 }
 
 void TfrmRegTemplateEntryDlg::TurnPage(int step)
@@ -551,42 +430,35 @@ bool TfrmRegTemplateEntryDlg::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
         auto* trap = static_cast<QWidget*>(watched);
-        QMetaObject::invokeMethod(
-            this,
-            [this, trap] {
-                if (QApplication::focusWidget() != trap)
-                    return;
-                Guarded([this, trap] {
-                    int last = pgcTemplate->count() - 1;
-                    while (last > 0 && !pgcTemplate->isTabVisible(last))
-                        --last;
-                    int first = 0;
-                    while (first < last && !pgcTemplate->isTabVisible(first))
-                        ++first;
-                    if (trap == pnlNext) {
-                        // Past the last page the template is saved.
-                        if (pgcTemplate->currentIndex() >= last) {
-                            btnSaveClick();
-                        } else {
-                            TurnPage(1);
-                            FocusEdgeOfPage(true);
-                        }
-                    } else if (pgcTemplate->currentIndex() <= first) {
-                        // Before the first page come the status panel's fields.
-                        for (QWidget* w = pnlPrior->previousInFocusChain(); w && w != pnlPrior;
-                             w = w->previousInFocusChain()) {
-                            if (pnlStatus->isAncestorOf(w) && TakesTabFocus(w)) {
-                                w->setFocus(Qt::BacktabFocusReason);
-                                break;
-                            }
-                        }
-                    } else {
-                        TurnPage(-1);
-                        FocusEdgeOfPage(false);
+        AfterTrapFocus(this, trap, [this, trap] {
+            int last = pgcTemplate->count() - 1;
+            while (last > 0 && !pgcTemplate->isTabVisible(last))
+                --last;
+            int first = 0;
+            while (first < last && !pgcTemplate->isTabVisible(first))
+                ++first;
+            if (trap == pnlNext) {
+                // Past the last page the template is saved.
+                if (pgcTemplate->currentIndex() >= last) {
+                    btnSaveClick();
+                } else {
+                    TurnPage(1);
+                    FocusEdgeOfPage(true);
+                }
+            } else if (pgcTemplate->currentIndex() <= first) {
+                // Before the first page come the status panel's fields.
+                for (QWidget* w = pnlPrior->previousInFocusChain(); w && w != pnlPrior;
+                     w = w->previousInFocusChain()) {
+                    if (pnlStatus->isAncestorOf(w) && TakesTabFocus(w)) {
+                        w->setFocus(Qt::BacktabFocusReason);
+                        break;
                     }
-                });
-            },
-            Qt::QueuedConnection);
+                }
+            } else {
+                TurnPage(-1);
+                FocusEdgeOfPage(false);
+            }
+        });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -804,9 +676,9 @@ void TfrmRegTemplateEntryDlg::PickFrom(const QString& comboName, const QString& 
 void TfrmRegTemplateEntryDlg::RegisterHandlers()
 {
     TEntryForm& form = *m_form;
-    auto on = [this, &form](const char* name, std::function<void(TEntryEventArgs&)> handler) {
+    auto on = [&form](const char* name, std::function<void(TEntryEventArgs&)> handler) {
         form.SetHandler(QString::fromLatin1(name),
-                        [this, handler](TEntryEventArgs& e) { Guarded([&] { handler(e); }); });
+                        [handler](TEntryEventArgs& e) { RunGuarded([&] { handler(e); }); });
     };
     auto plain = [on](const char* name, void (TfrmRegTemplateEntryDlg::*handler)(), TfrmRegTemplateEntryDlg* self) {
         on(name, [self, handler](TEntryEventArgs&) { (self->*handler)(); });

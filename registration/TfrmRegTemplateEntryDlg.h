@@ -122,7 +122,6 @@ protected:
 private:
     void BuildFrame();
     void RegisterHandlers();
-    bool Guarded(const std::function<void()>& handler);
     TEntryController* EntryController() const;
 
     QString Text(const QString& field) const;

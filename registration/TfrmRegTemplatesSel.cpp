@@ -11,6 +11,7 @@
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -27,15 +28,6 @@ const QString LockedElsewhere =
     QStringLiteral("This template is being edited by another workstation.\rOpening in read-only mode.");
 const QString DefaultNotDeleted = QStringLiteral("The default template cannot be deleted.");
 const QString AskDelete = QStringLiteral("About to delete registration template %1. OK to Continue?");
-
-// A hint "short|long": the short part (or the long one when there is none) as the tool
-// tip, the long part in the status line.
-const char* const HintProperty = "hint";
-
-void SetHint(QObject* object, const QString& hint)
-{
-    object->setProperty(HintProperty, hint);
-}
 
 QString NameOf(const db::DataSet& templates)
 {
@@ -85,7 +77,7 @@ void TfrmRegTemplatesSel::BuildControls()
         auto* b = new QToolButton(ToolBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        SetHint(b, hint);
+        KeepHint(b, hint);
         connect(b, &QToolButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
         ToolBar->addWidget(b);
         return b;
@@ -111,7 +103,7 @@ void TfrmRegTemplatesSel::BuildControls()
     dbgRegSel->horizontalHeader()->setStretchLastSection(true);
     dbgRegSel->setWordWrap(false);
     dbgRegSel->setColumnWidth(0, 44 * dbgRegSel->fontMetrics().averageCharWidth() + 8);
-    SetHint(dbgRegSel, QStringLiteral("|Double click an item to open it."));
+    KeepHint(dbgRegSel, QStringLiteral("|Double click an item to open it."));
     dbgRegSel->installEventFilter(this);
     connect(dbgRegSel, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { dbgRegSelDblClick(); }); });
     connect(dbgRegSel, &QTableWidget::currentCellChanged, this,
@@ -129,18 +121,7 @@ void TfrmRegTemplatesSel::BuildControls()
 
 void TfrmRegTemplatesSel::ApplyHints()
 {
-    const bool show = Global ? Global->GetShowHints() : true;
-    for (QWidget* widget : findChildren<QWidget*>()) {
-        const QVariant hint = widget->property(HintProperty);
-        if (!hint.isValid())
-            continue;
-        const QString text = hint.toString();
-        const int bar = text.indexOf(QLatin1Char('|'));
-        const QString shortHint = bar < 0 ? text : text.left(bar);
-        const QString longHint = bar < 0 ? text : text.mid(bar + 1);
-        widget->setToolTip(show ? (shortHint.isEmpty() ? longHint : shortHint) : QString());
-        widget->setStatusTip(longHint);
-    }
+    ::ApplyHints(this, Global ? Global->GetShowHints() : true);
 }
 
 // --- life cycle ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
+#include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 
@@ -77,14 +78,6 @@ public:
         return Acceptable;
     }
 };
-
-// Short and long hint of a "short|long" hint text: the tool tip and the status-bar text.
-void SetHint(QWidget* widget, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
-    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
 
 db::Table* TemplateTable()
 {

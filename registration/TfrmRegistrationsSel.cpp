@@ -22,6 +22,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/Hints.h"
 #include "ui/ChildForms.h"
 #include "ui/MessageBoxes.h"
 
@@ -54,15 +55,6 @@ const QString SagTitleEntryDlg = QStringLiteral("TfrmSagTitleEntryDlg");
 
 const QString SelectAllCaption = QStringLiteral("Select All");
 const QString DeselectAllCaption = QStringLiteral("Deselect All");
-
-// A hint "short|long": the short part (or the long one when there is none) as the tool
-// tip, the long part in the status line.
-const char* const HintProperty = "hint";
-
-void SetHint(QObject* object, const QString& hint)
-{
-    object->setProperty(HintProperty, hint);
-}
 
 QString TextOf(db::DataSet& data, const char* column)
 {
@@ -158,9 +150,9 @@ void TfrmRegistrationsSel::BuildToolBar()
     actReinstatement =
         action("actReinstatement", QStringLiteral("Re&instatement"), &TfrmRegistrationsSel::actReinstatementExecute);
     actReinstatement->setProperty("Tag", 5);
-    SetHint(actReinstatement, QStringLiteral("New|Create new reinstatement"));
+    KeepHint(actReinstatement, QStringLiteral("New|Create new reinstatement"));
     actSelectAll = action("actSelectAll", SelectAllCaption, &TfrmRegistrationsSel::actSelectAllExecute);
-    SetHint(actSelectAll, QStringLiteral("Select|Select all registration"));
+    KeepHint(actSelectAll, QStringLiteral("Select|Select all registration"));
 
     auto button = [this, bar](const char* name, const QString& caption, int tag, const QString& hint,
                               std::function<void()> handler) {
@@ -169,7 +161,7 @@ void TfrmRegistrationsSel::BuildToolBar()
         b->setText(caption);
         b->setProperty("Tag", tag);
         if (!hint.isEmpty())
-            SetHint(b, hint);
+            KeepHint(b, hint);
         connect(b, &QToolButton::clicked, this, [handler] { handler(); });
         bar->addWidget(b);
         return b;
@@ -214,7 +206,7 @@ void TfrmRegistrationsSel::BuildOptions()
     btnSelectAll->setDefaultAction(actSelectAll);
     cbShowAll = new QCheckBox(QStringLiteral("Show All Registrations"), gbOptions);
     cbShowAll->setObjectName(QStringLiteral("cbShowAll"));
-    SetHint(cbShowAll, QStringLiteral("|Shows all registrations, including completed, if checked."));
+    KeepHint(cbShowAll, QStringLiteral("|Shows all registrations, including completed, if checked."));
     connect(cbShowAll, &QCheckBox::toggled, this, [this] { cbShowAllClick(); });
     row->addWidget(btnSelectAll);
     row->addWidget(cbShowAll);
@@ -235,7 +227,7 @@ void TfrmRegistrationsSel::BuildGrid()
     dbgRegSel->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     dbgRegSel->horizontalHeader()->setSectionsClickable(true);
     dbgRegSel->setWordWrap(false);
-    SetHint(dbgRegSel, QStringLiteral("|Double click an item to select it for transmitting."));
+    KeepHint(dbgRegSel, QStringLiteral("|Double click an item to select it for transmitting."));
     const int charWidth = dbgRegSel->fontMetrics().averageCharWidth();
     const auto& columns = TRegtListModel::GridColumns();
     for (int i = 0; i < int(columns.size()); ++i)
@@ -279,25 +271,7 @@ void TfrmRegistrationsSel::BuildPopupMenu()
 
 void TfrmRegistrationsSel::ApplyHints()
 {
-    const bool show = Global ? Global->GetShowHints() : true;
-    QList<QObject*> objects = findChildren<QObject*>();
-    for (QObject* object : objects) {
-        const QVariant hint = object->property(HintProperty);
-        if (!hint.isValid())
-            continue;
-        const QString text = hint.toString();
-        const int bar = text.indexOf(QLatin1Char('|'));
-        const QString shortHint = bar < 0 ? text : text.left(bar);
-        const QString longHint = bar < 0 ? text : text.mid(bar + 1);
-        const QString tip = show ? (shortHint.isEmpty() ? longHint : shortHint) : QString();
-        if (auto* widget = qobject_cast<QWidget*>(object)) {
-            widget->setToolTip(tip);
-            widget->setStatusTip(longHint);
-        } else if (auto* a = qobject_cast<QAction*>(object)) {
-            a->setToolTip(tip);
-            a->setStatusTip(longHint);
-        }
-    }
+    ::ApplyHints(this, Global ? Global->GetShowHints() : true);
 }
 
 // --- life cycle ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // reopens, validates and transmits it to the host inside the program; the row comes back
 // complete, its plate issued, and the list shows it.
 
+#include "ComboPick.h"
 #include "GuiTestBase.h"
 #include "ProgramWiring.h"
 #include "TNavigationPane.h"
@@ -45,6 +46,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -100,6 +104,13 @@ protected:
     {
         return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(column))->AsString();
     }
+    // The row holds these values, and nothing was asked on the way.
+    void ExpectRowAskedNothing(std::initializer_list<std::pair<const char*, const char*>> values) const
+    {
+        for (const auto& [column, value] : values)
+            EXPECT_EQ(Row(column), value) << column;
+        EXPECT_EQ(Prompts(), QString());
+    }
 
     // --- the clerk at the entry dialog ---------------------------------------------------
 
@@ -145,14 +156,9 @@ protected:
             return;
         auto* combo = qobject_cast<TMapComboBox*>(Control(name));
         ASSERT_NE(combo, nullptr) << name;
-        const int index = combo->findText(QLatin1Char('|') + QString::fromLatin1(code), Qt::MatchEndsWith);
+        const int index = CodeItemIndex(*combo, QString::fromLatin1(code));
         ASSERT_GE(index, 0) << name << " has no " << code;
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
+        PickComboItem(*combo, index, Settle);
         QTest::keyClick(combo, Qt::Key_Tab);
         Settle();
     }
@@ -368,12 +374,10 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
     Type("odpfVehOdom", QStringLiteral("12"));
     Choose("dblcbOdomCode", "ACT");
     ASSERT_FALSE(HasFatalFailure());
-    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
-             {"VehNewUsed", "N"}, {"VehModel", "MALIBU"}, {"VehBody", "4D"}, {"VehPrimColor", "BK"},
-             {"VehGrossWeight", "4000"}, {"VehFuelType", "G"}, {"VehPassenger", "5"}, {"VehOdometer", "12"},
-             {"OwnerZip", "ACT"}})
-        EXPECT_EQ(Row(column), value) << column;
-    EXPECT_EQ(Prompts(), QString());
+    ExpectRowAskedNothing({
+        {"VehNewUsed", "N"}, {"VehModel", "MALIBU"}, {"VehBody", "4D"}, {"VehPrimColor", "BK"},
+        {"VehGrossWeight", "4000"}, {"VehFuelType", "G"}, {"VehPassenger", "5"}, {"VehOdometer", "12"},
+        {"OwnerZip", "ACT"}});
 
     // Owner: an individual new to the dealership; the residential zip code fills city and
     // state, and the mailing address takes the residential one.
@@ -397,11 +401,9 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
     EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("12 ESSEX ST"));
     EXPECT_EQ(ComboText("odsfOwnerCity"), QStringLiteral("SALEM"));
     EXPECT_EQ(Shown("dblcbOwnerState"), QStringLiteral("MA"));
-    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
-             {"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JANE"},
-             {"Owner1DOBCalc", "03/14/1985"}, {"Owner1DLState", "MA"}, {"Owner1DL", "S12345678"}})
-        EXPECT_EQ(Row(column), value) << column;
-    EXPECT_EQ(Prompts(), QString());
+    ExpectRowAskedNothing({
+        {"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JANE"},
+        {"Owner1DOBCalc", "03/14/1985"}, {"Owner1DLState", "MA"}, {"Owner1DL", "S12345678"}});
 
     // Lien and insurance: the fresh data root has no lienholders or insurers on file to
     // pick from, so the clerk types them.
@@ -415,11 +417,9 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
     Type("odpfInsEffDate", QStringLiteral("05152024"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(ComboText("odsfLien1City"), QStringLiteral("SALEM"));
-    for (const auto& [column, value] : QList<std::pair<const char*, const char*>>{
-             {"LiensAttached", "Y"}, {"Lien1Name", "SALEM FIVE BANK"}, {"Lien1Code", "C12345"},
-             {"InsCoName", "SAFETY INSURANCE"}, {"InsCoCode", "123"}, {"InsCoEffDate", "05/15/2024"}})
-        EXPECT_EQ(Row(column), value) << column;
-    EXPECT_EQ(Prompts(), QString());
+    ExpectRowAskedNothing({
+        {"LiensAttached", "Y"}, {"Lien1Name", "SALEM FIVE BANK"}, {"Lien1Code", "C12345"},
+        {"InsCoName", "SAFETY INSURANCE"}, {"InsCoCode", "123"}, {"InsCoEffDate", "05/15/2024"}});
 
     // Plate/Fees: entering the plate number reserves the next plate of the type from the
     // stock of the plate location for this control number.

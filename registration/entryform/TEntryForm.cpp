@@ -10,6 +10,7 @@
 #include "data/TdmPELLOX.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 
 #include <QAbstractItemView>
@@ -86,9 +87,10 @@ EntryTextValidator* TextValidatorOf(QLineEdit* edit)
 }
 
 // The combos report their list opening and closing.
-class EntryMapCombo : public TMapComboBox {
+template <class Combo>
+class EntryCombo : public Combo {
 public:
-    using TMapComboBox::TMapComboBox;
+    using Combo::Combo;
     std::function<void()> onDropDown;
     std::function<void()> onCloseUp;
 
@@ -96,11 +98,11 @@ public:
     {
         if (onDropDown)
             onDropDown();
-        TMapComboBox::showPopup();
+        Combo::showPopup();
     }
     void hidePopup() override
     {
-        TMapComboBox::hidePopup();
+        Combo::hidePopup();
         if (onCloseUp && !m_closingQuietly)
             onCloseUp();
     }
@@ -111,54 +113,19 @@ protected:
     void hideEvent(QHideEvent* event) override
     {
         const QScopedValueRollback quiet(m_closingQuietly, true);
-        TMapComboBox::hideEvent(event);
+        Combo::hideEvent(event);
     }
     void changeEvent(QEvent* event) override
     {
         const QScopedValueRollback quiet(m_closingQuietly, true);
-        TMapComboBox::changeEvent(event);
+        Combo::changeEvent(event);
     }
 
 private:
     bool m_closingQuietly = false;
 };
-
-class EntryTextCombo : public TDBComboBox {
-public:
-    using TDBComboBox::TDBComboBox;
-    std::function<void()> onDropDown;
-    std::function<void()> onCloseUp;
-
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        TDBComboBox::showPopup();
-    }
-    void hidePopup() override
-    {
-        TDBComboBox::hidePopup();
-        if (onCloseUp && !m_closingQuietly)
-            onCloseUp();
-    }
-
-protected:
-    // Qt closes the list when the combo is hidden (its page turned, the window closed) or
-    // disabled; that is no close-up of the clerk's.
-    void hideEvent(QHideEvent* event) override
-    {
-        const QScopedValueRollback quiet(m_closingQuietly, true);
-        TDBComboBox::hideEvent(event);
-    }
-    void changeEvent(QEvent* event) override
-    {
-        const QScopedValueRollback quiet(m_closingQuietly, true);
-        TDBComboBox::changeEvent(event);
-    }
-
-private:
-    bool m_closingQuietly = false;
-};
+using EntryMapCombo = EntryCombo<TMapComboBox>;
+using EntryTextCombo = EntryCombo<TDBComboBox>;
 
 bool IgnoredFocusReason(Qt::FocusReason reason)
 {
@@ -474,13 +441,7 @@ QWidget* TEntryForm::Impl::CreateControl(int i)
     }
     }
     w->setObjectName(def.name);
-    const int bar = int(def.hint.indexOf(QLatin1Char('|')));
-    if (bar < 0) {
-        w->setToolTip(def.hint);
-    } else {
-        w->setToolTip(def.hint.left(bar));
-        w->setStatusTip(def.hint.mid(bar + 1));
-    }
+    SetHint(w, def.hint);
     if (def.kind == TEntryKind::Label)
         w->setFocusPolicy(Qt::NoFocus);
     else if (!def.tabStop)

@@ -1,17 +1,21 @@
 #include "RegEntryDlgTest.h"
 
+#include "ComboPick.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
 #include "TestTables.h"
 
+#include "components/TMapComboBox.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "entryform/TEntryForm.h"
 #include "reference/ReferenceData.h"
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -112,4 +116,52 @@ void RegEntryDlgTest::Settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+void RegEntryDlgTest::Cancel()
+{
+    m_dialog->btnCancelClick();
+    Settle();
+}
+
+QWidget* RegEntryDlgTest::Control(const char* name) const
+{
+    return m_dialog->Form().Widget(QString::fromLatin1(name));
+}
+
+QString RegEntryDlgTest::Focused()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+QString RegEntryDlgTest::CurrentPage() const
+{
+    return m_dialog->pgcRegiEnt->currentWidget()->objectName();
+}
+
+std::string RegEntryDlgTest::AskedTexts() const
+{
+    return m_prompts->Texts().join(u'|').toStdString();
+}
+
+void RegEntryDlgTest::EnterControl(const char* name, Qt::FocusReason reason)
+{
+    QWidget* control = Control(name);
+    ASSERT_NE(control, nullptr) << name;
+    const QString page = m_dialog->Form().Definition().PageOfControl(QString::fromLatin1(name));
+    m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(page));
+    Settle();
+    control->setFocus(reason);
+    Settle();
+    ASSERT_EQ(Focused(), QString::fromLatin1(name));
+}
+
+void RegEntryDlgTest::Choose(const char* name, const char* code)
+{
+    auto* combo = qobject_cast<TMapComboBox*>(Control(name));
+    ASSERT_NE(combo, nullptr) << name;
+    const int index = *code ? CodeItemIndex(*combo, QString::fromLatin1(code)) : combo->findText(QStringLiteral("|"));
+    ASSERT_GE(index, 0) << name << " " << code;
+    PickComboItem(*combo, index, Settle);
 }

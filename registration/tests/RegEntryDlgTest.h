@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <string>
+
 class RegEntryDlgTest : public TransmitTest {
 protected:
     void SetUp() override;
@@ -39,6 +41,22 @@ protected:
     // Lets the queued focus moves and handlers run.
     static void Settle();
     void CloseDialog();
+    // Cancel on the open window, and the handlers it sets off run.
+    void Cancel();
+
+    // The window's control of that name.
+    QWidget* Control(const char* name) const;
+    // The object name of the widget with the focus ("" none).
+    static QString Focused();
+    // The object name of the window's page in view.
+    QString CurrentPage() const;
+    // The texts asked or shown so far, one line, for a failure's message.
+    std::string AskedTexts() const;
+    // Shows the control's page and puts the focus in it, as the clerk's click (or Tab) would.
+    void EnterControl(const char* name, Qt::FocusReason reason = Qt::OtherFocusReason);
+    // Opens the list of the window's code-list combo and chooses the item of the code, as
+    // the clerk's mouse does; "" chooses the empty item.
+    void Choose(const char* name, const char* code);
 
     std::unique_ptr<TdmMASS> m_mass;
     std::unique_ptr<TdmPELLOXRegt> m_module;

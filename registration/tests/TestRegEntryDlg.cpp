@@ -36,7 +36,6 @@ namespace {
 
 class RegEntryDlgTests : public RegEntryDlgTest {
 protected:
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
     bool Enabled(const char* name) const
     {
         QWidget* widget = Control(name);
@@ -50,7 +49,6 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget && !widget->isHidden();
     }
-    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
     void ShowPage(const char* name)
     {
         m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(QString::fromLatin1(name)));

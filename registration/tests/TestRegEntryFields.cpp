@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "KnownVins.h"
 #include "RegEntryPreparation.h"
 #include "TRegEntryFields.h"
 #include "entryform/TEntryForm.h"
@@ -12,7 +13,6 @@
 #include "components/TEntryController.h"
 #include "components/TMapComboBox.h"
 #include "data/TdmPELLOXTbls.h"
-#include "services/IVinServices.h"
 #include "services/Services.h"
 #include "settings/TGlobal.h"
 #include "session/SessionState.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -30,22 +29,6 @@
 #include <optional>
 
 namespace {
-
-// A decoder that knows a few VINs by heart.
-class FakeVinServices : public IVinServices {
-public:
-    QHash<QString, QHash<QString, QString>> known;
-    QHash<QString, QString> last;
-
-    void CreateVinExplosion() override {}
-    bool DecodeVin(const QString& vin) override
-    {
-        last = known.value(vin);
-        return known.contains(vin);
-    }
-    QString GetVinValue(const QString& name) const override { return last.value(name); }
-    QString PoweredByText() const override { return QStringLiteral("VIN Explosion powered by Polk"); }
-};
 
 const char* const kPriced = "1HGCM8263LA004352";     // decodes with a price of 20000
 const char* const kUnpriced = "1M8GDM9AXKP042788";   // the decoder cannot read it
@@ -79,36 +62,17 @@ protected:
         RegEntryDlgTest::TearDown();
     }
 
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
     QLineEdit* Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-    QString Focused() const
-    {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
-    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
     bool LesseeTabVisible() const
     {
         return m_dialog->Form().Pages()->isTabVisible(m_dialog->Form().PageIndex(QStringLiteral("tsLesseeSheet")));
     }
 
-    // Shows the control's page and puts the focus in it, as the clerk's click would.
-    void EnterControl(const char* name)
-    {
-        QWidget* control = Control(name);
-        ASSERT_NE(control, nullptr) << name;
-        const QString page = m_dialog->Form().Definition().PageOfControl(QString::fromLatin1(name));
-        m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(page));
-        Settle();
-        control->setFocus(Qt::TabFocusReason);
-        Settle();
-        ASSERT_EQ(Focused(), QString::fromLatin1(name));
-    }
     // Types into the control (its text replaced), then tabs out of it with the answers
     // queued for the questions leaving it asks.
     void TypeAndLeave(const char* name, const QString& typed, std::initializer_list<int> answers = {})
     {
-        EnterControl(name);
+        EnterControl(name, Qt::TabFocusReason);
         QLineEdit* edit = Edit(name);
         ASSERT_NE(edit, nullptr) << name;
         edit->selectAll();
@@ -120,21 +84,18 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
         Settle();
     }
-    // Opens the combo's list and chooses the item of the code.
-    void Choose(const char* name, const char* code)
+    // After leaving a field: a refusal ("" none) was the one message and kept the focus
+    // in the field; without one nothing was said and the focus moved on.
+    void ExpectRefusal(const char* control, const char* refusal) const
     {
-        auto* combo = qobject_cast<TMapComboBox*>(Control(name));
-        ASSERT_NE(combo, nullptr) << name;
-        const int index = combo->findText(QLatin1Char('|') + QString::fromLatin1(code), Qt::MatchEndsWith);
-        ASSERT_GE(index, 0) << code;
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
+        if (*refusal) {
+            EXPECT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(refusal)});
+            EXPECT_EQ(Focused(), QString::fromLatin1(control));
+        } else {
+            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+            EXPECT_NE(Focused(), QString::fromLatin1(control));
+        }
     }
-    std::string Texts() const { return m_prompts->Texts().join(u'|').toStdString(); }
     // The weight rules know a vehicle type "C" that the shipped list of types does not
     // hold: the list gets one, and the combo shows the row's type again.
     void ListVehicleTypeC()
@@ -148,7 +109,7 @@ protected:
         m_dialog->Form().ShowField(QStringLiteral("VehType"));
     }
 
-    FakeVinServices m_vin;
+    KnownVins m_vin;
 };
 
 // --- character filters ------------------------------------------------------------------
@@ -181,7 +142,7 @@ TEST_F(RegEntryFieldsTests, KeyFiltersSwallowRefusedKeysWithABeep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        EnterControl(c.control);
+        EnterControl(c.control, Qt::TabFocusReason);
         QLineEdit* edit = Edit(c.control);
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(edit->isEnabled());
@@ -240,14 +201,13 @@ TEST_F(RegEntryFieldsTests, OdometerOfANewVehicleAboveAThousandAsks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddRegistration(QStringLiteral("O%1").arg(++n), {{"VehNewUsed", c.newUsed}, {"VehOdometer", QVariant()}});
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         TypeAndLeave("odpfVehOdom", QString::fromLatin1(c.typed), {c.answer});
-        EXPECT_EQ(m_prompts->Texts(), c.asked ? QStringList{QString::fromLatin1(kOdometer)} : QStringList()) << Texts();
+        EXPECT_EQ(m_prompts->Texts(), c.asked ? QStringList{QString::fromLatin1(kOdometer)} : QStringList()) << AskedTexts();
         EXPECT_EQ(Value("VehOdometer"), QString::fromLatin1(c.stored));
         EXPECT_EQ(Edit("odpfVehOdom")->text(), QString::fromLatin1(c.stored));
         EXPECT_EQ(Focused() == QLatin1String("odpfVehOdom"), c.sentBack) << Focused().toStdString();
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -286,13 +246,12 @@ TEST_F(RegEntryFieldsTests, PriceIsCheckedAroundTheDecodedPriceOrByTheNewVehicle
         SCOPED_TRACE(c.name);
         AddRegistration(QStringLiteral("P%1").arg(++n),
                         {{"VehVIN", c.vin}, {"VehNewUsed", c.newUsed}, {"VehSalesPrice", QVariant()}});
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         TypeAndLeave(c.control, QString::fromLatin1(c.typed), {c.answer});
-        EXPECT_EQ(m_prompts->Texts(), *c.asked ? QStringList{QString::fromLatin1(c.asked)} : QStringList()) << Texts();
+        EXPECT_EQ(m_prompts->Texts(), *c.asked ? QStringList{QString::fromLatin1(c.asked)} : QStringList()) << AskedTexts();
         EXPECT_EQ(Regt().FieldByName(QStringLiteral("VehSalesPrice"))->AsInteger(), QString::fromLatin1(c.stored).toInt());
         EXPECT_EQ(Focused() == QLatin1String("odnfVehPrice"), c.sentBack) << Focused().toStdString();
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -311,16 +270,15 @@ TEST_F(RegEntryFieldsTests, PriceAboveTheInstallationsLimitIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         AddRegistration(QStringLiteral("L%1").arg(++n), {{"VehVIN", kUnpriced}, {"VehNewUsed", "U"}});
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         TypeAndLeave("odnfVehPrice", QString::fromLatin1(c.typed));
-        EXPECT_EQ(m_prompts->Texts(), c.refused ? QStringList{refused} : QStringList()) << Texts();
+        EXPECT_EQ(m_prompts->Texts(), c.refused ? QStringList{refused} : QStringList()) << AskedTexts();
         if (c.refused) {
             EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
         }
         EXPECT_EQ(Regt().FieldByName(QStringLiteral("VehSalesPrice"))->AsInteger(), c.refused ? 0 : 50000);
         EXPECT_EQ(Focused() == QLatin1String("odnfVehPrice"), c.refused);
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -367,19 +325,15 @@ TEST_F(RegEntryFieldsTests, GrossWeightOutsideItsRangeIsRefusedAndKeepsTheFocus)
         TypeAndLeave(c.control, QString::fromLatin1(c.typed));
         const QString column = QByteArray(c.control) == "odsfVehGW" ? QStringLiteral("VehGrossWeight")
                                                                     : QStringLiteral("RegisteredWeight");
+        ExpectRefusal(c.control, c.refusal);
         if (*c.refusal) {
-            EXPECT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(c.refusal)});
-            EXPECT_EQ(Focused(), QString::fromLatin1(c.control));
             EXPECT_TRUE(dlg.EntryController()->ErrorPending());
             EXPECT_NE(Regt().FieldByName(column)->AsString(), QString::fromLatin1(c.typed));
         } else {
-            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << Texts();
-            EXPECT_NE(Focused(), QString::fromLatin1(c.control));
             EXPECT_EQ(Regt().FieldByName(column)->AsString(), QString::fromLatin1(c.typed));
         }
         dlg.EntryController()->ClearError();
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -399,16 +353,15 @@ TEST_F(RegEntryFieldsTests, GrossWeightAboveTheInstallationsLimitIsEmptied)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.vehType) + " " + c.typed);
         AddRegistration(QStringLiteral("G%1").arg(++n), {{"VehBody", "4D"}, {"VehType", c.vehType}, {"VehGrossWeight", QVariant()}});
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         ListVehicleTypeC();
 
         TypeAndLeave("odsfVehGW", QString::fromLatin1(c.typed));
-        EXPECT_EQ(m_prompts->Texts(), c.refused ? QStringList{refused} : QStringList()) << Texts();
+        EXPECT_EQ(m_prompts->Texts(), c.refused ? QStringList{refused} : QStringList()) << AskedTexts();
         EXPECT_EQ(Value("VehGrossWeight"), c.refused ? QString() : QString::fromLatin1(c.typed));
         EXPECT_EQ(Edit("odsfVehGW")->text(), c.refused ? QString() : QString::fromLatin1(c.typed));
         EXPECT_EQ(Focused() == QLatin1String("odsfVehGW"), c.refused);
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -439,16 +392,9 @@ TEST_F(RegEntryFieldsTests, DatesAreRefusedInTheFutureAndTheIssueDateIsToday)
         AddRegistration(QStringLiteral("D%1").arg(++n));
         TfrmRegEntryDlg& dlg = Show();
         TypeAndLeave(c.control, QString::fromLatin1(c.typed));
-        if (*c.refusal) {
-            EXPECT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(c.refusal)});
-            EXPECT_EQ(Focused(), QString::fromLatin1(c.control));
-        } else {
-            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << Texts();
-            EXPECT_NE(Focused(), QString::fromLatin1(c.control));
-        }
+        ExpectRefusal(c.control, c.refusal);
         dlg.EntryController()->ClearError();
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -479,17 +425,10 @@ TEST_F(RegEntryFieldsTests, LienCodesAndDuplicateLicencesAreRefused)
                          {"Lien2Code", QVariant()}});
         TfrmRegEntryDlg& dlg = Show();
         TypeAndLeave(c.control, QString::fromLatin1(c.typed));
-        if (*c.refusal) {
-            EXPECT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(c.refusal)});
-            EXPECT_EQ(Focused(), QString::fromLatin1(c.control));
-        } else {
-            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << Texts();
-            EXPECT_NE(Focused(), QString::fromLatin1(c.control));
-        }
+        ExpectRefusal(c.control, c.refusal);
         EXPECT_FALSE(dlg.LicenceCheckBusy());
         dlg.EntryController()->ClearError();
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 
@@ -501,7 +440,7 @@ TEST_F(RegEntryFieldsTests, EmptyLicencesAndLienCodesAreNotChecked)
     for (const char* control : {"odsfOwner2DL", "odsfOwner1DL", "odsfLien1Code"}) {
         SCOPED_TRACE(control);
         TypeAndLeave(control, QString());
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << Texts();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         EXPECT_FALSE(dlg.EntryController()->ErrorPending());
     }
     EXPECT_EQ(Value("Lien1Code"), QString());
@@ -517,7 +456,7 @@ TEST_F(RegEntryFieldsTests, VehicleConditionDecidesTheTitleFields)
     ASSERT_TRUE(Control("odsfPrevTitle")->isEnabled());
 
     // A new vehicle has no title history.
-    EnterControl("dblcbVehType");
+    EnterControl("dblcbVehType", Qt::TabFocusReason);
     Choose("dblcbVehType", "N");
     EXPECT_EQ(Value("VehPrvTitleSt"), QString());
     EXPECT_EQ(Value("VehPrvTitleNbr"), QString());
@@ -536,7 +475,7 @@ TEST_F(RegEntryFieldsTests, VehicleConditionDecidesTheTitleFields)
     // Leaving the title state or number applies the condition shown again.
     for (const char* control : {"dblcbPrevTitleSt", "odsfPrevTitle"}) {
         SCOPED_TRACE(control);
-        EnterControl(control);
+        EnterControl(control, Qt::TabFocusReason);
         dlg.SetControlsEnabled({QStringLiteral("btnVehVINInquiry")}, false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         Settle();
@@ -544,7 +483,7 @@ TEST_F(RegEntryFieldsTests, VehicleConditionDecidesTheTitleFields)
     }
 
     // Enter with the list open: the list closes, then the focus moves on.
-    EnterControl("dblcbVehType");
+    EnterControl("dblcbVehType", Qt::TabFocusReason);
     dlg.SetEnterPressed(true);
     Choose("dblcbVehType", "U");
     EXPECT_NE(Focused(), QStringLiteral("dblcbVehType"));
@@ -570,15 +509,14 @@ TEST_F(RegEntryFieldsTests, ChoosingTheLeaseExemptionMakesAnUntypedOwnerTheLeasi
         SCOPED_TRACE(c.name);
         AddRegistration(QStringLiteral("T%1").arg(++n),
                         {{"Owner1Type", *c.owner1Type ? QVariant(c.owner1Type) : QVariant()}, {"TaxExemptCode", QVariant()}});
-        TfrmRegEntryDlg& dlg = Show();
-        EnterControl("dblcbTaxExCode");
+        Show();
+        EnterControl("dblcbTaxExCode", Qt::TabFocusReason);
         Choose("dblcbTaxExCode", c.code);
         EXPECT_EQ(Value("TaxExemptCode"), QString::fromLatin1(c.code));
         EXPECT_EQ(Value("Owner1Type"), QString::fromLatin1(c.owner1After));
         EXPECT_EQ(LesseeTabVisible(), c.lesseeTab);
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << Texts();
-        dlg.btnCancelClick();
-        Settle();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+        Cancel();
     }
 }
 
@@ -586,7 +524,7 @@ TEST_F(RegEntryFieldsTests, EnterOnTheGiftExemptionEmptiesThePriceAndMovesOn)
 {
     AddRegistration(QStringLiteral("T9"), {{"TaxExemptCode", QVariant()}, {"VehSalesPrice", "30000"}, {"TradeInAmt", "500"}});
     TfrmRegEntryDlg& dlg = Show();
-    EnterControl("dblcbTaxExCode");
+    EnterControl("dblcbTaxExCode", Qt::TabFocusReason);
     dlg.SetEnterPressed(true);
     Choose("dblcbTaxExCode", "GIFT");
     EXPECT_EQ(Value("VehSalesPrice"), QString());
@@ -622,7 +560,7 @@ TEST_F(RegEntryFieldsTests, AddBoxesMarkThePartyAndLessee2IsUncheckedAsASpace)
         values.append({QString::fromLatin1(c.field), "A"});
         values.append({QStringLiteral("AddrChange"), "N"});
         AddRegistration(QStringLiteral("A%1").arg(++n), values);
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         auto* box = qobject_cast<QCheckBox*>(Control(c.box));
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->isChecked());
@@ -638,8 +576,7 @@ TEST_F(RegEntryFieldsTests, AddBoxesMarkThePartyAndLessee2IsUncheckedAsASpace)
         if (*c.addressControl) {
             EXPECT_TRUE(Control(c.addressControl)->isEnabled());
         }
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
     }
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 class RegEntryLookupsTest : public RegEntryDlgTest {
 protected:
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
     QString FormValue(const char* name) const { return m_dialog->Form().Value(QString::fromLatin1(name)); }
     void SetFormValue(const char* name, const QString& value)
     {

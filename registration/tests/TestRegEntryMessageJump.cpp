@@ -8,7 +8,6 @@
 
 #include "TestTables.h"
 
-#include <QApplication>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -18,13 +17,6 @@ namespace {
 
 class RegEntryMessageJumpTests : public RegEntryDlgTest {
 protected:
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
-    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
-    QString Focused() const
-    {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
 
     // Double-clicks the message line in the window's message list.
     void DoubleClick(const QString& line)

@@ -19,41 +19,10 @@ const char* const kToLease = "Transaction has changed to a lease.";
 
 class RegEntryPartyTypesTests : public RegEntryDlgTest {
 protected:
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
-    QString Focused() const
-    {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
     bool LesseeTabVisible() const
     {
         QTabWidget* pages = m_dialog->Form().Pages();
         return pages->isTabVisible(m_dialog->Form().PageIndex(QStringLiteral("tsLesseeSheet")));
-    }
-
-    // Shows the Owner page and focuses the combo, as the clerk's click would.
-    void EnterCombo(const char* name)
-    {
-        m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(QStringLiteral("tsOwnerSheet")));
-        Settle();
-        Control(name)->setFocus(Qt::OtherFocusReason);
-        Settle();
-        ASSERT_EQ(Focused(), QString::fromLatin1(name));
-    }
-
-    // Opens the combo's list and chooses the item of the code.
-    void Choose(const char* name, const char* code)
-    {
-        auto* combo = qobject_cast<TMapComboBox*>(Control(name));
-        ASSERT_NE(combo, nullptr) << name;
-        const int index = combo->findText(QLatin1Char('|') + QString::fromLatin1(code), Qt::MatchEndsWith);
-        ASSERT_GE(index, 0) << code;
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
     }
 };
 
@@ -79,7 +48,7 @@ TEST_F(RegEntryPartyTypesTests, Owner1BecomingALeasingCompanyAsksAndMovesOrKeeps
         AddRegistration(QStringLiteral("C%1").arg(++control, 4, 10, QLatin1Char('0')),
                         {{"Owner1Type", "I"}, {"Owner1LastName", "SMITH"}, {"Owner1FirstName", "JOHN"}});
         Show();
-        EnterCombo("dblcbOwner1Type");
+        EnterControl("dblcbOwner1Type");
         if (::testing::Test::HasFatalFailure())
             return;
         if (Regt().State() == db::DataSetState::Browse)
@@ -90,7 +59,7 @@ TEST_F(RegEntryPartyTypesTests, Owner1BecomingALeasingCompanyAsksAndMovesOrKeeps
         if (::testing::Test::HasFatalFailure())
             return;
 
-        ASSERT_EQ(m_prompts->Texts().size(), 1) << m_prompts->Texts().join(u'|').toStdString();
+        ASSERT_EQ(m_prompts->Texts().size(), 1) << AskedTexts();
         EXPECT_TRUE(m_prompts->Texts().first().startsWith(QLatin1String(kToLease)));
         EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("dblcbOwner1Type")), c.owner1Type);
         EXPECT_EQ(Value("Lessee1LastName"), c.lessee1LastName);
@@ -162,7 +131,7 @@ TEST_F(RegEntryPartyTypesTests, LeavingOwner1TypeShowsTheLesseePageForALeasingCo
         AddRegistration(QStringLiteral("C%1").arg(++control, 4, 10, QLatin1Char('0')),
                         {{"Owner1Type", c.owner1Type}, {"Owner1LastName", "ACME"}, {"Lessee1LastName", c.lessee1LastName}});
         Show();
-        EnterCombo("dblcbOwner1Type");
+        EnterControl("dblcbOwner1Type");
         if (::testing::Test::HasFatalFailure())
             return;
         QTabWidget* pages = m_dialog->Form().Pages();
@@ -171,7 +140,7 @@ TEST_F(RegEntryPartyTypesTests, LeavingOwner1TypeShowsTheLesseePageForALeasingCo
         QTest::keyClick(Control("dblcbOwner1Type"), Qt::Key_Tab);
         Settle();
         EXPECT_EQ(LesseeTabVisible(), c.tabAfter);
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         CloseDialog();
     }
 }
@@ -182,10 +151,7 @@ TEST_F(RegEntryPartyTypesTests, Lessee2TypeChosenSetsItsIndividualFields)
                                               {"Lessee1Type", "I"}, {"Lessee1LastName", "SMITH"},
                                               {"Lessee2Type", "C"}, {"Lessee2LastName", "SMITH TRUST"}});
     Show();
-    m_dialog->Form().Pages()->setCurrentWidget(m_dialog->Form().Page(QStringLiteral("tsLesseeSheet")));
-    Settle();
-    Control("dblcbLessee2Type")->setFocus(Qt::OtherFocusReason);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(EnterControl("dblcbLessee2Type"));
     struct Step {
         const char* type;
         bool individual;  // first name and date of birth take input

@@ -4,6 +4,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "ComboPick.h"
 #include "TRegEntryPicks.h"
 #include "TestTables.h"
 #include "entryform/TEntryForm.h"
@@ -12,7 +13,6 @@
 #include "db/Query.h"
 #include "records/TBlobAddress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -65,11 +65,6 @@ protected:
 
     QWidget* Control(const QString& name) const { return m_dialog->Form().Widget(name); }
     QString FormValue(const char* name) const { return m_dialog->Form().Value(QString::fromLatin1(name)); }
-    QString Focused() const
-    {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
     QString Address(int entry, int field) const { return dmPELLOXRegt->Addresses()->GetField(entry, field); }
     bool Enabled(const char* name) const { return Control(QString::fromLatin1(name))->isEnabled(); }
     QCheckBox* Box(int lien) const
@@ -95,12 +90,7 @@ protected:
         auto* combo = qobject_cast<QComboBox*>(Control(name));
         ASSERT_NE(combo, nullptr) << qPrintable(name);
         ASSERT_LT(index, combo->count()) << qPrintable(name);
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
+        PickComboItem(*combo, index, Settle);
     }
     // ... and the first item showing that text.
     void Pick(const char* name, const char* text)
@@ -147,7 +137,7 @@ TEST_F(RegEntryPicksTests, Owner1PickFillsTheOwnerBothAddressesAndTheTypeRules)
         EXPECT_EQ(Enabled("dblcbOwner1DLState"), c.licenceEnabled);
         const int lessee = m_dialog->pgcRegiEnt->indexOf(m_dialog->Form().Page(QStringLiteral("tsLesseeSheet")));
         EXPECT_EQ(m_dialog->pgcRegiEnt->isTabVisible(lessee), c.lesseePage);
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         CloseDialog();
         Settle();
         m_prompts->Clear();
@@ -394,7 +384,7 @@ TEST_F(RegEntryPicksTests, AFailedFavouriteUpdateShowsWhatIsStored)
         Box(1)->click();
         EXPECT_EQ(Box(1)->isChecked(), c.stored);
         EXPECT_EQ(Favourite(c.code), c.stored ? "Z" : "");
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         CloseDialog();
         Settle();
         m_prompts->Clear();

@@ -17,7 +17,6 @@
 #include "ui/PromptService.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -31,24 +30,8 @@ const QString kReturnQuestion =
 
 class RegEntryPlateTests : public RegEntryDlgTest {
 protected:
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
     QLineEdit* PlateField() const { return m_dialog->Form().As<QLineEdit>(QStringLiteral("odsfPlateNo")); }
-    QString Focused() const
-    {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
-    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
 
-    // Shows the Plate/Fees page and puts the focus on the control, as the clerk's click.
-    void Enter(const char* name)
-    {
-        m_dialog->pgcRegiEnt->setCurrentWidget(m_dialog->Form().Page(QStringLiteral("tsPlateSheet")));
-        Settle();
-        Control(name)->setFocus(Qt::OtherFocusReason);
-        Settle();
-        ASSERT_EQ(Focused(), QString::fromLatin1(name));
-    }
     // Leaves the focused control for the USDOT field (which has no rules of its own).
     void Leave()
     {
@@ -59,27 +42,12 @@ protected:
     // does) and leaves it; the answers go to the questions on the way.
     void PutPlate(const QString& plate, std::initializer_list<int> answers = {})
     {
-        Enter("odsfPlateNo");
+        EnterControl("odsfPlateNo");
         PlateField()->setText(plate);
         m_prompts->Clear();
         for (int answer : answers)
             m_prompts->QueueAnswer(answer);
         Leave();
-    }
-    // Opens the combo's list and chooses the item of the code ("" the empty item).
-    void Choose(const char* name, const char* code)
-    {
-        auto* combo = qobject_cast<TMapComboBox*>(Control(name));
-        ASSERT_NE(combo, nullptr) << name;
-        const int index = *code ? combo->findText(QLatin1Char('|') + QString::fromLatin1(code), Qt::MatchEndsWith)
-                                : combo->findText(QStringLiteral("|"));
-        ASSERT_GE(index, 0) << name << " " << code;
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
     }
     // A New Issue with no plate, opened and shown.
     TfrmRegEntryDlg& OpenWithoutPlate(const QString& control, const Values& values = {})
@@ -88,6 +56,35 @@ protected:
         all += values;
         AddRegistration(control, all);
         return Show();
+    }
+    // Shows a New Issue whose held plate is 100AA: the row's plate at load (reserved for it
+    // before the window opened), or else the plate the window took on entering the field.
+    void HoldPlate100AA(const QString& control, bool atLoad)
+    {
+        if (atLoad) {
+            AddRegistration(control);
+            ReservePlate(QStringLiteral("100AA"));
+            Show();
+        } else {
+            OpenWithoutPlate(control);
+            EnterControl("odsfPlateNo");
+            ASSERT_EQ(Value("PlateNo"), "100AA");
+        }
+    }
+    // The row's plate number, the plate field and the window's held plate all show plate.
+    void ExpectPlate(const char* plate) const
+    {
+        const QString expected = QString::fromLatin1(plate);
+        EXPECT_EQ(Value("PlateNo"), expected);
+        EXPECT_EQ(PlateField()->text(), expected);
+        EXPECT_EQ(m_dialog->HeldPlate(), expected);
+    }
+    // Cancels the window and puts the plates back in stock for the next case.
+    void CancelAndRestock(std::initializer_list<const char*> serials)
+    {
+        Cancel();
+        for (const char* serial : serials)
+            SetItem(QString::fromLatin1(serial), "A", "");
     }
     // An inventory state as Item() shows it, "R/" standing for reserved for the control.
     static QString ForRow(const char* item, const QString& control)
@@ -128,34 +125,30 @@ TEST_F(RegEntryPlateTests, EnteringTheEmptyPlateOfANewIssueReservesTheNextPlateO
         SCOPED_TRACE(c.name);
         SetCompL2(c.compL2);
         const QString control = QStringLiteral("P%1").arg(++n);
-        TfrmRegEntryDlg& dlg = OpenWithoutPlate(control, {{"TransType", c.transType}});
-        Enter("odsfPlateNo");
-        EXPECT_EQ(Value("PlateNo"), QString::fromLatin1(c.plate));
-        EXPECT_EQ(PlateField()->text(), QString::fromLatin1(c.plate));
-        EXPECT_EQ(dlg.HeldPlate(), QString::fromLatin1(c.plate));
+        OpenWithoutPlate(control, {{"TransType", c.transType}});
+        EnterControl("odsfPlateNo");
+        ExpectPlate(c.plate);
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.item100AA, control));
         EXPECT_EQ(Control("sbPlateChange")->isEnabled(), c.changeButton);
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         // Cancel gives the plate taken here back.
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
         EXPECT_EQ(Item(QStringLiteral("100AA")), "A/");
     }
 }
 
 TEST_F(RegEntryPlateTests, AFilledPlateFieldIsNotAssignedAgain)
 {
-    AddRegistration(QStringLiteral("C0001"));
-    ReservePlate(QStringLiteral("100AA"));
-    TfrmRegEntryDlg& dlg = Show();
-    Enter("odsfPlateNo");
+    ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(QStringLiteral("C0001"), true));
+    TfrmRegEntryDlg& dlg = *m_dialog;
+    EnterControl("odsfPlateNo");
     EXPECT_EQ(Value("PlateNo"), "100AA");
     EXPECT_EQ(Item(QStringLiteral("100AB")), "A/");
     EXPECT_TRUE(Control("sbPlateChange")->isEnabled());
 
     // Typing the held plate again: no question, no inventory change.
     PutPlate(QStringLiteral("100AA"));
-    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
     EXPECT_EQ(Item(QStringLiteral("100AA")), "R/C0001");
     EXPECT_EQ(dlg.HeldPlate(), "100AA");
     EXPECT_FALSE(dlg.PlateSwapped());
@@ -185,30 +178,17 @@ TEST_F(RegEntryPlateTests, AnotherPlateOffersToReturnTheHeldOneAndReservesTheNew
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("C%1").arg(++n);
-        if (c.heldAtLoad) {
-            AddRegistration(control);
-            ReservePlate(QStringLiteral("100AA"));
-            Show();
-        } else {
-            OpenWithoutPlate(control);
-            Enter("odsfPlateNo");
-            ASSERT_EQ(Value("PlateNo"), "100AA");
-        }
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(control, c.heldAtLoad));
         TfrmRegEntryDlg& dlg = *m_dialog;
 
         PutPlate(QStringLiteral("100AB"), {c.answer});
         ASSERT_EQ(m_prompts->Texts(), QStringList{kReturnQuestion.arg("100AA")});
         EXPECT_EQ(m_prompts->Asked().first().kind, mtConfirmation);
-        EXPECT_EQ(Value("PlateNo"), QString::fromLatin1(c.plate));
-        EXPECT_EQ(PlateField()->text(), QString::fromLatin1(c.plate));
-        EXPECT_EQ(dlg.HeldPlate(), QString::fromLatin1(c.plate));
+        ExpectPlate(c.plate);
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.item100AA, control));
         EXPECT_EQ(Item(QStringLiteral("100AB")), ForRow(c.item100AB, control));
         EXPECT_EQ(dlg.PlateSwapped(), c.swapped);
-        dlg.btnCancelClick();
-        Settle();
-        SetItem(QStringLiteral("100AA"), "A", "");
-        SetItem(QStringLiteral("100AB"), "A", "");
+        CancelAndRestock({"100AA", "100AB"});
     }
 }
 
@@ -239,16 +219,7 @@ TEST_F(RegEntryPlateTests, APlateTheInventoryRefusesLeavesTheHeldPlateInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("C%1").arg(++n);
-        if (c.heldAtLoad) {
-            AddRegistration(control);
-            ReservePlate(QStringLiteral("100AA"));
-            Show();
-        } else {
-            OpenWithoutPlate(control);
-            Enter("odsfPlateNo");
-            ASSERT_EQ(Value("PlateNo"), "100AA");
-        }
-        TfrmRegEntryDlg& dlg = *m_dialog;
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(control, c.heldAtLoad));
         SetItem(QStringLiteral("100AB"), c.status, *c.owner ? c.owner : qPrintable(control));
 
         PutPlate(QStringLiteral("100AB"), c.answer == mrNone ? std::initializer_list<int>{} : std::initializer_list<int>{c.answer});
@@ -257,27 +228,21 @@ TEST_F(RegEntryPlateTests, APlateTheInventoryRefusesLeavesTheHeldPlateInPlace)
             expected << kReturnQuestion.arg("100AA");
         expected += c.messages;
         EXPECT_EQ(m_prompts->Texts(), expected);
-        EXPECT_EQ(Value("PlateNo"), QString::fromLatin1(c.plate));
-        EXPECT_EQ(PlateField()->text(), QString::fromLatin1(c.plate));
-        EXPECT_EQ(dlg.HeldPlate(), QString::fromLatin1(c.plate));
+        ExpectPlate(c.plate);
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.item100AA, control));
         EXPECT_EQ(Item(QStringLiteral("100AB")),
                   QString::fromLatin1(c.status) + QLatin1Char('/') + (*c.owner ? QString::fromLatin1(c.owner) : control));
         if (c.answer == mrNone) {
             EXPECT_EQ(Focused(), "odsfPlateNo");
         }
-        dlg.btnCancelClick();
-        Settle();
-        SetItem(QStringLiteral("100AA"), "A", "");
-        SetItem(QStringLiteral("100AB"), "A", "");
+        CancelAndRestock({"100AA", "100AB"});
     }
 }
 
 TEST_F(RegEntryPlateTests, AnUnknownPlateIsRefusedAndTheFieldTakesTheFocus)
 {
-    AddRegistration(QStringLiteral("C0001"));
-    ReservePlate(QStringLiteral("100AA"));
-    TfrmRegEntryDlg& dlg = Show();
+    ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(QStringLiteral("C0001"), true));
+    TfrmRegEntryDlg& dlg = *m_dialog;
     PutPlate(QStringLiteral("999ZZ"));
     Settle();
     EXPECT_EQ(m_prompts->Texts(), QStringList{"License plate number does not exist in database"});
@@ -310,14 +275,7 @@ TEST_F(RegEntryPlateTests, EmptyingThePlateOfANewIssueOffersToReturnTheHeldPlate
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("C%1").arg(++n);
-        if (c.heldAtLoad) {
-            AddRegistration(control);
-            ReservePlate(QStringLiteral("100AA"));
-            Show();
-        } else {
-            OpenWithoutPlate(control);
-            Enter("odsfPlateNo");
-        }
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(control, c.heldAtLoad));
         TfrmRegEntryDlg& dlg = *m_dialog;
         PutPlate(QString(), {c.answer});
         EXPECT_EQ(m_prompts->Texts(), QStringList{kReturnQuestion.arg("100AA")});
@@ -325,9 +283,7 @@ TEST_F(RegEntryPlateTests, EmptyingThePlateOfANewIssueOffersToReturnTheHeldPlate
         EXPECT_EQ(PlateField()->text(), QString::fromLatin1(c.plate));
         EXPECT_EQ(dlg.HeldPlate(), QString::fromLatin1(c.held));
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.item100AA, control));
-        dlg.btnCancelClick();
-        Settle();
-        SetItem(QStringLiteral("100AA"), "A", "");
+        CancelAndRestock({"100AA"});
     }
 }
 
@@ -358,19 +314,19 @@ TEST_F(RegEntryPlateTests, ATransferGivesBackTheStockPlateOnceAndCancelTakesItAg
             SetItem(QStringLiteral("100AA"), "R", c.owner);
         TfrmRegEntryDlg& dlg = Show();
 
-        Enter("dblcbTransType");
+        EnterControl("dblcbTransType");
         Choose("dblcbTransType", "TA");
         EXPECT_EQ(Value("TransType"), "TA");
         EXPECT_EQ(Value("PlateNo"), "");
         EXPECT_FALSE(PlateField()->isReadOnly());
         // The plate rules hold for the standard plate types.
-        Enter("dblcbPlateType");
+        EnterControl("dblcbPlateType");
         Choose("dblcbPlateType", "PAN");
         PutPlate(QStringLiteral("MYPLT"));
         // Left again: nothing more to give back, and no complaint that it is not reserved.
-        Enter("odsfPlateNo");
+        EnterControl("odsfPlateNo");
         Leave();
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.afterLeave, control));
 
         if (c.cancel)
@@ -378,7 +334,7 @@ TEST_F(RegEntryPlateTests, ATransferGivesBackTheStockPlateOnceAndCancelTakesItAg
         else
             dlg.btnSaveClick();
         Settle();
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         EXPECT_EQ(Item(QStringLiteral("100AA")), ForRow(c.afterEnd, control));
         EXPECT_EQ(Value("PlateNo"), QString::fromLatin1(c.plateAfterEnd));
         SetItem(QStringLiteral("100AA"), "A", "");
@@ -404,10 +360,9 @@ TEST_F(RegEntryPlateTests, ThePlateChangeDialogLeavesTheRowsPlateHeldAndTheField
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("C%1").arg(++n);
-        AddRegistration(control);
-        ReservePlate(QStringLiteral("100AA"));
-        TfrmRegEntryDlg& dlg = Show();
-        Enter("odsfPlateNo");
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(control, true));
+        TfrmRegEntryDlg& dlg = *m_dialog;
+        EnterControl("odsfPlateNo");
         ASSERT_TRUE(Control("sbPlateChange")->isEnabled());
 
         ModalDriver driver(QStringLiteral("frmInvCorrection"));
@@ -432,18 +387,15 @@ TEST_F(RegEntryPlateTests, ThePlateChangeDialogLeavesTheRowsPlateHeldAndTheField
         if (QByteArray(c.held).isEmpty()) {
             // The next entry of the emptied field assigns no plate; the one after does.
             Leave();
-            Enter("odsfPlateNo");
+            EnterControl("odsfPlateNo");
             EXPECT_EQ(Value("PlateNo"), "");
             EXPECT_EQ(Item(QStringLiteral("100AB")), "A/");
             Leave();
-            Enter("odsfPlateNo");
+            EnterControl("odsfPlateNo");
             EXPECT_EQ(Value("PlateNo"), "100AB");
             EXPECT_EQ(Item(QStringLiteral("100AB")), "R/" + control);
         }
-        dlg.btnCancelClick();
-        Settle();
-        SetItem(QStringLiteral("100AA"), "A", "");
-        SetItem(QStringLiteral("100AB"), "A", "");
+        CancelAndRestock({"100AA", "100AB"});
     }
 }
 
@@ -457,12 +409,11 @@ TEST_F(RegEntryPlateTests, AnotherPlateTypeClearsThePlateButKeepsTheType)
     };
     for (const Case& c : {Case{"chosen from the list", true}, Case{"typed and left", false}}) {
         SCOPED_TRACE(c.name);
-        TfrmRegEntryDlg& dlg = OpenWithoutPlate(c.byList ? QStringLiteral("C1") : QStringLiteral("C2"));
-        Enter("odsfPlateNo");
-        ASSERT_EQ(Value("PlateNo"), "100AA");
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(c.byList ? QStringLiteral("C1") : QStringLiteral("C2"), false));
+        TfrmRegEntryDlg& dlg = *m_dialog;
         Control("odsfPlateNo")->setEnabled(false);
 
-        Enter("dblcbPlateType");
+        EnterControl("dblcbPlateType");
         if (c.byList) {
             Choose("dblcbPlateType", "PAS");
         } else {
@@ -481,8 +432,7 @@ TEST_F(RegEntryPlateTests, AnotherPlateTypeClearsThePlateButKeepsTheType)
         }
         EXPECT_FALSE(Control("sbPlateChange")->isEnabled());
         // Cancel shows the row's type again, and the closing window runs no plate rule.
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
         EXPECT_EQ(Regt().State(), db::DataSetState::Browse);
         EXPECT_EQ(Value("PlateTypeKELB"), "PAN");
     }
@@ -490,10 +440,9 @@ TEST_F(RegEntryPlateTests, AnotherPlateTypeClearsThePlateButKeepsTheType)
 
 TEST_F(RegEntryPlateTests, APlateTypeLeftUnchangedKeepsThePlate)
 {
-    AddRegistration(QStringLiteral("C0001"));
-    ReservePlate(QStringLiteral("100AA"));
-    TfrmRegEntryDlg& dlg = Show();
-    Enter("dblcbPlateType");
+    ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(QStringLiteral("C0001"), true));
+    TfrmRegEntryDlg& dlg = *m_dialog;
+    EnterControl("dblcbPlateType");
     Choose("dblcbPlateType", "PAN");
     Leave();
     EXPECT_EQ(Value("PlateNo"), "100AA");
@@ -515,11 +464,11 @@ TEST_F(RegEntryPlateTests, AnotherTransactionTypeClearsThePlateTypeAndPlate)
         // A transfer unless the case turns it into a New Issue.
         AddRegistration(control, {{"TransType", QByteArray(c.to) == "NA" ? "TA" : "NA"},
                                   {"PlateLocation", 7}});
-        TfrmRegEntryDlg& dlg = Show();
+        Show();
         auto* plateType = qobject_cast<TMapComboBox*>(Control("dblcbPlateType"));
         const int typesBefore = plateType->count();
 
-        Enter("dblcbTransType");
+        EnterControl("dblcbTransType");
         Choose("dblcbTransType", c.to);
         EXPECT_EQ(Value("TransType"), QString::fromLatin1(c.to));
         EXPECT_EQ(Value("PlateTypeKELB"), "");
@@ -530,9 +479,8 @@ TEST_F(RegEntryPlateTests, AnotherTransactionTypeClearsThePlateTypeAndPlate)
         // The plate types offered follow the transaction type (PVN is not issued new).
         EXPECT_EQ(plateType->findText(QStringLiteral("|PVN"), Qt::MatchEndsWith) >= 0, QByteArray(c.to) != "NA");
         EXPECT_NE(plateType->count(), typesBefore);
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
-        dlg.btnCancelClick();
-        Settle();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+        Cancel();
     }
 }
 
@@ -540,13 +488,13 @@ TEST_F(RegEntryPlateTests, EnterInTheTypeCombosMovesOnAfterTheirExit)
 {
     AddRegistration(QStringLiteral("C0001"));
     Show();
-    Enter("dblcbTransType");
+    EnterControl("dblcbTransType");
     QTest::keyClick(Control("dblcbTransType"), Qt::Key_Return);
     Settle();
     EXPECT_NE(Focused(), "dblcbTransType");
     EXPECT_EQ(Value("PlateNo"), "100AA");
 
-    Enter("dblcbPlateType");
+    EnterControl("dblcbPlateType");
     QTest::keyClick(Control("dblcbPlateType"), Qt::Key_Return);
     Settle();
     EXPECT_EQ(Focused(), "odsfPlateNo");
@@ -571,12 +519,9 @@ TEST_F(RegEntryPlateTests, AnotherOrNoLocationClearsThePlateAndItsType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("C%1").arg(++n);
-        OpenWithoutPlate(control);
-        TfrmRegEntryDlg& dlg = *m_dialog;
-        Enter("odsfPlateNo");
-        ASSERT_EQ(Value("PlateNo"), "100AA");
+        ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(control, false));
 
-        Enter("dblcbLocation");
+        EnterControl("dblcbLocation");
         auto* combo = qobject_cast<TMapComboBox*>(Control("dblcbLocation"));
         if (*c.location) {
             Choose("dblcbLocation", c.location);
@@ -587,8 +532,7 @@ TEST_F(RegEntryPlateTests, AnotherOrNoLocationClearsThePlateAndItsType)
         EXPECT_EQ(Value("PlateNo"), c.same ? "100AA" : "");
         EXPECT_EQ(Value("PlateTypeKELB"), c.same ? "PAN" : "");
         EXPECT_EQ(Item(QStringLiteral("100AA")), c.same ? "R/" + control : "A/");
-        dlg.btnCancelClick();
-        Settle();
+        Cancel();
         EXPECT_EQ(Regt().State(), db::DataSetState::Browse);
         SetItem(QStringLiteral("100AA"), "A", "");
     }

@@ -4,17 +4,16 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "KnownVins.h"
 #include "TRegEntryVin.h"
 #include "entryform/TEntryForm.h"
 
-#include "services/IVinServices.h"
 #include "services/Services.h"
 #include "settings/TGlobal.h"
 #include "session/SessionState.h"
 #include "ui/PromptService.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -23,27 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A decoder that knows a few VINs by heart.
-class FakeVinServices : public IVinServices {
-public:
-    QHash<QString, QHash<QString, QString>> known;
-    QHash<QString, QString> last;
-    QStringList decoded;
-
-    void CreateVinExplosion() override {}
-    bool DecodeVin(const QString& vin) override
-    {
-        decoded << vin;
-        last.clear();
-        if (!known.contains(vin))
-            return false;
-        last = known.value(vin);
-        return true;
-    }
-    QString GetVinValue(const QString& name) const override { return last.value(name); }
-    QString PoweredByText() const override { return QStringLiteral("VIN Explosion powered by Polk"); }
-};
 
 const char* const kHonda = "1HGCM8263LA004352";     // check digit 3
 const char* const kBadDigit = "1HGCM8264LA004352";  // check digit should be 3
@@ -73,9 +51,7 @@ protected:
         RegEntryDlgTest::TearDown();
     }
 
-    QWidget* Control(const char* name) const { return m_dialog->Form().Widget(QString::fromLatin1(name)); }
     QLineEdit* Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
-    QString CurrentPage() const { return m_dialog->pgcRegiEnt->currentWidget()->objectName(); }
 
     // Types the VIN into the field (emptied first) and tabs out of it; answer: the answer
     // to the question leaving it asks (mrNone: none queued).
@@ -104,7 +80,7 @@ protected:
         Settle();
     }
 
-    FakeVinServices m_vin;
+    KnownVins m_vin;
 };
 
 // --- the vehicle VIN --------------------------------------------------------------------
@@ -157,7 +133,7 @@ TEST_F(RegEntryVinTests, LeavingATypedVinChecksItAndSendsARefusedOneBack)
             ASSERT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(c.message)});
             EXPECT_EQ(m_prompts->Asked().first().kind, c.kind);
         } else {
-            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+            EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         }
         // The VIN stays in the row for correction or as accepted.
         EXPECT_EQ(Value("VehVIN"), QString::fromLatin1(c.vin));
@@ -181,7 +157,7 @@ TEST_F(RegEntryVinTests, LeavingATypedVinChecksItAndSendsARefusedOneBack)
         Settle();
         Control("odsfVehYear")->setFocus(Qt::OtherFocusReason);
         Settle();
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         dlg.btnCancelClick();
         Settle();
     }
@@ -290,7 +266,7 @@ TEST_F(RegEntryVinTests, TradeInVinsDecodeIntoTheirOwnFieldsAndComeBackWhenRefus
 
         // Decoded: the type as the decoder gives it, the full model as the model.
         TypeAndLeave(c.vinControl, QString::fromLatin1(kHonda));
-        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         EXPECT_EQ(Value(c.type), "P");
         EXPECT_EQ(Value(c.model), "ACCORD EX");
         EXPECT_EQ(Value(c.make), "HOND");

@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "ComboPick.h"
 #include "TfrmRegTemplateEntryDlg.h"
 #include "ValidationFieldErrors.h"
 #include "components/TMapComboBox.h"
@@ -18,8 +19,9 @@
 #include "ui/PromptService.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -100,11 +102,6 @@ protected:
     }
     TEntryForm& Form() const { return m_entry->Form(); }
     QWidget* Control(const char* name) const { return Form().Widget(QString::fromLatin1(name)); }
-    QString Focused() const
-    {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
     void FocusOn(const char* name)
     {
         QWidget* control = Control(name);
@@ -135,16 +132,11 @@ protected:
     {
         auto* combo = qobject_cast<TMapComboBox*>(Control(name));
         ASSERT_NE(combo, nullptr) << name;
-        const int index = code.isEmpty() ? -1 : combo->findText(QLatin1Char('|') + code, Qt::MatchEndsWith);
+        const int index = code.isEmpty() ? -1 : CodeItemIndex(*combo, code);
         if (!code.isEmpty()) {
             ASSERT_GE(index, 0) << qPrintable(code);
         }
-        combo->showPopup();
-        Settle();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-        Settle();
+        PickComboItem(*combo, index, Settle);
     }
     bool Shown(const char* name) const { return !Control(name)->isHidden(); }
     bool Closed() const { return !m_entry->isVisible(); }
@@ -601,3 +593,26 @@ TEST_F(RegTemplateEntryDlgTests, HelpShowsTheTopicOfTheActivePage)
 }
 
 } // namespace
+
+// Each page of a template being edited, as the clerk sees it, in
+// screenshots/regtemplate-<page>.png of the program folder.
+TEST_F(RegTemplateEntryDlgTests, EveryPageRendersWithItsFields)
+{
+    StoredTemplate(QStringLiteral("DEMO"), true, {{"Owner1Type", "L"}, {"Owner1LastName", "NORTH SHORE LEASING"}});
+    TfrmRegTemplateEntryDlg& dlg = ShowEntry();
+    dlg.resize(900, 620);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+    QDir().mkpath(folder);
+    QTabWidget* pages = Form().Pages();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i))
+            continue;
+        pages->setCurrentIndex(i);
+        Settle();
+        EXPECT_FALSE(pages->widget(i)->findChildren<QWidget*>().isEmpty()) << pages->tabText(i).toStdString();
+        const QImage image = dlg.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(folder + QStringLiteral("regtemplate-") + pages->widget(i)->objectName() +
+                               QStringLiteral(".png")));
+    }
+}

@@ -2,6 +2,7 @@
 // of the eForms buttons, the least answers of the inquiries while no inquiry exchange is
 // installed, and the process-wide inquiry records.
 
+#include "KnownVins.h"
 #include "DataRootTest.h"
 #include "Wirrel.h"
 #include "db/Database.h"
@@ -208,21 +209,6 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeInsuranceAndNameSearchAnswer
     EXPECT_TRUE(NameSearchRecord.searchValue.isEmpty());
     EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty());
 }
-
-// A decoder that knows a few VINs by heart.
-class KnownVins : public IVinServices {
-public:
-    QHash<QString, QHash<QString, QString>> known;
-    QHash<QString, QString> last;
-    void CreateVinExplosion() override {}
-    bool DecodeVin(const QString& vin) override
-    {
-        last = known.value(vin);
-        return known.contains(vin);
-    }
-    QString GetVinValue(const QString& name) const override { return last.value(name); }
-    QString PoweredByText() const override { return QString(); }
-};
 
 TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromTheVinItself)
 {
