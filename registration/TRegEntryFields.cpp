@@ -106,7 +106,8 @@ void TRegEntryFields::RegisterHandlers()
     bind("odpfInsExpDateUserValidation", [this](TEntryEventArgs& e) { DateNotInFuture(e); });
 
     // Events these fields have but nothing to do on.
-    for (const char* quiet : {"odnfPlateTradeInAmtExit", "odpfExpDateEnter", "dbcblienverifiedClick", "odpfInsEffDateExit"})
+    for (const char* quiet : {"odnfPlateTradeInAmtExit", "odpfExpDateEnter", "dbcblienverifiedClick", "odpfInsEffDateExit",
+                              "dblcbOwner2TypeChange"})
         bind(quiet, [](TEntryEventArgs&) {});
 }
 

@@ -550,24 +550,6 @@ bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
             (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown))
             return true;
     }
-    // The plate number of a new issue (or without a transaction type) is not typed: the
-    // entry framework makes bound fields editable again whenever the row is, so the
-    // read-only state is put back on every entry and editing keys are kept out.
-    if (m_plateReadOnly && watched == m_form->Widget(QStringLiteral("odsfPlateNo"))) {
-        auto* plate = static_cast<QLineEdit*>(watched);
-        if (event->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(this, [this] { ApplyPlateReadOnly(); }, Qt::QueuedConnection);
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-                key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
-                return true;
-            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->matches(QKeySequence::Paste) ||
-                key->matches(QKeySequence::Cut))
-                return true;
-            plate->setReadOnly(true);
-        }
-    }
     if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
         // A page turned while one of its fields had the focus hands the focus on to a
         // trap: that is no tabbing out of the page.

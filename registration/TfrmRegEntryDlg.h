@@ -283,7 +283,6 @@ private:
     // Every bound control shows the row (the plate number keeps the read-only state the
     // transaction type gives it).
     void ShowRow();
-    void ApplyPlateReadOnly();
 
     // The names of the controls of a group (and its nested groups) whose caption is given.
     QStringList ControlsOfGroupCaption(const QString& caption, QWidget** group = nullptr) const;
@@ -319,7 +318,6 @@ private:
     bool m_licenceCheckBusy = false;
     TEntryComboKeys m_combo;       // the combo boxes' Enter protocol
     QString m_rememberedComboValue;
-    bool m_plateReadOnly = false;
     QString m_lastTemplateName;
     QString m_shownDealerNbr;
     QPointer<QWidget> m_lastField;

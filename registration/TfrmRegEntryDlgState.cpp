@@ -366,26 +366,12 @@ void TfrmRegEntryDlg::ApplyTransTypeToPlate(bool filter)
         SetControlsEnabled({QStringLiteral("dblcbLocation")}, false);
     }
     // A new issue takes its plate from stock: its number is not typed.
-    m_plateReadOnly = transType.isEmpty() || transType == QLatin1String("NA");
-    ApplyPlateReadOnly();
+    m_form->SetControlReadOnly(QStringLiteral("odsfPlateNo"), transType.isEmpty() || transType == QLatin1String("NA"));
 }
 
 void TfrmRegEntryDlg::ShowRow()
 {
     m_form->ShowRow();
-    ApplyPlateReadOnly();
-}
-
-void TfrmRegEntryDlg::ApplyPlateReadOnly()
-{
-    auto* plate = m_form->As<QLineEdit>(QStringLiteral("odsfPlateNo"));
-    if (!plate)
-        return;
-    if (!plate->property("regEntryPlateWatched").toBool()) {
-        plate->setProperty("regEntryPlateWatched", true);
-        plate->installEventFilter(this);
-    }
-    plate->setReadOnly(m_plateReadOnly || Browsing());
 }
 
 void TfrmRegEntryDlg::FilterPlateTypes()

@@ -211,6 +211,7 @@ struct TEntryForm::Impl : public QObject {
     QPointer<TEntryController> controller;
     std::unique_ptr<TEntryController> ownController;
     bool browseReadOnly = false;
+    QSet<int> readOnlyControls;             // made read-only while the form runs
 
     int current = -1;                       // the control the clerk is in
     QStringList activeGroups;               // groups the focus is inside, outermost first
@@ -777,7 +778,7 @@ void TEntryForm::Impl::Commit(int i)
 bool TEntryForm::Impl::DisplayOnly(int i) const
 {
     const TEntryControlDef& def = Def(i);
-    if (def.readOnly)
+    if (def.readOnly || readOnlyControls.contains(i))
         return true;
     return browseReadOnly && !def.field.isEmpty() && q->m_row && q->m_row->State() == db::DataSetState::Browse;
 }
@@ -1022,9 +1023,12 @@ bool TEntryForm::Impl::eventFilter(QObject* watched, QEvent* event)
         if (code == Qt::Key_Tab || code == Qt::Key_Backtab)
             return false;
         if (DisplayOnly(i) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)) {
-            // Display-only combos and check boxes take no keys but the navigation ones.
+            // Display-only combos and check boxes take no keys but the navigation ones; the
+            // text of an editable combo may be walked through, but no item chosen.
             const bool editable = qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->lineEdit();
-            if (!editable && code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+            const bool choosing = code == Qt::Key_Up || code == Qt::Key_Down || code == Qt::Key_PageUp ||
+                                  code == Qt::Key_PageDown || code == Qt::Key_F4;
+            if ((!editable || choosing) && code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
                 return true;
         }
         QChar ch;
@@ -1146,6 +1150,23 @@ void TEntryForm::SetControlVisible(const QString& name, bool visible)
 void TEntryForm::SetHandler(const QString& handlerName, Handler handler)
 {
     d->handlers.insert(handlerName, std::move(handler));
+}
+
+QStringList TEntryForm::MissingHandlers() const
+{
+    QStringList missing;
+    auto check = [&](const QList<TEntryHandlerRef>& refs) {
+        for (const TEntryHandlerRef& ref : refs) {
+            if (!d->handlers.contains(ref.handler) && !missing.contains(ref.handler))
+                missing << ref.handler;
+        }
+    };
+    for (const TEntryGroupDef& group : m_def.groups)
+        check(group.handlers);
+    for (const TEntryControlDef& control : m_def.controls)
+        check(control.handlers);
+    missing.sort();
+    return missing;
 }
 
 void TEntryForm::SetComboItems(const QString& controlName, const QStringList& items)
@@ -1297,6 +1318,18 @@ void TEntryForm::SetControlsEnabled(const QStringList& controlNames, bool enable
         palette.setColor(QPalette::All, QPalette::Base, enabled ? window : face);
         w->setPalette(palette);
     }
+}
+
+void TEntryForm::SetControlReadOnly(const QString& name, bool readOnly)
+{
+    const int i = d->indexOf.value(Widget(name), -1);
+    if (i < 0)
+        return;
+    if (readOnly)
+        d->readOnlyControls.insert(i);
+    else
+        d->readOnlyControls.remove(i);
+    d->SyncReadOnly(i);
 }
 
 void TEntryForm::SetEntryController(TEntryController* controller)

@@ -38,6 +38,9 @@
 // Typed text follows the definition's case and filter, typed or pasted alike; the length
 // bound (maxLength, else the bound column's width) applies to what the filter leaves.
 //
+// Read-only. A control defined read-only, or made so by SetControlReadOnly, displays
+// only.
+//
 // Enabling. SetControlsEnabled sets Enabled of each named control (or group); each input
 // that is not hidden (edits, combos, lists; not check boxes, labels or buttons) is then
 // painted in the window colour when enabled and in the button-face colour when disabled.
@@ -101,6 +104,9 @@ public:
 
     // Handlers by name; a control's event whose handler is not registered does nothing.
     void SetHandler(const QString& handlerName, Handler handler);
+    // The handler names the definition's controls and groups use that no SetHandler has
+    // registered (sorted, each once).
+    QStringList MissingHandlers() const;
 
     // Code lists and look-up sources: the dialog fills them (the framework does not read
     // the string resources or tables by itself).
@@ -130,6 +136,12 @@ public:
     void MoveToNextControl();
 
     void SetControlsEnabled(const QStringList& controlNames, bool enabled);
+
+    // A read-only control shows its column but takes no typing, pasting or choosing, even
+    // while the row is being edited; it keeps its place in the tab order and takes the
+    // focus (its Enter, Exit and KeyPress handlers run). The state holds until it is
+    // switched back, whatever ShowRow, SetBrowseReadOnly or SetControlsEnabled do.
+    void SetControlReadOnly(const QString& name, bool readOnly);
 
     // The entry controller used for UserValidation errors (the program's shared one when
     // not set).

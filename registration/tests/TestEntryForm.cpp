@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -446,6 +448,92 @@ TEST_F(EntryFormTest, BrowseReadOnlyLeavesTheRowAlone)
     EXPECT_EQ(m_row->State(), db::DataSetState::Edit);
     EXPECT_EQ(Stored("Name"), QStringLiteral("ANNA"));
     m_row->Cancel();
+}
+
+TEST_F(EntryFormTest, ReadOnlyControlShowsTheRowAndTakesNoInput)
+{
+    ShowActive();
+    auto paste = [](QWidget* w, const char* text) {
+        QApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char* name;
+        const char* field;
+        const char* stored;      // put into the row, then shown
+        const char* from;        // the control the focus comes from
+        Qt::Key move;            // ... by this key
+        std::function<void(QWidget*)> edit;
+    } cases[] = {
+        {"edName", "Name", "BOB", "edBorn", Qt::Key_Backtab,
+         [&paste](QWidget* w) {
+             QTest::keyClicks(w, QStringLiteral("X"));
+             QTest::keyClick(w, Qt::Key_Backspace);
+             paste(w, "ZED");
+             QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"edBorn", "Born", "04/07/1991", "edName", Qt::Key_Tab,
+         [&paste](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_Home);
+             paste(w, "12/25/2001");
+             QTest::keyClick(w, Qt::Key_Up);
+         }},
+        {"cbKind", "Kind", "TL", "edPaid", Qt::Key_Tab,
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_Up);
+             QTest::keyClicks(w, QStringLiteral("P"));
+         }},
+        {"cbCity", "City", "SALEM", "edQty", Qt::Key_Tab,
+         [&paste](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_Up);
+             QTest::keyClicks(w, QStringLiteral("X"));
+             paste(w, "LYNN");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QWidget* w = m_form->Widget(name);
+        ASSERT_NE(w, nullptr);
+        m_form->SetControlReadOnly(name, true);
+        db::Field* field = m_row->FieldByName(QString::fromLatin1(c.field));
+        m_row->Edit();
+        if (field->DataType() == db::FieldType::Date)
+            field->SetAsDate(QDate::fromString(QString::fromLatin1(c.stored), QStringLiteral("MM/dd/yyyy")));
+        else
+            field->SetAsString(QString::fromLatin1(c.stored));
+        m_row->Post();
+        // None of these makes it editable again.
+        m_form->SetBrowseReadOnly(true);
+        m_form->SetBrowseReadOnly(false);
+        m_form->SetControlsEnabled({name}, true);
+        m_form->ShowRow();
+        EXPECT_EQ(m_form->Value(name), QString::fromLatin1(c.stored)) << "it shows the row";
+        const QString stored = Stored(c.field);
+
+        FocusTo(c.from);
+        QTest::keyClick(m_form->Widget(QString::fromLatin1(c.from)), c.move);
+        ASSERT_TRUE(w->hasFocus()) << "it keeps its tab stop";
+        c.edit(w);
+        EXPECT_TRUE(w->hasFocus());
+        EXPECT_EQ(m_form->Value(name), QString::fromLatin1(c.stored));
+        FocusTo("btnGo");
+        EXPECT_EQ(m_row->State(), db::DataSetState::Browse) << "nothing was written";
+        EXPECT_EQ(Stored(c.field), stored);
+
+        // Switched back, the same keys change the value.
+        m_form->SetControlReadOnly(name, false);
+        FocusTo(c.from);
+        QTest::keyClick(m_form->Widget(QString::fromLatin1(c.from)), c.move);
+        ASSERT_TRUE(w->hasFocus());
+        c.edit(w);
+        FocusTo("btnGo");
+        EXPECT_NE(m_form->Value(name), QString::fromLatin1(c.stored)) << m_form->Value(name).toStdString();
+        EXPECT_EQ(m_row->State(), db::DataSetState::Edit);
+        m_row->Cancel();
+        m_form->ShowRow();
+    }
+    m_form->SetControlReadOnly(QStringLiteral("nothing"), true);   // an unknown name does nothing
 }
 
 TEST_F(EntryFormTest, ExitRunsOnRealFocusMovesAfterTheCommit)

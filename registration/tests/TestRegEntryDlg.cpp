@@ -57,6 +57,14 @@ protected:
 
 // --- screen state -----------------------------------------------------------------------
 
+// A handler name the page table binds but nobody registered would leave its field dead.
+TEST_F(RegEntryDlgTests, EveryHandlerThePagesNameIsRegistered)
+{
+    AddRegistration(QStringLiteral("N0001"));
+    TfrmRegEntryDlg& dialog = Open();
+    EXPECT_EQ(dialog.Form().MissingHandlers(), QStringList());
+}
+
 TEST_F(RegEntryDlgTests, StatusDecidesWhatMayBeChangedValidatedAndTransmitted)
 {
     struct Case {

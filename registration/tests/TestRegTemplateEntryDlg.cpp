@@ -145,6 +145,13 @@ protected:
     std::unique_ptr<TdmPELLOXData> m_data;
 };
 
+TEST_F(RegTemplateEntryDlgTests, EveryHandlerThePagesNameIsRegistered)
+{
+    StoredTemplate(QStringLiteral("DEMO"), true);
+    ShowEntry();
+    EXPECT_EQ(Form().MissingHandlers(), QStringList());
+}
+
 TEST_F(RegTemplateEntryDlgTests, ATemplateOpenedReadOnlyTakesNoInputAndSaveOnlyCloses)
 {
     StoredTemplate(QStringLiteral("DEMO"), false, {{"DealerSale", "D"}, {"DealerSaleNbr", "123456789"}});
