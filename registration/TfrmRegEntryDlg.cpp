@@ -56,21 +56,6 @@ const QString kDealerNbr = QStringLiteral("odsfDealerNbr");
 const QString kSaleType = QStringLiteral("dblcbSaleType");
 const QString kControl = QStringLiteral("osfControl");
 
-// The control number field takes the characters a control number may hold (typed or
-// pasted), upper case, at most 8.
-class ControlNumberValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        for (const QChar c : input)
-            if (!TfrmRegWizard::IsControlCharAllowed(c))
-                return Invalid;
-        return input.size() <= 8 ? Acceptable : Invalid;
-    }
-};
-
 // Digits only, at most 9 (the dealer number).
 class DigitsValidator : public QValidator {
 public:
@@ -221,7 +206,7 @@ void TfrmRegEntryDlg::BuildStatusPanel()
     };
 
     addLabel(QStringLiteral("lblControl"), QStringLiteral("Control:"));
-    osfControl = addEdit(kControl, 8, new ControlNumberValidator());
+    osfControl = addEdit(kControl, 8, TfrmRegWizard::CreateControlNumberValidator());
 
     addLabel(QStringLiteral("lblDealerNbr"), QStringLiteral("Dealer Number:"));
     odsfDealerNbr = addEdit(kDealerNbr, 9, new DigitsValidator());

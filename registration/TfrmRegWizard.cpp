@@ -118,6 +118,11 @@ QString TfrmRegWizard::ReservedControlNumber()
     return g_reservedControl;
 }
 
+QValidator* TfrmRegWizard::CreateControlNumberValidator(QObject* parent)
+{
+    return new ControlNumberValidator(parent);
+}
+
 bool TfrmRegWizard::IsControlCharAllowed(QChar c)
 {
     return !RefusedControlChars.contains(c) && !c.isSpace() && c.isPrint();

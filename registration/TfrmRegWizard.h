@@ -40,6 +40,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QValidator;
 class QPushButton;
 
 namespace db {
@@ -103,6 +104,9 @@ public:
 
     // Whether a character may stand in a control number.
     static bool IsControlCharAllowed(QChar c);
+    // The validator of a control-number field: upper case, the refused characters taken
+    // out with a beep however the text arrives (typed, pasted, dropped).
+    static QValidator* CreateControlNumberValidator(QObject* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -432,8 +432,8 @@ TEST_F(RegEntryDlgTests, ControlNumberFieldRefusesWhatAControlNumberCannotHold)
     QTest::keyClicks(dlg.osfControl, QStringLiteral("ab/1 .x"));
     EXPECT_EQ(dlg.osfControl->text(), "AB1X");
     dlg.osfControl->clear();
-    dlg.osfControl->insert(QStringLiteral("../ETC"));   // a paste
-    EXPECT_EQ(dlg.osfControl->text(), "");
+    dlg.osfControl->insert(QStringLiteral("../etc"));   // a paste keeps what a control number may hold
+    EXPECT_EQ(dlg.osfControl->text(), "ETC");
 }
 
 // --- toolbar ----------------------------------------------------------------------------
