@@ -271,6 +271,10 @@ void TRegEntryPlate::sbPlateChangeClick()
     m_dialog.SetHeldPlate(plate);
     if (plate != m_dialog.PlateAtLoad() && LocateItem(plate))
         ReserveCurrentItem(previous);
+    // Marked at once: the focus may stay in the plate field, and Cancel pressed now must
+    // give the plate taken here back.
+    if (!m_dialog.HeldPlate().isEmpty() && m_dialog.HeldPlate() != m_dialog.PlateAtLoad())
+        m_dialog.SetPlateSwapped(true);
     m_dialog.FocusControlOnPage(kPlateNo);
 }
 

@@ -39,6 +39,19 @@ bool Changing(const db::DataSet& templates)
     return templates.State() == db::DataSetState::Edit || templates.State() == db::DataSetState::Insert;
 }
 
+// Settles the row the entry dialog left being changed: it is posted, except a new row
+// still without a name (the clerk left the dialog by Exit), which is dropped: posted, it
+// would be a template nobody can tell apart or open by name.
+void SettlePending(db::DataSet& templates)
+{
+    if (!Changing(templates))
+        return;
+    if (templates.State() == db::DataSetState::Insert && NameOf(templates).trimmed().isEmpty())
+        templates.Cancel();
+    else
+        templates.CheckBrowseMode();
+}
+
 } // namespace
 
 TfrmRegTemplatesSel::TfrmRegTemplatesSel(QWidget* parent) : QDialog(parent)
@@ -272,7 +285,7 @@ void TfrmRegTemplatesSel::GridRowChanged(int row)
         if (Changing(templates)) {
             // The row being changed is settled first; the rows may then stand elsewhere.
             const QString name = dbgRegSel->item(row, 0) ? dbgRegSel->item(row, 0)->text() : QString();
-            templates.CheckBrowseMode();
+            SettlePending(templates);
             templates.Locate(QStringLiteral("Name"), {name});
             return;
         }
@@ -294,6 +307,7 @@ void TfrmRegTemplatesSel::ShowEntryDialog()
 void TfrmRegTemplatesSel::btnNewClick()
 {
     db::DataSet& templates = Templates();
+    SettlePending(templates);
     templates.Append();
     templates.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
     templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(false);

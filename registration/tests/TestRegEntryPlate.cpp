@@ -399,6 +399,32 @@ TEST_F(RegEntryPlateTests, ThePlateChangeDialogLeavesTheRowsPlateHeldAndTheField
     }
 }
 
+TEST_F(RegEntryPlateTests, CancelRightAfterThePlateChangeGivesTheNewPlateBack)
+{
+    ASSERT_NO_FATAL_FAILURE(HoldPlate100AA(QStringLiteral("C0001"), true));
+    TfrmRegEntryDlg& dlg = *m_dialog;
+    EnterControl("odsfPlateNo");
+    ASSERT_TRUE(Control("sbPlateChange")->isEnabled());
+
+    // The correction takes 100AB for the row, as its Save does.
+    ModalDriver driver(QStringLiteral("frmInvCorrection"));
+    driver.Then([this](QDialog& correction) {
+        Regt().FieldByName(QStringLiteral("PlateNo"))->SetAsString(QStringLiteral("100AB"));
+        correction.reject();
+    });
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(Control("sbPlateChange")), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(driver.Showings(), 1);
+    ASSERT_EQ(dlg.HeldPlate(), "100AB");
+    ASSERT_EQ(Item(QStringLiteral("100AB")), "R/C0001");
+
+    // Cancel with the focus still in the plate field: the plate taken goes back, the
+    // row keeps its own.
+    Cancel();
+    EXPECT_EQ(Item(QStringLiteral("100AB")), "A/");
+    EXPECT_EQ(Item(QStringLiteral("100AA")), "R/C0001");
+}
+
 // --- the combos that clear the plate ----------------------------------------------------
 
 TEST_F(RegEntryPlateTests, AnotherPlateTypeClearsThePlateButKeepsTheType)

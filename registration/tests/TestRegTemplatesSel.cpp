@@ -149,6 +149,16 @@ TEST_F(TemplatesSelTest, NewAppendsARowOfTheCompanyAndShowsTheEntryDialog)
     EXPECT_EQ(StoredTemplates(), (QStringList{"1/TRUCKS/False", "2/DEMO/False"}));
 }
 
+// A new template left by Exit before it had a name is not stored by the next New.
+TEST_F(TemplatesSelTest, ANewTemplateLeftWithoutANameIsNotStored)
+{
+    TfrmRegTemplatesSel list;
+    for (int i = 0; i < 2; ++i)
+        WithEntryDialog([&list] { list.btnNew->click(); }, [](QDialog&) {});
+    list.reject();
+    EXPECT_EQ(StoredTemplates(), (QStringList{"1/STANDARD TEMPLATE/True", "2/DEMO/False"}));
+}
+
 // Another station editing the template keeps it from being deleted.
 TEST_F(TemplatesSelTest, DeleteAsksAndDeletesOnlyOnYesAndOnlyWhatNobodyEdits)
 {
