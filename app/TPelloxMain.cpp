@@ -536,7 +536,9 @@ void TPelloxMain::FormDestroy()
         delete m_splash.data();
     if (m_waitWindow)
         delete m_waitWindow.data();
-    const auto children = m_mdiArea->subWindowList();
+    // Every child window goes before the data modules, also one closed whose deletion is
+    // still pending.
+    const auto children = m_mdiArea->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
     for (QMdiSubWindow* child : children)
         delete child;
     if (Global)

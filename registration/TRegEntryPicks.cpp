@@ -73,7 +73,10 @@ TRegEntryPicks::TRegEntryPicks(TfrmRegEntryDlg& dialog) : QObject(&dialog), m_di
 
 TRegEntryPicks::~TRegEntryPicks()
 {
-    // The pick tables the Lien/Insurance page opened are closed with the window.
+    // The pick tables the Lien/Insurance page opened are closed with the window (they are
+    // the data module's: gone with it when the program ends first).
+    if (!dmPELLOXData)
+        return;
     for (db::DataSet* table : std::as_const(m_opened)) {
         try {
             if (table->Active())
