@@ -187,11 +187,11 @@ void TRegEntryPicks::SetAddress(int entry, const QString& line1, const QString& 
 
 // --- owners and lessees -----------------------------------------------------------------
 
-void TRegEntryPicks::Owner1Pick(QWidget* sender)
+bool TRegEntryPicks::TakePickedParty(QWidget* sender, const char* party, int residentialEntry, int mailingEntry)
 {
     db::DataSet* owner = PickedRow(sender);
     if (!owner || m_dialog.Browsing())
-        return;
+        return false;
     // The row of the pick table may move while the fields are written (their handlers):
     // take its values first.
     const QString lastName = Column(*owner, "LastName");
@@ -202,12 +202,21 @@ void TRegEntryPicks::Owner1Pick(QWidget* sender)
     const QStringList mail = {Column(*owner, "MailAddress1"), Column(*owner, "MailAddress2"), Column(*owner, "MailCity"),
                               Column(*owner, "MailState"), Column(*owner, "MailZip")};
 
-    m_dialog.SetText(QStringLiteral("Owner1LastName"), lastName);
-    m_dialog.SetText(QStringLiteral("Owner1Type"), type);
-    m_dialog.SetText(QStringLiteral("Owner1FID"), licence);
-    SetAddress(TBlobAddress::OwnerResidential, res[0], res[1], res[2], res[3], res[4]);
-    SetAddress(TBlobAddress::OwnerMailing, mail[0], mail[1], mail[2], mail[3], mail[4]);
+    const QString prefix = QString::fromLatin1(party);
+    m_dialog.SetText(prefix + QStringLiteral("LastName"), lastName);
+    m_dialog.SetText(prefix + QStringLiteral("Type"), type);
+    m_dialog.SetText(prefix + QStringLiteral("FID"), licence);
+    if (residentialEntry >= 0)
+        SetAddress(residentialEntry, res[0], res[1], res[2], res[3], res[4]);
+    if (mailingEntry >= 0)
+        SetAddress(mailingEntry, mail[0], mail[1], mail[2], mail[3], mail[4]);
+    return true;
+}
 
+void TRegEntryPicks::Owner1Pick(QWidget* sender)
+{
+    if (!TakePickedParty(sender, "Owner1", TBlobAddress::OwnerResidential, TBlobAddress::OwnerMailing))
+        return;
     const QString newType = m_dialog.Text(QStringLiteral("Owner1Type"));
     if (newType != QLatin1String("I")) {
         m_dialog.Parties().ResetOwner1Individual();
@@ -226,37 +235,15 @@ void TRegEntryPicks::Owner1Pick(QWidget* sender)
 
 void TRegEntryPicks::Lessee1Pick(QWidget* sender)
 {
-    db::DataSet* owner = PickedRow(sender);
-    if (!owner || m_dialog.Browsing())
-        return;
-    const QString lastName = Column(*owner, "LastName");
-    const QString type = Column(*owner, "Type");
-    const QString licence = Column(*owner, "License");
-    const QStringList res = {Column(*owner, "ResAddress1"), Column(*owner, "ResAddress2"), Column(*owner, "ResCity"),
-                             Column(*owner, "ResState"), Column(*owner, "ResZip")};
-    const QStringList mail = {Column(*owner, "MailAddress1"), Column(*owner, "MailAddress2"), Column(*owner, "MailCity"),
-                              Column(*owner, "MailState"), Column(*owner, "MailZip")};
-
-    m_dialog.SetText(QStringLiteral("Lessee1LastName"), lastName);
-    m_dialog.SetText(QStringLiteral("Lessee1Type"), type);
-    m_dialog.SetText(QStringLiteral("Lessee1FID"), licence);
-    SetAddress(TBlobAddress::LesseeResidential, res[0], res[1], res[2], res[3], res[4]);
-    SetAddress(TBlobAddress::LesseeMailing, mail[0], mail[1], mail[2], mail[3], mail[4]);
-    m_dialog.Parties().ResetLessee1Individual();
+    if (TakePickedParty(sender, "Lessee1", TBlobAddress::LesseeResidential, TBlobAddress::LesseeMailing))
+        m_dialog.Parties().ResetLessee1Individual();
 }
 
 void TRegEntryPicks::Lessee2Pick(QWidget* sender)
 {
-    db::DataSet* owner = PickedRow(sender);
-    if (!owner || m_dialog.Browsing())
-        return;
-    const QString lastName = Column(*owner, "LastName");
-    const QString type = Column(*owner, "Type");
-    const QString licence = Column(*owner, "License");
-    m_dialog.SetText(QStringLiteral("Lessee2LastName"), lastName);
-    m_dialog.SetText(QStringLiteral("Lessee2Type"), type);
-    m_dialog.SetText(QStringLiteral("Lessee2FID"), licence);
-    m_dialog.Parties().ResetLessee2Individual();
+    // The second lessee takes no address.
+    if (TakePickedParty(sender, "Lessee2", -1, -1))
+        m_dialog.Parties().ResetLessee2Individual();
 }
 
 // --- lienholders ------------------------------------------------------------------------

@@ -72,6 +72,11 @@ public:
     void Owner1Pick(QWidget* sender);
     void Lessee1Pick(QWidget* sender);
     void Lessee2Pick(QWidget* sender);
+    // The owner pick table's row the combo chose into the party's name, type and FID
+    // (party: "Owner1", "Lessee1", "Lessee2") and its residential and mailing addresses
+    // into those address entries (-1: none); false when no row was picked or the row is
+    // browsing.
+    bool TakePickedParty(QWidget* sender, const char* party, int residentialEntry, int mailingEntry);
     void LienPick(int lien, QWidget* sender);
     void LienExit(int lien);
     // The name fields' filter (TRegEntryFields::NameKeyPress), then Enter: Enter pressed
