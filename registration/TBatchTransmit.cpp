@@ -60,11 +60,6 @@ TdmKELBTbls& CommTables()
     return *dmKELBTbls;
 }
 
-QString MachineCode()
-{
-    return KELBApplication ? KELBApplication->MachineCode() : QString();
-}
-
 } // namespace
 
 TBatchTransmit::TBatchTransmit(db::DataSet& list, db::DataSet& regt, int sort)
@@ -252,33 +247,7 @@ void TBatchTransmit::SendReceiveOne(TfrmCommInfo& dialog)
 
 void TBatchTransmit::StoreReply()
 {
-    db::Table& replies = *CommTables().CommRegtTbl();
-    if (!replies.Active())
-        replies.Open();
-    const QString machine = MachineCode();
-    const QString control = Text(m_regt, "Control");
-    const QString sortValue = SortValue();
-    const QString recordType = m_trans.m_recordType;
-    for (replies.First(); !replies.Eof();) {
-        if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
-            && Text(replies, "MachineCode") == machine && Text(replies, "SortData") == sortValue
-            && Text(replies, "Control") == control && Text(replies, "RecType") == recordType
-            && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == 0)
-            replies.Delete();
-        else
-            replies.Next();
-    }
-    replies.Append();
-    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
-    SetText(replies, "MachineCode", machine);
-    SetText(replies, "SortData", sortValue);
-    SetText(replies, "Control", control);
-    SetText(replies, "RecType", recordType);
-    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
-    replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(m_length);
-    replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
-    TdmKELBTbls::StoreReplyRecord(replies, m_buffer.left(m_length));
-    replies.Post();
+    m_trans.StoreReply(m_buffer, m_length, SortValue(), 0);
 }
 
 void TBatchTransmit::PrintCompleted(const QStringList& controls)

@@ -306,7 +306,7 @@ void TTransRegt::SendReceive(TfrmCommInfo& dialog)
             m_hostStatus = Text(header, "Status");
             if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
                 return;
-            StoreReply(m_buffer, m_length);
+            StoreReply(m_buffer, m_length, QString(), m_instance);
             return;
         }
         case wirrel::kHostText:
@@ -332,7 +332,7 @@ void TTransRegt::SendReceive(TfrmCommInfo& dialog)
     }
 }
 
-void TTransRegt::StoreReply(const QByteArray& reply, quint16 length)
+void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QString& sortValue, int instance)
 {
     db::Table& replies = *CommTables().CommRegtTbl();
     if (!replies.Active())
@@ -341,9 +341,9 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length)
     const QString control = Text(m_regt, "Control");
     for (replies.First(); !replies.Eof();) {
         if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
-            && Text(replies, "MachineCode") == machine && Text(replies, "SortData").isEmpty()
+            && Text(replies, "MachineCode") == machine && Text(replies, "SortData") == sortValue
             && Text(replies, "Control") == control && Text(replies, "RecType") == m_recordType
-            && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == m_instance)
+            && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == instance)
             replies.Delete();
         else
             replies.Next();
@@ -351,10 +351,10 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length)
     replies.Append();
     replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
     SetText(replies, "MachineCode", machine);
-    SetText(replies, "SortData", QString());
+    SetText(replies, "SortData", sortValue);
     SetText(replies, "Control", control);
     SetText(replies, "RecType", m_recordType);
-    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(m_instance);
+    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(instance);
     replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(length);
     replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
     TdmKELBTbls::StoreReplyRecord(replies, reply.left(length));

@@ -111,7 +111,9 @@ private:
     // The plate, sleeves and decal of a completed registration; without issueSleeves (the
     // batch) a new registration counts out its plate only, whatever the plate type.
     void IssueInventory(bool issueSleeves);
-    void StoreReply(const QByteArray& reply, quint16 length);
+    // Keeps the host's reply for this row (replacing an earlier one of the same station,
+    // sort value, record type and instance); the single transmission has no sort value.
+    void StoreReply(const QByteArray& reply, quint16 length, const QString& sortValue, int instance);
     // Leaves the row as it was last posted when it is still being edited.
     void CancelPendingEdit();
     QString CompanyKelbCode() const;
