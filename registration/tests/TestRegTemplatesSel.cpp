@@ -17,6 +17,8 @@
 #include "ui/ScriptedPromptService.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -498,4 +500,18 @@ TEST_F(TemplatesSelTest, TemplateButtonTakesTheValueStillBeingTyped)
     dialog.btnSaveTemplate->click();
     EXPECT_TRUE(driver.AllStepsRun());
     EXPECT_EQ(StoredTemplate(QStringLiteral("TYPED"))[QStringLiteral("VehModel")], QStringLiteral("NEW MODEL"));
+}
+
+// The window as the clerk sees it, in screenshots/regtemplates.png of the program folder.
+TEST_F(TemplatesSelTest, TheWindowRendersItsTemplatesAndToolbar)
+{
+    TfrmRegTemplatesSel list;
+    list.show();
+    QApplication::processEvents();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+    QDir().mkpath(folder);
+    const QImage image = list.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(folder + QStringLiteral("regtemplates.png")));
+    EXPECT_EQ(GridNames(list), QStringList{QStringLiteral("STANDARD TEMPLATE")});
 }
