@@ -3,7 +3,7 @@
 // installed, and the process-wide inquiry records.
 
 #include "KnownVins.h"
-#include "DataRootTest.h"
+#include "ServicesTest.h"
 #include "Wirrel.h"
 #include "db/Database.h"
 #include "db/Field.h"
@@ -33,19 +33,11 @@ namespace {
 
 const char* const kSchemes[] = {"http", "https", "file", "ftp", "javascript"};
 
-class InquiryServicesTest : public DataRootTest {
+class InquiryServicesTest : public ServicesTestBase {
 protected:
     void SetUp() override
     {
-        DataRootTest::SetUp();
-        ResetServices();
-        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
-        m_global = std::make_unique<TGlobal>();
-        Global = m_global.get();
-        wirrel::Reset();
-        qunsetenv("KELB_HOSTSIM_CONFIG");
-        qunsetenv("KELB_HOST_ADDRESS");
+        ServicesTestBase::SetUp();
         StartHost("PROD");
         for (const char* scheme : kSchemes)
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "Open");
@@ -54,38 +46,9 @@ protected:
     {
         for (const char* scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        ResetServices();
-        wirrel::Reset();
-        FreeIniFiles();
-        Global = nullptr;
-        KELBApplication = nullptr;
-        m_global.reset();
-        m_app.reset();
-        DataRootTest::TearDown();
+        ServicesTestBase::TearDown();
     }
 
-    // The host library started against a simulator of the given region.
-    void StartHost(const char* region)
-    {
-        WriteFile(ProgramFolder() + "WIRREL32/hostsim.ini",
-                  QByteArray("[Host]\nRegion=") + region
-                      + "\n[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n");
-        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"),
-                            QStringLiteral("\\Software\\KELB\\PELLOX"), ProgramFolder() + "WIRREL32/", QString(),
-                            QString());
-        wirrel::ClearCallLog();
-    }
-
-    static QStringList CallNames()
-    {
-        QStringList names;
-        for (const wirrel::WirrelCall& call : wirrel::CallLog())
-            names << call.name;
-        return names;
-    }
-
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
     EFormsUrlRecorder m_browser;
 };
 
@@ -94,7 +57,7 @@ TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClo
     // Not signed on: the session does not open, no ticket is asked for, the session is
     // closed all the same.
     EXPECT_TRUE(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
-    EXPECT_EQ(CallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelKelbHostClose"}));
+    EXPECT_EQ(WirrelCallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelKelbHostClose"}));
     EXPECT_FALSE(HostExchangeActive);
 
     // Signed on: the session opens for the logged-on user and the product code, the
@@ -105,7 +68,7 @@ TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClo
     wirrel::ClearCallLog();
     const QString ticket = GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS"));
     EXPECT_TRUE(ticket.isEmpty()) << "the simulator issues no tickets";
-    EXPECT_EQ(CallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelGetTicket", "WirrelKelbHostClose"}));
+    EXPECT_EQ(WirrelCallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelGetTicket", "WirrelKelbHostClose"}));
     const QList<wirrel::WirrelCall> calls = wirrel::CallLog();
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].arguments.value(1), QStringLiteral("DEMO"));

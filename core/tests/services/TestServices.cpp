@@ -1,7 +1,7 @@
 // The services of the subsystems above the core: the registry, and the stand-ins that
 // answer until each subsystem installs its own.
 
-#include "DataRootTest.h"
+#include "ServicesTest.h"
 #include "Wirrel.h"
 #include "WirrelCalls.h"
 #include "data/TdmMASS.h"
@@ -25,35 +25,12 @@
 
 namespace {
 
-class ServicesTest : public DataRootTest {
+class ServicesTest : public ServicesTestBase {
 protected:
     void SetUp() override
     {
-        DataRootTest::SetUp();
-        ResetServices();
-        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
-        m_global = std::make_unique<TGlobal>();
-        Global = m_global.get();
-        wirrel::Reset();
-        qunsetenv("KELB_HOSTSIM_CONFIG");
-        qunsetenv("KELB_HOST_ADDRESS");
-        WriteFile(ProgramFolder() + "WIRREL32/hostsim.ini",
-                  "[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n");
-        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"), QStringLiteral("\\Software\\KELB\\PELLOX"),
-                            ProgramFolder() + "WIRREL32/", QString(), QString());
-        wirrel::ClearCallLog();
-    }
-    void TearDown() override
-    {
-        ResetServices();
-        wirrel::Reset();
-        FreeIniFiles();
-        Global = nullptr;
-        KELBApplication = nullptr;
-        m_global.reset();
-        m_app.reset();
-        DataRootTest::TearDown();
+        ServicesTestBase::SetUp();
+        StartHost();
     }
 
     static int CallCount(const char* name)
@@ -61,8 +38,6 @@ protected:
         return int(WirrelCallNames().count(QString::fromLatin1(name)));
     }
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
 };
 
 // The main window as the overnight run sees it.

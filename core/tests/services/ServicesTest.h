@@ -1,0 +1,59 @@
+#pragma once
+// A data root with the program folder, the settings and the host library, as the
+// services use them; StartHost starts the host library against its simulator. Every
+// service is reset before and after each test.
+
+#include "DataRootTest.h"
+#include "Wirrel.h"
+#include "WirrelCalls.h"
+#include "env/TKELBApplication.h"
+#include "services/Services.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <memory>
+
+class ServicesTestBase : public DataRootTest {
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        ResetServices();
+        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
+        KELBApplication = m_app.get();
+        m_global = std::make_unique<TGlobal>();
+        Global = m_global.get();
+        wirrel::Reset();
+        qunsetenv("KELB_HOSTSIM_CONFIG");
+        qunsetenv("KELB_HOST_ADDRESS");
+    }
+    void TearDown() override
+    {
+        ResetServices();
+        wirrel::Reset();
+        FreeIniFiles();
+        Global = nullptr;
+        KELBApplication = nullptr;
+        m_global.reset();
+        m_app.reset();
+        DataRootTest::TearDown();
+    }
+
+    // The host library started against a simulator that knows the demo clerk; region:
+    // the simulator's region, none when null.
+    void StartHost(const char* region = nullptr)
+    {
+        QByteArray config;
+        if (region)
+            config += QByteArray("[Host]\nRegion=") + region + "\n";
+        config += "[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n";
+        WriteFile(ProgramFolder() + "WIRREL32/hostsim.ini", config);
+        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"),
+                            QStringLiteral("\\Software\\KELB\\PELLOX"), ProgramFolder() + "WIRREL32/", QString(),
+                            QString());
+        wirrel::ClearCallLog();
+    }
+
+    std::unique_ptr<TKELBApplication> m_app;
+    std::unique_ptr<TGlobal> m_global;
+};
