@@ -127,14 +127,6 @@ QString TRegEntryPlate::ReserveCurrentItem(const QString& previousHeld)
     return {};
 }
 
-bool TRegEntryPlate::ShownCombo(const QString& name) const
-{
-    // A combo reports a close-up also when it is hidden (its page turned, the window
-    // closed): that is no choice of the clerk's.
-    QWidget* combo = m_dialog.Form().Widget(name);
-    return combo && combo->isVisible();
-}
-
 bool TRegEntryPlate::CompanyKeepsNoStock() const
 {
     // CompL2 is a text column holding "True" or "False".
@@ -305,8 +297,6 @@ void TRegEntryPlate::dblcbPlateTypeKeyPress(TEntryEventArgs& e)
 
 void TRegEntryPlate::dblcbPlateTypeCloseUp()
 {
-    if (!ShownCombo(kPlateType))
-        return;
     m_dialog.SetListDropped(false);
     const bool changed = m_plateTypeChanged;
     m_plateTypeChanged = false;
@@ -365,8 +355,6 @@ void TRegEntryPlate::dblcbTransTypeKeyPress(TEntryEventArgs& e)
 
 void TRegEntryPlate::dblcbTransTypeCloseUp()
 {
-    if (!ShownCombo(kTransType))
-        return;
     m_dialog.SetListDropped(false);
     m_transTypeChanged = false;
     const QString value = m_dialog.Form().Value(kTransType);
@@ -406,8 +394,6 @@ void TRegEntryPlate::dblcbTransTypeExit()
 
 void TRegEntryPlate::dblcbLocationCloseUp()
 {
-    if (!ShownCombo(kLocation))
-        return;
     const QString value = m_dialog.Form().Value(kLocation);
     const bool changed = value != m_locationSeen;
     m_locationSeen = value;

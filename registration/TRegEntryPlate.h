@@ -82,7 +82,6 @@ private:
     // this row, and the field shows what is held. Answers the inventory's answer.
     QString ReserveCurrentItem(const QString& previousHeld);
     void SetPlateNo(const QString& plate);
-    bool ShownCombo(const QString& name) const;
     bool CompanyKeepsNoStock() const;
 
     TfrmRegEntryDlg& m_dialog;
