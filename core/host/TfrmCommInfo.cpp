@@ -4,6 +4,8 @@
 #include "session/Clock.h"
 #include "ui/MessageBoxes.h"
 
+#include "Wirrel.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -135,6 +137,17 @@ void TfrmCommInfo::showEvent(QShowEvent* event)
 void TfrmCommInfo::RunRoutine()
 {
     QCoreApplication::processEvents();
+    // While a host call of the routine waits for the host, Cancel ends that wait too.
+    struct AbortWhileWaiting {
+        wirrel::AbortCheck previous = wirrel::CurrentAbortCheck();
+        explicit AbortWhileWaiting(TfrmCommInfo& dialog)
+        {
+            wirrel::SetAbortCheck([&dialog] { return dialog.Aborted(); });
+        }
+        ~AbortWhileWaiting() { wirrel::SetAbortCheck(previous); }
+        AbortWhileWaiting(const AbortWhileWaiting&) = delete;
+        AbortWhileWaiting& operator=(const AbortWhileWaiting&) = delete;
+    } abortWhileWaiting(*this);
     try {
         if (m_routine)
             m_routine(*this);

@@ -16,7 +16,9 @@
 //   });
 //
 // The routine runs on the UI thread once the dialog is shown; it keeps the window
-// responsive by letting pending events through between its steps. A routine that stops
+// responsive by letting pending events through between its steps, and the host library
+// lets them through while a host call waits. Cancel also ends such a wait: the call
+// answers "user aborted". A routine that stops
 // with EAbort makes the dialog show "Communications processing failed." and close; any
 // other exception closes the dialog and is raised again by RunCommDialog once the
 // dialog's event loop has ended.

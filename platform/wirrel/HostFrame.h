@@ -5,7 +5,8 @@
 // connection.
 //
 // Commands (texts of the request -> code and texts of the reply):
-//   PreAuthenticate  company, user, password -> 1/0, user, name, last password
+//   PreAuthenticate  company, user, password -> 1, user, name, last password
+//                                             or 0, the host's refusal text
 //   Open             user                    -> open result, user
 //   Close            -                       -> 0
 //   SendRcv          company, terminal; data = request record

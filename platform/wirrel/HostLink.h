@@ -14,6 +14,15 @@ struct AcceptedUser {
     QString lastPassword; // empty when the host keeps none
 };
 
+// How a pre-authentication ended.
+enum class Authentication {
+    Accepted,
+    Refused,    // the host refused the user; the refusal text says why
+    LinkFailed, // the host could not be reached or did not answer
+    Aborted,    // the user cancelled the wait
+    Busy,       // another host call was still waiting: nothing was asked
+};
+
 // The host's answer to one send-receive.
 struct HostAnswer {
     QByteArray reply; // the reply record (return code 1)
@@ -23,10 +32,12 @@ struct HostAnswer {
 class HostLink {
 public:
     virtual ~HostLink() = default;
-    // True when the host accepts the user; fills the accepted user.
-    virtual bool PreAuthenticate(const QString& company, const QString& userId,
-                                 const QString& password, AcceptedUser& accepted) = 0;
-    // 0 = session open, userId then holds the host's user ID; else a link result code.
+    // Accepted fills the accepted user; Refused fills the host's refusal text.
+    virtual Authentication PreAuthenticate(const QString& company, const QString& userId,
+                                           const QString& password, AcceptedUser& accepted,
+                                           QString& refusal) = 0;
+    // 0 = session open, userId then holds the host's user ID; else a link result code
+    // (kUserAborted when the user cancelled the wait).
     virtual int Open(QString& userId) = 0;
     virtual void Close() = 0;
     // A send-receive result code (1 to 6, or another the host chose).

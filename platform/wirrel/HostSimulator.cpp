@@ -6,6 +6,9 @@
 
 namespace wirrel {
 
+const QString HostSimulator::kRefusalText =
+    QStringLiteral("Logon refused by the KELB host: the user ID or password is not valid for this company.");
+
 HostSimulator::HostSimulator()
     : m_defaultResponder(std::make_shared<EchoResponder>())
 {
@@ -30,20 +33,24 @@ void HostSimulator::Reset()
     m_defaultResponder = std::make_shared<EchoResponder>();
 }
 
-bool HostSimulator::PreAuthenticate(const QString& company, const QString& userId,
-                                    const QString& password, AcceptedUser& accepted)
+Authentication HostSimulator::PreAuthenticate(const QString& company, const QString& userId,
+                                              const QString& password, AcceptedUser& accepted,
+                                              QString& refusal)
 {
+    refusal.clear();
     // A refused attempt signs the previous user off, as a new logon would.
     m_signedOn.reset();
     const SimUser* user = m_config.FindUser(userId);
     if (user == nullptr || user->company.compare(company, Qt::CaseInsensitive) != 0
-        || user->password.isEmpty() || user->password != password)
-        return false;
+        || user->password.isEmpty() || user->password != password) {
+        refusal = kRefusalText;
+        return Authentication::Refused;
+    }
     m_signedOn = *user;
     accepted.userId = user->userId;
     accepted.userName = user->name;
     accepted.lastPassword = user->lastPassword;
-    return true;
+    return Authentication::Accepted;
 }
 
 int HostSimulator::Open(QString& userId)

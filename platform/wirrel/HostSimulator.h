@@ -31,8 +31,12 @@ public:
     // Back to a fresh simulator: no users, no session, nothing scripted, no messages.
     void Reset();
 
-    bool PreAuthenticate(const QString& company, const QString& userId,
-                         const QString& password, AcceptedUser& accepted) override;
+    // The text the host gives with a refused logon.
+    static const QString kRefusalText;
+
+    Authentication PreAuthenticate(const QString& company, const QString& userId,
+                                   const QString& password, AcceptedUser& accepted,
+                                   QString& refusal) override;
     int Open(QString& userId) override;
     void Close() override;
     int SendRcv(const QByteArray& request, const QString& company, const QString& terminal,

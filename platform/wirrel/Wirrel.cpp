@@ -18,6 +18,8 @@ namespace {
 const char* const kTitle = "KELB Host Communications";
 const QString kNoAccountingTables =
     QStringLiteral("The host simulator keeps no accounting tables.");
+// What the library tells the user when the host cannot be reached or does not answer.
+const QString kCommunicationsFailureText = QStringLiteral("Communications failure.");
 
 // Everything the library keeps between calls.
 struct LibraryState {
@@ -27,8 +29,9 @@ struct LibraryState {
     std::optional<AcceptedUser> accepted;
     QString token;
     HostSimulator simulator;
-    std::unique_ptr<TcpHostLink> tcp;
+    std::shared_ptr<TcpHostLink> tcp;
     QString tcpAddress;
+    TcpHostLink::AbortCheck abortCheck;
     QList<WirrelCall> log;
     WindowHandler windowHandler;
 };
@@ -39,12 +42,25 @@ LibraryState& State()
     return state;
 }
 
-HostLink& Link()
+// The host of one call. A TCP link stays alive until the call that waits on it has
+// returned, even when the host is switched meanwhile.
+class CallLink {
+public:
+    CallLink() : m_tcp(State().tcp) {}
+    HostLink* operator->() const
+    {
+        if (m_tcp)
+            return m_tcp.get();
+        return &State().simulator;
+    }
+
+private:
+    std::shared_ptr<TcpHostLink> m_tcp;
+};
+
+CallLink Link()
 {
-    LibraryState& state = State();
-    if (state.tcp)
-        return *state.tcp;
-    return state.simulator;
+    return CallLink();
 }
 
 QString Short(const QString& text)
@@ -129,7 +145,7 @@ HostSimulator& Simulator()
     return State().simulator;
 }
 
-bool UseTcpHost(const QString& host, quint16 port)
+bool UseTcpHost(const QString& host, quint16 port, int timeoutMs)
 {
     QHostAddress address(host);
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -137,7 +153,8 @@ bool UseTcpHost(const QString& host, quint16 port)
     if (address.isNull() || !address.isLoopback() || port == 0)
         return false;
     LibraryState& state = State();
-    state.tcp = std::make_unique<TcpHostLink>(address, port);
+    state.tcp = std::make_shared<TcpHostLink>(address, port, timeoutMs > 0 ? timeoutMs : kHostTimeoutMs);
+    state.tcp->SetAbortCheck(state.abortCheck);
     state.tcpAddress = address.toString() + QLatin1Char(':') + QString::number(port);
     return true;
 }
@@ -151,6 +168,19 @@ void UseInProcessHost()
 bool UsesTcpHost()
 {
     return State().tcp != nullptr;
+}
+
+void SetAbortCheck(AbortCheck check)
+{
+    LibraryState& state = State();
+    state.abortCheck = std::move(check);
+    if (state.tcp)
+        state.tcp->SetAbortCheck(state.abortCheck);
+}
+
+AbortCheck CurrentAbortCheck()
+{
+    return State().abortCheck;
 }
 
 void SetWindowHandler(WindowHandler handler)
@@ -170,6 +200,7 @@ void Reset()
     UseInProcessHost();
     state.log.clear();
     state.windowHandler = nullptr;
+    state.abortCheck = nullptr;
 }
 
 } // namespace wirrel
@@ -227,8 +258,21 @@ bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
     state.accepted.reset();
     state.token.clear();
     AcceptedUser accepted;
-    if (!Link().PreAuthenticate(company, user, secret, accepted))
+    QString refusal;
+    switch (Link()->PreAuthenticate(company, user, secret, accepted, refusal)) {
+    case Authentication::Accepted:
+        break;
+    case Authentication::Refused:
+        // The host says why; the caller only learns that the logon was refused.
+        ShowWindow(QStringLiteral("WirrelPreAuthenticate"), refusal.isEmpty() ? HostSimulator::kRefusalText : refusal);
         return false;
+    case Authentication::LinkFailed:
+        ShowWindow(QStringLiteral("WirrelPreAuthenticate"), kCommunicationsFailureText);
+        return false;
+    case Authentication::Aborted:
+    case Authentication::Busy:
+        return false;
+    }
     state.accepted = accepted;
     state.token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return true;
@@ -285,7 +329,7 @@ void WirrelAbout()
 void WirrelViewMsg()
 {
     Record("WirrelViewMsg");
-    const QString text = Link().TakeMessages();
+    const QString text = Link()->TakeMessages();
     ShowWindow(QStringLiteral("WirrelViewMsg"),
                text.isEmpty() ? QStringLiteral("No messages.") : text);
 }
@@ -306,21 +350,21 @@ void WirrelViewLog()
 bool WirrelMessagePending()
 {
     Record("WirrelMessagePending");
-    return Link().MessagePending();
+    return Link()->MessagePending();
 }
 
 int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicationId,
                            const QString& reserved)
 {
     Record("WirrelKelbHostUpdatePw", {Short(companyCode), Short(applicationId), Short(reserved)});
-    return Link().UpdatePassword(Short(companyCode), Short(applicationId));
+    return Link()->UpdatePassword(Short(companyCode), Short(applicationId));
 }
 
 int WirrelKelbHostOpen(int reserved, QString& userId, const QString& applicationId)
 {
     userId = Short(userId);
     Record("WirrelKelbHostOpen", {QString::number(reserved), userId, Short(applicationId)});
-    const int result = Link().Open(userId);
+    const int result = Link()->Open(userId);
     userId = Short(userId);
     return result;
 }
@@ -338,7 +382,7 @@ int WirrelKelbHostSendRcv(QByteArray& buffer, quint16& length, const QString& co
     Record("WirrelKelbHostSendRcv", {QString::number(length), company, terminal}, request);
 
     HostAnswer answer;
-    const int result = Link().SendRcv(request, company, terminal, answer);
+    const int result = Link()->SendRcv(request, company, terminal, answer);
     if (result == kReply) {
         const QByteArray reply = answer.reply.left(kBufferSize);
         buffer.replace(0, reply.size(), reply);
@@ -359,7 +403,7 @@ int WirrelKelbHostSendRcv(QByteArray& buffer, quint16& length, const QString& co
 void WirrelKelbHostClose()
 {
     Record("WirrelKelbHostClose");
-    Link().Close();
+    Link()->Close();
 }
 
 void WirrelSocketClose()

@@ -26,7 +26,9 @@ void WirrelInitTerminal2(const QString& companyCode, const QString& applicationI
 void WirrelEnableAutoAuthentication();
 void WirrelUpdateComplete();
 void WirrelClearToken();
-// True when the host accepts the user of this company with this password.
+// True when the host accepts the user of this company with this password. A refusal
+// shows the host's text in the library's window, a host that cannot be reached or does
+// not answer "Communications failure."; the caller learns only false.
 bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
                            const QString& password, const QString& applicationId,
                            const QString& registryKey, const QString& reserved1,
@@ -120,11 +122,19 @@ void ClearCallLog();
 // The in-process simulator (scripting, responders, messages, configuration).
 HostSimulator& Simulator();
 
-// Sends the host calls to the simulator program on a loopback address; false (and the
-// host unchanged) for any other address.
-bool UseTcpHost(const QString& host, quint16 port);
+// Sends the host calls to the simulator program on a loopback address, each call waiting
+// at most timeoutMs for its answer; false (and the host unchanged) for any other address.
+bool UseTcpHost(const QString& host, quint16 port, int timeoutMs = kHostTimeoutMs);
 void UseInProcessHost();
 bool UsesTcpHost();
+
+// While a host call waits for the host, events go on being handled (the windows paint,
+// timers run); the user's input is handled only while an abort check is set, and the
+// check, answering true, ends the wait: the call then answers "user aborted" (open and
+// send-receive: 3). A host call made from inside that wait is not sent and fails.
+using AbortCheck = std::function<bool()>;
+void SetAbortCheck(AbortCheck check);
+AbortCheck CurrentAbortCheck();
 
 // Shows the library's windows: the window's call name and its text. Without a handler a
 // plain message box is shown when a visible GUI runs, else nothing.

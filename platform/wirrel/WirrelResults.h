@@ -9,6 +9,9 @@ constexpr int kShortTextMax = 255;
 // Where a host text (result 2) starts in the buffer.
 constexpr int kHostTextOffset = 6;
 
+// The longest a host call waits for the host (milliseconds).
+constexpr int kHostTimeoutMs = 10000;
+
 // Send-receive results.
 constexpr int kReply = 1;
 constexpr int kHostText = 2;

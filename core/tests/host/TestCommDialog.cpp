@@ -5,10 +5,16 @@
 #include "host/TfrmCommInfo.h"
 #include "session/Clock.h"
 
+#include "Wirrel.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,6 +51,24 @@ bool WaitForLabel(const QWidget& dialog, const char* name, const QString& text)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return LabelText(dialog, name) == text;
 }
+
+// Runs the action on every event of the kind that reaches the watched object.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void()> action) : m_type(type), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_action;
+};
 
 using CommDialogTest = DataRootTest;
 
@@ -156,6 +180,49 @@ TEST_F(CommDialogTest, CancelOnlyRaisesTheFlagThatTheRoutineReadsBetweenSteps)
         EXPECT_FALSE(dialog.Aborted());
         EXPECT_TRUE(CancelButton(dialog)->isEnabled());
     });
+}
+
+TEST_F(CommDialogTest, CancelEndsAHostCallWaitingOnAHostThatNeverAnswersWhileTheDialogPaints)
+{
+    // A host that takes the connection and never answers; the call's wait is long enough
+    // that only Cancel can end it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    wirrel::Reset();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silent.serverPort(), 600000));
+
+    // Once the host has the connection the dialog is asked to paint; its paint, which can
+    // only come while the call waits, has the clerk press Cancel.
+    QPointer<TfrmCommInfo> shown;
+    bool painted = false;
+    QList<QTcpSocket*> connections;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            connections.append(socket);
+        if (shown)
+            shown->update();
+    });
+    EventWatch paints(QEvent::Paint, [&] {
+        if (painted || connections.isEmpty())
+            return;
+        painted = true;
+        QTimer::singleShot(0, shown, [&] { QTest::mouseClick(CancelButton(*shown), Qt::LeftButton); });
+    });
+    int openResult = -1;
+    QString message;
+    RunCommDialog([&](TfrmCommInfo& dialog) {
+        shown = &dialog;
+        dialog.installEventFilter(&paints);
+        QString userId;
+        openResult = WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX"));
+        message = LabelText(dialog, "lblMessage");
+    });
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(openResult, wirrel::kUserAborted);
+    EXPECT_EQ(message, QStringLiteral("User aborted communications"));
+    EXPECT_FALSE(wirrel::CurrentAbortCheck()) << "the dialog's Cancel is not asked once it has gone";
+    qDeleteAll(connections);
+    wirrel::Reset();
 }
 
 TEST_F(CommDialogTest, RoutineErrorsNeverCrossTheDialogsEventLoop)

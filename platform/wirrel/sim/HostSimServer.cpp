@@ -77,10 +77,12 @@ HostMessage HostSimServer::Answer(wirrel::HostSimulator& simulator, const HostMe
     const QStringList& texts = request.texts;
     if (request.command == QLatin1String("PreAuthenticate") && texts.size() == 3) {
         wirrel::AcceptedUser accepted;
-        const bool ok = simulator.PreAuthenticate(texts.at(0), texts.at(1), texts.at(2), accepted);
+        QString refusal;
+        const bool ok = simulator.PreAuthenticate(texts.at(0), texts.at(1), texts.at(2), accepted, refusal)
+                     == wirrel::Authentication::Accepted;
         reply.code = ok ? 1 : 0;
-        if (ok)
-            reply.texts = {accepted.userId, accepted.userName, accepted.lastPassword};
+        reply.texts = ok ? QStringList{accepted.userId, accepted.userName, accepted.lastPassword}
+                         : QStringList{refusal};
     } else if (request.command == QLatin1String("Open") && texts.size() == 1) {
         QString userId = texts.at(0);
         reply.code = simulator.Open(userId);

@@ -53,16 +53,24 @@ TEST_F(WirrelTest, PreAuthenticateAcceptsOnlyAListedUserOfTheCompanyWithTheExact
         {"KELB0001", "NOBODY", "Demo2026", false, "", ""},
         {"KELB0001", "NOPASS", "", false, "", ""},
     };
+    QStringList windows;
+    wirrel::SetWindowHandler([&windows](const QString& window, const QString& text) {
+        windows.append(window + QLatin1Char(':') + text);
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.company) + "/" + c.user + "/" + c.password);
         // A refusal also forgets the user accepted before it.
         ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0002"), QStringLiteral("clerk2"),
                                     QStringLiteral("Secret99")));
+        windows.clear();
         EXPECT_EQ(PreAuthenticate(QString::fromLatin1(c.company), QString::fromLatin1(c.user),
                                   QString::fromLatin1(c.password)),
                   c.accepted);
         EXPECT_EQ(UserName(), QString::fromLatin1(c.userName));
         EXPECT_EQ(LastPassword(), QString::fromLatin1(c.lastPassword));
+        // The library tells the user why the host refused; an accepted logon shows nothing.
+        const QStringList refusal{QStringLiteral("WirrelPreAuthenticate:") + wirrel::HostSimulator::kRefusalText};
+        EXPECT_EQ(windows, c.accepted ? QStringList() : refusal);
     }
 }
 

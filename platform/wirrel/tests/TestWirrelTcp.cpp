@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -174,6 +175,79 @@ TEST_F(WirrelTcpTest, APeerThatDropsTheConnectionIsACommunicationsFailure)
     QByteArray buffer = RequestBuffer("REGT", length);
     EXPECT_EQ(SendRcv(buffer, length), wirrel::kCommunicationsFailure);
     peer.join();
+}
+
+TEST_F(WirrelTcpTest, AHostThatAcceptsAndNeverAnswersIsWaitedForWithEventsHandled)
+{
+    // A host in this thread that takes every connection and never answers: it can only
+    // take them while the waiting call lets events through.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    QList<QTcpSocket*> connections;
+    std::function<void()> duringWait;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            connections.append(socket);
+        if (duringWait)
+            duringWait();
+    });
+    QStringList windows;
+    wirrel::SetWindowHandler([&windows](const QString& window, const QString& text) {
+        windows.append(window + QLatin1Char(':') + text);
+    });
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silent.serverPort(), 200));
+
+    // No answer in time: the link failed, and the library says so, not "refused".
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                       QStringLiteral("Demo2026"), QStringLiteral("PELLOX"),
+                                       QString(), QString(), QString(), QString()));
+    EXPECT_EQ(windows, QStringList{QStringLiteral("WirrelPreAuthenticate:Communications failure.")});
+    EXPECT_EQ(connections.size(), 1);
+
+    // A host call from inside the wait (a timer's) is not sent and fails at once; the
+    // waiting call still ends as a communications failure.
+    int nestedOpen = -1;
+    bool nestedPending = true;
+    duringWait = [&] {
+        QString nestedUser;
+        nestedOpen = WirrelKelbHostOpen(0, nestedUser, QStringLiteral("PELLOX"));
+        nestedPending = WirrelMessagePending();
+    };
+    QString userId;
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), wirrel::kCommunicationsFailure);
+    EXPECT_EQ(nestedOpen, wirrel::kCommunicationsFailure);
+    EXPECT_FALSE(nestedPending);
+    EXPECT_EQ(connections.size(), 2) << "the nested calls opened no connection";
+
+    // With an abort check the user's Cancel ends the wait: "user aborted". The wait is
+    // long enough that only the Cancel can end it.
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silent.serverPort(), 600000));
+    bool cancelled = false;
+    wirrel::SetAbortCheck([&cancelled] { return cancelled; });
+    duringWait = [&cancelled] { cancelled = true; };
+    quint16 length = 0;
+    QByteArray buffer = RequestBuffer("REGT", length);
+    EXPECT_EQ(SendRcv(buffer, length), wirrel::kUserAborted);
+    EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), wirrel::kUserAborted);
+    wirrel::SetAbortCheck(nullptr);
+    qDeleteAll(connections);
+}
+
+TEST_F(WirrelTcpTest, ARefusedLogonShowsTheHostsTextThroughTheSimulatorProgram)
+{
+    const quint16 port = StartSimulator();
+    ASSERT_NE(port, 0);
+    QStringList windows;
+    wirrel::SetWindowHandler([&windows](const QString& window, const QString& text) {
+        windows.append(window + QLatin1Char(':') + text);
+    });
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), port));
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                       QStringLiteral("Wrong1"), QStringLiteral("PELLOX"),
+                                       QString(), QString(), QString(), QString()));
+    EXPECT_EQ(windows, QStringList{QStringLiteral("WirrelPreAuthenticate:") + wirrel::HostSimulator::kRefusalText});
 }
 
 TEST_F(WirrelTcpTest, OnlyLoopbackAddressesAreUsed)
