@@ -709,10 +709,17 @@ void TPelloxMain::FormActivate()
     Global->SetCompanyKelbCode(dmMASS->GetCompanyKelbCode(ActiveCompanyId));
     UpdateMenus();
     QCoreApplication::processEvents();
+    // A sign-on that failed has the host library show why; closing that message activates
+    // this window again, and that activation does not ask the host once more.
+    if (m_skipActivationSignOn) {
+        m_skipActivationSignOn = false;
+        return;
+    }
     ICredentialCache& cache = CacheValues();
     WirrelClearToken();
-    WirrelPreAuthenticate(cache.CompanyCode(), cache.UserId(), cache.Password(), Global->GetProductCode(),
-                          kCredentialRegistryKey, QString(), QString(), QString());
+    m_skipActivationSignOn =
+        !WirrelPreAuthenticate(cache.CompanyCode(), cache.UserId(), cache.Password(), Global->GetProductCode(),
+                               kCredentialRegistryKey, QString(), QString(), QString());
 }
 
 // --- the company selector ------------------------------------------------------------
@@ -754,6 +761,17 @@ bool TPelloxMain::Logon()
     if (accepted) {
         m_companyLogonDone = true;
         m_activationLogonRefused = false;
+        // Closing the logon form makes this window the active one again, and its
+        // activation carries the logon on (the overnight schedule, whose launch time the
+        // navigation pane is shown up to, the company code, the menus). A logon that the
+        // activation itself ran goes on there; any other (File, User Log On, the company
+        // selector, the logon timer) has the activation run once its handler is done,
+        // whether or not the platform hands the activation back.
+        if (!m_inActivation)
+            QTimer::singleShot(0, this, [this] {
+                if (LoggedOn)
+                    FormActivate();
+            });
     } else if (!LoggedOn && CompanyTableOpen() && !dmMASS->CompanyMainTbl()->IsEmpty()) {
         // A refused or cancelled logon leaves the selector usable: a choice there starts
         // the next logon.

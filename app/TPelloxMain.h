@@ -268,6 +268,9 @@ private:
     // The logon that an activation started was cancelled or refused: later activations
     // start none until the clerk asks for one (or closes the company).
     bool m_activationLogonRefused = false;
+    // The activation's sign-on with the kept credentials failed: the activation that
+    // follows (the closing of the host library's message) does not sign on again.
+    bool m_skipActivationSignOn = false;
     bool m_inActivation = false;
     bool m_shownOnce = false;
     bool m_closed = false;
