@@ -5,6 +5,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kScrollIntervalMs = 60;
+// The least height of the window the text scrolls through.
+constexpr int kScrollWindowHeight = 90;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -49,7 +52,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent)
     // The scrolling text runs up through a window of fixed height.
     m_scrollFrame = new QWidget(this);
     m_scrollFrame->setObjectName(QStringLiteral("ScrollBox"));
-    m_scrollFrame->setFixedHeight(90);
+    m_scrollFrame->setFixedHeight(kScrollWindowHeight);
     m_scrollFrame->setMinimumWidth(320);
     m_scrollText = new QLabel(m_scrollFrame);
     m_scrollText->setObjectName(QStringLiteral("ScrollText"));
@@ -78,9 +81,10 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent)
     m_scrollTimer->setInterval(kScrollIntervalMs);
     connect(m_scrollTimer, &QTimer::timeout, this, &TfrmAboutBox::ScrollStep);
 
-    QStringList lines{QStringLiteral("Vozorezodizid ZARN"), versionText,
-                      QStringLiteral("Registration and title for the Registry of Motor Vehicles"),
-                      noticeText + QStringLiteral(" by KELB")};
+    // The scrolling text tells what the product is for; the lines above it already
+    // name the product, its version and notice.
+    QStringList lines{QStringLiteral("Registration and title"), QStringLiteral("for the Registry of Motor Vehicles"),
+                      QStringLiteral("through the KELB Host")};
     if (KELBApplication) {
         const QString poweredBy = OldSettingsMove::FindFileIgnoringCase(KELBApplication->ProgramFolder(),
                                                                         QStringLiteral("PoweredBy.Txt"));
@@ -107,16 +111,39 @@ void TfrmAboutBox::SetScrollingLines(const QStringList& lines)
     for (QString& line : m_lines)
         line = line.trimmed();
     m_scrollText->setText(m_lines.join(QLatin1Char('\n')));
-    m_scrollText->adjustSize();
+    FitScrollingText();
     // The scrolling restarts from below the window.
     m_scrollOffset = m_scrollFrame->height();
     m_scrollText->move(0, m_scrollOffset);
     m_scrollTimer->start();
 }
 
+void TfrmAboutBox::FitScrollingText()
+{
+    // The text takes the width of its window and the height of all its lines in the
+    // font it is shown with; the window is at least that high, so that the whole text
+    // passes through it.
+    const int textHeight = m_scrollText->sizeHint().height();
+    m_scrollText->resize(qMax(m_scrollFrame->width(), m_scrollText->sizeHint().width()), textHeight);
+    m_scrollFrame->setFixedHeight(qMax(kScrollWindowHeight, textHeight + m_scrollText->fontMetrics().height()));
+}
+
+void TfrmAboutBox::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitScrollingText();
+}
+
+void TfrmAboutBox::showEvent(QShowEvent* event)
+{
+    FitScrollingText();
+    QDialog::showEvent(event);
+}
+
 void TfrmAboutBox::ScrollStep()
 {
-    m_scrollText->setFixedWidth(m_scrollFrame->width());
+    FitScrollingText();
     --m_scrollOffset;
     if (m_scrollOffset < -m_scrollText->height())
         m_scrollOffset = m_scrollFrame->height();

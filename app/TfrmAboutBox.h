@@ -20,8 +20,13 @@ public:
 
     QStringList ScrollingLines() const { return m_lines; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ScrollStep();
+    void FitScrollingText();
     void SetScrollingLines(const QStringList& lines);
 
     QLabel* ProductName;

@@ -449,6 +449,26 @@ TEST_F(MainWindowTest, UnhandledExceptionsAreShownAndLoggedAndTheProgramGoesOn)
     EXPECT_TRUE(QString::fromUtf8(ReadFile(DataRoot() + "LOGS/Error.log")).contains(text));
 }
 
+// Shown, the about box holds every one of its parts whole: nothing is cut at its bottom,
+// and the scrolling window is high enough for the whole scrolling text.
+void ExpectWholeAboutBoxShown(TfrmAboutBox& about)
+{
+    about.show();
+    QApplication::processEvents();
+    for (const char* name : {"ProductName", "Version", "Copyright", "Build", "ScrollBox", "OKButton"}) {
+        const auto* part = about.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(part, nullptr) << name;
+        const QRect shown(part->mapTo(&about, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(about.rect().contains(shown)) << name;
+        EXPECT_GE(part->height(), part->sizeHint().height()) << name;
+    }
+    const auto* window = about.findChild<QWidget*>(QStringLiteral("ScrollBox"));
+    const auto* text = about.findChild<QLabel*>(QStringLiteral("ScrollText"));
+    EXPECT_GE(text->height(), text->sizeHint().height());
+    EXPECT_GE(window->height(), text->height());
+    about.hide();
+}
+
 TEST_F(MainWindowTest, TheAboutBoxShowsTheProductTextsAndThePoweredByLines)
 {
     CreateMainWindow();
@@ -461,13 +481,26 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheProductTextsAndThePoweredByLines)
         EXPECT_EQ(text("Copyright"), Global->GetNoticeText() + QStringLiteral(" by KELB"));
         EXPECT_EQ(text("Build"), QStringLiteral("Build ") + Global->GetBuildText());
         EXPECT_TRUE(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isVisibleTo(&about));
+        // The scrolling text does not say again what the lines above it say.
+        for (const char* name : {"ProductName", "Version", "Copyright", "Build"})
+            EXPECT_FALSE(about.ScrollingLines().contains(text(name))) << name;
+        ExpectWholeAboutBoxShown(about);
         about.MakeSplash();
         EXPECT_FALSE(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isVisibleTo(&about));
     }
     WriteFile(ProgramFolder() + "PoweredBy.Txt", "Powered by\nthe dealership's own team\n");
+    {
+        TfrmAboutBox about(&Window());
+        EXPECT_EQ(about.ScrollingLines(), (QStringList{QStringLiteral("Powered by"),
+                                                       QStringLiteral("the dealership's own team"), QString()}));
+    }
+    // A long text: the window it scrolls through grows to hold all of it.
+    QByteArray longText;
+    for (int line = 1; line <= 12; ++line)
+        longText += "Powered by part " + QByteArray::number(line) + "\n";
+    WriteFile(ProgramFolder() + "PoweredBy.Txt", longText);
     TfrmAboutBox about(&Window());
-    EXPECT_EQ(about.ScrollingLines(), (QStringList{QStringLiteral("Powered by"), QStringLiteral("the dealership's own team"),
-                                                   QString()}));
+    ExpectWholeAboutBoxShown(about);
 }
 
 } // namespace
