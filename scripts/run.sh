@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds a release, gives the demo data root
-# inside the checkout its dealership (once), and starts kelbpellox on it with the built-in
-# host simulator. The program opens on the main window and asks for the logon.
+# inside the checkout its dealership (added once: the demo company, its standard template,
+# its first plates and decals), and starts kelbpellox on it with the built-in host
+# simulator. The program opens on the main window and asks for the logon.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build-release"
@@ -13,7 +14,8 @@ export KELB_COMMON_APPDATA="$ROOT/demo-data"
 mkdir -p "$KELB_COMMON_APPDATA"
 export KELB_HOSTSIM_CONFIG="$ROOT/demo/hostsim.ini"
 
-# The demo company, added through the program's own company module when none is on file.
+# The demo company, its standard template and its stock, through the program's own data
+# modules; each only when it is not there yet.
 "$BUILD_DIR/bin/kelbdemoseed"
 
 if [ -f "$KELB_HOSTSIM_CONFIG" ]; then

@@ -6,6 +6,7 @@
 // complete, its plate issued, and the list shows it.
 
 #include "ComboPick.h"
+#include "DemoSeed.h"
 #include "GuiTestBase.h"
 #include "ProgramWiring.h"
 #include "TNavigationPane.h"
@@ -43,6 +44,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextStream>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -510,4 +512,77 @@ TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirs
     stored.Open();
     ASSERT_FALSE(stored.Eof());
     EXPECT_EQ(stored.FieldByName(QStringLiteral("VehModel"))->AsString(), QStringLiteral("MALIBU"));
+}
+
+// The run command's demo seed (kelbdemoseed) on the fresh data root instead of the
+// dealership entered by hand: run twice, as every run command does, it leaves what the
+// program needs for a New Issue, and the demo clerk's New Issue takes the standard
+// template and its plate from the seeded stock.
+TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPlateFromStock)
+{
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
+    const auto seed = [this](QString& added) {
+        QString errors;
+        QTextStream report(&added);
+        QTextStream problems(&errors);
+        EXPECT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
+        report.flush();
+        problems.flush();
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    };
+    QString added;
+    seed(added);
+    EXPECT_EQ(added.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Demo company NORTH SHORE MOTORS (KELB0001) added."),
+                           QStringLiteral("Standard template of the demo company added."),
+                           QStringLiteral("Demo plates 100AA - 100BX received."),
+                           QStringLiteral("Demo decals 2024 received."), QStringLiteral("Demo decals 2025 received."),
+                           QStringLiteral("Demo decals 2026 received.")}));
+    added.clear();
+    seed(added);
+    EXPECT_TRUE(added.isEmpty()) << added.toStdString();
+
+    // The program starts on the seeded data root, with the cipher key the seed made.
+    WireSubsystems();
+    TPelloxMain& window = CreateMainWindow();
+    ASSERT_FALSE(window.StartupFailed());
+    ActivateLoggingOn();
+    ASSERT_TRUE(LoggedOn);
+    EXPECT_EQ(ActiveCompanyId, 1);
+    {
+        TEncTable templates(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGTPT"));
+        templates.Open();
+        EXPECT_EQ(templates.RecordCount(), 1) << "the second run added no template";
+    }
+    window.resize(1200, 900);
+    window.show();
+    Activate();
+
+    // New in the transaction list: the wizard proposes the standard template.
+    window.Action(QStringLiteral("actRegistration"))->trigger();
+    Settle();
+    ASSERT_NE(List(), nullptr);
+    QString proposedTemplate;
+    ModalDriver wizard(QStringLiteral("frmRegWizard"));
+    wizard.Then([&](QDialog& dialog) {
+        auto& w = static_cast<TfrmRegWizard&>(dialog);
+        proposedTemplate = w.dblcbTemplate->currentText();
+        QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(List()->btnRegistration, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(wizard.AllStepsRun());
+    EXPECT_EQ(proposedTemplate, QStringLiteral("STANDARD TEMPLATE"));
+    ASSERT_NE(Dialog(), nullptr);
+    Activate();
+    EXPECT_EQ(Row("VehFuelType"), "G") << "the standard template's values";
+
+    // A New Issue of a passenger plate: the first plate of the seeded stock is reserved.
+    Choose("dblcbTransType", "NA");
+    Choose("dblcbPlateType", "PAN");
+    Enter("odsfPlateNo");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("TransType"), "NA");
+    EXPECT_EQ(Row("PlateNo"), "100AA");
+    EXPECT_EQ(Item(QStringLiteral("100AA")), "R/A0001");
 }

@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 
 #include "RegistrationWiring.h"
+#include "StandardTemplate.h"
 #include "TdmPELLOXRegt.h"
 #include "TestTables.h"
 #include "crypto/TEncQuery.h"
@@ -27,6 +28,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -554,6 +556,55 @@ TEST_F(RegtModuleTest, TemplateTablesFollowTheirCompanies)
     EXPECT_EQ(maintenance->RecordCount(), 1);
     EXPECT_EQ(Text(*maintenance, "Name"), "TWO");
     EXPECT_EQ(Text(*active, "Name"), "ONE");
+}
+
+TEST_F(RegtModuleTest, EveryCompanyGetsOneStandardTemplateUnlessItHasADefaultOne)
+{
+    // Company 1 has a template that is not the default; company 2 a default of its own
+    // name; company 3 none at all.
+    {
+        TEncTable t(Db(), "MAREGTPT");
+        t.Open();
+        for (const auto& [company, name, isDefault] :
+             {std::tuple{"1", "USED CARS", "False"}, {"2", "FLEET", "True"}}) {
+            t.Append();
+            SetValues(t, {{"CompanyId", company}, {"Name", name}, {"DefaultTemplate", isDefault}});
+            t.Post();
+        }
+    }
+    struct Case {
+        int company;
+        bool appended;
+        QStringList templates; // name/default/fuel/odometer status/transaction type, by name
+    };
+    const Case cases[] = {
+        {1, true, {"STANDARD TEMPLATE/True/G/A/", "USED CARS/False///"}},
+        {2, false, {"FLEET/True///"}},
+        {3, true, {"STANDARD TEMPLATE/True/G/A/"}},
+    };
+    TEncTable* table = Module().RegtTemplateRegtTbl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        EXPECT_EQ(EnsureStandardTemplate(c.company, &Module()), c.appended);
+        // Once there, it is never added twice.
+        EXPECT_FALSE(EnsureStandardTemplate(c.company, &Module()));
+        EXPECT_FALSE(table->Active());
+        EXPECT_FALSE(table->Filtered());
+
+        TEncTable stored(Db(), "MAREGTPT");
+        stored.SetIndexName("byName");
+        stored.Open();
+        QStringList templates;
+        for (stored.First(); !stored.Eof(); stored.Next()) {
+            if (stored.FieldByName("CompanyId")->AsInteger() != c.company)
+                continue;
+            QStringList values;
+            for (const char* column : {"Name", "DefaultTemplate", "VehFuelType", "VehOdometerStatus", "TransType"})
+                values << Text(stored, column);
+            templates << values.join('/');
+        }
+        EXPECT_EQ(templates, c.templates);
+    }
 }
 
 // --- the import list and the decal queries ------------------------------------------------

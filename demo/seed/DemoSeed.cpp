@@ -1,0 +1,205 @@
+#include "DemoSeed.h"
+
+#include "InvSerialMasks.h"
+#include "InvTblBuilder.h"
+#include "StandardTemplate.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "crypto/TInitEnc.h"
+#include "data/TableBuilder.h"
+#include "data/TdmMASS.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "host/TdmKELBTbls.h"
+#include "env/TKELBApplication.h"
+#include "records/RegistrationAddressSet.h"
+#include "reference/ReferenceData.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <stdexcept>
+
+const char* const kDemoCompanyName = "NORTH SHORE MOTORS";
+const char* const kDemoKelbCode = "KELB0001";
+const char* const kDemoFirstPlate = "100AA";
+
+namespace {
+
+// The plates are of the January series (month digit 1).
+constexpr int kDemoPlateMonth = 1;
+// Who the stock changes are written for.
+const QString kDemoClerk = QStringLiteral("DEMO");
+
+void Set(db::Table& table, const char* field, const QString& value)
+{
+    table.FieldByName(QLatin1String(field))->SetAsString(value);
+}
+
+// Points a process-wide reference at an object for the seed's lifetime.
+template <typename T>
+class Installed {
+public:
+    Installed(T*& global, T* object) : m_global(global), m_previous(global) { m_global = object; }
+    ~Installed() { m_global = m_previous; }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    T*& m_global;
+    T* m_previous;
+};
+
+// The demo company and its location, when no company is on file; the demo company's id
+// (0 when another company is on file and the demo company is not).
+int EnsureDemoCompany(TdmMASS& companies, QTextStream& report)
+{
+    if (companies.FillCompanyList().isEmpty() && companies.OpenCompanyTable()) {
+        db::Table& company = *companies.CompanyTbl();
+        company.Append();
+        company.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        Set(company, "Version", QStringLiteral("1.00"));
+        Set(company, "Type", QStringLiteral("D"));
+        Set(company, "KELBCode", QString::fromLatin1(kDemoKelbCode));
+        Set(company, "DMVCode", QStringLiteral("D0001234"));
+        Set(company, "Name1", QString::fromLatin1(kDemoCompanyName));
+        Set(company, "Address1", QStringLiteral("120 HIGHLAND AVE"));
+        Set(company, "City", QStringLiteral("SALEM"));
+        Set(company, "County", QStringLiteral("ESSEX"));
+        Set(company, "State", QStringLiteral("MA"));
+        Set(company, "Zip", QStringLiteral("01970"));
+        Set(company, "Contact", QStringLiteral("DEMO CLERK"));
+        Set(company, "Phone", QStringLiteral("9785550100"));
+        company.FieldByName(QStringLiteral("UseAutoControl"))->SetAsBoolean(true);
+        Set(company, "ControlNo", QStringLiteral("A0001"));
+        company.Post();
+
+        db::Table& location = *companies.LocationTbl();
+        location.Append();
+        Set(location, "Name", QStringLiteral("MAIN"));
+        location.FieldByName(QStringLiteral("DefaultLoc"))->SetAsBoolean(true);
+        location.Post();
+        company.Close();
+        report << "Demo company " << kDemoCompanyName << " (" << kDemoKelbCode << ") added.\n";
+    }
+    return companies.GetCompanyIdByName(QString::fromLatin1(kDemoCompanyName));
+}
+
+// The demo's passenger plates, received at the company's default location as the range
+// input receives a new range, unless the first plate is already in stock.
+void EnsureDemoPlates(TdmPELLOXInv& inventory, int locationId, QTextStream& report)
+{
+    const QString first = QString::fromLatin1(kDemoFirstPlate);
+    if (inventory.FindSerial(first))
+        return;
+    InvOpenMasks(QStringLiteral("PAN"));
+    QString maskInfo;
+    if (!InvMatchSerialMask(first, kDemoPlateMonth, maskInfo))
+        throw std::runtime_error("the demo plates do not match a passenger plate mask");
+    const QString last = InvIncrementSerial(first, kDemoPlateCount - 1, maskInfo);
+    if (!inventory.AddOrChangeRange(kDemoPlateCount, QString(), first, last, maskInfo, QString(), kDemoPlateMonth,
+                                    nullptr, locationId))
+        throw std::runtime_error("the demo plates could not be received");
+    report << "Demo plates " << first << " - " << last << " received.\n";
+}
+
+// Decals of this year and the next two, as stock received from an order, for each year
+// the company has no decal range of yet.
+void EnsureDemoDecals(TdmPELLOXInv& inventory, QTextStream& report)
+{
+    db::Table& ranges = *inventory.InvMasterTbl();
+    const bool wasOpen = ranges.Active();
+    if (!wasOpen)
+        ranges.Open();
+    else
+        ranges.Refresh();
+    const int year = Clock::Today().year();
+    QStringList missing;
+    for (int offset = 0; offset < 3; ++offset) {
+        const QString series = QString::number(year + offset);
+        if (!ranges.Locate(QStringLiteral("IvTagType;IvSeries"), {QStringLiteral("DEC"), series}))
+            missing << series;
+    }
+    if (!wasOpen)
+        ranges.Close();
+    for (const QString& series : missing) {
+        if (!inventory.AdjustQuantity(kDemoDecalCount, QStringLiteral("N"), QStringLiteral("DEC"), series))
+            throw std::runtime_error("the demo decals could not be received");
+        report << "Demo decals " << series << " received.\n";
+    }
+}
+
+} // namespace
+
+bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextStream& errors)
+{
+    bool done = true;
+    try {
+        TKELBApplication environment(programFolder);
+        Installed<TKELBApplication> environmentMark(KELBApplication, &environment);
+        TGlobal settings;
+        Installed<TGlobal> settingsMark(Global, &settings);
+        // The field cipher with the installation's key: the key the program will use.
+        CreateInitEnc(Global->GetCipherKeyFile());
+        struct CipherMark {
+            ~CipherMark() { FreeInitEnc(); }
+        } cipherMark;
+
+        // The tables the program builds at its start.
+        EnsureReferenceTables(environment.TblsFolder());
+        InstallRegistrationAddressSet();
+        TableBuilderSteps steps = DefaultTableBuilderSteps();
+        InstallInventoryTableSteps(steps);
+        const QString dataFolder = environment.DataFolder();
+        steps.CommHeaderTable = [dataFolder] { TdmKELBTbls::EnsureCommHeaderTable(dataFolder); };
+        steps.CommTable = [dataFolder] { TdmKELBTbls::EnsureCommTable(dataFolder); };
+        steps.CommRegtTable = [dataFolder] { TdmKELBTbls::EnsureCommRegtTable(dataFolder); };
+        if (!EnsureTables(steps))
+            done = false;
+
+        TdmMASS companies;
+        Installed<TdmMASS> companiesMark(dmMASS, &companies);
+        TdmPELLOXTbls tables;
+        Installed<TdmPELLOXTbls> tablesMark(dmPELLOXTbls, &tables);
+        TdmPELLOXInv inventory(&tables);
+        Installed<TdmPELLOXInv> inventoryMark(dmPELLOXInv, &inventory);
+        TdmPELLOXRegt registrations(&companies);
+        Installed<TdmPELLOXRegt> registrationsMark(dmPELLOXRegt, &registrations);
+
+        const int companyId = EnsureDemoCompany(companies, report);
+        if (companyId > 0) {
+            const int previousCompany = ActiveCompanyId;
+            const QString previousClerk = HostUserId;
+            ActiveCompanyId = companyId;
+            HostUserId = kDemoClerk;
+            struct SessionMark {
+                int company;
+                QString clerk;
+                ~SessionMark()
+                {
+                    ActiveCompanyId = company;
+                    HostUserId = clerk;
+                }
+            } sessionMark{previousCompany, previousClerk};
+
+            if (EnsureStandardTemplate(companyId, &registrations))
+                report << "Standard template of the demo company added.\n";
+
+            companies.OpenCompanyMainTable();
+            companies.CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {companyId});
+            const int locationId = companies.GetDefaultLocationID();
+            companies.CompanyMainTbl()->Close();
+            if (locationId <= 0)
+                throw std::runtime_error("the demo company has no default location");
+            EnsureDemoPlates(inventory, locationId, report);
+            EnsureDemoDecals(inventory, report);
+        }
+    } catch (const std::exception& error) {
+        errors << "Seeding the demo data root failed: " << error.what() << '\n';
+        done = false;
+    }
+    FreeIniFiles();
+    return done;
+}
