@@ -10,9 +10,10 @@
 //    The logon goes on only when it is left with Logon.
 // 3. Each check stores the entered user ID (TGlobal::SetUserId, which also fills status
 //    panel 0) and asks the host with the company's KELBCode (the typed text itself when
-//    no company of that name is on file). A refusal shows the "Setup Communication" link,
-//    empties the password and shows the form again, until the third refusal ends the
-//    logon; Cancel ends it at once. The user then stays logged off.
+//    no company of that name is on file); the host library itself tells the clerk why
+//    the host refused (or that it did not answer). A refusal shows the "Setup
+//    Communication" link, empties the password and shows the form again, until the third
+//    refusal ends the logon; Cancel ends it at once. The user then stays logged off.
 // 4. On acceptance the password is the host's last password when that is set and differs
 //    from the typed one; LoggedOn is set and status panel 0 shows the user ID; System
 //    Maintenance opens when a new version is to be welcomed; the menus are updated and
