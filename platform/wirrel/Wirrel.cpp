@@ -255,11 +255,15 @@ bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
                                      Short(registryKey), Short(reserved1), Short(reserved2),
                                      Short(reserved3)});
     LibraryState& state = State();
-    state.accepted.reset();
-    state.token.clear();
     AcceptedUser accepted;
     QString refusal;
-    switch (Link()->PreAuthenticate(company, user, secret, accepted, refusal)) {
+    const Authentication answer = Link()->PreAuthenticate(company, user, secret, accepted, refusal);
+    // A call made while another waits asked nothing and changes nothing.
+    if (answer == Authentication::Busy)
+        return false;
+    state.accepted.reset();
+    state.token.clear();
+    switch (answer) {
     case Authentication::Accepted:
         break;
     case Authentication::Refused:

@@ -196,29 +196,43 @@ TEST_F(WirrelTcpTest, AHostThatAcceptsAndNeverAnswersIsWaitedForWithEventsHandle
         windows.append(window + QLatin1Char(':') + text);
     });
     Init();
+    ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                      QStringLiteral("Demo2026"), QStringLiteral("PELLOX"),
+                                      QString(), QString(), QString(), QString()));
     ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silent.serverPort(), 200));
 
-    // No answer in time: the link failed, and the library says so, not "refused".
-    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
-                                       QStringLiteral("Demo2026"), QStringLiteral("PELLOX"),
-                                       QString(), QString(), QString(), QString()));
-    EXPECT_EQ(windows, QStringList{QStringLiteral("WirrelPreAuthenticate:Communications failure.")});
-    EXPECT_EQ(connections.size(), 1);
-
-    // A host call from inside the wait (a timer's) is not sent and fails at once; the
-    // waiting call still ends as a communications failure.
+    // Host calls from inside the wait (a timer's) are not sent: they fail at once, show
+    // nothing and change nothing; the waiting call still ends as a communications failure.
     int nestedOpen = -1;
     bool nestedPending = true;
+    bool nestedSignOn = true;
     duringWait = [&] {
         QString nestedUser;
         nestedOpen = WirrelKelbHostOpen(0, nestedUser, QStringLiteral("PELLOX"));
         nestedPending = WirrelMessagePending();
+        nestedSignOn = WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                             QStringLiteral("Demo2026"), QStringLiteral("PELLOX"),
+                                             QString(), QString(), QString(), QString());
     };
     QString userId;
     EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), wirrel::kCommunicationsFailure);
     EXPECT_EQ(nestedOpen, wirrel::kCommunicationsFailure);
     EXPECT_FALSE(nestedPending);
-    EXPECT_EQ(connections.size(), 2) << "the nested calls opened no connection";
+    EXPECT_FALSE(nestedSignOn);
+    EXPECT_EQ(connections.size(), 1) << "the nested calls opened no connection";
+    EXPECT_TRUE(windows.isEmpty());
+    QString userName;
+    WirrelGetUserName(userName);
+    EXPECT_EQ(userName, QStringLiteral("Demo Clerk")) << "the signed-on user stays";
+
+    // No answer in time to a sign-on: the link failed, and the library says so, not
+    // "refused".
+    duringWait = nullptr;
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                       QStringLiteral("Demo2026"), QStringLiteral("PELLOX"),
+                                       QString(), QString(), QString(), QString()));
+    EXPECT_EQ(windows, QStringList{QStringLiteral("WirrelPreAuthenticate:Communications failure.")});
+    EXPECT_EQ(connections.size(), 2);
 
     // With an abort check the user's Cancel ends the wait: "user aborted". The wait is
     // long enough that only the Cancel can end it.
