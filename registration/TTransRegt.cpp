@@ -287,12 +287,16 @@ void TTransRegt::WriteCommHeader()
     m_firstHeader = false;
 }
 
-void TTransRegt::SendReceive(TfrmCommInfo& dialog)
+void TTransRegt::SendReceive(TfrmCommInfo& dialog, const TSendReceiveHooks& hooks)
 {
     m_hostStatus = QStringLiteral("0");
     const QByteArray request = m_buffer;
     const quint16 requestLength = m_length;
     const QString kelbCode = CompanyKelbCode();
+    auto refused = [&hooks] {
+        if (hooks.onRefused)
+            hooks.onRefused();
+    };
     for (int attempt = 1;; ++attempt) {
         dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
         m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
@@ -304,22 +308,32 @@ void TTransRegt::SendReceive(TfrmCommInfo& dialog)
             ParseHostRecord(&header, nullptr, m_buffer, {}, *m_parse, HostMapReplyHeader, m_length);
             header.Post();
             m_hostStatus = Text(header, "Status");
+            // A network refusal or a closed RMV: nothing is kept of the reply.
             if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                return;
-            StoreReply(m_buffer, m_length, QString(), m_instance);
+                refused();
+            else
+                StoreReply(m_buffer, m_length, hooks.sortValue, m_instance);
             return;
         }
         case wirrel::kHostText:
+            refused();
             ShowHostTextReply(m_buffer);
             return;
         case wirrel::kUserAborted:
+            refused();
+            ShowHostLinkError(m_returnCode);
+            return;
         case wirrel::kCommunicationsFailure:
         case wirrel::kTransmitError:
         case wirrel::kReceiveError:
             ShowHostLinkError(m_returnCode);
             return;
         default:
+            if (hooks.onUnexpectedReturnCode)
+                hooks.onUnexpectedReturnCode(m_returnCode);
             if (attempt >= MaxSendAttempts) {
+                // The library keeps answering outside its codes: a communications
+                // failure (the batch's row stays marked as sent).
                 m_returnCode = wirrel::kCommunicationsFailure;
                 ShowHostLinkError(m_returnCode);
                 return;
