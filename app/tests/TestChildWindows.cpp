@@ -5,8 +5,23 @@
 // work area, clear of the menu bar.
 
 #include "GuiTestBase.h"
+#include "ProgramWiring.h"
 #include "TFormRegistry.h"
 #include "TPelloxMain.h"
+
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#ifdef ZARN_HAVE_REGISTRATION
+#include "TRegtListModel.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "TfrmRegistrationsSel.h"
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include <QAction>
+#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,12 +73,21 @@ QWidget* ToolBarForm(int buttons, QList<int>* presses)
 
 class ChildWindowsTest : public GuiTestBase {
 protected:
-    TPelloxMain& OpenNormalWindow()
+    // The main window at 1024 by 720 (or the size given), the demo clerk logged on.
+    TPelloxMain& OpenNormalWindow(const QSize& size = QSize(1024, 720))
     {
         TPelloxMain& window = CreateMainWindow();
         EXPECT_FALSE(window.StartupFailed());
+        AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
+        Global->SetCompanySel(1);
+        {
+            ModalDriver logon(kLogonForm);
+            logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+            window.FormActivate();
+        }
+        EXPECT_TRUE(LoggedOn);
         window.showNormal();
-        window.resize(1024, 720);
+        window.setGeometry(QRect(QPoint(0, 0), size));
         QApplication::processEvents();
         return window;
     }
@@ -167,10 +192,12 @@ TEST_F(ChildWindowsTest, AModalWindowOpensOverTheWorkAreaClearOfTheMenuBar)
         auto* dialog = new QDialog;
         dialog->setObjectName(QStringLiteral("frmModal"));
         auto* layout = new QVBoxLayout(dialog);
-        layout->addWidget(new SizedForm(QSize(600, 420)));
+        layout->addWidget(new SizedForm(QSize(480, 360)));
         return dialog;
     });
-    TPelloxMain& window = OpenNormalWindow();
+    // The whole main window on the (small) test screen.
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    TPelloxMain& window = OpenNormalWindow(screen.size());
     QRect shown;
     ModalDriver driver(QStringLiteral("frmModal"));
     driver.Then([&shown](QDialog& dialog) {
@@ -180,9 +207,92 @@ TEST_F(ChildWindowsTest, AModalWindowOpensOverTheWorkAreaClearOfTheMenuBar)
     window.ShowModalForm(QStringLiteral("TfrmModal"));
     ASSERT_TRUE(driver.AllStepsRun());
     const QRect work(window.MdiArea()->mapToGlobal(QPoint(0, 0)), window.MdiArea()->size());
-    EXPECT_GE(shown.width(), 600);
-    EXPECT_GE(shown.height(), 420);
-    EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y();
+    EXPECT_GE(shown.width(), 480);
+    EXPECT_GE(shown.height(), 360);
+    EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                                      << " in " << work.x() << "," << work.y() << " " << work.width() << "x"
+                                      << work.height();
     const QRect menuBar(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
     EXPECT_FALSE(shown.intersects(menuBar));
 }
+
+#ifdef ZARN_HAVE_REGISTRATION
+// The transaction list at 1024 by 720: inside the work area, every button on the bar or
+// in the overflow menu; and its sorts order the rows the program's own posting made.
+TEST_F(ChildWindowsTest, TheTransactionListAtTheDefaultSize)
+{
+    TPelloxMain& window = OpenNormalWindow();
+    WireSubsystems();
+    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel")));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    auto* child = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    EXPECT_TRUE(WorkArea(window).contains(child->geometry()));
+
+    auto* bar = list->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QStringList reachable;
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (button != overflow && button->isVisibleTo(bar))
+            reachable << button->objectName();
+    }
+    if (overflow->isVisibleTo(bar)) {
+        overflow->menu()->popup(QPoint(0, 0));
+        for (QAction* entry : overflow->menu()->actions()) {
+            for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                const QString caption = button->defaultAction() ? button->defaultAction()->text() : button->text();
+                if (button != overflow && caption == entry->text())
+                    reachable << button->objectName();
+            }
+        }
+        overflow->menu()->hide();
+    }
+    for (const char* name : {"btnRegistration", "btnCancel", "btnRenewal", "btnDupTitle", "btnDuplicateReg",
+                             "btnReinstatement", "btnTitleOnly", "btnSalvge", "btnOpen", "btnImport", "btnTransmit",
+                             "btnDelete", "btnExit", "btnHelp"})
+        EXPECT_TRUE(reachable.contains(QString::fromLatin1(name))) << name;
+
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    const struct {
+        const char* control;
+        const char* last;
+    } rows[] = {{"C0000001", "CRANE"}, {"C0000002", "ADAMS"}, {"C0000003", "BAKER"}};
+    for (const auto& row : rows) {
+        regt.Append();
+        regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        regt.FieldByName(QStringLiteral("Control"))->SetAsString(QString::fromLatin1(row.control));
+        regt.FieldByName(QStringLiteral("Owner1Type"))->SetAsString(QStringLiteral("I"));
+        regt.FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QString::fromLatin1(row.last));
+        regt.FieldByName(QStringLiteral("Owner1FirstName"))->SetAsString(QStringLiteral("JO"));
+        regt.Post();
+    }
+    auto listed = [list] {
+        QStringList controls;
+        for (int row = 0; row < list->Model()->rowCount(); ++row)
+            controls << list->Model()->Text(row, QStringLiteral("Control"));
+        return controls;
+    };
+    list->ssmName->trigger();
+    EXPECT_EQ(list->PanelText(0), "Sort by Names");
+    EXPECT_EQ(listed(), (QStringList{"C0000002", "C0000003", "C0000001"}));
+    list->ssmControl->trigger();
+    EXPECT_EQ(listed(), (QStringList{"C0000001", "C0000002", "C0000003"}));
+
+    // The entry dialog opens inside the work area with its message pane shown.
+    list->btnOpen->click();
+    QApplication::processEvents();
+    auto* entry = qobject_cast<TfrmRegEntryDlg*>(window.FindChildForm(QStringLiteral("TfrmRegEntryDlg")));
+    ASSERT_NE(entry, nullptr);
+    auto* entryFrame = qobject_cast<QMdiSubWindow*>(entry->parentWidget());
+    const QRect frame = entryFrame->geometry();
+    EXPECT_TRUE(WorkArea(window).contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const QRect pane(entry->pnlMessages->mapTo(entryFrame, QPoint(0, 0)) + frame.topLeft(), entry->pnlMessages->size());
+    EXPECT_TRUE(entry->pnlMessages->isVisible());
+    EXPECT_GT(pane.height(), 0);
+    EXPECT_TRUE(WorkArea(window).contains(pane)) << pane.y() << "+" << pane.height();
+    entryFrame->close();
+    QApplication::processEvents();
+    TFormRegistry::Clear();
+}
+#endif

@@ -36,7 +36,9 @@ QSize WantedWindowSize(const QWidget* window)
     QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
     if (const QLayout* layout = window->layout())
         size = size.expandedTo(layout->totalSizeHint());
-    return size.expandedTo(window->minimumSize()).expandedTo(window->size());
+    size = size.expandedTo(window->minimumSize());
+    // A size the window gave itself counts too (not the default of a window never sized).
+    return window->testAttribute(Qt::WA_Resized) ? size.expandedTo(window->size()) : size;
 }
 
 void FitChildWindow(QMdiSubWindow* child, QMdiArea* area)

@@ -15,7 +15,7 @@ class QSize;
 class QWidget;
 
 // The size a window asks for to show all its controls: its size hint, not below its
-// smallest useful size nor its current size.
+// smallest useful size nor the size it was given.
 QSize WantedWindowSize(const QWidget* window);
 // Sizes a new child window to the size it asks for, bounded by the area, and moves it
 // so that it lies wholly inside the area (at the place the area chose when it fits).
