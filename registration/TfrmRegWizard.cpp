@@ -366,7 +366,7 @@ void TfrmRegWizard::cmdOKClick()
     }
     // The new row with its defaults and the template shown in the combo.
     db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    TNewRegistration::Append(regt, control);
+    TNewRegistration::AppendNewRegistration(regt, control);
     TNewRegistration::FillDefaults(regt, TemplateTable(), m_templateChosen);
     TNewRegistration::RebuildAddressSet();
     TNewRegistration::SetOdometerCode(regt);

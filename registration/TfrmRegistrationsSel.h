@@ -28,7 +28,8 @@
 //
 // Opening. One entry dialog per family is open at a time, and the registration-side
 // dialogs (registration, title only, salvage) and the renewal-family dialog exclude each
-// other (EntryDialogBusy). The row is put into edit state first (its record lock): when
+// other (EntryDialogBusy); an entry dialog that stands on the very row asked for is only
+// brought to the front. The row is put into edit state first (its record lock): when
 // another station holds the lock the clerk is told and the dialog opens read-only; only
 // an incomplete ("A") transaction stays in edit state.
 //

@@ -21,7 +21,7 @@ protected:
             ASSERT_TRUE(chosen) << templateName.toStdString();
         }
         ASSERT_TRUE(TNewRegistration::ControlNumberIsFree(control));
-        TNewRegistration::Append(regt, control);
+        TNewRegistration::AppendNewRegistration(regt, control);
         TNewRegistration::FillDefaults(regt, chosen ? templates : nullptr, chosen);
         TNewRegistration::RebuildAddressSet();
         TNewRegistration::SetOdometerCode(regt);

@@ -45,7 +45,7 @@ bool TNewRegistration::ControlNumberIsFree(const QString& control)
     return false;
 }
 
-void TNewRegistration::Append(db::DataSet& regt, const QString& control)
+void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& control)
 {
     if (!regt.Active())
         regt.Open();

@@ -5,7 +5,7 @@
 // the odometer code. No window: the wizard asks the clerk, this builds the row.
 //
 //   if (TNewRegistration::ControlNumberIsFree(control)) {
-//       TNewRegistration::Append(regt, control);
+//       TNewRegistration::AppendNewRegistration(regt, control);
 //       TNewRegistration::FillDefaults(regt, templateRow, templateChosen);
 //       TNewRegistration::RebuildAddressSet();
 //       TNewRegistration::SetOdometerCode(regt);
@@ -30,7 +30,7 @@ public:
     // defaults: Status "A", StatDate today, the zero ProcDate, ProcTime and BundleDate,
     // Validated false, DMSCode "MANM", AddrChange and RegiConverted "N"; clears the
     // address set. The row stays in insert state.
-    static void Append(db::DataSet& regt, const QString& control);
+    static void AppendNewRegistration(db::DataSet& regt, const QString& control);
     // The plate location (the station's default location of the company, else the
     // company's), the odometer status "A", the dealer sale "D" (not for a company of type
     // "I") and number; the values of the template row when one was chosen (templateRow
