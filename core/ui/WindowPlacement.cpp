@@ -52,6 +52,11 @@ void FitChildWindow(QMdiSubWindow* child, QMdiArea* area)
         const QSize frame = (child->sizeHint() - form->sizeHint()).expandedTo(QSize(0, 0));
         wanted = wanted.expandedTo(WantedWindowSize(form) + frame);
     }
+    if (!area->isVisible() || room.isEmpty()) {
+        // A work area not laid out yet gives no bounds: the size asked for.
+        child->resize(wanted);
+        return;
+    }
     const QSize size = wanted.boundedTo(room.size());
     child->setGeometry(KeptInside(QRect(child->pos(), size), room));
 }
