@@ -161,7 +161,7 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
                     ShowHostLinkError(m_returnCode);
                     break;
                 }
-                SetText(m_regt, "Status", QStringLiteral("B"));
+                SetText(m_regt, "Status", RegtStatus::Transmit);
                 m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
                 m_regt.Post();
 
@@ -317,7 +317,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         errorReports = errorReportsBefore;
         throw;
     }
-    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
         RegtTransmitServices().ExportDealRecord(m_regt);
     replies.Delete();
 }

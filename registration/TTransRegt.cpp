@@ -18,6 +18,7 @@
 #include "host/TParse.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
+#include "records/RegtCodes.h"
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
@@ -425,7 +426,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     if (IsDocDestructionReply()) {
         if (status == QLatin1String("0")) {
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-            SetText(m_regt, "Status", QStringLiteral("Z"));
+            SetText(m_regt, "Status", RegtStatus::Complete);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
         } else {
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
@@ -434,7 +435,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     }
 
     ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
-    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
         RegtTransmitServices().ExportDealRecord(m_regt);
 }
 
@@ -446,16 +447,16 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
     if (status == QLatin1String("0")) {
         m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-        SetText(m_regt, "Status", QStringLiteral("Z"));
+        SetText(m_regt, "Status", RegtStatus::Complete);
         IssueInventory(issueSleeves);
         documents.append(m_replyControl);
     } else if (status == QLatin1String("2R")) {
-        SetText(m_regt, "Status", QStringLiteral("R"));
+        SetText(m_regt, "Status", RegtStatus::Reserved);
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
     } else if (status == QLatin1String("1")) {
         if (IsValidatedNotComplete(m_regt)) {
             validatedWithKey = true;
-            SetText(m_regt, "Status", QStringLiteral("V"));
+            SetText(m_regt, "Status", RegtStatus::Validated);
             documents.append(m_replyControl);
         } else {
             // The reply is undone but for the host's own columns.
@@ -467,7 +468,7 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
             m_regt.Edit();
             for (std::size_t i = 0; i < keptColumns.size(); ++i)
                 m_regt.FieldByName(QString::fromLatin1(keptColumns[i]))->SetValue(kept[i]);
-            SetText(m_regt, "Status", QStringLiteral("A"));
+            SetText(m_regt, "Status", RegtStatus::Incomplete);
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
             if (m_errorReport && Global && Global->GetAutoPrintErrorReport())
