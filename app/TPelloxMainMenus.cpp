@@ -31,6 +31,8 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ToolBarOverflow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -422,9 +424,12 @@ QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
         form->setAttribute(Qt::WA_DeleteOnClose);
         child = m_mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
-        // A work window opens large enough for its toolbar and a screenful of rows, but
-        // never larger than the work area.
-        child->resize(child->sizeHint().expandedTo(QSize(860, 560)).boundedTo(m_mdiArea->size()));
+        // A work window opens large enough for its buttons, its panes and a screenful of
+        // rows, never larger than the work area and wholly inside it; the buttons a
+        // narrow work area cannot show are reached through the tool bar's overflow.
+        child->resize(child->size().expandedTo(QSize(860, 560)));
+        FitChildWindow(child, m_mdiArea);
+        InstallToolBarOverflowMenus(form);
         m_childForms.insert(formClass, child);
     }
     if (child->isMinimized())
@@ -447,6 +452,9 @@ int TPelloxMain::ShowModalForm(const QString& formClass)
     if (!form)
         return 0;
     form->setWindowFlag(Qt::Window);
+    // It opens over the work area, large enough for its buttons and panes.
+    PlaceModalWindow(form.get(), this);
+    InstallToolBarOverflowMenus(form.get());
     if (auto* dialog = qobject_cast<QDialog*>(form.get()))
         return dialog->exec();
     // A window that is no dialog is shown modally until it closes.

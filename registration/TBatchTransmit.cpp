@@ -3,6 +3,7 @@
 #include "IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXInv.h"
+#include "TRegtListModel.h"
 #include "TdmPELLOXRegt.h"
 
 #include "Wirrel.h"
@@ -18,6 +19,7 @@
 #include "host/TParse.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
+#include "records/RegtCodes.h"
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
@@ -34,8 +36,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString TerminalCode = QStringLiteral("T03.");
 
 // The host's own columns, which a validated reply without a transaction key keeps when
 // the rest of the reply is undone.
@@ -75,10 +75,10 @@ TBatchTransmit::~TBatchTransmit() = default;
 QString TBatchTransmit::SortValue() const
 {
     switch (m_sort) {
-    case 0: return Text(m_regt, "Control");
-    case 1: return Text(m_regt, "FullName");
-    case 2: return Text(m_regt, "PlateNo");
-    case 3: return Text(m_regt, "StickerNo");
+    case TRegtListModel::SortByControl: return m_regt.FieldByName(RegtColumn::Control)->AsString();
+    case TRegtListModel::SortByName: return m_regt.FieldByName(RegtColumn::FullName)->AsString();
+    case TRegtListModel::SortByPlate: return m_regt.FieldByName(RegtColumn::PlateNo)->AsString();
+    case TRegtListModel::SortBySticker: return m_regt.FieldByName(RegtColumn::StickerNo)->AsString();
     default: return QString();
     }
 }
@@ -139,8 +139,8 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
                 const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
                 if (!LocateRegistration(companyId, Text(m_list, "Control")))
                     continue;
-                m_buffer.fill('\0', HostRecordBufferSize);
-                m_length = 0;
+                m_trans.m_buffer.fill('\0', HostRecordBufferSize);
+                m_trans.m_length = 0;
                 dialog.ResetItemTime();
                 QCoreApplication::processEvents();
                 if (dialog.Aborted())
@@ -152,8 +152,8 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
                 m_regt.Edit();
                 m_previousStatus = Text(m_regt, "Status");
                 PackRegtForHost(m_regt);
-                const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, *m_trans.m_parse,
-                                                   HostMapRegtRequest, m_length);
+                const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_trans.m_buffer, *m_trans.m_parse,
+                                                   HostMapRegtRequest, m_trans.m_length);
                 if (!built) {
                     // A row whose record does not fit the host buffer is never sent cut.
                     m_regt.Cancel();
@@ -161,7 +161,7 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
                     ShowHostLinkError(m_returnCode);
                     break;
                 }
-                SetText(m_regt, "Status", QStringLiteral("B"));
+                SetText(m_regt, "Status", RegtStatus::Transmit);
                 m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
                 m_regt.Post();
 
@@ -190,64 +190,17 @@ void TBatchTransmit::RestoreStatus()
 
 void TBatchTransmit::SendReceiveOne(TfrmCommInfo& dialog)
 {
-    m_hostStatus = QStringLiteral("0");
-    m_trans.m_hostStatus = m_hostStatus;
-    const QByteArray request = m_buffer;
-    const quint16 requestLength = m_length;
-    const QString kelbCode = m_trans.CompanyKelbCode();
-    for (int attempt = 1;; ++attempt) {
-        dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
-        m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
-        QCoreApplication::processEvents();
-        switch (m_returnCode) {
-        case wirrel::kReply: {
-            db::Table& header = *CommTables().CommHdrTbl();
-            header.Edit();
-            ParseHostRecord(&header, nullptr, m_buffer, {}, *m_trans.m_parse, HostMapReplyHeader, m_length);
-            header.Post();
-            m_hostStatus = Text(header, "Status");
-            m_trans.m_hostStatus = m_hostStatus;
-            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                RestoreStatus();
-            else
-                StoreReply();
-            return;
-        }
-        case wirrel::kHostText:
-            RestoreStatus();
-            ShowHostTextReply(m_buffer);
-            return;
-        case wirrel::kUserAborted:
-            RestoreStatus();
-            ShowHostLinkError(m_returnCode);
-            return;
-        case wirrel::kCommunicationsFailure:
-        case wirrel::kTransmitError:
-        case wirrel::kReceiveError:
-            ShowHostLinkError(m_returnCode);
-            return;
-        default:
-            ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
-                              + QString::number(m_returnCode),
-                          mtWarning);
-            if (attempt >= TTransRegt::MaxSendAttempts) {
-                // The library keeps answering nonsense: a communications failure, and the
-                // row stays marked as sent.
-                m_returnCode = wirrel::kCommunicationsFailure;
-                ShowHostLinkError(m_returnCode);
-                return;
-            }
-            // The same record again, as it was before the library answered.
-            m_buffer = request;
-            m_length = requestLength;
-            break;
-        }
-    }
-}
-
-void TBatchTransmit::StoreReply()
-{
-    m_trans.StoreReply(m_buffer, m_length, SortValue(), 0);
+    TTransRegt::TSendReceiveHooks hooks;
+    hooks.sortValue = SortValue();
+    hooks.onRefused = [this] { RestoreStatus(); };
+    hooks.onUnexpectedReturnCode = [](int returnCode) {
+        ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
+                          + QString::number(returnCode),
+                      mtWarning);
+    };
+    m_trans.SendReceive(dialog, hooks);
+    m_returnCode = m_trans.ReturnCode();
+    m_hostStatus = m_trans.HostStatus();
 }
 
 void TBatchTransmit::PrintCompleted(const QStringList& controls)
@@ -364,7 +317,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         errorReports = errorReportsBefore;
         throw;
     }
-    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
         RegtTransmitServices().ExportDealRecord(m_regt);
     replies.Delete();
 }

@@ -62,7 +62,6 @@ private:
     void ApplyReplies();
     void ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports);
     void RestoreStatus();
-    void StoreReply();
     bool LocateRegistration(int companyId, const QString& control);
 
     db::DataSet& m_list;
@@ -70,8 +69,8 @@ private:
     int m_sort;
     // Message handling and header writing shared with the single transmission.
     TTransRegt m_trans;
+    // The reply being applied (the record sent is built in the transmitter's buffer).
     QByteArray m_buffer;
-    quint16 m_length = 0;
     int m_returnCode = 0;
     QString m_hostStatus = QStringLiteral("0");
     QString m_previousStatus;

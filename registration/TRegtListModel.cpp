@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/PagedQuery.h"
 #include "db/Query.h"
+#include "records/RegtCodes.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -46,16 +47,29 @@ const std::vector<TRegtListModel::GridColumn>& TRegtListModel::GridColumns()
     return columns;
 }
 
+int TRegtListModel::SortForColumn(int column)
+{
+    const auto& columns = GridColumns();
+    if (column < 0 || column >= int(columns.size()))
+        return SortByControl;
+    const QLatin1StringView field(columns[size_t(column)].field);
+    if (field == RegtColumn::FullName)
+        return SortByName;
+    if (field == RegtColumn::PlateNo)
+        return SortByPlate;
+    return SortByControl;
+}
+
 QString TRegtListModel::SortOrder(int sort)
 {
     switch (sort) {
-    case 0:
+    case SortByControl:
         return QStringLiteral("Status, Control");
-    case 1:
+    case SortByName:
         return QStringLiteral("Status, FullName");
-    case 2:
+    case SortByPlate:
         return QStringLiteral("Status, PlateNo");
-    case 5:
+    case SortByDate:
         return QStringLiteral("Status, ProcDate");
     default:
         return QString();
@@ -65,13 +79,13 @@ QString TRegtListModel::SortOrder(int sort)
 QString TRegtListModel::SortText(int sort)
 {
     switch (sort) {
-    case 0:
+    case SortByControl:
         return QStringLiteral("Sort by Control");
-    case 1:
+    case SortByName:
         return QStringLiteral("Sort by Names");
-    case 2:
+    case SortByPlate:
         return QStringLiteral("Sort by Plate");
-    case 5:
+    case SortByDate:
         return QStringLiteral("Sort by Date");
     default:
         return QString();

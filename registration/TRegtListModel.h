@@ -45,6 +45,18 @@ public:
     };
     static const std::vector<GridColumn>& GridColumns();
 
+    // The sort values of the setting RegtSort (any other value: no order). The sticker
+    // order has no entry of its own in the list; the batch transmission still keeps its
+    // replies in sticker order under it.
+    static constexpr int SortByControl = 0;
+    static constexpr int SortByName = 1;
+    static constexpr int SortByPlate = 2;
+    static constexpr int SortBySticker = 3;
+    static constexpr int SortByDate = 5;
+    // The sort a click on a grid column's title stores: the name and plate columns sort
+    // by themselves, every other column by control number.
+    static int SortForColumn(int column);
+
     // The order clause and the status text of a sort value (empty for no order).
     static QString SortOrder(int sort);
     static QString SortText(int sort);

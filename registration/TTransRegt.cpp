@@ -18,6 +18,7 @@
 #include "host/TParse.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
+#include "records/RegtCodes.h"
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
@@ -287,12 +288,16 @@ void TTransRegt::WriteCommHeader()
     m_firstHeader = false;
 }
 
-void TTransRegt::SendReceive(TfrmCommInfo& dialog)
+void TTransRegt::SendReceive(TfrmCommInfo& dialog, const TSendReceiveHooks& hooks)
 {
     m_hostStatus = QStringLiteral("0");
     const QByteArray request = m_buffer;
     const quint16 requestLength = m_length;
     const QString kelbCode = CompanyKelbCode();
+    auto refused = [&hooks] {
+        if (hooks.onRefused)
+            hooks.onRefused();
+    };
     for (int attempt = 1;; ++attempt) {
         dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
         m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
@@ -304,22 +309,32 @@ void TTransRegt::SendReceive(TfrmCommInfo& dialog)
             ParseHostRecord(&header, nullptr, m_buffer, {}, *m_parse, HostMapReplyHeader, m_length);
             header.Post();
             m_hostStatus = Text(header, "Status");
+            // A network refusal or a closed RMV: nothing is kept of the reply.
             if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                return;
-            StoreReply(m_buffer, m_length, QString(), m_instance);
+                refused();
+            else
+                StoreReply(m_buffer, m_length, hooks.sortValue, m_instance);
             return;
         }
         case wirrel::kHostText:
+            refused();
             ShowHostTextReply(m_buffer);
             return;
         case wirrel::kUserAborted:
+            refused();
+            ShowHostLinkError(m_returnCode);
+            return;
         case wirrel::kCommunicationsFailure:
         case wirrel::kTransmitError:
         case wirrel::kReceiveError:
             ShowHostLinkError(m_returnCode);
             return;
         default:
+            if (hooks.onUnexpectedReturnCode)
+                hooks.onUnexpectedReturnCode(m_returnCode);
             if (attempt >= MaxSendAttempts) {
+                // The library keeps answering outside its codes: a communications
+                // failure (the batch's row stays marked as sent).
                 m_returnCode = wirrel::kCommunicationsFailure;
                 ShowHostLinkError(m_returnCode);
                 return;
@@ -411,7 +426,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     if (IsDocDestructionReply()) {
         if (status == QLatin1String("0")) {
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-            SetText(m_regt, "Status", QStringLiteral("Z"));
+            SetText(m_regt, "Status", RegtStatus::Complete);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
         } else {
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
@@ -420,7 +435,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     }
 
     ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
-    if (Text(m_regt, "Status") == QLatin1String("Z") && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
         RegtTransmitServices().ExportDealRecord(m_regt);
 }
 
@@ -432,16 +447,16 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
     if (status == QLatin1String("0")) {
         m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-        SetText(m_regt, "Status", QStringLiteral("Z"));
+        SetText(m_regt, "Status", RegtStatus::Complete);
         IssueInventory(issueSleeves);
         documents.append(m_replyControl);
     } else if (status == QLatin1String("2R")) {
-        SetText(m_regt, "Status", QStringLiteral("R"));
+        SetText(m_regt, "Status", RegtStatus::Reserved);
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
     } else if (status == QLatin1String("1")) {
         if (IsValidatedNotComplete(m_regt)) {
             validatedWithKey = true;
-            SetText(m_regt, "Status", QStringLiteral("V"));
+            SetText(m_regt, "Status", RegtStatus::Validated);
             documents.append(m_replyControl);
         } else {
             // The reply is undone but for the host's own columns.
@@ -453,7 +468,7 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
             m_regt.Edit();
             for (std::size_t i = 0; i < keptColumns.size(); ++i)
                 m_regt.FieldByName(QString::fromLatin1(keptColumns[i]))->SetValue(kept[i]);
-            SetText(m_regt, "Status", QStringLiteral("A"));
+            SetText(m_regt, "Status", RegtStatus::Incomplete);
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
             if (m_errorReport && Global && Global->GetAutoPrintErrorReport())

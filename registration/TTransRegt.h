@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 class TfrmCommInfo;
@@ -72,7 +73,21 @@ public:
     static void CloseSession(TfrmCommInfo& dialog);
     void Exchange(TfrmCommInfo& dialog);
     void WriteCommHeader();
-    void SendReceive(TfrmCommInfo& dialog);
+    // How a caller of SendReceive differs: the batch keeps its replies under the list's
+    // sort value, puts the row's previous status back when the host refuses the record
+    // (host status "2" or "A", a host text, a user abort; before the clerk is told), and
+    // warns of every return code outside 1 to 6.
+    struct TSendReceiveHooks {
+        QString sortValue;
+        std::function<void()> onRefused;
+        std::function<void(int returnCode)> onUnexpectedReturnCode;
+    };
+    // Sends the packed record and keeps the answer: a reply's header is parsed into
+    // COMMHDR (its Status is the host status) and the reply stored in COMMREGT unless the
+    // host status is "2" or "A"; a host text (2) is shown, a link failure (3 to 6) told.
+    // Any other return code sends the same record again, at most MaxSendAttempts times in
+    // all; then the exchange ends as a communications failure.
+    void SendReceive(TfrmCommInfo& dialog, const TSendReceiveHooks& hooks = {});
 
     // The message handler of the reply's message fields: stores each text that is not
     // empty in the next Msg column of the registration's MAREGMSG row.

@@ -13,6 +13,8 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ToolBarOverflow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -129,7 +131,9 @@ void TfrmRegTemplatesSel::BuildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar);
     layout->addWidget(dbgRegSel);
-    resize(qMax(dbgRegSel->columnWidth(0) + 40, ToolBar->sizeHint().width()), 300);
+    // Wide enough for the names and every button, tall enough for a screenful of names.
+    InstallToolBarOverflowMenu(ToolBar);
+    resize(qMax(dbgRegSel->columnWidth(0) + 40, layout->totalSizeHint().width()), 300);
 }
 
 void TfrmRegTemplatesSel::ApplyHints()
@@ -301,6 +305,9 @@ void TfrmRegTemplatesSel::ShowEntryDialog()
     TfrmRegTemplateEntryDlg entry(this);
     if (entry.objectName().isEmpty())
         entry.setObjectName(QStringLiteral("frmRegTemplateEntryDlg"));
+    // Over the work area, clear of the main window's menu bar, with every page shown.
+    PlaceModalWindow(&entry, this);
+    InstallToolBarOverflowMenus(&entry);
     entry.exec();
 }
 

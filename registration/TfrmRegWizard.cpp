@@ -1,6 +1,7 @@
 #include "TfrmRegWizard.h"
 
 #include "TdmPELLOXRegt.h"
+#include "wizard/TNewRegistration.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmMASS.h"
 #include "data/TdmPELLOXTbls.h"
@@ -33,7 +34,6 @@ namespace {
 
 const QString Caption = QStringLiteral("Registration Wizard");
 const QString ControlRequired = QStringLiteral("Control number is required.");
-const QString ControlExists = QStringLiteral("Control # %1 already exists for company %2");
 constexpr int ControlMaxLength = 8;
 
 // The number handed out by the company's automatic numbering when the wizard opened.
@@ -82,11 +82,6 @@ public:
 db::Table* TemplateTable()
 {
     return dmPELLOXRegt->RegtTemplateRegtTbl();
-}
-
-bool IsZeroMoment(const QDateTime& moment)
-{
-    return !moment.isValid() || db::Field::DaysFromDateTime(moment) == 0.0;
 }
 
 } // namespace
@@ -359,206 +354,26 @@ bool TfrmRegWizard::eventFilter(QObject* watched, QEvent* event)
 void TfrmRegWizard::cmdOKClick()
 {
     const QString control = edtControl->text();
-    // 1.
+    // A control number is required and must be free in the company.
     if (control.isEmpty()) {
         ShowMessageOk(ControlRequired, mtError);
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // 2.
-    if (!ControlNumberIsFree(control)) {
+    if (!TNewRegistration::ControlNumberIsFree(control)) {
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // 3.
-    AppendNewRegistration(control);
+    // The new row with its defaults and the template shown in the combo.
     db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    // 4. to 8.
-    FillDefaults(regt);
-    // 9.
-    RebuildAddressSet();
-    // 10. The registration keeps its odometer code in OwnerZip.
-    db::Field* odometerStatus = regt.FieldByName(QStringLiteral("VehOdometerStatus"));
-    regt.FieldByName(QStringLiteral("OwnerZip"))->SetAsString(OdometerCodeFor(odometerStatus->AsString()));
-    odometerStatus->Clear();
-    // 11.
+    TNewRegistration::AppendNewRegistration(regt, control);
+    TNewRegistration::FillDefaults(regt, TemplateTable(), m_templateChosen);
+    TNewRegistration::RebuildAddressSet();
+    TNewRegistration::SetOdometerCode(regt);
     regt.Post();
     m_accepted = true;
     m_acceptedControl = control;
     accept();
-}
-
-bool TfrmRegWizard::ControlNumberIsFree(const QString& control)
-{
-    db::Query existing(dmPELLOXRegt->MARegt(),
-                       QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = :company AND Control = :control"));
-    existing.SetParam(QStringLiteral("company"), ActiveCompanyId);
-    existing.SetParam(QStringLiteral("control"), control);
-    existing.Open();
-    if (existing.IsEmpty())
-        return true;
-
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
-    company.Open();
-    const QString companyName = company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
-    ShowMessageOk(ControlExists.arg(control, companyName), mtError);
-    return false;
-}
-
-void TfrmRegWizard::AppendNewRegistration(const QString& control)
-{
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    if (!regt.Active())
-        regt.Open();
-    regt.Append();
-    const QDateTime zero = db::Field::DateTimeFromDays(0);
-    regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);
-    regt.FieldByName(QStringLiteral("CompanyID"))->SetAsInteger(ActiveCompanyId);
-    regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
-    regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
-    regt.FieldByName(QStringLiteral("ProcDate"))->SetAsDateTime(zero);
-    regt.FieldByName(QStringLiteral("ProcTime"))->SetAsDateTime(zero);
-    regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDateTime(zero);
-    regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
-    regt.FieldByName(QStringLiteral("DMSCode"))->SetAsString(QStringLiteral("MANM"));
-    regt.FieldByName(QStringLiteral("AddrChange"))->SetAsString(QStringLiteral("N"));
-    regt.FieldByName(QStringLiteral("RegiConverted"))->SetAsString(QStringLiteral("N"));
-    if (TBlobAddress* addresses = dmPELLOXRegt->Addresses())
-        addresses->ClearAll();
-}
-
-void TfrmRegWizard::FillDefaults(db::DataSet& regt)
-{
-    // 4. The station's default plate location of the company, else the company's.
-    int location =
-        ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0).toInt();
-    if (location == 0)
-        location = dmMASS->GetDefaultLocationID();
-    regt.FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
-
-    // 5.
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type, DMVCode FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
-    company.Open();
-    regt.FieldByName(QStringLiteral("VehOdometerStatus"))->SetAsString(QStringLiteral("A"));
-    if (!company.IsEmpty()) {
-        if (company.FieldByName(QStringLiteral("Type"))->AsString() != QLatin1String("I"))
-            regt.FieldByName(QStringLiteral("DealerSale"))->SetAsString(QStringLiteral("D"));
-        regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(company.FieldByName(QStringLiteral("DMVCode"))->AsString());
-    }
-
-    // 6. and 7. The template shown in the combo.
-    db::Table* templates = TemplateTable();
-    const bool haveTemplateRow = templates->Active() && !templates->IsEmpty();
-    if (m_templateChosen && haveTemplateRow)
-        CopyTemplate(*templates, regt);
-    CopyLessee(haveTemplateRow ? templates : nullptr, regt);
-
-    // 8.
-    if (regt.FieldByName(QStringLiteral("Owner1Type"))->AsString() == QLatin1String("L"))
-        regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("L"));
-}
-
-void TfrmRegWizard::CopyTemplate(db::DataSet& templ, db::DataSet& regt)
-{
-    for (int i = 0; i < templ.FieldCount(); ++i) {
-        db::Field* from = templ.FieldAt(i);
-        if (from->Calculated() || from->IsNull())
-            continue;
-        db::Field* to = regt.FindField(from->FieldName());
-        if (!to || to->Calculated())
-            continue;
-        switch (from->DataType()) {
-        case db::FieldType::String: {
-            const QString text = from->AsString();
-            if (!text.isEmpty())
-                to->SetAsString(text);
-            break;
-        }
-        case db::FieldType::Date:
-        case db::FieldType::DateTime: {
-            const QDateTime moment = from->AsDateTime();
-            if (!IsZeroMoment(moment))
-                to->SetAsDateTime(moment);
-            break;
-        }
-        case db::FieldType::Integer:
-        case db::FieldType::AutoInc:
-            to->SetAsInteger(from->AsInteger());
-            break;
-        case db::FieldType::Currency:
-            to->SetAsCurrency(from->AsCurrency());
-            break;
-        case db::FieldType::Float:
-            to->SetAsFloat(from->AsFloat());
-            break;
-        case db::FieldType::Boolean:
-            to->SetAsBoolean(from->AsBoolean());
-            break;
-        case db::FieldType::Blob:
-            to->SetAsBytes(from->AsBytes());
-            break;
-        case db::FieldType::Time:
-            to->SetAsDateTime(from->AsDateTime());
-            break;
-        case db::FieldType::Memo:
-        case db::FieldType::Unknown:
-            // Through the text, so that enciphered columns stay enciphered on both sides.
-            to->SetAsString(from->AsString());
-            break;
-        }
-    }
-}
-
-void TfrmRegWizard::CopyLessee(db::DataSet* templ, db::DataSet& regt)
-{
-    static const struct {
-        const char* from;
-        const char* to;
-    } texts[] = {
-        {"LesseeFirstName", "Lessee1FirstName"}, {"LesseeMiddleName", "Lessee1MiddleName"},
-        {"LesseeLastName", "Lessee1LastName"},   {"LesseeDLState", "Lessee1DLState"},
-        {"LesseeDL", "Lessee1DL"},               {"LesseeFID", "Lessee1FID"},
-    };
-    for (const auto& column : texts) {
-        const QString value = templ ? templ->FieldByName(QLatin1String(column.from))->AsString() : QString();
-        regt.FieldByName(QLatin1String(column.to))->SetAsString(value);
-    }
-    // The date of birth through its date companions when the columns are enciphered,
-    // else as the stored text.
-    db::Field* fromDate = templ ? templ->FindField(QStringLiteral("LesseeDOBCalc")) : nullptr;
-    db::Field* toDate = regt.FindField(QStringLiteral("Lessee1DOBCalc"));
-    if (fromDate && toDate) {
-        const QDateTime dob = fromDate->AsDateTime();
-        if (dob.isValid())
-            toDate->SetAsDateTime(dob);
-        else
-            regt.FieldByName(QStringLiteral("Lessee1DOB"))->Clear();
-    } else {
-        const QString dob = templ ? templ->FieldByName(QStringLiteral("LesseeDOB"))->AsString() : QString();
-        regt.FieldByName(QStringLiteral("Lessee1DOB"))->SetAsString(dob);
-    }
-}
-
-void TfrmRegWizard::RebuildAddressSet()
-{
-    TBlobAddress* addresses = dmPELLOXRegt->Addresses();
-    if (!addresses)
-        return;
-    addresses->ClearAll();
-    addresses->LoadFromFields(*dmPELLOXRegt->RegtTbl());
-}
-
-QString TfrmRegWizard::OdometerCodeFor(const QString& odometerStatus)
-{
-    const std::shared_ptr<db::Database> tables =
-        dmPELLOXTbls ? dmPELLOXTbls->MATbls() : db::Database::ForFolder(KELBApplication->TblsFolder());
-    db::Query lookup(tables,
-                     QStringLiteral("SELECT Code FROM Lookup WHERE TableName = 'ODOMETERCODE' AND Flag1 = :status"));
-    lookup.SetParam(QStringLiteral("status"), odometerStatus);
-    lookup.Open();
-    return lookup.IsEmpty() ? QString() : lookup.FieldByName(QStringLiteral("Code"))->AsString();
 }
 
 // --- cancelling and closing ---------------------------------------------------------------

@@ -88,19 +88,7 @@ public:
     // A template picked in the combo becomes the list's last template name.
     void dblcbTemplateCloseUp();
 
-    // The steps of cmdOKClick.
-    // True when MAREGT holds no row for (active company, control); otherwise shows
-    // "Control # <control> already exists for company <Name1>" (error box).
-    bool ControlNumberIsFree(const QString& control);
-    // Appends the new row to RegtTbl (opened when closed) with the fixed defaults and
-    // clears the address set. The row stays in insert state.
-    void AppendNewRegistration(const QString& control);
-    // Clears the address set of RegtTbl and loads it again from the row's address
-    // columns (which are emptied); nothing when no set is loaded.
-    void RebuildAddressSet();
-    // The Code of the Lookup row of the ODOMETERCODE list whose Flag1 is the odometer
-    // status; empty when there is none.
-    static QString OdometerCodeFor(const QString& odometerStatus);
+    // The new row itself is TNewRegistration's.
 
     // Whether a character may stand in a control number.
     static bool IsControlCharAllowed(QChar c);
@@ -119,11 +107,6 @@ private:
     void FillTemplateList();
     // Makes the template of the combo's item the current row of the template table.
     void TemplateSelected(int index);
-    // Steps 4 to 8 of accepting: location, vehicle defaults, template and lessee values,
-    // tax exemption.
-    void FillDefaults(db::DataSet& regt);
-    static void CopyTemplate(db::DataSet& templ, db::DataSet& regt);
-    static void CopyLessee(db::DataSet* templ, db::DataSet& regt);
     // Enter in the template combo: closes an open list (taking its item), then moves on.
     void CBKeyPress();
 

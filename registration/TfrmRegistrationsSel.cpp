@@ -8,23 +8,22 @@
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
 #include "TfrmRegtMsgs.h"
-#include "Validation.h"
+#include "list/TRegistrationsSelService.h"
 
 #include "crypto/TEncTable.h"
 #include "data/DatabaseRoutines.h"
 #include "data/TdmMASS.h"
-#include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
-#include "db/Transaction.h"
 #include "env/FileUtils.h"
+#include "records/RegtCodes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/ChildForms.h"
-#include "ui/MessageBoxes.h"
+#include "ui/ToolBarOverflow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,18 +47,8 @@
 
 namespace {
 
-const QString RegEntryDlg = QStringLiteral("TfrmRegEntryDlg");
-const QString RenEntryDlg = QStringLiteral("TfrmRenEntryDlg");
-const QString RegTitleEntryDlg = QStringLiteral("TfrmRegTitleEntryDlg");
-const QString SagTitleEntryDlg = QStringLiteral("TfrmSagTitleEntryDlg");
-
 const QString SelectAllCaption = QStringLiteral("Select All");
 const QString DeselectAllCaption = QStringLiteral("Deselect All");
-
-QString TextOf(db::DataSet& data, const char* column)
-{
-    return data.FieldByName(QString::fromLatin1(column))->AsString();
-}
 
 db::DataSet& Regt()
 {
@@ -92,6 +81,7 @@ TfrmRegistrationsSel::TfrmRegistrationsSel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRegistrationsSel"));
     setWindowTitle(QStringLiteral("Registration Selection"));
+    m_service = std::make_unique<TRegistrationsSelService>(Regt(), dmPELLOXRegt->MARegt());
     Build();
     FormCreate();
 }
@@ -194,6 +184,9 @@ void TfrmRegistrationsSel::BuildToolBar()
     btnDelete = actionButton("btnDelete", actDelete);
     btnExit = button("btnExit", QStringLiteral("E&xit"), 0, QString(), [this] { btnExitClick(); });
     btnHelp = button("btnHelp", QStringLiteral("&Help"), 0, QString(), [this] { btnHelpClick(); });
+    // The buttons a narrow window cannot show are reached through the bar's overflow
+    // button.
+    InstallToolBarOverflowMenu(bar);
 }
 
 void TfrmRegistrationsSel::BuildOptions()
@@ -237,16 +230,15 @@ void TfrmRegistrationsSel::BuildGrid()
             [this](int section) { dbgRegSelTitleButtonClick(section); });
     dbgRegSel->installEventFilter(this);
     dbgRegSel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgRegSel, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1Popup();
-        PopupMenu1->exec(dbgRegSel->viewport()->mapToGlobal(at));
-    });
+    connect(dbgRegSel, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(dbgRegSel->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmRegistrationsSel::BuildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
     auto entry = [this](QMenu* menu, const char* name, const QString& caption, std::function<void()> handler) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
@@ -342,10 +334,7 @@ void TfrmRegistrationsSel::FormClose()
     if (Global)
         Global->SetRegtSelShowAll(cbShowAll->isChecked());
     if (dmPELLOXRegt) {
-        bool entryOpen = false;
-        for (const QString& form : {RegEntryDlg, RenEntryDlg, RegTitleEntryDlg, SagTitleEntryDlg})
-            entryOpen = entryOpen || ChildForms().FindChildForm(form) != nullptr;
-        if (!entryOpen)
+        if (TRegistrationsSelService::OpenEntryDialog().isEmpty())
             CloseTableOrRaise(Regt());
     }
     m_model->Clear();
@@ -378,6 +367,16 @@ void TfrmRegistrationsSel::SetPanelText(int panel, const QString& text)
         m_panels[panel]->setText(text);
 }
 
+int TfrmRegistrationsSel::SelCount() const
+{
+    return m_service->SelCount();
+}
+
+TRegistrationsSelService& TfrmRegistrationsSel::Service()
+{
+    return *m_service;
+}
+
 int TfrmRegistrationsSel::CurrentRow() const
 {
     if (!m_model->IsOpen() || m_model->rowCount() == 0)
@@ -398,6 +397,13 @@ void TfrmRegistrationsSel::SetCurrentRow(int row)
 bool TfrmRegistrationsSel::IsRowSelected(int row) const
 {
     return m_model->IsRowSelected(row);
+}
+
+TRegtKey TfrmRegistrationsSel::KeyOf(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return {m_model->CompanyId(row), m_model->Text(row, RegtColumn::Control)};
 }
 
 void TfrmRegistrationsSel::RefreshList()
@@ -433,14 +439,7 @@ QString TfrmRegistrationsSel::MainCompanyType() const
 
 void TfrmRegistrationsSel::RecountSelection()
 {
-    db::Query count(dmPELLOXRegt->MARegt(), QStringLiteral("SELECT COUNT(*) AS SelCount FROM MAREGT "
-                                                           "WHERE Selected = ? AND COALESCE(Status, '') <> 'Z' "
-                                                           "AND CompanyID = ?"));
-    count.SetParam(0, true);
-    count.SetParam(1, MainCompanyId());
-    count.Open();
-    m_selCount = count.FieldByName(QStringLiteral("SelCount"))->AsInteger();
-    count.Close();
+    m_service->RecountSelection(MainCompanyId());
 }
 
 void TfrmRegistrationsSel::UpdateActions()
@@ -448,77 +447,29 @@ void TfrmRegistrationsSel::UpdateActions()
     const bool rows = m_model->IsOpen() && m_model->rowCount() > 0;
     actOpen->setEnabled(rows);
     actDelete->setEnabled(rows);
-    actTransmit->setEnabled(m_selCount > 0);
+    actTransmit->setEnabled(m_service->SelCount() > 0);
     actReinstatement->setEnabled(MainCompanyType() == QLatin1String("I") && RegistrationFamilies().RenWizardAvailable());
-}
-
-bool TfrmRegistrationsSel::LocateRegt(int row)
-{
-    if (row < 0)
-        return false;
-    db::DataSet& regt = Regt();
-    if (!regt.Active())
-        regt.Open();
-    return regt.Locate(QStringLiteral("CompanyID;Control"), {m_model->CompanyId(row), m_model->Text(row, "Control")});
 }
 
 // --- selecting ---------------------------------------------------------------------------
 
 bool TfrmRegistrationsSel::SelectForTransmit(bool showMessages)
 {
-    return SelectRowForTransmit(CurrentRow(), showMessages);
-}
-
-bool TfrmRegistrationsSel::SelectRowForTransmit(int row, bool showMessages)
-{
-    if (!LocateRegt(row))
-        return false;
-    db::DataSet& regt = Regt();
-    // The status decides first: a complete or held transaction is never validated here.
-    const QString status = TextOf(regt, "Status");
-    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
-        if (showMessages)
-            ShowMessageOk(status == QLatin1String("Z")
-                              ? QStringLiteral("Unable to select a complete registration for transmission.")
-                              : QStringLiteral("Unable to select a registration on hold for transmission."),
-                          mtError);
-        return false;
-    }
-    if (!regt.FieldByName(QStringLiteral("Validated"))->AsBoolean()) {
-        regt.Edit();
-        ValidateRegtRecord();
-        regt.Post();
-    }
-    if (!regt.FieldByName(QStringLiteral("Validated"))->AsBoolean())
-        return true;
-    ++m_selCount;
-    SetSelected(true);
-    return false;
-}
-
-void TfrmRegistrationsSel::SetSelected(bool selected)
-{
-    db::DataSet& regt = Regt();
-    regt.Edit();
-    regt.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(selected);
-    regt.Post();
+    return m_service->SelectForTransmit(KeyOf(CurrentRow()), showMessages);
 }
 
 void TfrmRegistrationsSel::SelectDeselect(TCommandSource source)
 {
     const int row = CurrentRow();
-    if (row < 0)
+    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
     if (m_model->IsRowSelected(row)) {
-        if (LocateRegt(row)) {
-            --m_selCount;
-            SetSelected(false);
-        }
+        m_service->Deselect(KeyOf(row));
         RefreshList();
         return;
     }
     if (SelectForTransmit(true) && source != TCommandSource::Key)
-        btnOpenClick(); // its validation failed: the clerk sees why in the entry dialog
+        OpenRow(row); // its validation failed: the clerk sees why in the entry dialog
     else
         RefreshList();
 }
@@ -557,17 +508,16 @@ bool TfrmRegistrationsSel::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmRegistrationsSel::actSelectAllExecute()
 {
+    if (TRegistrationsSelService::RefuseWhileEntryOpen())
+        return;
     if (actSelectAll->text() == SelectAllCaption) {
         for (int row = 0; row < m_model->rowCount(); ++row)
-            SelectRowForTransmit(row, false);
+            m_service->SelectForTransmit(KeyOf(row), false);
         actSelectAll->setText(DeselectAllCaption);
     } else {
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (!m_model->IsRowSelected(row) || !LocateRegt(row))
-                continue;
-            --m_selCount;
-            SetSelected(false);
-        }
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->IsRowSelected(row))
+                m_service->Deselect(KeyOf(row));
         actSelectAll->setText(SelectAllCaption);
     }
     RefreshList();
@@ -583,26 +533,24 @@ void TfrmRegistrationsSel::StoreSort(int sort)
 
 void TfrmRegistrationsSel::ssmControlClick()
 {
-    StoreSort(0);
+    StoreSort(TRegtListModel::SortByControl);
 }
 
 void TfrmRegistrationsSel::ssmNameClick()
 {
-    StoreSort(1);
+    StoreSort(TRegtListModel::SortByName);
 }
 
 void TfrmRegistrationsSel::ssmPlateClick()
 {
-    StoreSort(2);
+    StoreSort(TRegtListModel::SortByPlate);
 }
 
 void TfrmRegistrationsSel::dbgRegSelTitleButtonClick(int column)
 {
-    const auto& columns = TRegtListModel::GridColumns();
-    if (column < 0 || column >= int(columns.size()))
+    if (column < 0 || column >= m_model->columnCount())
         return;
-    const QString field = QString::fromLatin1(columns[size_t(column)].field);
-    StoreSort(field == QLatin1String("FullName") ? 1 : field == QLatin1String("PlateNo") ? 2 : 0);
+    StoreSort(TRegtListModel::SortForColumn(column));
 }
 
 void TfrmRegistrationsSel::cbShowAllClick()
@@ -619,86 +567,45 @@ void TfrmRegistrationsSel::PopupMenu1Popup()
         a->setEnabled(rows);
     if (rows) {
         smSelect->setText(m_model->IsRowSelected(row) ? QStringLiteral("De&select") : QStringLiteral("&Select"));
-        smValidate->setEnabled(m_model->Text(row, QStringLiteral("Status")) != QLatin1String("Z"));
+        smValidate->setEnabled(m_model->Text(row, RegtColumn::Status) != RegtStatus::Complete);
     }
     const int sort = Global->GetRegtSort();
-    ssmControl->setChecked(sort == 0);
-    ssmName->setChecked(sort == 1);
-    ssmPlate->setChecked(sort == 2);
+    ssmControl->setChecked(sort == TRegtListModel::SortByControl);
+    ssmName->setChecked(sort == TRegtListModel::SortByName);
+    ssmPlate->setChecked(sort == TRegtListModel::SortByPlate);
 }
 
 // --- commands on the current row ---------------------------------------------------------
 
-bool TfrmRegistrationsSel::EntryDialogBusy(const QString& transType)
+void TfrmRegistrationsSel::OpenRow(int row)
 {
-    if (transType == QLatin1String("NA") || transType == QLatin1String("L") || transType == QLatin1String("LS")) {
-        if (ChildForms().FindChildForm(RenEntryDlg)) {
-            ShowMessageOk(QStringLiteral("The renewal/dup title/reinstatement/reg cancellation entry is open.\r"
-                                         "Please close the entry and continue."),
-                          mtConfirmation);
-            return true;
-        }
-        return false;
-    }
-    if (ChildForms().FindChildForm(RegEntryDlg)) {
-        ShowMessageOk(QStringLiteral("The registration entry is open.\rPlease close the entry and continue."),
-                      mtConfirmation);
-        return true;
-    }
-    return false;
-}
-
-bool TfrmRegistrationsSel::LockCurrentRegt()
-{
-    db::DataSet& regt = Regt();
-    try {
-        regt.Edit();
-        return true;
-    } catch (const EDatabaseError&) {
-        ShowMessageOk(QStringLiteral("This registration is being edited by another workstation.\r"
-                                     "Opening in read-only mode."),
-                      mtConfirmation);
-        regt.Cancel();
-        return false;
-    } catch (const std::exception& e) {
-        ShowMessageOk(QString::fromUtf8(e.what()), mtError);
-        return false;
-    }
-}
-
-void TfrmRegistrationsSel::btnOpenClick()
-{
-    const int row = CurrentRow();
     if (row < 0)
         return;
-    const QString transType = m_model->Text(row, QStringLiteral("TransType"));
-    const bool renewalFamily = transType == QLatin1String("CP") || transType == QLatin1String("S") ||
-                               transType == QLatin1String("LR") || transType == QLatin1String("DR") ||
-                               transType == QLatin1String("RI");
-    const QString checkAs = renewalFamily                        ? QStringLiteral("S")
-                            : transType == QLatin1String("L")  ? QStringLiteral("L")
-                            : transType == QLatin1String("LS") ? QStringLiteral("LS")
-                                                               : QStringLiteral("NA");
-    if (EntryDialogBusy(checkAs))
+    const TRegtKey key = KeyOf(row);
+    const QString transType = m_model->Text(row, RegtColumn::TransType);
+    if (TRegistrationsSelService::EntryDialogBusy(TRegistrationsSelService::ConflictCheckFor(transType)))
         return;
-    if (!LocateRegt(row)) {
+    const QString dialog = TRegistrationsSelService::EntryDialogFor(transType);
+    if (m_service->EntryDialogOnRow(key, transType)) {
+        // The dialog already stands on this row: it only comes to the front.
+        ChildForms().ShowChildForm(dialog);
+        return;
+    }
+    if (TRegistrationsSelService::RefuseWhileEntryOpen())
+        return;
+    if (!m_service->FindAndLock(key)) {
         if (LoggedOn)
             RefreshList();
         return;
     }
-    // Only an incomplete transaction stays in edit state.
-    if (LockCurrentRegt() && TextOf(Regt(), "Status") != QLatin1String("A"))
-        Regt().Cancel();
-    if (renewalFamily)
-        ShowEntryDialog(RenEntryDlg, TEntryMark::Existing);
-    else if (transType == QLatin1String("L"))
-        ShowEntryDialog(RegTitleEntryDlg, TEntryMark::Existing);
-    else if (transType == QLatin1String("LS"))
-        ShowEntryDialog(SagTitleEntryDlg, TEntryMark::None);
-    else
-        ShowEntryDialog(RegEntryDlg, TEntryMark::Existing);
+    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType));
     if (LoggedOn)
         RefreshList();
+}
+
+void TfrmRegistrationsSel::btnOpenClick()
+{
+    OpenRow(CurrentRow());
 }
 
 void TfrmRegistrationsSel::smOpenClick()
@@ -708,28 +615,26 @@ void TfrmRegistrationsSel::smOpenClick()
 
 void TfrmRegistrationsSel::smValidateClick()
 {
-    if (!LocateRegt(CurrentRow()))
+    if (CurrentRow() < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
-    db::DataSet& regt = Regt();
-    regt.Edit();
-    ValidateRegtRecord();
-    regt.Post();
-    RefreshList();
+    if (m_service->Validate(KeyOf(CurrentRow())))
+        RefreshList();
 }
 
 void TfrmRegistrationsSel::smShowErrorsClick()
 {
     const int row = CurrentRow();
-    if (row < 0)
+    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
     Regt().Refresh();
-    if (!LocateRegt(row))
+    const TRegtKey key = KeyOf(row);
+    if (!m_service->Locate(key))
         return;
     // The messages window reads the company and control of the row it is given.
     db::Query current(dmPELLOXRegt->MARegt(),
                       QStringLiteral("SELECT CompanyID, Control FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
-    current.SetParam(0, m_model->CompanyId(row));
-    current.SetParam(1, m_model->Text(row, QStringLiteral("Control")));
+    current.SetParam(0, key.companyId);
+    current.SetParam(1, key.control);
     current.Open();
     TfrmRegtMsgs messages(current, this);
     messages.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -743,10 +648,10 @@ QStringList TfrmRegistrationsSel::MarkedControls()
     std::sort(marked.begin(), marked.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     dbgRegSel->setEnabled(false);
     for (const QModelIndex& index : marked)
-        controls << m_model->Text(index.row(), QStringLiteral("Control"));
+        controls << m_model->Text(index.row(), RegtColumn::Control);
     dbgRegSel->setEnabled(true);
     if (controls.isEmpty() && CurrentRow() >= 0)
-        controls << m_model->Text(CurrentRow(), QStringLiteral("Control"));
+        controls << m_model->Text(CurrentRow(), RegtColumn::Control);
     return controls;
 }
 
@@ -761,155 +666,71 @@ void TfrmRegistrationsSel::smPrintClick(bool errorReport)
         RegistrationFamilies().PrintRegtInfoReports(controls, StatusBar1);
 }
 
-// The control number of a renewal: "R" in front of a short number, or in place of the
-// first character, or of the second when the first is already "R"; a number that
-// begins with two R's cannot be marked again.
-QString TfrmRegistrationsSel::RenewalControlNumber(const QString& control)
-{
-    if (control.isEmpty())
-        return control;
-    if (control.size() < 8)
-        return QLatin1Char('R') + control;
-    if (control.at(0) != QLatin1Char('R'))
-        return QLatin1Char('R') + control.mid(1);
-    if (control.at(1) != QLatin1Char('R'))
-        return QStringLiteral("RR") + control.mid(2);
-    ShowMessageOk(QStringLiteral("This record cannot be renewed using the control number from the original transaction."),
-                  mtWarning);
-    return control;
-}
-
-// --- deleting ----------------------------------------------------------------------------
-
-void TfrmRegistrationsSel::ReleaseInventoryItem(const QString& serial, const QString& control, int locationId,
-                                                QStringList& problems)
-{
-    if (serial.isEmpty() || !dmPELLOXInv)
-        return;
-    TInvStock& stock = dmPELLOXInv->Stock();
-    const std::optional<TInvItem> item = stock.ItemBySerial(serial);
-    // Only an item reserved for this very transaction goes back to stock.
-    if (!item || item->stat != QLatin1String("R") || item->controlId != control)
-        return;
-    const QString clerk = TdmPELLOXInv::Clerk();
-    stock.AppendHistory(item->detailId, QStringLiteral("T"), item->stat, QStringLiteral("A"), locationId, clerk);
-    if (stock.ReturnItem(item->detailId))
-        dmPELLOXInv->MoveItemCounters(*item, item->stat, QStringLiteral("A"), clerk, problems);
-}
-
 void TfrmRegistrationsSel::btnDeleteClick()
 {
     const int row = CurrentRow();
-    if (row < 0)
+    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
-    if (m_model->Text(row, QStringLiteral("Status")) != QLatin1String("A")) {
-        ShowMessageOk(QStringLiteral("A registration must be incomplete before it can be deleted."), mtError);
+    if (m_service->DeleteRegistration(KeyOf(row), m_model->Text(row, RegtColumn::Status))
+        == TRegistrationsSelService::TDeleteResult::NotIncomplete)
         return;
-    }
-    const QString control = m_model->Text(row, QStringLiteral("Control"));
-    if (ShowMessageYesNo(QStringLiteral("About to delete registration ") + control + QStringLiteral(". OK to Continue?"),
-                         mtConfirmation) != mrYes)
-        return;
-    if (LocateRegt(row)) {
-        db::DataSet& regt = Regt();
-        QStringList problems;
-        {
-            // The stock, the messages and the row go together or not at all.
-            std::unique_ptr<TInvStock::MomentScope> moment;
-            if (dmPELLOXInv)
-                moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
-            db::Transaction job(*dmPELLOXRegt->MARegt());
-            const int location = regt.FieldByName(QStringLiteral("PlateLocation"))->AsInteger();
-            ReleaseInventoryItem(TextOf(regt, "PlateNo"), control, location, problems);
-            ReleaseInventoryItem(TextOf(regt, "StickerNo"), control, location, problems);
-            db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
-            if (!messages.Active())
-                messages.Open();
-            if (messages.Locate(QStringLiteral("CompanyID;Control"), {m_model->CompanyId(row), control}))
-                messages.Delete();
-            // (The batch's host-message counter lives only while a batch runs.)
-            regt.Delete();
-            job.Commit();
-        }
-        TdmPELLOXInv::ShowProblems(problems);
-        if (dmPELLOXInv)
-            dmPELLOXInv->RefreshStockDataSets();
-    }
     RefreshList();
 }
 
 // --- new transactions --------------------------------------------------------------------
 
+// A new transaction is appended to the registration table, on which an open entry dialog
+// stands; so no new one starts while any entry dialog is open.
+bool TfrmRegistrationsSel::RefuseNew(QLatin1StringView transType)
+{
+    return TRegistrationsSelService::EntryDialogBusy(transType) || TRegistrationsSelService::RefuseWhileEntryOpen();
+}
+
 void TfrmRegistrationsSel::btnRegistrationClick()
 {
-    if (EntryDialogBusy(QStringLiteral("NA")))
+    if (RefuseNew(RegtTransType::NewIssue))
         return;
     TfrmRegWizard wizard(m_lastTemplateName, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
     Regt().Edit();
-    ShowEntryDialog(RegEntryDlg, TEntryMark::New);
+    ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New);
     if (LoggedOn)
         RefreshList();
 }
 
 void TfrmRegistrationsSel::btnTitleOnlyClick()
 {
-    if (EntryDialogBusy(QStringLiteral("L")))
+    if (RefuseNew(RegtTransType::TitleOnly))
         return;
     if (!RegistrationFamilies().ShowRegthWizard())
         return;
     Regt().Edit();
-    Regt().FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("L"));
-    ShowEntryDialog(RegTitleEntryDlg, TEntryMark::New);
+    Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::TitleOnly);
+    ShowEntryDialog(TRegistrationsSelService::RegTitleEntryDlg, TEntryMark::New);
 }
 
 void TfrmRegistrationsSel::btnSalvgeClick()
 {
-    if (EntryDialogBusy(QStringLiteral("LS")))
+    if (RefuseNew(RegtTransType::SalvageTitle))
         return;
     if (!RegistrationFamilies().ShowSagWizard(m_lastTemplateName))
         return;
     Regt().Edit();
-    Regt().FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("LS"));
-    ShowEntryDialog(SagTitleEntryDlg, TEntryMark::None);
-}
-
-bool TfrmRegistrationsSel::LockForRenewal()
-{
-    if (!LocateRegt(CurrentRow()))
-        return false;
-    // Only an incomplete transaction stays in edit state.
-    if (LockCurrentRegt() && TextOf(Regt(), "Status") != QLatin1String("A"))
-        Regt().Cancel();
-    return true;
+    Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::SalvageTitle);
+    ShowEntryDialog(TRegistrationsSelService::SagTitleEntryDlg, TEntryMark::None);
 }
 
 void TfrmRegistrationsSel::btnRenewalClick()
 {
-    if (EntryDialogBusy(QStringLiteral("S")))
+    if (RefuseNew(RegtTransType::Renewal))
         return;
-    int mode = 0;
-    // A complete transaction of another kind than a renewal is renewed as an earlier
-    // transaction.
-    if (LockForRenewal() && TextOf(Regt(), "Status") == QLatin1String("Z") &&
-        TextOf(Regt(), "TransType") != QLatin1String("S"))
-        mode = 1;
-    TRenewalPresets presets;
-    db::DataSet& regt = Regt();
-    if (regt.Active() && !regt.IsEmpty()) {
-        presets.control = RenewalControlNumber(TextOf(regt, "Control"));
-        presets.vinLastFour = TextOf(regt, "VehVIN").right(4);
-        presets.plateNo = TextOf(regt, "PlateNo");
-        presets.plateTypeKelb = TextOf(regt, "PlateTypeKELB");
-        presets.plateColor = TextOf(regt, "PlateColor");
-        presets.insCoCode = TextOf(regt, "InsCoCode");
-        presets.insCoName = TextOf(regt, "InsCoName");
-        presets.owner1LastName = TextOf(regt, "Owner1LastName");
-    }
+    const bool found = m_service->FindAndLock(KeyOf(CurrentRow()));
+    const int mode = found ? m_service->RenewalMode() : 0;
+    const TRenewalPresets presets = m_service->RenewalPresets();
     if (RegistrationFamilies().ShowRenWizard(mode, &presets)) {
         Regt().Edit();
-        ShowEntryDialog(RenEntryDlg, TEntryMark::New);
+        ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
     }
     if (LoggedOn)
         RefreshList();
@@ -917,13 +738,13 @@ void TfrmRegistrationsSel::btnRenewalClick()
 
 void TfrmRegistrationsSel::btnPDRClick(int tag)
 {
-    if (EntryDialogBusy(QStringLiteral("CP")))
+    if (RefuseNew(RegtTransType::RegCancel))
         return;
-    LockForRenewal();
+    m_service->FindAndLock(KeyOf(CurrentRow()));
     if (!RegistrationFamilies().ShowRenWizard(tag, nullptr))
         return;
     Regt().Edit();
-    ShowEntryDialog(RenEntryDlg, TEntryMark::New);
+    ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
 }
 
 void TfrmRegistrationsSel::actReinstatementExecute()
@@ -933,6 +754,10 @@ void TfrmRegistrationsSel::actReinstatementExecute()
 
 void TfrmRegistrationsSel::btnImportClick()
 {
+    // The import may overwrite an incomplete registration, also the one an entry dialog
+    // has open.
+    if (TRegistrationsSelService::RefuseWhileEntryOpen())
+        return;
     RegistrationFamilies().Import();
     RefreshList();
 }
@@ -941,6 +766,9 @@ void TfrmRegistrationsSel::btnImportClick()
 
 void TfrmRegistrationsSel::btnTransmitClick()
 {
+    // The batch walks the registration table from row to row.
+    if (TRegistrationsSelService::RefuseWhileEntryOpen())
+        return;
     std::unique_ptr<db::Query> list = m_model->SelectionQuery();
     {
         TBatchTransmit batch(*list, Regt(), Global->GetRegtSort());

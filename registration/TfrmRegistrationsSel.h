@@ -7,9 +7,16 @@
 // reaches the deal import.
 //
 // The rows come from TRegtListModel (read lazily; see there for the selection and the
-// sort). The list's "current row" is the grid's current row; every command that changes
-// a transaction finds it in dmPELLOXRegt->RegtTbl() by CompanyID and Control and works
-// there, then rebuilds the list (RefreshList), which keeps the current row.
+// sort). The list's "current row" is the grid's current row; the commands on it are
+// TRegistrationsSelService's, which finds the transaction in dmPELLOXRegt->RegtTbl() by
+// CompanyID and Control and works there; the window then rebuilds the list
+// (RefreshList), which keeps the current row.
+//
+// An open entry dialog stands on a row of that same table: while one is open, every
+// command that would move the table to another row or delete one (select, Select All,
+// open another row, validate, show errors, delete, the new transactions, import,
+// transmit) is refused with the message of the open entry. Sorting, Show All and
+// printing only read the list and stay available.
 //
 // Selecting. A double click, the menu's "&Select/Deselect" and the space bar deselect a
 // selected row, or try to select any other: a complete ("Z") or held ("H") transaction
@@ -21,7 +28,8 @@
 //
 // Opening. One entry dialog per family is open at a time, and the registration-side
 // dialogs (registration, title only, salvage) and the renewal-family dialog exclude each
-// other (EntryDialogBusy). The row is put into edit state first (its record lock): when
+// other (EntryDialogBusy); an entry dialog that stands on the very row asked for is only
+// brought to the front. The row is put into edit state first (its record lock): when
 // another station holds the lock the clerk is told and the dialog opens read-only; only
 // an incomplete ("A") transaction stays in edit state.
 //
@@ -32,9 +40,12 @@
 // The other families' wizards, the deal import and printing come through
 // IRegistrationFamilies; a button of what is not available stays disabled.
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -44,7 +55,9 @@ class QMenu;
 class QStatusBar;
 class QTableView;
 class QToolButton;
+class TRegistrationsSelService;
 class TRegtListModel;
+struct TRegtKey;
 
 namespace db {
 class DataSet;
@@ -104,7 +117,9 @@ public:
     void SetPanelText(int panel, const QString& text);
 
     // The number of the company's selected rows that are not complete.
-    int SelCount() const { return m_selCount; }
+    int SelCount() const;
+    // The list's commands on the registration table.
+    TRegistrationsSelService& Service();
     // The last template name the wizards preselect (empty when the window opens).
     QString& LastTemplateName() { return m_lastTemplateName; }
 
@@ -124,14 +139,6 @@ public:
     // True when the row could not be selected because its validation failed; false when
     // it was selected, refused for its status (told when showMessages), or not found.
     bool SelectForTransmit(bool showMessages);
-    // The control number proposed for a renewal of a transaction (see the .cpp).
-    QString RenewalControlNumber(const QString& control);
-    // True, after telling the clerk, when an entry dialog that conflicts with a
-    // transaction of the type is open.
-    bool EntryDialogBusy(const QString& transType);
-    // Puts RegtTbl's current row into edit state; false (after telling the clerk) when
-    // another workstation holds it or the edit failed.
-    bool LockCurrentRegt();
 
     // Where a select/deselect command came from: the space bar never opens the dialog.
     enum class TCommandSource { Mouse, Menu, Key };
@@ -188,22 +195,18 @@ private:
     void ApplyCompanyType();
     QString MainCompanyType() const;
     int MainCompanyId() const;
-    // SelectForTransmit on a list row (Select All walks the rows without moving the grid).
-    bool SelectRowForTransmit(int row, bool showMessages);
-    // Finds the list row's transaction in RegtTbl; false when it is not there.
-    bool LocateRegt(int row);
-    // Finds the current row and locks it as a renewal-family wizard needs it (only an
-    // incomplete one stays in edit state); false when it is not found.
-    bool LockForRenewal();
-    void SetSelected(bool selected);
+    // The transaction of a list row (empty outside the rows).
+    TRegtKey KeyOf(int row) const;
+    // Opens a list row in the entry dialog of its family.
+    void OpenRow(int row);
+    // The checks before a new transaction of the type starts.
+    static bool RefuseNew(QLatin1StringView transType);
     void StoreSort(int sort);
-    void ReleaseInventoryItem(const QString& serial, const QString& control, int locationId,
-                              QStringList& problems);
     QStringList MarkedControls();
 
+    std::unique_ptr<TRegistrationsSelService> m_service;
     TRegtListModel* m_model = nullptr;
     QLabel* m_panels[2] = {nullptr, nullptr};
-    int m_selCount = 0;
     bool m_refreshAllowed = false;
     bool m_activatedOnce = false;
     bool m_closed = false;

@@ -9,7 +9,10 @@
 #include "reference/ReferenceData.h"
 #include "session/SessionState.h"
 
+#include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 QWidget* RecordingChildForms::ShowChildForm(const QString& formClass)
 {
@@ -103,8 +106,59 @@ void ListTest::AddRow(const QString& control, const Values& values)
 TfrmRegistrationsSel& ListTest::OpenList()
 {
     m_list = std::make_unique<TfrmRegistrationsSel>();
+    // Room for every column and a screenful of rows.
+    m_list->resize(1200, 700);
     m_list->show();
     return *m_list;
+}
+
+void ListTest::DoubleClickCurrentRow()
+{
+    QTableView* grid = m_list->dbgRegSel;
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    ASSERT_TRUE(cell.isValid());
+    // The first press of the pair picks the cell the second one double-clicks.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+void ListTest::PressSpace()
+{
+    QTest::keyClick(m_list->dbgRegSel, Qt::Key_Space);
+}
+
+void ListTest::ClickTitle(int column)
+{
+    QHeaderView* header = m_list->dbgRegSel->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ListTest::PopUp()
+{
+    m_list->PopupMenu1->popup(m_list->dbgRegSel->mapToGlobal(QPoint(10, 10)));
+}
+
+void ListTest::ClosePopUp()
+{
+    m_list->PopupMenu1->hide();
+}
+
+void ListTest::PostThroughModule(const QString& control, const QString& lastName, const QString& firstName,
+                                 const QString& plate)
+{
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    if (!regt.Active())
+        regt.Open();
+    regt.Append();
+    regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+    regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);
+    regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("NA"));
+    regt.FieldByName(QStringLiteral("Owner1Type"))->SetAsString(QStringLiteral("I"));
+    regt.FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(lastName);
+    regt.FieldByName(QStringLiteral("Owner1FirstName"))->SetAsString(firstName);
+    regt.FieldByName(QStringLiteral("PlateNo"))->SetAsString(plate);
+    regt.Post();
 }
 
 QStringList ListTest::ListedControls() const

@@ -83,6 +83,17 @@ protected:
     int RowOf(const QString& control) const;
     // Makes the row of the control number current.
     void GoTo(const QString& control);
+    // The clerk's hand on the grid: a double click on the current row, the space bar, a
+    // click on a column title; the grid's pop-up menu opened (and closed again).
+    void DoubleClickCurrentRow();
+    void PressSpace();
+    void ClickTitle(int column);
+    void PopUp();
+    void ClosePopUp();
+    // The row a registration posted through the registration data module's own table
+    // (whose posting fills FullName and the texts), as the entry dialog posts it.
+    void PostThroughModule(const QString& control, const QString& lastName, const QString& firstName,
+                           const QString& plate);
     // A column of the company's MAREGT row, as stored ("" for none).
     QString Stored(const QString& control, const QString& column) const;
     // The company's Type.

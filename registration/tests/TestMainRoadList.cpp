@@ -87,10 +87,10 @@ TEST_F(MainRoadListTest, ANewRegistrationIsEnteredSelectedTransmittedAndComplete
     regt.Post();
 
     // Back in the list: select the row and transmit.
-    list.FormActivate();
+    list.RefreshList();
     GoTo("C0000001");
     EXPECT_EQ(list.Model()->Text(0, "FullName"), "DOE, JANE");
-    list.dbgRegSelDblClick();
+    DoubleClickCurrentRow();
     EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join('|').toStdString();
     EXPECT_EQ(Stored("C0000001", "Validated"), "1") << Messages("C0000001").join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Messages("C0000001").isEmpty());

@@ -15,12 +15,14 @@
 #include "records/TBlobAddress.h"
 #include "session/SessionState.h"
 #include "ui/ScriptedPromptService.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -514,4 +516,27 @@ TEST_F(TemplatesSelTest, TheWindowRendersItsTemplatesAndToolbar)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(folder + QStringLiteral("regtemplates.png")));
     EXPECT_EQ(GridNames(list), QStringList{QStringLiteral("STANDARD TEMPLATE")});
+}
+
+// The template list is wide enough for every button of its bar; the template entry dialog
+// opens as large as it asks, wholly on the screen.
+TEST_F(TemplatesSelTest, TheWindowsShowAllTheirButtonsAndPages)
+{
+    TfrmRegTemplatesSel list;
+    list.show();
+    QApplication::processEvents();
+    for (QToolButton* button : {list.btnNew, list.btnOpen, list.btnDelete, list.btnExit, list.btnHelp})
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+
+    QRect shown;
+    QSize wanted;
+    WithEntryDialog([&list] { list.btnOpen->click(); },
+                    [&](QDialog& dialog) {
+                        shown = dialog.frameGeometry();
+                        wanted = WantedWindowSize(&dialog);
+                    });
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_GE(shown.width(), std::min(wanted.width(), screen.width()));
+    EXPECT_GE(shown.height(), std::min(wanted.height(), screen.height()));
 }

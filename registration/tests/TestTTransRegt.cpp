@@ -298,6 +298,22 @@ TEST_F(TTransRegtTest, AnUnexpectedCodeSendsTheSameRecordAgain)
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
 }
 
+// A library that keeps answering outside its codes: the record goes three times in all,
+// then the exchange ends as a communications failure and the row stays as it was posted.
+TEST_F(TTransRegtTest, AnUnexpectedCodeIsResentThreeTimesAtMost)
+{
+    NewRegistration(QStringLiteral("C0000001"));
+    const Snapshot before = Row();
+    for (int i = 0; i < 4; ++i)
+        wirrel::Simulator().PushResult({42, {}, {}});
+    Transmit();
+    EXPECT_EQ(SendCount(), 3);
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"Communications failure."});
+    EXPECT_EQ(Row(), before);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM COMMREGT"), QStringList{"0"});
+    wirrel::Simulator().ClearScript();
+}
+
 TEST_F(TTransRegtTest, AFailedOpenSendsNothing)
 {
     wirrel::Reset(); // nobody signed on at the host

@@ -8,6 +8,7 @@
 #include "ModalDriver.h"
 #include "TRegtListModel.h"
 #include "TfrmRegtMsgs.h"
+#include "list/TRegistrationsSelService.h"
 
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
@@ -15,15 +16,21 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,7 +59,7 @@ TEST_F(RegistrationsSelTest, SelectingCountsValidRowsAndRefusesCompleteOrHeldOne
     EXPECT_FALSE(list.actTransmit->isEnabled());
 
     GoTo("C0000001");
-    list.dbgRegSelDblClick();
+    DoubleClickCurrentRow();
     EXPECT_EQ(Stored("C0000001", "Selected"), "1");
     EXPECT_EQ(list.SelCount(), 1);
     EXPECT_TRUE(list.IsRowSelected(RowOf("C0000001")));
@@ -69,7 +76,7 @@ TEST_F(RegistrationsSelTest, SelectingCountsValidRowsAndRefusesCompleteOrHeldOne
         SCOPED_TRACE(c.control);
         m_prompts->Clear();
         GoTo(c.control);
-        list.dbgRegSelDblClick();
+        DoubleClickCurrentRow();
         EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
         EXPECT_EQ(m_prompts->Asked().value(0).kind, mtError);
         EXPECT_EQ(Stored(c.control, "Selected"), "");
@@ -81,9 +88,10 @@ TEST_F(RegistrationsSelTest, SelectingCountsValidRowsAndRefusesCompleteOrHeldOne
 
     // Deselecting through the menu.
     GoTo("C0000001");
-    list.PopupMenu1Popup();
+    PopUp();
     EXPECT_EQ(list.smSelect->text(), "De&select");
-    list.smSelectClick();
+    list.smSelect->trigger();
+    ClosePopUp();
     EXPECT_EQ(Stored("C0000001", "Selected"), "0");
     EXPECT_EQ(list.SelCount(), 0);
     EXPECT_FALSE(list.actTransmit->isEnabled());
@@ -99,14 +107,14 @@ TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
     TfrmRegistrationsSel& list = OpenList();
 
     GoTo("C0000001");
-    list.dbgRegSelKeyDown(Qt::Key_Space);
+    PressSpace();
     EXPECT_TRUE(m_forms.shown.isEmpty());
     EXPECT_EQ(Stored("C0000001", "Selected"), "");
     EXPECT_NE(Stored("C0000001", "Errors"), "0");
     EXPECT_EQ(list.CurrentRow(), RowOf("C0000002"));
 
     GoTo("C0000001");
-    list.dbgRegSelDblClick();
+    DoubleClickCurrentRow();
     ASSERT_EQ(m_forms.shown.size(), 1);
     EXPECT_EQ(m_forms.shown[0].first, "TfrmRegEntryDlg");
     EXPECT_EQ(m_forms.shown[0].second, TEntryMark::Existing);
@@ -114,7 +122,7 @@ TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
 
     m_forms.shown.clear();
     EXPECT_EQ(list.actSelectAll->text(), "Select All");
-    list.actSelectAllExecute();
+    list.btnSelectAll->click();
     EXPECT_EQ(list.actSelectAll->text(), "Deselect All");
     EXPECT_EQ(Stored("C0000001", "Selected"), "");
     EXPECT_EQ(Stored("C0000002", "Selected"), "1");
@@ -123,7 +131,7 @@ TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
     EXPECT_TRUE(m_forms.shown.isEmpty());
 
-    list.actSelectAllExecute();
+    list.btnSelectAll->click();
     EXPECT_EQ(list.actSelectAll->text(), "Select All");
     EXPECT_EQ(Stored("C0000002", "Selected"), "0");
     EXPECT_EQ(list.SelCount(), 0);
@@ -168,7 +176,7 @@ TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
             m_regt->Edit();
         }
         GoTo(control);
-        list.btnOpenClick();
+        list.btnOpen->click();
         ASSERT_EQ(m_forms.shown.size(), 1);
         EXPECT_EQ(m_forms.shown[0].first, c.dialog);
         EXPECT_EQ(m_forms.shown[0].second, c.mark);
@@ -203,7 +211,7 @@ TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
         m_forms.shown.clear();
         m_forms.open = QStringList{c.openDialog};
         GoTo(c.control);
-        list.btnOpenClick();
+        list.btnOpen->click();
         EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
         EXPECT_TRUE(m_forms.shown.isEmpty());
         EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Browse);
@@ -212,7 +220,7 @@ TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
     m_prompts->Clear();
     m_forms.open = QStringList{"TfrmRegEntryDlg"};
     GoTo("C0000001");
-    EXPECT_FALSE(list.EntryDialogBusy("NA"));
+    EXPECT_FALSE(TRegistrationsSelService::EntryDialogBusy("NA"));
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
 }
 
@@ -238,12 +246,12 @@ TEST_F(RegistrationsSelTest, DeleteReleasesOnlyItemsReservedForThisRow)
     TfrmRegistrationsSel& list = OpenList();
     GoTo("C0000001");
     m_prompts->QueueAnswer(mrNo);
-    list.btnDeleteClick();
+    list.btnDelete->click();
     EXPECT_EQ(m_prompts->LastText(), "About to delete registration C0000001. OK to Continue?");
     EXPECT_EQ(Stored("C0000001", "Status"), "A");
 
     m_prompts->QueueAnswer(mrYes);
-    list.btnDeleteClick();
+    list.btnDelete->click();
     EXPECT_EQ(Stored("C0000001", "Status"), "");
     EXPECT_EQ(ListedControls(), QStringList{"C0000009"});
     EXPECT_EQ(Rows("SELECT IvSerial, IvStat, COALESCE(IvControlID, '') FROM MAIDET ORDER BY IvSerial"),
@@ -263,58 +271,9 @@ TEST_F(RegistrationsSelTest, DeleteRefusesARowThatIsNotIncomplete)
     AddRow("C0000001", {{"Status", "V"}});
     TfrmRegistrationsSel& list = OpenList();
     GoTo("C0000001");
-    list.btnDeleteClick();
+    list.actDelete->trigger();
     EXPECT_EQ(m_prompts->Texts(), QStringList{"A registration must be incomplete before it can be deleted."});
     EXPECT_EQ(Stored("C0000001", "Status"), "V");
-}
-
-// The sort setting orders the list under its status text; the menu and the column titles
-// store it.
-TEST_F(RegistrationsSelTest, SortEntriesAndSettings)
-{
-    AddRow("C0000003", {{"FullName", "ADAMS, AL"}, {"PlateNo", "300CC"}});
-    AddRow("C0000001", {{"FullName", "CRANE, CY"}, {"PlateNo", "200BB"}});
-    AddRow("C0000002", {{"FullName", "BAKER, BO"}, {"PlateNo", "100AA"}, {"Status", "V"}});
-    struct Case {
-        int sort;
-        const char* text;
-        QStringList order;
-        bool control, name, plate;
-    };
-    const Case cases[] = {
-        {0, "Sort by Control", {"C0000001", "C0000003", "C0000002"}, true, false, false},
-        {1, "Sort by Names", {"C0000003", "C0000001", "C0000002"}, false, true, false},
-        {2, "Sort by Plate", {"C0000001", "C0000003", "C0000002"}, false, false, true},
-        {3, "", {"C0000003", "C0000001", "C0000002"}, false, false, false},
-        {4, "", {"C0000003", "C0000001", "C0000002"}, false, false, false},
-    };
-    TfrmRegistrationsSel& list = OpenList();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sort);
-        Global->SetRegtSort(c.sort);
-        list.RefreshList();
-        EXPECT_EQ(list.PanelText(0), c.text);
-        EXPECT_EQ(ListedControls(), c.order);
-        list.PopupMenu1Popup();
-        EXPECT_EQ(list.ssmControl->isChecked(), c.control);
-        EXPECT_EQ(list.ssmName->isChecked(), c.name);
-        EXPECT_EQ(list.ssmPlate->isChecked(), c.plate);
-    }
-
-    // Menu entries and column titles (Control, Transaction Type, Status, Name, Plate, Messages).
-    GoTo("C0000002");
-    list.ssmNameClick();
-    EXPECT_EQ(Global->GetRegtSort(), 1);
-    EXPECT_EQ(list.CurrentRow(), RowOf("C0000002")); // the current row is kept
-    list.ssmPlateClick();
-    EXPECT_EQ(Global->GetRegtSort(), 2);
-    list.ssmControlClick();
-    EXPECT_EQ(Global->GetRegtSort(), 0);
-    const int byTitle[] = {0, 0, 0, 1, 2, 0};
-    for (int column = 5; column >= 0; --column) {
-        list.dbgRegSelTitleButtonClick(column);
-        EXPECT_EQ(Global->GetRegtSort(), byTitle[column]) << column;
-    }
 }
 
 // A complete row stays in the list on the day it completed, and drops out the next day
@@ -333,7 +292,7 @@ TEST_F(RegistrationsSelTest, ShowAllAndTheCompleteRowsOfToday)
     list.cbShowAll->setChecked(false);
 
     Clock::SetFixed(Clock::Now().addDays(1));
-    list.FormActivate();
+    list.RefreshList();
     EXPECT_EQ(ListedControls(), QStringList{"C0000001"});
 
     // Show All is kept for the next time the window opens.
@@ -346,32 +305,6 @@ TEST_F(RegistrationsSelTest, ShowAllAndTheCompleteRowsOfToday)
     EXPECT_EQ(ListedControls().size(), 3);
 }
 
-TEST_F(RegistrationsSelTest, RenewalControlNumbers)
-{
-    TfrmRegistrationsSel& list = OpenList();
-    struct Case {
-        const char* control;
-        const char* renewal;
-        bool warned;
-    } cases[] = {
-        {"", "", false},
-        {"1234567", "R1234567", false},
-        {"12345678", "R2345678", false},
-        {"R2345678", "RR345678", false},
-        {"RR345678", "RR345678", true},
-        {"RR34567", "RRR34567", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        m_prompts->Clear();
-        EXPECT_EQ(list.RenewalControlNumber(c.control), c.renewal);
-        EXPECT_EQ(m_prompts->Texts(),
-                  c.warned ? QStringList{"This record cannot be renewed using the control number from the original "
-                                         "transaction."}
-                           : QStringList{});
-    }
-}
-
 // The renewal mode by the row under the cursor, and what the wizard is given.
 TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
 {
@@ -381,7 +314,7 @@ TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
     TfrmRegistrationsSel& list = OpenList();
     for (const char* control : {"C0000001", "C0000002", "C0000003"}) {
         GoTo(control);
-        list.btnRenewalClick();
+        list.btnRenewal->click();
         dmPELLOXRegt->RegtTbl()->Cancel();
     }
     EXPECT_EQ(m_families.renModes, (QList<int>{0, 0, 1}));
@@ -398,7 +331,7 @@ TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
     m_families.renModes.clear();
     m_families.accept = true;
     SetCompanyType("I");
-    list.UpdateActions();
+    list.RefreshList();
     ASSERT_TRUE(list.actReinstatement->isEnabled());
     GoTo("C0000001");
     list.btnCancel->click();
@@ -462,16 +395,18 @@ TEST_F(RegistrationsSelTest, AnEmptyListDisablesTheRowCommands)
     EXPECT_FALSE(list.actOpen->isEnabled());
     EXPECT_FALSE(list.actDelete->isEnabled());
     EXPECT_FALSE(list.actTransmit->isEnabled());
-    list.PopupMenu1Popup();
+    PopUp();
     for (QAction* a : {list.smSelect, list.smOpen, list.smValidate, list.smShowErrors, list.smPrint})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction* a : {list.smPrintErrors, list.ssmControl, list.ssmName, list.ssmPlate})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    ClosePopUp();
     EXPECT_EQ(list.PanelText(0), "Sort by Control");
     // The commands do nothing without a row.
-    list.btnDeleteClick();
-    list.dbgRegSelDblClick();
-    list.smPrintClick(true);
+    list.btnDelete->click();
+    QTest::mouseDClick(list.dbgRegSel->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    PressSpace();
+    list.smPrintErrors->trigger();
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
     EXPECT_TRUE(m_families.errorReports.isEmpty());
 }
@@ -485,14 +420,16 @@ TEST_F(RegistrationsSelTest, PopupValidateAndPrint)
     AddRow("C0000003");
     TfrmRegistrationsSel& list = OpenList();
     GoTo("C0000002");
-    list.PopupMenu1Popup();
+    PopUp();
     EXPECT_FALSE(list.smValidate->isEnabled());
     EXPECT_EQ(list.smSelect->text(), "&Select");
+    ClosePopUp();
 
     GoTo("C0000001");
-    list.PopupMenu1Popup();
+    PopUp();
     EXPECT_TRUE(list.smValidate->isEnabled());
-    list.smValidateClick();
+    list.smValidate->trigger();
+    ClosePopUp();
     EXPECT_EQ(Stored("C0000001", "Validated"), "0");
     EXPECT_FALSE(Messages("C0000001").isEmpty());
     EXPECT_EQ(Stored("C0000001", "Errors").toInt(), Messages("C0000001").size());
@@ -505,7 +442,7 @@ TEST_F(RegistrationsSelTest, PopupValidateAndPrint)
             shown << window.MessageList()->item(i)->text();
         dialog.accept();
     });
-    list.smShowErrorsClick();
+    list.smShowErrors->trigger();
     EXPECT_EQ(messages.Showings(), 1);
     EXPECT_EQ(shown.size(), Messages("C0000001").size());
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QLatin1String("Field is missing"))) << shown.join('|').toStdString();
@@ -513,8 +450,236 @@ TEST_F(RegistrationsSelTest, PopupValidateAndPrint)
     list.dbgRegSel->selectRow(RowOf("C0000003"));
     list.dbgRegSel->selectionModel()->select(list.Model()->index(RowOf("C0000001"), 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list.smPrintClick(false);
-    list.smPrintClick(true);
+    list.smPrint->trigger();
+    list.smPrintErrors->trigger();
     EXPECT_EQ(m_families.infoReports, (QList<QStringList>{{"C0000001", "C0000003"}}));
     EXPECT_EQ(m_families.errorReports, (QList<QStringList>{{"C0000001", "C0000003"}}));
+}
+
+// Every sort orders the rows under its status text, whether the clerk takes it from the
+// pop-up menu or from a column title; the names are those the registration's posting
+// makes, out of control-number order, so that every order differs.
+TEST_F(RegistrationsSelTest, EverySortOrdersTheRows)
+{
+    PostThroughModule("C0000001", "CRANE", "CY", "200BB");
+    PostThroughModule("C0000002", "ADAMS", "AL", "300CC");
+    PostThroughModule("C0000003", "BAKER", "BO", "100AA");
+    PostThroughModule("C0000004", "DAVIS", "DI", "050AA");
+    Data()->Execute(QStringLiteral("UPDATE MAREGT SET Status = 'V' WHERE Control = 'C0000004'"));
+    TfrmRegistrationsSel& list = OpenList();
+    ASSERT_EQ(list.Model()->Text(RowOf("C0000002"), "FullName"), "ADAMS, AL");
+
+    const QStringList byControl = {"C0000001", "C0000002", "C0000003", "C0000004"};
+    const QStringList byName = {"C0000002", "C0000003", "C0000001", "C0000004"};
+    const QStringList byPlate = {"C0000003", "C0000001", "C0000002", "C0000004"};
+    struct Case {
+        const char* how;
+        std::function<void()> choose;
+        int sort;
+        const char* text;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"menu Name", [&] { list.ssmName->trigger(); }, 1, "Sort by Names", byName},
+        {"menu Plate", [&] { list.ssmPlate->trigger(); }, 2, "Sort by Plate", byPlate},
+        {"menu Control", [&] { list.ssmControl->trigger(); }, 0, "Sort by Control", byControl},
+        {"title Name", [&] { ClickTitle(3); }, 1, "Sort by Names", byName},
+        {"title Plate", [&] { ClickTitle(4); }, 2, "Sort by Plate", byPlate},
+        {"title Control", [&] { ClickTitle(0); }, 0, "Sort by Control", byControl},
+        {"title Name again", [&] { ClickTitle(3); }, 1, "Sort by Names", byName},
+        {"title Transaction Type", [&] { ClickTitle(1); }, 0, "Sort by Control", byControl},
+        {"title Status", [&] { ClickTitle(2); }, 0, "Sort by Control", byControl},
+        {"title Messages", [&] { ClickTitle(5); }, 0, "Sort by Control", byControl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GoTo("C0000003");
+        c.choose();
+        EXPECT_EQ(Global->GetRegtSort(), c.sort);
+        EXPECT_EQ(list.PanelText(0), c.text);
+        EXPECT_EQ(ListedControls(), c.order);
+        // The current row is kept.
+        EXPECT_EQ(list.CurrentRow(), RowOf("C0000003"));
+        PopUp();
+        EXPECT_EQ(list.ssmControl->isChecked(), c.sort == 0);
+        EXPECT_EQ(list.ssmName->isChecked(), c.sort == 1);
+        EXPECT_EQ(list.ssmPlate->isChecked(), c.sort == 2);
+        ClosePopUp();
+    }
+
+    // The sorts the list has no entry for: the date sort orders by ProcDate; 3 and 4 keep
+    // the order the rows were stored in, with no text and no entry checked.
+    Data()->Execute(QStringLiteral("UPDATE MAREGT SET ProcDate = CASE Control WHEN 'C0000001' THEN '2024-05-03' "
+                                   "WHEN 'C0000002' THEN '2024-05-01' ELSE '2024-05-02' END"));
+    struct Setting {
+        int sort;
+        const char* text;
+        QStringList order;
+    } settings[] = {
+        {5, "Sort by Date", {"C0000002", "C0000003", "C0000001", "C0000004"}},
+        {3, "", byControl},
+        {4, "", byControl},
+    };
+    for (const Setting& c : settings) {
+        SCOPED_TRACE(c.sort);
+        Global->SetRegtSort(c.sort);
+        list.cbShowAll->click();
+        EXPECT_EQ(list.PanelText(0), c.text);
+        EXPECT_EQ(ListedControls(), c.order);
+        PopUp();
+        EXPECT_FALSE(list.ssmControl->isChecked() || list.ssmName->isChecked() || list.ssmPlate->isChecked());
+        ClosePopUp();
+    }
+}
+
+// While an entry dialog stands on a row of the registration table, no command of the
+// list moves the table to another row or deletes one: each is refused with the message of
+// the open entry, the dialog's row keeps its place and its unsaved edit. Sorting, Show All
+// and printing only read the list and go on.
+TEST_F(RegistrationsSelTest, AnOpenEntryDialogKeepsItsRow)
+{
+    AddRow("C0000001");
+    AddRow("C0000002", {{"Validated", true}});
+    AddRow("C0000003", {{"Selected", true}, {"Validated", true}});
+    TfrmRegistrationsSel& list = OpenList();
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    const QString registrationOpen = QStringLiteral("The registration entry is open.\rPlease close the entry and continue.");
+    const QString renewalOpen = QStringLiteral(
+        "The renewal/dup title/reinstatement/reg cancellation entry is open.\rPlease close the entry and continue.");
+
+    m_families.accept = true;
+    SetCompanyType("I");
+    list.RefreshList();
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"delete", [&] { list.btnDelete->click(); }},
+        {"open", [&] { list.btnOpen->click(); }},
+        {"menu open", [&] { list.smOpen->trigger(); }},
+        {"double click", [&] { DoubleClickCurrentRow(); }},
+        {"space bar", [&] { PressSpace(); }},
+        {"menu select", [&] { list.smSelect->trigger(); }},
+        {"select all", [&] { list.btnSelectAll->click(); }},
+        {"validate", [&] { list.smValidate->trigger(); }},
+        {"show errors", [&] { list.smShowErrors->trigger(); }},
+        {"registration", [&] { list.btnRegistration->click(); }},
+        {"renewal", [&] { list.btnRenewal->click(); }},
+        {"reg cancel", [&] { list.btnCancel->click(); }},
+        {"reinstatement", [&] { list.actReinstatement->trigger(); }},
+        {"title only", [&] { list.btnTitleOnly->click(); }},
+        {"import", [&] { list.btnImport->click(); }},
+        {"transmit", [&] { list.btnTransmit->click(); }},
+    };
+    struct Open {
+        const char* dialog;
+        QString told;
+    } opens[] = {{"TfrmRegEntryDlg", registrationOpen}, {"TfrmRenEntryDlg", renewalOpen},
+                 {"TfrmRegTitleEntryDlg", registrationOpen}, {"TfrmSagTitleEntryDlg", registrationOpen}};
+    for (const Open& open : opens) {
+        // The dialog edits C0000001 and has not posted its edit yet.
+        ASSERT_TRUE(regt.Locate("CompanyID;Control", {1, "C0000001"}));
+        regt.Edit();
+        regt.FieldByName("Owner1LastName")->SetAsString("UNSAVED");
+        m_forms.open = QStringList{open.dialog};
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(open.dialog) + " " + command.name);
+            m_prompts->Clear();
+            m_forms.shown.clear();
+            GoTo("C0000002");
+            command.run();
+            EXPECT_EQ(m_prompts->Texts().value(0), open.told);
+            EXPECT_TRUE(m_forms.shown.isEmpty());
+            EXPECT_EQ(regt.State(), db::DataSetState::Edit);
+            EXPECT_EQ(regt.FieldByName("Control")->AsString(), "C0000001");
+            EXPECT_EQ(regt.FieldByName("Owner1LastName")->AsString(), "UNSAVED");
+        }
+        // What only reads the list goes on.
+        m_prompts->Clear();
+        list.ssmName->trigger();
+        ClickTitle(4);
+        list.cbShowAll->click();
+        list.cbShowAll->click();
+        list.smPrint->trigger();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty());
+        EXPECT_EQ(regt.FieldByName("Control")->AsString(), "C0000001");
+        EXPECT_EQ(regt.State(), db::DataSetState::Edit);
+        regt.Cancel();
+    }
+    EXPECT_EQ(Stored("C0000001", "Owner1LastName"), "DOE");
+    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002", "C0000003"}));
+    EXPECT_EQ(Stored("C0000002", "Selected"), "");
+    EXPECT_EQ(Stored("C0000003", "Selected"), "1");
+    EXPECT_TRUE(m_families.renModes.isEmpty());
+    EXPECT_EQ(m_families.imports, 0);
+
+    // Opening the very row the dialog stands on only brings the dialog to the front.
+    ASSERT_TRUE(regt.Locate("CompanyID;Control", {1, "C0000001"}));
+    regt.Edit();
+    m_forms.open = QStringList{"TfrmRegEntryDlg"};
+    m_prompts->Clear();
+    GoTo("C0000001");
+    list.btnOpen->click();
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+    ASSERT_EQ(m_forms.shown.size(), 1);
+    EXPECT_EQ(m_forms.shown[0].first, "TfrmRegEntryDlg");
+    EXPECT_EQ(regt.State(), db::DataSetState::Edit);
+    regt.Cancel();
+}
+
+// The list's model keeps the rules of a model through everything the list does to it.
+TEST_F(RegistrationsSelTest, TheListModelKeepsTheModelRules)
+{
+    AddRow("C0000001", {{"Validated", true}});
+    AddRow("C0000002", {{"Status", "Z"}, {"StatDate", Clock::Today().addDays(-1)}});
+    AddRow("C0000003", {{"FullName", "ADAMS, AL"}});
+    TfrmRegistrationsSel& list = OpenList();
+    QAbstractItemModelTester tester(list.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.ssmName->trigger();
+    ClickTitle(4);
+    list.cbShowAll->click();
+    GoTo("C0000001");
+    DoubleClickCurrentRow();
+    list.btnSelectAll->click();
+    list.btnSelectAll->click();
+    GoTo("C0000003");
+    m_prompts->QueueAnswer(mrYes);
+    list.btnDelete->click();
+    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002"}));
+    list.close();
+    EXPECT_EQ(list.Model()->rowCount(), 0);
+}
+
+// In a window too narrow for the tool bar, the buttons it cannot show are pressed through
+// its overflow button's menu.
+TEST_F(RegistrationsSelTest, TheHiddenButtonsAreReachedThroughTheOverflowButton)
+{
+    AddRow("C0000001", {{"Status", "V"}});
+    TfrmRegistrationsSel& list = OpenList();
+    list.resize(420, 500);
+    QApplication::processEvents();
+    auto* bar = list.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_NE(overflow->menu(), nullptr);
+    ASSERT_FALSE(list.btnDelete->isVisibleTo(bar));
+    ASSERT_FALSE(list.btnHelp->isVisibleTo(bar));
+
+    QMenu* menu = overflow->menu();
+    menu->popup(overflow->mapToGlobal(QPoint(0, 0)));
+    QStringList entries;
+    QAction* deleteEntry = nullptr;
+    for (QAction* entry : menu->actions()) {
+        entries << entry->text();
+        if (entry->text() == list.actDelete->text())
+            deleteEntry = entry;
+    }
+    const QStringList lastFour = {"&Transmit", "&Delete", "E&xit", "&Help"};
+    EXPECT_EQ(entries.mid(entries.size() - lastFour.size()), lastFour);
+    ASSERT_NE(deleteEntry, nullptr);
+    GoTo("C0000001");
+    deleteEntry->trigger();
+    menu->hide();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"A registration must be incomplete before it can be deleted."});
 }

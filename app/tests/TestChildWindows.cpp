@@ -1,0 +1,298 @@
+// Where the main window opens its child windows and its modal windows, and how large: at
+// the work area of a 1024 by 720 window, every child lies wholly inside the work area and
+// is as large as it asks to be when the room allows; a tool bar's buttons the window
+// cannot show are reached through its overflow button; a modal window opens over the
+// work area, clear of the menu bar.
+
+#include "GuiTestBase.h"
+#include "ProgramWiring.h"
+#include "TFormRegistry.h"
+#include "TPelloxMain.h"
+
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#ifdef ZARN_HAVE_REGISTRATION
+#include "TRegtListModel.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "TfrmRegistrationsSel.h"
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include <QAction>
+#endif
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form that asks for a given size.
+class SizedForm : public QWidget {
+public:
+    explicit SizedForm(const QSize& wanted) : m_wanted(wanted) {}
+    QSize sizeHint() const override { return m_wanted; }
+
+private:
+    QSize m_wanted;
+};
+
+// A form with a tool bar of many buttons above a pane; each button counts its presses.
+QWidget* ToolBarForm(int buttons, QList<int>* presses)
+{
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    auto* bar = new QToolBar(form);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    layout->addWidget(bar);
+    layout->addWidget(new QWidget(form), 1);
+    for (int i = 0; i < buttons; ++i) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QStringLiteral("btn%1").arg(i));
+        button->setText(QStringLiteral("Button &%1 with a long caption").arg(i));
+        QObject::connect(button, &QToolButton::clicked, [presses, i] { (*presses)[i] += 1; });
+        bar->addWidget(button);
+    }
+    return form;
+}
+
+} // namespace
+
+class ChildWindowsTest : public GuiTestBase {
+protected:
+    // The main window at 1024 by 720 (or the size given), the demo clerk logged on.
+    TPelloxMain& OpenNormalWindow(const QSize& size = QSize(1024, 720))
+    {
+        TPelloxMain& window = CreateMainWindow();
+        EXPECT_FALSE(window.StartupFailed());
+        AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
+        Global->SetCompanySel(1);
+        {
+            ModalDriver logon(kLogonForm);
+            logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+            window.FormActivate();
+        }
+        EXPECT_TRUE(LoggedOn);
+        window.showNormal();
+        window.setGeometry(QRect(QPoint(0, 0), size));
+        QApplication::processEvents();
+        return window;
+    }
+
+    static QRect WorkArea(TPelloxMain& window) { return QRect(QPoint(0, 0), window.MdiArea()->viewport()->size()); }
+};
+
+// The main window fills the screen's work area at every start, whatever size it had when
+// it last closed.
+TEST_F(ChildWindowsTest, TheMainWindowFillsTheScreenAtEveryStart)
+{
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TPelloxMain& window = CreateMainWindow();
+        ASSERT_FALSE(window.StartupFailed());
+        EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+        window.show();
+        QApplication::processEvents();
+        window.showNormal();
+        window.resize(700, 500);
+        DestroyMainWindow();
+    }
+}
+
+TEST_F(ChildWindowsTest, EveryChildOpensInsideTheWorkAreaAsLargeAsItAsks)
+{
+    struct Case {
+        const char* formClass;
+        QSize wanted;
+    } cases[] = {
+        {"TfrmSmall", QSize(300, 200)},
+        {"TfrmTallEntry", QSize(760, 1400)},
+        {"TfrmWide", QSize(2000, 500)},
+        {"TfrmFitting", QSize(700, 600)},
+    };
+    for (const Case& c : cases) {
+        const QSize wanted = c.wanted;
+        TFormRegistry::Register(QString::fromLatin1(c.formClass), [wanted](QWidget*) { return new SizedForm(wanted); });
+    }
+    TPelloxMain& window = OpenNormalWindow();
+    const QRect area = WorkArea(window);
+    ASSERT_LT(area.height(), 1400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formClass);
+        QWidget* form = window.ShowChildForm(QString::fromLatin1(c.formClass));
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(area.contains(child->geometry())) << child->geometry().x() << "," << child->geometry().y() << " "
+                                                      << child->width() << "x" << child->height();
+        // As large as it asks when the room allows, the work area's size when not.
+        EXPECT_GE(form->width(), std::min(c.wanted.width(), area.width() - 20));
+        EXPECT_GE(form->height(), std::min(c.wanted.height(), area.height() - 40));
+        // Shown again, it keeps its place and size.
+        const QRect before = child->geometry();
+        window.ShowChildForm(QString::fromLatin1(c.formClass));
+        EXPECT_EQ(child->geometry(), before);
+    }
+}
+
+TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)
+{
+    QList<int> presses(14, 0);
+    TFormRegistry::Register(QStringLiteral("TfrmButtons"), [&presses](QWidget*) { return ToolBarForm(14, &presses); });
+    TPelloxMain& window = OpenNormalWindow();
+    QWidget* form = window.ShowChildForm(QStringLiteral("TfrmButtons"));
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    auto* bar = form->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_TRUE(overflow->isVisible()); // fourteen long captions do not fit
+    ASSERT_NE(overflow->menu(), nullptr);
+
+    QStringList hidden;
+    for (int i = 0; i < 14; ++i) {
+        auto* button = bar->findChild<QToolButton*>(QStringLiteral("btn%1").arg(i));
+        if (!button->isVisibleTo(bar))
+            hidden << button->text();
+    }
+    ASSERT_FALSE(hidden.isEmpty());
+    bar->findChild<QToolButton*>(QStringLiteral("btn13"))->setEnabled(false);
+
+    QMenu* menu = overflow->menu();
+    menu->popup(overflow->mapToGlobal(QPoint(0, overflow->height())));
+    QStringList entries;
+    for (QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, hidden);
+    EXPECT_FALSE(menu->actions().last()->isEnabled());
+    menu->actions().first()->trigger();
+    menu->hide();
+    const int first = 14 - int(hidden.size());
+    EXPECT_EQ(presses[first], 1);
+    EXPECT_EQ(std::accumulate(presses.begin(), presses.end(), 0), 1);
+}
+
+TEST_F(ChildWindowsTest, AModalWindowOpensOverTheWorkAreaClearOfTheMenuBar)
+{
+    TFormRegistry::Register(QStringLiteral("TfrmModal"), [](QWidget*) {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("frmModal"));
+        auto* layout = new QVBoxLayout(dialog);
+        layout->addWidget(new SizedForm(QSize(480, 360)));
+        return dialog;
+    });
+    // The whole main window on the (small) test screen.
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    TPelloxMain& window = OpenNormalWindow(screen.size());
+    QRect shown;
+    ModalDriver driver(QStringLiteral("frmModal"));
+    driver.Then([&shown](QDialog& dialog) {
+        shown = dialog.geometry();
+        dialog.reject();
+    });
+    window.ShowModalForm(QStringLiteral("TfrmModal"));
+    ASSERT_TRUE(driver.AllStepsRun());
+    const QRect work(window.MdiArea()->mapToGlobal(QPoint(0, 0)), window.MdiArea()->size());
+    EXPECT_GE(shown.width(), 480);
+    EXPECT_GE(shown.height(), 360);
+    EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                                      << " in " << work.x() << "," << work.y() << " " << work.width() << "x"
+                                      << work.height();
+    const QRect menuBar(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
+    EXPECT_FALSE(shown.intersects(menuBar));
+}
+
+#ifdef ZARN_HAVE_REGISTRATION
+// The transaction list at 1024 by 720: inside the work area, every button on the bar or
+// in the overflow menu; and its sorts order the rows the program's own posting made.
+TEST_F(ChildWindowsTest, TheTransactionListAtTheDefaultSize)
+{
+    TPelloxMain& window = OpenNormalWindow();
+    WireSubsystems();
+    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel")));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    auto* child = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+    EXPECT_TRUE(WorkArea(window).contains(child->geometry()));
+
+    auto* bar = list->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QStringList reachable;
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (button != overflow && button->isVisibleTo(bar))
+            reachable << button->objectName();
+    }
+    if (overflow->isVisibleTo(bar)) {
+        overflow->menu()->popup(QPoint(0, 0));
+        for (QAction* entry : overflow->menu()->actions()) {
+            for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+                const QString caption = button->defaultAction() ? button->defaultAction()->text() : button->text();
+                if (button != overflow && caption == entry->text())
+                    reachable << button->objectName();
+            }
+        }
+        overflow->menu()->hide();
+    }
+    for (const char* name : {"btnRegistration", "btnCancel", "btnRenewal", "btnDupTitle", "btnDuplicateReg",
+                             "btnReinstatement", "btnTitleOnly", "btnSalvge", "btnOpen", "btnImport", "btnTransmit",
+                             "btnDelete", "btnExit", "btnHelp"})
+        EXPECT_TRUE(reachable.contains(QString::fromLatin1(name))) << name;
+
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    const struct {
+        const char* control;
+        const char* last;
+    } rows[] = {{"C0000001", "CRANE"}, {"C0000002", "ADAMS"}, {"C0000003", "BAKER"}};
+    for (const auto& row : rows) {
+        regt.Append();
+        regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        regt.FieldByName(QStringLiteral("Control"))->SetAsString(QString::fromLatin1(row.control));
+        regt.FieldByName(QStringLiteral("Owner1Type"))->SetAsString(QStringLiteral("I"));
+        regt.FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QString::fromLatin1(row.last));
+        regt.FieldByName(QStringLiteral("Owner1FirstName"))->SetAsString(QStringLiteral("JO"));
+        regt.Post();
+    }
+    auto listed = [list] {
+        QStringList controls;
+        for (int row = 0; row < list->Model()->rowCount(); ++row)
+            controls << list->Model()->Text(row, QStringLiteral("Control"));
+        return controls;
+    };
+    list->ssmName->trigger();
+    EXPECT_EQ(list->PanelText(0), "Sort by Names");
+    EXPECT_EQ(listed(), (QStringList{"C0000002", "C0000003", "C0000001"}));
+    list->ssmControl->trigger();
+    EXPECT_EQ(listed(), (QStringList{"C0000001", "C0000002", "C0000003"}));
+
+    // The entry dialog opens inside the work area with its message pane shown.
+    list->btnOpen->click();
+    QApplication::processEvents();
+    auto* entry = qobject_cast<TfrmRegEntryDlg*>(window.FindChildForm(QStringLiteral("TfrmRegEntryDlg")));
+    ASSERT_NE(entry, nullptr);
+    auto* entryFrame = qobject_cast<QMdiSubWindow*>(entry->parentWidget());
+    const QRect frame = entryFrame->geometry();
+    EXPECT_TRUE(WorkArea(window).contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const QRect pane(entry->pnlMessages->mapTo(entryFrame, QPoint(0, 0)) + frame.topLeft(), entry->pnlMessages->size());
+    EXPECT_TRUE(entry->pnlMessages->isVisible());
+    EXPECT_GT(pane.height(), 0);
+    EXPECT_TRUE(WorkArea(window).contains(pane)) << pane.y() << "+" << pane.height();
+    entryFrame->close();
+    QApplication::processEvents();
+    TFormRegistry::Clear();
+}
+#endif

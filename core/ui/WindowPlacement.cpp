@@ -1,0 +1,91 @@
+#include "ui/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A rectangle of the size moved as little as possible to lie inside the area (its top
+// left kept inside when it is larger).
+QRect KeptInside(QRect rect, const QRect& area)
+{
+    rect.moveLeft(std::max(area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
+    rect.moveTop(std::max(area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height())));
+    return rect;
+}
+
+QRect ScreenArea(const QWidget* widget)
+{
+    QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 720);
+}
+
+} // namespace
+
+QSize WantedWindowSize(const QWidget* window)
+{
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    if (const QLayout* layout = window->layout())
+        size = size.expandedTo(layout->totalSizeHint());
+    size = size.expandedTo(window->minimumSize());
+    // A size the window gave itself counts too (not the default of a window never sized).
+    return window->testAttribute(Qt::WA_Resized) ? size.expandedTo(window->size()) : size;
+}
+
+void FitChildWindow(QMdiSubWindow* child, QMdiArea* area)
+{
+    if (!child || !area)
+        return;
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    QSize wanted = WantedWindowSize(child);
+    if (QWidget* form = child->widget()) {
+        // The child's hint is the form's plus the frame and its title bar.
+        const QSize frame = (child->sizeHint() - form->sizeHint()).expandedTo(QSize(0, 0));
+        wanted = wanted.expandedTo(WantedWindowSize(form) + frame);
+    }
+    if (!area->isVisible() || room.isEmpty()) {
+        // A work area not laid out yet gives no bounds: the size asked for.
+        child->resize(wanted);
+        return;
+    }
+    const QSize size = wanted.boundedTo(room.size());
+    child->setGeometry(KeptInside(QRect(child->pos(), size), room));
+}
+
+QRect ModalWindowArea(const QWidget* owner, const QSize& frameSize)
+{
+    const QRect screen = ScreenArea(owner);
+    const QWidget* top = owner ? owner->window() : nullptr;
+    if (top) {
+        if (const auto* mdi = top->findChild<QMdiArea*>(); mdi && mdi->isVisible()) {
+            const QRect work(mdi->mapToGlobal(QPoint(0, 0)), mdi->size());
+            if (work.width() >= frameSize.width() && work.height() >= frameSize.height())
+                return work.intersected(screen);
+        }
+    }
+    return screen;
+}
+
+void PlaceModalWindow(QWidget* window, const QWidget* owner)
+{
+    if (!window)
+        return;
+    const QRect screen = ScreenArea(owner ? owner : window);
+    // The frame the window system adds around the window (none before it is shown).
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize size = WantedWindowSize(window).boundedTo(screen.size() - frame);
+    window->resize(size);
+    const QRect room = ModalWindowArea(owner, size + frame);
+    QRect placed(QPoint(0, 0), size + frame);
+    placed.moveCenter(room.center());
+    window->move(KeptInside(placed, screen).topLeft());
+}

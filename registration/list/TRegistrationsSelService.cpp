@@ -1,0 +1,339 @@
+#include "list/TRegistrationsSelService.h"
+
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "Validation.h"
+
+#include "db/DataSet.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "db/Transaction.h"
+#include "records/RegtCodes.h"
+#include "ui/ChildForms.h"
+#include "ui/MessageBoxes.h"
+
+#include <optional>
+
+namespace {
+
+const QString RegistrationEntryOpen =
+    QStringLiteral("The registration entry is open.\rPlease close the entry and continue.");
+const QString RenewalEntryOpen = QStringLiteral("The renewal/dup title/reinstatement/reg cancellation entry is open.\r"
+                                                "Please close the entry and continue.");
+
+QString TextOf(const db::DataSet& data, QLatin1StringView column)
+{
+    return data.FieldByName(column)->AsString();
+}
+
+// The inventory item states and the history action of an item given back.
+const QString ItemReserved = QStringLiteral("R");
+const QString ItemAvailable = QStringLiteral("A");
+const QString ItemReturned = QStringLiteral("T");
+
+bool IsRenewalFamily(const QString& transType)
+{
+    return transType == RegtTransType::RegCancel || transType == RegtTransType::Renewal
+           || transType == RegtTransType::DuplicateTitle || transType == RegtTransType::DuplicateReg
+           || transType == RegtTransType::Reinstatement;
+}
+
+} // namespace
+
+const QString TRegistrationsSelService::RegEntryDlg = QStringLiteral("TfrmRegEntryDlg");
+const QString TRegistrationsSelService::RenEntryDlg = QStringLiteral("TfrmRenEntryDlg");
+const QString TRegistrationsSelService::RegTitleEntryDlg = QStringLiteral("TfrmRegTitleEntryDlg");
+const QString TRegistrationsSelService::SagTitleEntryDlg = QStringLiteral("TfrmSagTitleEntryDlg");
+
+const QStringList& TRegistrationsSelService::EntryDialogs()
+{
+    static const QStringList dialogs = {RegEntryDlg, RenEntryDlg, RegTitleEntryDlg, SagTitleEntryDlg};
+    return dialogs;
+}
+
+TRegistrationsSelService::TRegistrationsSelService(db::DataSet& regt, std::shared_ptr<db::Database> data)
+    : m_regt(regt), m_data(std::move(data))
+{
+}
+
+void TRegistrationsSelService::RecountSelection(int companyId)
+{
+    db::Query count(m_data, QStringLiteral("SELECT COUNT(*) AS SelCount FROM MAREGT "
+                                           "WHERE Selected = ? AND COALESCE(Status, '') <> ? AND CompanyID = ?"));
+    count.SetParam(0, true);
+    count.SetParam(1, QString(RegtStatus::Complete));
+    count.SetParam(2, companyId);
+    count.Open();
+    m_selCount = count.FieldByName(QStringLiteral("SelCount"))->AsInteger();
+    count.Close();
+}
+
+bool TRegistrationsSelService::Locate(const TRegtKey& key)
+{
+    if (key.control.isEmpty())
+        return false;
+    if (!m_regt.Active())
+        m_regt.Open();
+    return m_regt.Locate(QStringLiteral("CompanyID;Control"), {key.companyId, key.control});
+}
+
+// --- the entry dialogs -------------------------------------------------------------------
+
+bool TRegistrationsSelService::EntryDialogBusy(const QString& transType)
+{
+    if (transType == RegtTransType::NewIssue || transType == RegtTransType::TitleOnly
+        || transType == RegtTransType::SalvageTitle) {
+        if (ChildForms().FindChildForm(RenEntryDlg)) {
+            ShowMessageOk(RenewalEntryOpen, mtConfirmation);
+            return true;
+        }
+        return false;
+    }
+    if (ChildForms().FindChildForm(RegEntryDlg)) {
+        ShowMessageOk(RegistrationEntryOpen, mtConfirmation);
+        return true;
+    }
+    return false;
+}
+
+QString TRegistrationsSelService::OpenEntryDialog()
+{
+    for (const QString& dialog : EntryDialogs())
+        if (ChildForms().FindChildForm(dialog))
+            return dialog;
+    return QString();
+}
+
+bool TRegistrationsSelService::RefuseWhileEntryOpen()
+{
+    const QString open = OpenEntryDialog();
+    if (open.isEmpty())
+        return false;
+    ShowMessageOk(open == RenEntryDlg ? RenewalEntryOpen : RegistrationEntryOpen, mtConfirmation);
+    return true;
+}
+
+bool TRegistrationsSelService::EntryDialogOnRow(const TRegtKey& key, const QString& transType) const
+{
+    if (!ChildForms().FindChildForm(EntryDialogFor(transType)) || !m_regt.Active() || m_regt.IsEmpty())
+        return false;
+    return m_regt.FieldByName(RegtColumn::CompanyId)->AsInteger() == key.companyId
+           && TextOf(m_regt, RegtColumn::Control) == key.control;
+}
+
+// --- selecting ---------------------------------------------------------------------------
+
+bool TRegistrationsSelService::SelectForTransmit(const TRegtKey& key, bool showMessages)
+{
+    if (!Locate(key))
+        return false;
+    // The status decides first: a complete or held transaction is never validated here.
+    const QString status = TextOf(m_regt, RegtColumn::Status);
+    if (status == RegtStatus::Complete || status == RegtStatus::Hold) {
+        if (showMessages)
+            ShowMessageOk(status == RegtStatus::Complete
+                              ? QStringLiteral("Unable to select a complete registration for transmission.")
+                              : QStringLiteral("Unable to select a registration on hold for transmission."),
+                          mtError);
+        return false;
+    }
+    if (!m_regt.FieldByName(RegtColumn::Validated)->AsBoolean()) {
+        m_regt.Edit();
+        ValidateRegtRecord();
+        m_regt.Post();
+    }
+    if (!m_regt.FieldByName(RegtColumn::Validated)->AsBoolean())
+        return true;
+    ++m_selCount;
+    SetSelected(true);
+    return false;
+}
+
+void TRegistrationsSelService::Deselect(const TRegtKey& key)
+{
+    if (!Locate(key))
+        return;
+    --m_selCount;
+    SetSelected(false);
+}
+
+void TRegistrationsSelService::SetSelected(bool selected)
+{
+    m_regt.Edit();
+    m_regt.FieldByName(RegtColumn::Selected)->SetAsBoolean(selected);
+    m_regt.Post();
+}
+
+bool TRegistrationsSelService::Validate(const TRegtKey& key)
+{
+    if (!Locate(key))
+        return false;
+    m_regt.Edit();
+    ValidateRegtRecord();
+    m_regt.Post();
+    return true;
+}
+
+// --- opening -----------------------------------------------------------------------------
+
+QString TRegistrationsSelService::ConflictCheckFor(const QString& transType)
+{
+    if (IsRenewalFamily(transType))
+        return QString(RegtTransType::Renewal);
+    if (transType == RegtTransType::TitleOnly || transType == RegtTransType::SalvageTitle)
+        return transType;
+    return QString(RegtTransType::NewIssue);
+}
+
+QString TRegistrationsSelService::EntryDialogFor(const QString& transType)
+{
+    if (IsRenewalFamily(transType))
+        return RenEntryDlg;
+    if (transType == RegtTransType::TitleOnly)
+        return RegTitleEntryDlg;
+    if (transType == RegtTransType::SalvageTitle)
+        return SagTitleEntryDlg;
+    return RegEntryDlg;
+}
+
+TEntryMark TRegistrationsSelService::EntryMarkFor(const QString& transType)
+{
+    // The salvage dialog is shown without a new-or-existing mark.
+    return transType == RegtTransType::SalvageTitle ? TEntryMark::None : TEntryMark::Existing;
+}
+
+bool TRegistrationsSelService::LockCurrentRegt()
+{
+    try {
+        m_regt.Edit();
+        return true;
+    } catch (const EDatabaseError&) {
+        ShowMessageOk(QStringLiteral("This registration is being edited by another workstation.\r"
+                                     "Opening in read-only mode."),
+                      mtConfirmation);
+        m_regt.Cancel();
+        return false;
+    } catch (const std::exception& e) {
+        ShowMessageOk(QString::fromUtf8(e.what()), mtError);
+        return false;
+    }
+}
+
+bool TRegistrationsSelService::FindAndLock(const TRegtKey& key)
+{
+    if (!Locate(key))
+        return false;
+    // Only an incomplete transaction stays in edit state.
+    if (LockCurrentRegt() && TextOf(m_regt, RegtColumn::Status) != RegtStatus::Incomplete)
+        m_regt.Cancel();
+    return true;
+}
+
+// --- renewals ----------------------------------------------------------------------------
+
+QString TRegistrationsSelService::RenewalControlNumber(const QString& control)
+{
+    // Control holds at most 8 characters.
+    constexpr int ControlWidth = 8;
+    const QChar renewalMark(QLatin1Char('R'));
+    if (control.isEmpty())
+        return control;
+    if (control.size() < ControlWidth)
+        return renewalMark + control;
+    if (control.at(0) != renewalMark)
+        return renewalMark + control.mid(1);
+    if (control.at(1) != renewalMark)
+        return QString(2, renewalMark) + control.mid(2);
+    ShowMessageOk(QStringLiteral("This record cannot be renewed using the control number from the original transaction."),
+                  mtWarning);
+    return control;
+}
+
+int TRegistrationsSelService::RenewalMode() const
+{
+    if (!m_regt.Active() || m_regt.IsEmpty())
+        return 0;
+    // A complete transaction of another kind than a renewal is renewed as an earlier
+    // transaction.
+    return TextOf(m_regt, RegtColumn::Status) == RegtStatus::Complete
+                   && TextOf(m_regt, RegtColumn::TransType) != RegtTransType::Renewal
+               ? 1
+               : 0;
+}
+
+TRenewalPresets TRegistrationsSelService::RenewalPresets() const
+{
+    TRenewalPresets presets;
+    if (!m_regt.Active() || m_regt.IsEmpty())
+        return presets;
+    auto text = [this](const char* column) { return m_regt.FieldByName(QLatin1StringView(column))->AsString(); };
+    presets.control = RenewalControlNumber(TextOf(m_regt, RegtColumn::Control));
+    presets.vinLastFour = text("VehVIN").right(4);
+    presets.plateNo = TextOf(m_regt, RegtColumn::PlateNo);
+    presets.plateTypeKelb = text("PlateTypeKELB");
+    presets.plateColor = text("PlateColor");
+    presets.insCoCode = text("InsCoCode");
+    presets.insCoName = text("InsCoName");
+    presets.owner1LastName = text("Owner1LastName");
+    return presets;
+}
+
+// --- deleting ----------------------------------------------------------------------------
+
+void TRegistrationsSelService::ReleaseInventoryItem(const QString& serial, const QString& control, int locationId,
+                                                    QStringList& problems)
+{
+    if (serial.isEmpty() || !dmPELLOXInv)
+        return;
+    TInvStock& stock = dmPELLOXInv->Stock();
+    const std::optional<TInvItem> item = stock.ItemBySerial(serial);
+    // Only an item reserved for this very transaction goes back to stock.
+    if (!item || item->stat != ItemReserved || item->controlId != control)
+        return;
+    const QString clerk = TdmPELLOXInv::Clerk();
+    stock.AppendHistory(item->detailId, ItemReturned, item->stat, ItemAvailable, locationId, clerk);
+    if (stock.ReturnItem(item->detailId))
+        dmPELLOXInv->MoveItemCounters(*item, item->stat, ItemAvailable, clerk, problems);
+}
+
+TRegistrationsSelService::TDeleteResult TRegistrationsSelService::DeleteRegistration(const TRegtKey& key,
+                                                                                     const QString& listedStatus)
+{
+    if (listedStatus != RegtStatus::Incomplete) {
+        ShowMessageOk(QStringLiteral("A registration must be incomplete before it can be deleted."), mtError);
+        return TDeleteResult::NotIncomplete;
+    }
+    if (ShowMessageYesNo(QStringLiteral("About to delete registration ") + key.control
+                             + QStringLiteral(". OK to Continue?"),
+                         mtConfirmation)
+        != mrYes)
+        return TDeleteResult::Declined;
+    if (!Locate(key))
+        return TDeleteResult::NotFound;
+    QStringList problems;
+    {
+        // The stock, the messages and the row go together or not at all.
+        std::unique_ptr<TInvStock::MomentScope> moment;
+        if (dmPELLOXInv)
+            moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
+        db::Transaction job(*m_data);
+        const int location = m_regt.FieldByName(RegtColumn::PlateLocation)->AsInteger();
+        ReleaseInventoryItem(TextOf(m_regt, RegtColumn::PlateNo), key.control, location, problems);
+        ReleaseInventoryItem(TextOf(m_regt, RegtColumn::StickerNo), key.control, location, problems);
+        db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
+        if (!messages.Active())
+            messages.Open();
+        if (messages.Locate(QStringLiteral("CompanyID;Control"), {key.companyId, key.control}))
+            messages.Delete();
+        // (The batch's host-message counter lives only while a batch runs.)
+        m_regt.Delete();
+        job.Commit();
+    }
+    TdmPELLOXInv::ShowProblems(problems);
+    if (dmPELLOXInv)
+        dmPELLOXInv->RefreshStockDataSets();
+    return TDeleteResult::Deleted;
+}
