@@ -188,32 +188,50 @@ TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)
 
 TEST_F(ChildWindowsTest, AModalWindowOpensOverTheWorkAreaClearOfTheMenuBar)
 {
-    TFormRegistry::Register(QStringLiteral("TfrmModal"), [](QWidget*) {
+    QSize wanted;
+    TFormRegistry::Register(QStringLiteral("TfrmModal"), [&wanted](QWidget*) {
         auto* dialog = new QDialog;
         dialog->setObjectName(QStringLiteral("frmModal"));
         auto* layout = new QVBoxLayout(dialog);
-        layout->addWidget(new SizedForm(QSize(480, 360)));
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SizedForm(wanted));
         return dialog;
     });
     // The whole main window on the (small) test screen.
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     TPelloxMain& window = OpenNormalWindow(screen.size());
-    QRect shown;
-    ModalDriver driver(QStringLiteral("frmModal"));
-    driver.Then([&shown](QDialog& dialog) {
-        shown = dialog.geometry();
-        dialog.reject();
-    });
-    window.ShowModalForm(QStringLiteral("TfrmModal"));
-    ASSERT_TRUE(driver.AllStepsRun());
     const QRect work(window.MdiArea()->mapToGlobal(QPoint(0, 0)), window.MdiArea()->size());
-    EXPECT_GE(shown.width(), 480);
-    EXPECT_GE(shown.height(), 360);
-    EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
-                                      << " in " << work.x() << "," << work.y() << " " << work.width() << "x"
-                                      << work.height();
+    const QRect belowMenu(QPoint(screen.left(), work.top()), screen.bottomRight());
     const QRect menuBar(window.menuBar()->mapToGlobal(QPoint(0, 0)), window.menuBar()->size());
-    EXPECT_FALSE(shown.intersects(menuBar));
+    // The window system's frame around a window.
+    const int frame = window.frameGeometry().height() - window.geometry().height();
+    struct Case {
+        const char* what;
+        QSize size;
+        QRect room;
+    } cases[] = {
+        {"fits the work area", QSize(480, 360), work},
+        {"taller than the work area", QSize(480, belowMenu.height() - frame - 2), belowMenu},
+    };
+    ASSERT_GT(cases[1].size.height(), work.height());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wanted = c.size;
+        QRect shown;
+        ModalDriver driver(QStringLiteral("frmModal"));
+        driver.Then([&shown](QDialog& dialog) {
+            shown = dialog.frameGeometry();
+            dialog.reject();
+        });
+        window.ShowModalForm(QStringLiteral("TfrmModal"));
+        ASSERT_TRUE(driver.AllStepsRun());
+        EXPECT_GE(shown.width(), c.size.width());
+        EXPECT_GE(shown.height(), c.size.height());
+        EXPECT_TRUE(c.room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height() << " in " << c.room.x() << "," << c.room.y() << " "
+                                            << c.room.width() << "x" << c.room.height();
+        EXPECT_FALSE(shown.intersects(menuBar));
+    }
 }
 
 #ifdef ZARN_HAVE_REGISTRATION

@@ -67,9 +67,18 @@ QRect ModalWindowArea(const QWidget* owner, const QSize& frameSize)
     const QWidget* top = owner ? owner->window() : nullptr;
     if (top) {
         if (const auto* mdi = top->findChild<QMdiArea*>(); mdi && mdi->isVisible()) {
-            const QRect work(mdi->mapToGlobal(QPoint(0, 0)), mdi->size());
-            if (work.width() >= frameSize.width() && work.height() >= frameSize.height())
-                return work.intersected(screen);
+            auto fits = [&frameSize](const QRect& room) {
+                return room.width() >= frameSize.width() && room.height() >= frameSize.height();
+            };
+            const QRect work = QRect(mdi->mapToGlobal(QPoint(0, 0)), mdi->size()).intersected(screen);
+            if (fits(work))
+                return work;
+            // Too large for the work area: still below the main window's menu bar when the
+            // screen leaves the room.
+            QRect belowMenu = screen;
+            belowMenu.setTop(std::max(screen.top(), work.top()));
+            if (fits(belowMenu))
+                return belowMenu;
         }
     }
     return screen;
@@ -80,12 +89,16 @@ void PlaceModalWindow(QWidget* window, const QWidget* owner)
     if (!window)
         return;
     const QRect screen = ScreenArea(owner ? owner : window);
-    // The frame the window system adds around the window (none before it is shown).
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    // The frame the window system adds around the window; before the window is shown
+    // it is not known yet, and that of the owner's window stands for it.
+    const QWidget* framed = window->isVisible() || !owner ? window : owner->window();
+    const QSize frame = framed->frameGeometry().size() - framed->geometry().size();
     const QSize size = WantedWindowSize(window).boundedTo(screen.size() - frame);
     window->resize(size);
     const QRect room = ModalWindowArea(owner, size + frame);
     QRect placed(QPoint(0, 0), size + frame);
     placed.moveCenter(room.center());
-    window->move(KeptInside(placed, screen).topLeft());
+    placed = KeptInside(placed, room.intersects(screen) ? room : screen);
+    // A window's position is that of its frame.
+    window->move(placed.topLeft());
 }

@@ -22,7 +22,8 @@ QSize WantedWindowSize(const QWidget* window);
 void FitChildWindow(QMdiSubWindow* child, QMdiArea* area);
 // The room for a modal window of the program: the main window's work area (its MDI
 // area, on the screen) when the owner belongs to a main window that has one and the
-// window fits there, else the screen's available area.
+// window fits there; else the screen below the work area's top edge (clear of the menu
+// bar) when it fits there; else the screen's available area.
 QRect ModalWindowArea(const QWidget* owner, const QSize& frameSize);
 // Sizes a modal window (a top-level window) to the size it asks for, bounded by the
 // screen, and centres it in the room above.
