@@ -40,6 +40,7 @@ enum class TEntryFilter {
     AlphaNumeric,  // letters and digits
     Name,          // letters, digits, blank, apostrophe, hyphen, period, comma, ampersand
     Vin,           // letters and digits except I, O and Q
+    YesNo,         // the letters Y and N (a one-letter answer)
 };
 
 // The events a control can run a named handler for. Exit runs only on a focus move inside
@@ -56,7 +57,8 @@ enum class TEntryEvent {
     UserValidation,
 };
 
-// Whether the filter lets the character through (letters are the ASCII letters).
+// Whether the filter lets the character through (letters are the ASCII letters). A typed
+// character the filter refuses is swallowed with a beep; pasted text loses it quietly.
 bool EntryFilterAccepts(TEntryFilter filter, QChar c);
 // The text as the field takes it: the case applied, then refused characters dropped
 // (typed and pasted text alike).
