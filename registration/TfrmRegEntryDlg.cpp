@@ -7,7 +7,9 @@
 #include "RegEntryPreparation.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TPlateReservation.h"
 #include "TRegEntryPicks.h"
+#include "TRegtRowGuard.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
@@ -86,6 +88,8 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
     setProperty("helpContext", 202);
     m_ownController = OwnEntryControllerWhenNoShared();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
+    m_plates = std::make_unique<TPlateReservation>(RegtTable());
+    m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
     BuildFrame();
     RegisterHandlers();
     FormCreate();
@@ -108,6 +112,31 @@ TfrmRegEntryDlg::~TfrmRegEntryDlg()
     }
     if (m_form)
         m_form->Bind(nullptr);
+}
+
+const QString& TfrmRegEntryDlg::PlateAtLoad() const
+{
+    return m_plates->PlateAtLoad();
+}
+
+const QString& TfrmRegEntryDlg::HeldPlate() const
+{
+    return m_plates->Held();
+}
+
+void TfrmRegEntryDlg::SetHeldPlate(const QString& plate)
+{
+    m_plates->SetHeld(plate);
+}
+
+bool TfrmRegEntryDlg::PlateSwapped() const
+{
+    return m_plates->Swapped();
+}
+
+void TfrmRegEntryDlg::SetPlateSwapped(bool swapped)
+{
+    m_plates->SetSwapped(swapped);
 }
 
 TEntryController* TfrmRegEntryDlg::EntryController() const
@@ -170,6 +199,7 @@ void TfrmRegEntryDlg::BuildFrame()
 
     m_form->SetEntryController(EntryController());
     m_form->Bind(&RegtTable());
+    m_form->SetWriteCheck([this] { return m_rowGuard->StandOnOwnRow(); });
     m_form->SetBrowseReadOnly(true);
 
     connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
@@ -415,6 +445,10 @@ void TfrmRegEntryDlg::FillLookupCombo(const QString& controlName)
 
 void TfrmRegEntryDlg::FormActivate()
 {
+    // Another window moved the shared cursor meanwhile: what the cursor shows now is not
+    // this window's row, and nothing is written into it or shown from it.
+    if (!m_rowGuard->OnOwnRow())
+        return;
     if (Editing())
         m_form->CommitAll();
     RefreshScreenState();
@@ -428,7 +462,7 @@ void TfrmRegEntryDlg::FormClose()
 {
     db::DataSet& row = RegtTable();
     // 1. Nobody is logged on any more: the plate swapped in here goes back to stock.
-    if (!LoggedOn && m_plateSwapped) {
+    if (!LoggedOn && PlateSwapped()) {
         row.DisableControls();
         try {
             // What was typed since the last save is discarded, not posted by the search.
@@ -438,7 +472,8 @@ void TfrmRegEntryDlg::FormClose()
                 row.Open();
             if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_controlAtLoad})) {
                 row.Edit();
-                SetText(QStringLiteral("PlateNo"), m_heldPlate);
+                SetText(QStringLiteral("PlateNo"), HeldPlate());
+                m_rowGuard->Remember();
                 CancelRegistration(false);
             }
             row.Close();
@@ -451,8 +486,9 @@ void TfrmRegEntryDlg::FormClose()
     // 2. Closed by the close box or by the main window: saved like Finish.
     if (!m_finished && !m_cancelled)
         SaveRegistration(false);
-    // The row is not left in edit state: its record lock would outlive the window.
-    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
+    // The row is not left in edit state: its record lock would outlive the window. (A row
+    // the cursor stands on that is not this window's own is not this window's to touch.)
+    if (row.Active() && m_rowGuard->OnOwnRow() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
     // 3.
     CloseLookupTables();
