@@ -33,6 +33,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/PromptService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -563,6 +564,14 @@ void TfrmRegEntryDlg::keyReleaseEvent(QKeyEvent* event)
 
 bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == odsfDealerNbr && event->type() == QEvent::KeyPress) {
+        // A number field: another character is refused with a beep, as in the pages.
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && (typed.at(0) < QLatin1Char('0') || typed.at(0) > QLatin1Char('9'))) {
+            Prompts().Beep();
+            return true;
+        }
+    }
     if (FormKeyPress(watched, event))
         return true;
     if (watched == pgcRegiEnt && event->type() == QEvent::KeyPress) {

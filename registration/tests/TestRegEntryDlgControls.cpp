@@ -109,6 +109,21 @@ TEST_F(RegEntryDlgControlsTests, EveryOwnerTypeLeavesTheAddressPanelsWholeAndThe
     EXPECT_TRUE(addresses.contains(QLatin1String("9 BARN RD"))) << addresses.toStdString();
 }
 
+// --- the status panel -------------------------------------------------------------------
+
+TEST_F(RegEntryDlgControlsTests, TheDealerNumberTakesDigitsOnly)
+{
+    SetCompanyType(QStringLiteral("L"));
+    AddRegistration(QStringLiteral("C0001"), {{"DealerSale", "D"}, {"DealerSaleNbr", QVariant()}});
+    TfrmRegEntryDlg& dlg = Show();
+    dlg.odsfDealerNbr->setFocus(Qt::OtherFocusReason);
+    Settle();
+    const int before = m_prompts->Beeps();
+    QTest::keyClicks(dlg.odsfDealerNbr, QStringLiteral("12a-3"));
+    EXPECT_EQ(dlg.odsfDealerNbr->text(), "123");
+    EXPECT_EQ(m_prompts->Beeps() - before, 2);
+}
+
 // --- display-only fields ----------------------------------------------------------------
 
 TEST_F(RegEntryDlgControlsTests, DisplayOnlyFieldsLookSoAndTheFeesAreNotTabbedInto)
