@@ -652,6 +652,7 @@ void TfrmRegEntryDlg::PageChanged(int index)
 
 void TfrmRegEntryDlg::ShowStatusFields()
 {
+    m_dealerNbrRefused = false;
     m_shownDealerNbr = Text(QStringLiteral("DealerSaleNbr"));
     odsfDealerNbr->setText(m_shownDealerNbr);
     dblcbSaleType->SelectCode(Text(QStringLiteral("DealerSale")));
@@ -662,7 +663,9 @@ void TfrmRegEntryDlg::CommitStatusFields()
 {
     if (!RegtTable().Active())
         return;
-    if (odsfDealerNbr->text() != m_shownDealerNbr && odsfDealerNbr->isEnabled() && !odsfDealerNbr->isReadOnly()) {
+    // A dealer number its check refused is not written.
+    if (odsfDealerNbr->text() != m_shownDealerNbr && odsfDealerNbr->isEnabled() && !odsfDealerNbr->isReadOnly()
+        && !m_dealerNbrRefused) {
         if (EnsureEdit()) {
             SetText(QStringLiteral("DealerSaleNbr"), odsfDealerNbr->text());
             m_shownDealerNbr = odsfDealerNbr->text();
@@ -679,7 +682,8 @@ bool TfrmRegEntryDlg::DealerNumberAccepted()
     // odsfDealerNbrUserValidation: a dealer number has all 9 digits.
     const QString text = odsfDealerNbr->text();
     TEntryController* controller = EntryController();
-    if (!text.isEmpty() && text.size() < 9) {
+    m_dealerNbrRefused = !text.isEmpty() && text.size() < 9;
+    if (m_dealerNbrRefused) {
         SetEntryFieldErrorText(-32567, controller);
         controller->ReportFieldError(odsfDealerNbr, -32567);
         odsfDealerNbr->setFocus(Qt::OtherFocusReason);

@@ -325,5 +325,6 @@ private:
     QString m_rememberedComboValue;
     QString m_lastTemplateName;
     QString m_shownDealerNbr;
+    bool m_dealerNbrRefused = false;   // the dealer number's check refused what it holds
     QPointer<QWidget> m_lastField;
 };

@@ -232,6 +232,7 @@ struct TEntryForm::Impl : public QObject {
     // value the clerk refuses afterwards.
     QHash<int, std::pair<bool, QString>> before;
     std::function<bool()> writeCheck;
+    QSet<int> checkRefused;                 // the field's check refused what it holds
 
     int current = -1;                       // the control the clerk is in
     QStringList activeGroups;               // groups the focus is inside, outermost first
@@ -710,6 +711,8 @@ void TEntryForm::Impl::ShowControl(int i)
     const TEntryControlDef& def = Def(i);
     if (def.field.isEmpty())
         return;
+    // The control shows the row again: nothing refused stands in it any more.
+    checkRefused.remove(i);
     QWidget* w = controls.at(i);
     db::Field* field = FieldOf(i);
     if (!field) {
@@ -764,7 +767,9 @@ void TEntryForm::Impl::Commit(int i)
     if (def.field.isEmpty() || def.kind == TEntryKind::Label || def.kind == TEntryKind::Button)
         return;
     db::Field* field = FieldOf(i);
-    if (!field)
+    // What the field's check refused is not written, not even by a save that commits
+    // every field, until the field is left with a value its check accepts.
+    if (!field || checkRefused.contains(i))
         return;
     QWidget* w = controls.at(i);
     if (def.kind == TEntryKind::Currency && w->hasFocus())
@@ -994,10 +999,12 @@ bool TEntryForm::Impl::LeaveControl(int i, QWidget* newFocus)
             return true;
         TEntryController* entry = Controller();
         if (args.errorCode != 0) {
+            checkRefused.insert(i);
             SetEntryFieldErrorText(args.errorCode, entry);
             entry->ReportFieldError(w, args.errorCode);
             return false;
         }
+        checkRefused.remove(i);
         entry->ClearFieldError(w);
     }
     try {

@@ -31,7 +31,8 @@
 //   UserValidation  runs on leaving, before the commit: e.errorCode != 0 refuses the
 //             value, which is reported through the entry controller (codes 32768+n, or the
 //             same read as signed 16-bit) with its entry-field error text; the focus stays
-//             and nothing is written. 0 accepts and clears the field's pending error.
+//             and nothing is written (CommitAll neither) until the field is left with a
+//             value the check accepts. 0 accepts and clears the field's pending error.
 // A handler that throws shows its error as an error box; nothing escapes into the event
 // loop.
 //

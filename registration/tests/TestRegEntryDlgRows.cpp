@@ -95,6 +95,41 @@ TEST_F(RegEntryDlgRowsTests, AVinTheClerkRefusedIsNeverStored)
     }
 }
 
+TEST_F(RegEntryDlgRowsTests, AValueAFieldCheckRefusedIsNotStoredByTheClose)
+{
+    SetCompanyType(QStringLiteral("L"));
+    struct Case {
+        const char* control;   // its check refuses the typed value and keeps the focus
+        const char* column;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"odsfVehYear", "VehYear", "20", "2024"},         // a year has its four digits
+        {"odsfDealerNbr", "DealerSaleNbr", "123", ""},    // a dealer number its nine
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QString control = QStringLiteral("R%1").arg(++n);
+        AddRegistration(control, {{"VehYear", "2024"}, {"DealerSale", "D"}, {"DealerSaleNbr", QVariant()}});
+        TfrmRegEntryDlg& dlg = Show();
+        QLineEdit* edit = QByteArray(c.control) == "odsfDealerNbr" ? dlg.odsfDealerNbr
+                                                                  : qobject_cast<QLineEdit*>(Control(c.control));
+        dlg.pgcRegiEnt->setCurrentIndex(0);
+        edit->setFocus(Qt::OtherFocusReason);
+        Settle();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(Focused(), QString::fromLatin1(c.control));
+        dlg.close();
+        EXPECT_EQ(Stored(control.toLatin1().constData(), c.column), c.stored);
+        delete m_dialog.data();
+    }
+}
+
 // --- decoding ---------------------------------------------------------------------------
 
 TEST_F(RegEntryDlgRowsTests, ADecodeLeavesWhatItDoesNotTell)
