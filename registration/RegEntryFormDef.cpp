@@ -37,6 +37,7 @@ struct Ctl {
         return *this;
     }
     Ctl& ReadOnly() { d.readOnly = true; return *this; }
+    Ctl& RowOrder() { d.rowOrder = true; return *this; }
     Ctl& On(TEntryEvent event, const QString& handler)
     {
         d.handlers.append({event, handler});
@@ -195,7 +196,7 @@ void AddVehiclePage(Builder& b)
       << Edit("odpfVehOdom", "Odometer:", "VehOdometer").Digits()
              .On(E::KeyPress, "odpfVehOdomKeyPress").On(E::Exit, "odpfVehOdomExit")
       << LookupCombo("dblcbOdomCode", "Odometer Code:", "OwnerZip")
-             .Lookup("qryOdoCode", "Code", "Description").TableList().On(E::Change, "dblcbOdomCodeChange");
+             .Lookup("qryOdoCode", "Code", "Description").RowOrder().TableList().On(E::Change, "dblcbOdomCodeChange");
 
     b.Group(QStringLiteral("gbTitle"), QStringLiteral(" Title "));
     b << Code("dblcbTitle1Brand", "Title Brand:", "Title1Brand", "MATLBRANDTBL").FixedList()

@@ -104,6 +104,8 @@ struct TEntryControlDef {
                            // resolves, e.g. "VehMakeTbl")
     QString lookupKey;     // column stored into the field
     QString lookupDisplay; // column shown in the list (empty: the key)
+    bool rowOrder = false; // the look-up list keeps the order of its rows; otherwise a list
+                           // shown by a display column stands in the order of its texts
     QString checkedValue = QStringLiteral("Y");   // CheckBox
     QString uncheckedValue = QStringLiteral("N"); // CheckBox
     bool readOnly = false; // never editable by the clerk (display fields)

@@ -5,6 +5,8 @@
 #include "RegEntryDlgTest.h"
 
 #include "components/TMapComboBox.h"
+#include "data/TdmPELLOXTbls.h"
+#include "db/Query.h"
 #include "db/Field.h"
 #include "entryform/TEntryForm.h"
 #include "ui/PromptService.h"
@@ -203,7 +205,7 @@ TEST_F(RegEntryDlgControlsTests, TheWheelOverAComboTheClerkIsNotInScrollsThePage
 
 // --- code lists -------------------------------------------------------------------------
 
-TEST_F(RegEntryDlgControlsTests, ListsHoldEachTextOnceAndTheStatesInTheOrderOfTheirNames)
+TEST_F(RegEntryDlgControlsTests, ListsHoldEachTextOnceInTheOrderOfTheirTextsUnlessTheRowsHaveTheirOwn)
 {
     AddRegistration(QStringLiteral("C0001"), {{"VehType", "PS"}, {"VehBody", "VN"}});
     TfrmRegEntryDlg& dlg = Show();
@@ -213,10 +215,21 @@ TEST_F(RegEntryDlgControlsTests, ListsHoldEachTextOnceAndTheStatesInTheOrderOfTh
         EXPECT_FALSE(texts.isEmpty());
         EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(u'|').toStdString();
     }
-    const QStringList states = ItemTexts("dblcbOwnGarState");
-    QStringList sorted = states;
-    sorted.sort();
-    EXPECT_EQ(states, sorted);
+    // Lists shown by their texts stand in the order of those texts.
+    for (const char* combo : {"dblcbOwnGarState", "dblcbVehPrimColor", "dblcbVehBody", "dblcbVehMake", "dblcbPlateType"}) {
+        SCOPED_TRACE(combo);
+        const QStringList texts = ItemTexts(combo);
+        QStringList sorted = texts;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(texts, sorted);
+    }
+    // The odometer codes keep their own order.
+    QStringList codes;
+    db::Query* odometer = dmPELLOXTbls->qryOdoCode();
+    for (odometer->First(); !odometer->Eof(); odometer->Next())
+        codes << odometer->FieldByName(QStringLiteral("Description"))->AsString();
+    EXPECT_FALSE(codes.isEmpty());
+    EXPECT_EQ(ItemTexts("dblcbOdomCode"), codes);
     // The row's body code keeps its item.
     EXPECT_EQ(dlg.Form().Value(QStringLiteral("dblcbVehBody")), "VN");
     EXPECT_EQ(qobject_cast<QComboBox*>(Control("dblcbVehBody"))->currentText().section(u'|', 0, 0), "VAN");
