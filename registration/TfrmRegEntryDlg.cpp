@@ -245,6 +245,9 @@ void TfrmRegEntryDlg::BuildStatusPanel()
     addLabel(QStringLiteral("lblSaleType"), QStringLiteral("Sale Type:"));
     dblcbSaleType = new TMapComboBox(pnlStatus);
     dblcbSaleType->setObjectName(kSaleType);
+    // As on the pages: the wheel gives the combo no focus and changes nothing unless the
+    // clerk is in it.
+    dblcbSaleType->setFocusPolicy(Qt::StrongFocus);
     dblcbSaleType->installEventFilter(this);
     row->addWidget(dblcbSaleType);
     connect(dblcbSaleType, qOverload<int>(&QComboBox::activated), this,
@@ -572,6 +575,8 @@ bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == dblcbSaleType && event->type() == QEvent::Wheel && !dblcbSaleType->hasFocus())
+        return true;
     if (FormKeyPress(watched, event))
         return true;
     if (watched == pgcRegiEnt && event->type() == QEvent::KeyPress) {

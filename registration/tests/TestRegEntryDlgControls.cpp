@@ -201,6 +201,11 @@ TEST_F(RegEntryDlgControlsTests, TheWheelOverAComboTheClerkIsNotInScrollsThePage
     EnterControl("dblcbVehTransmission");
     wheel(combo);
     EXPECT_NE(combo->currentIndex(), index);
+    // The sale type of the status panel stands on no page: the wheel leaves it alone.
+    const int sale = dlg.dblcbSaleType->currentIndex();
+    wheel(dlg.dblcbSaleType);
+    EXPECT_EQ(dlg.dblcbSaleType->currentIndex(), sale);
+    EXPECT_EQ(Focused(), "dblcbVehTransmission");
 }
 
 // --- code lists -------------------------------------------------------------------------
