@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 QStringList EntryCodeListItems(const QString& listName, int variant)
 {
     const StringLibrary& library =
@@ -84,7 +86,15 @@ void FillEntryLookupCombo(TEntryForm& form, const QString& controlName,
     const QString display = control->lookupDisplay.isEmpty() ? key : control->lookupDisplay;
     if (key.isEmpty() || !list->FindField(key) || !list->FindField(display))
         return;
-    form.SetComboItems(controlName, EntryLookupItems(list, key, control->lookupDisplay));
+    QStringList items = EntryLookupItems(list, key, control->lookupDisplay);
+    // The clerk looks a text up by eye: a list shown by its texts stands in their order,
+    // unless its rows come in an order of their own (the odometer codes).
+    if (display != key && !control->rowOrder) {
+        std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+            return a.section(QLatin1Char('|'), 0, 0).compare(b.section(QLatin1Char('|'), 0, 0), Qt::CaseInsensitive) < 0;
+        });
+    }
+    form.SetComboItems(controlName, items);
 }
 
 db::DataSet* SharedEntryLookupTable(const QString& name)

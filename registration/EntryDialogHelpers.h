@@ -42,8 +42,9 @@ QStringList EntryLookupItems(db::DataSet* list, const QString& key, const QStrin
 void FillEntryCodeCombos(TEntryForm& form, const std::function<int(const TEntryControlDef&)>& variantOf);
 
 // Fills a look-up combo of the form from its look-up table (found by name through
-// tableOf) while that table is open. A table that lacks the key or display column leaves
-// the combo as it is.
+// tableOf) while that table is open; a list shown by a display column stands in the order
+// of its texts unless the control keeps the order of the rows. A table that lacks the
+// key or display column leaves the combo as it is.
 void FillEntryLookupCombo(TEntryForm& form, const QString& controlName,
                           const std::function<db::DataSet*(const QString&)>& tableOf);
 

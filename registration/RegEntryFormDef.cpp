@@ -22,6 +22,7 @@ struct Ctl {
     Ctl& Max(int length) { d.maxLength = length; return *this; }
     Ctl& Upper() { d.charCase = TEntryCase::Upper; return *this; }
     Ctl& Digits() { d.filter = TEntryFilter::Digits; return *this; }
+    Ctl& YesNo() { d.filter = TEntryFilter::YesNo; return *this; }
     Ctl& Codes(const QString& list, int variant = 0)
     {
         d.codeList = list;
@@ -36,6 +37,7 @@ struct Ctl {
         return *this;
     }
     Ctl& ReadOnly() { d.readOnly = true; return *this; }
+    Ctl& RowOrder() { d.rowOrder = true; return *this; }
     Ctl& On(TEntryEvent event, const QString& handler)
     {
         d.handlers.append({event, handler});
@@ -132,7 +134,7 @@ public:
             *this << Code(p.unitType, QStringLiteral("Unit type/Unit:"), {}, QStringLiteral("MAADUNITTBL"));
         if (!p.unit.isEmpty())
             *this << TextCombo(p.unit, QString()).Max(5).AddressKeys();
-        *this << TextCombo(p.zip, QStringLiteral("Zip:")).Max(9).On(E::Exit, zipExit);
+        *this << TextCombo(p.zip, QStringLiteral("Zip:")).Max(9).Digits().On(E::Exit, zipExit);
         Ctl city = TextCombo(p.city, QStringLiteral("City:")).Max(30).Upper();
         if (!cityKeyPress.isEmpty())
             city.On(E::KeyPress, cityKeyPress);
@@ -182,19 +184,19 @@ void AddVehiclePage(Builder& b)
              .Lookup("VehBodyTbl", "UserBodyCode", "BodyDescription").TableList()
       << Code("dblcbVehPrimColor", "Primary Color:", "VehPrimColor", "MABODYCOLORTBL").FixedList()
       << Code("dblcbVehSecondColor", "Second Color:", "VehSecondColor", "MABODYCOLORTBL").FixedList()
-      << Edit("odsfVehCyl", "Cylinders:", "VehCyl")
-      << Edit("odsfVehDoors", "Doors:", "VehDoors")
+      << Edit("odsfVehCyl", "Cylinders:", "VehCyl").Digits()
+      << Edit("odsfVehDoors", "Doors:", "VehDoors").Digits()
       << Code("dblcbVehTransmission", "Transmission:", "VehTransmission", "MAVEHICLETRANSTBL").FixedList()
       << Edit("odsfVehGW", "Gross Weight:", "VehGrossWeight").Digits()
              .On(E::UserValidation, "odsfVehGWUserValidation").On(E::Exit, "odsfVehGWExit")
       << Code("dblcbVehMotive", "Fuel:", "VehFuelType", "MAFUELTYPETBL").FixedList()
       << Edit("odsfVehStock", "Stock Number:", "VehStockNbr")
-      << Edit("odsfNoSeats", "Seats:", "VehSeats")
+      << Edit("odsfNoSeats", "Seats:", "VehSeats").Digits()
       << Number("odsfVehPassenger", "Passengers:", "VehPassenger")
       << Edit("odpfVehOdom", "Odometer:", "VehOdometer").Digits()
              .On(E::KeyPress, "odpfVehOdomKeyPress").On(E::Exit, "odpfVehOdomExit")
       << LookupCombo("dblcbOdomCode", "Odometer Code:", "OwnerZip")
-             .Lookup("qryOdoCode", "Code", "Description").TableList().On(E::Change, "dblcbOdomCodeChange");
+             .Lookup("qryOdoCode", "Code", "Description").RowOrder().TableList().On(E::Change, "dblcbOdomCodeChange");
 
     b.Group(QStringLiteral("gbTitle"), QStringLiteral(" Title "));
     b << Code("dblcbTitle1Brand", "Title Brand:", "Title1Brand", "MATLBRANDTBL").FixedList()
@@ -444,7 +446,7 @@ void AddLienPage(Builder& b)
     };
 
     b.Group(QStringLiteral("gbLien1"), QStringLiteral(" First Lienholder "));
-    b << Edit("odsfLiensAttached", "Lien Attached?  ( Y/N )", "LiensAttached").Max(1).Upper()
+    b << Edit("odsfLiensAttached", "Lien Attached?  ( Y/N )", "LiensAttached").Max(1).Upper().YesNo()
              .On(E::Change, "xmitDisable");
     lienCombos("Lien1", "LienNamePress", "dblcbLien1NameCloseUp", "dblcbLien1NameExit");
     b.Address(PanelOf("pnlLien1"), "gbLien1", "Address:", "dblcbLien1ZipExit", "NameKeyPress", {});

@@ -154,7 +154,7 @@ TEntryFormDef Build()
       << Edit("odsfOwnerAddr2", "", "OwnerAddr2").AddressKeys()
       << Text("cbxOwnerCity", "City:", "OwnerCity").AddressKeys().On(E::Exit, "cbxOwnerCityExit")
       << Text("dblcbOwnerState", "State:", "OwnerState").Max(2).Upper()
-      << Text("dblcbOwner1Zip", "Zip:", "OwnerZip").On(E::Exit, "dblcbOwner1ZipExit")
+      << Text("dblcbOwner1Zip", "Zip:", "OwnerZip").Digits().On(E::Exit, "dblcbOwner1ZipExit")
       << Text("cbxOwnerCounty", "Garage:", "VehGarCounty").Upper().On(E::Exit, "cbxOwnerCountyExit");
 
     b.Page("tsLesseeSheet", "Lessee", 830);
@@ -171,7 +171,7 @@ TEntryFormDef Build()
       << Edit("odsfLesseeAddr1", "Address:", "LesseeAddr1").AddressKeys()
       << Edit("odsfLesseeCity", "City:", "LesseeCity").AddressKeys().On(E::Exit, "odsfLesseeCityExit")
       << Code("dblcbLesseeState", "State:", "LesseeState", "STATESTBL").Combo(nullptr)
-      << Text("dblcbLesseeZip", "Zip:", "LesseeZip").On(E::Exit, "dblcbLesseeZipExit")
+      << Text("dblcbLesseeZip", "Zip:", "LesseeZip").Digits().On(E::Exit, "dblcbLesseeZipExit")
       << Text("cbxLesseeCounty", "Garage:", "VehGarCounty").Upper().On(E::Exit, "cbxLesseeCountyExit");
 
     b.Page("tsLienSheet", "Insurance/Lien", 840);
@@ -181,7 +181,7 @@ TEntryFormDef Build()
       << Edit("odsfLien1Addr1", "Address:", "Lien1Addr1").AddressKeys()
       << Edit("odsfLien1City", "City:", "Lien1City").AddressKeys()
       << Code("dblcbLien1State", "State:", "Lien1State", "STATESTBL").Combo(nullptr)
-      << Text("dblcbLien1Zip", "Zip:", "Lien1Zip").On(E::Exit, "dblcbLien1ZipExit")
+      << Text("dblcbLien1Zip", "Zip:", "Lien1Zip").Digits().On(E::Exit, "dblcbLien1ZipExit")
       << Edit("odpfLien1Code", "Code:", "Lien1Code").Mask(">A99999").Max(6).Upper()
              .On(E::UserValidation, "odpfLien1CodeUserValidation");
     b.Group("gbInsurance", " Insurance ");

@@ -806,16 +806,9 @@ void TRegEntryParties::ShowGaragePanel(bool owner)
         ownerGarage->setVisible(owner);
     if (lesseeGarage)
         lesseeGarage->setVisible(!owner);
-
-    // The address group holding the visible garage panel is the taller one.
-    const auto setHeight = [this](const QString& panel, int height) {
-        const TEntryGroupDef* group = m_form.Definition().Group(panel);
-        QWidget* box = group && !group->parent.isEmpty() ? m_form.Widget(group->parent) : nullptr;
-        if (box)
-            box->setFixedHeight(height);
-    };
-    setHeight(kOwnerGarage, owner ? 222 : 135);
-    setHeight(kLesseeGarage, owner ? 135 : 222);
+    // The address groups take the height their panels need: the one that holds the
+    // visible garage panel grows by it, the other gives it back. A fixed height would
+    // squeeze the mailing and residential panels of a page laid out by its contents.
 
     ShowEntry(TBlobAddress::Garage, owner);
 }

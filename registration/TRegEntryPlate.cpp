@@ -1,6 +1,7 @@
 #include "TRegEntryPlate.h"
 
 #include "InvPlateAssignment.h"
+#include "TPlateReservation.h"
 #include "TdmPELLOXInv.h"
 #include "TfrmInvCorrection.h"
 #include "TfrmRegEntryDlg.h"
@@ -68,7 +69,6 @@ void TRegEntryPlate::RegisterHandlers()
     // takes the focus, so that a close-up can tell whether the clerk chose another one.
     if (QWidget* location = form.Widget(kLocation))
         location->installEventFilter(this);
-    m_dialog.onCancelRestorePlates = [this] { RestoreReturnedPlates(); };
 }
 
 bool TRegEntryPlate::eventFilter(QObject* watched, QEvent* event)
@@ -85,7 +85,7 @@ bool TRegEntryPlate::eventFilter(QObject* watched, QEvent* event)
 
 bool TRegEntryPlate::LocateItem(const QString& serial) const
 {
-    return !serial.isEmpty() && dmPELLOXInv && dmPELLOXInv->LocateRegtItem(serial);
+    return m_dialog.Plates().Locate(serial);
 }
 
 QString TRegEntryPlate::ItemText(const char* column) const
@@ -95,8 +95,7 @@ QString TRegEntryPlate::ItemText(const char* column) const
 
 bool TRegEntryPlate::ReservedForThisRow(const QString& serial) const
 {
-    return LocateItem(serial) && ItemText("IvStat") == QLatin1String("R")
-           && ItemText("IvControlID") == m_dialog.Text(QStringLiteral("Control"));
+    return m_dialog.Plates().ReservedFor(serial, m_dialog.Text(QStringLiteral("Control")));
 }
 
 void TRegEntryPlate::SetPlateNo(const QString& plate)
@@ -112,19 +111,13 @@ void TRegEntryPlate::SetPlateNo(const QString& plate)
 
 QString TRegEntryPlate::ReserveCurrentItem(const QString& previousHeld)
 {
-    QString answer;
-    InvReserveRegtItem(m_dialog.RegtTable(), answer);
-    if (!answer.isEmpty()) {
-        m_dialog.SetHeldPlate(answer);
-        return answer;
-    }
-    // Refused (the inventory said why). A plate still reserved for this row stays held
-    // and in the field: forgetting it would leave it reserved with no row naming it, and
-    // the row would name a plate that is not its own.
-    const QString kept = ReservedForThisRow(previousHeld) ? previousHeld : QString();
-    m_dialog.SetHeldPlate(kept);
-    SetPlateNo(kept);
-    return {};
+    TPlateReservation& plates = m_dialog.Plates();
+    const QString answer = plates.ReserveCurrent(previousHeld, m_dialog.Text(QStringLiteral("Control")));
+    // Refused (the inventory said why): the row names what is still held for it, so that
+    // it never names a plate that is not its own.
+    if (answer.isEmpty())
+        SetPlateNo(plates.Held());
+    return answer;
 }
 
 bool TRegEntryPlate::CompanyKeepsNoStock() const
@@ -149,9 +142,14 @@ void TRegEntryPlate::odsfPlateNoEnter()
     const bool empty = field ? field->text().isEmpty() : m_dialog.Text(QStringLiteral("PlateNo")).isEmpty();
     if (empty && !m_backFromPlateChange && newIssue && !CompanyKeepsNoStock()) {
         // The next plate of the type from the stock of the plate location.
+        // Entering the field again finds the stock as empty as before: the clerk hears it
+        // once per plate type chosen.
         QString serial;
         const QString type = m_dialog.Text(QStringLiteral("PlateTypeKELB"));
-        if (InvFindNextAvailable(row, type, serial, true) != 0 && LocateItem(serial) && m_dialog.EnsureEdit()) {
+        int found = InvFindNextAvailable(row, type, serial, false);
+        if (found == 0 && m_dialog.Plates().TellNoStock(type))
+            found = InvFindNextAvailable(row, type, serial, true);
+        if (found != 0 && LocateItem(serial) && m_dialog.EnsureEdit()) {
             const QString answer = ReserveCurrentItem(m_dialog.HeldPlate());
             if (!answer.isEmpty()) {
                 SetPlateNo(answer);
@@ -187,12 +185,8 @@ void TRegEntryPlate::odsfPlateNoExit()
     // but only while the inventory still holds it for this registration (it is returned
     // once, however often the field is left).
     if (!newIssue) {
-        if (m_dialog.TransTypeAtLoad() == kNewIssue && ReservedForThisRow(loaded)) {
-            QString serial = loaded;
-            InvReturnRegtItem(row, serial);
-            if (!serial.isEmpty())
-                m_returnedPlates.insert(loaded);
-        }
+        if (m_dialog.TransTypeAtLoad() == kNewIssue)
+            m_dialog.Plates().ReturnStockPlateAtLoad(m_dialog.Text(QStringLiteral("Control")));
         return;
     }
 
@@ -412,17 +406,4 @@ void TRegEntryPlate::dblcbLocationExit()
         m_dialog.ClearPlate(kClearWithType);
 }
 
-// --- cancel -----------------------------------------------------------------------------
 
-void TRegEntryPlate::RestoreReturnedPlates()
-{
-    const QSet<QString> returned = std::exchange(m_returnedPlates, {});
-    if (!m_dialog.RegtTable().Active())
-        return;
-    // Only a plate the cancelled row names again is taken back for it.
-    const QString plate = m_dialog.Text(QStringLiteral("PlateNo"));
-    if (!returned.contains(plate) || !LocateItem(plate))
-        return;
-    QString serial;
-    InvReserveRegtItem(m_dialog.RegtTable(), serial);
-}

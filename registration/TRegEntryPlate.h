@@ -10,10 +10,10 @@
 // the held one. Every other transaction type keeps the customer's own plate, and a
 // registration that was a New Issue when the window opened gives its stock plate back.
 //
-// The window keeps the held plate, the plate at load and the swapped mark (Finish and
-// Cancel settle them); this class keeps what only its handlers need. Plates of the row
-// that it returned to stock are reserved again when the clerk cancels: the cancelled row
-// names them again.
+// The window's plate bookkeeping (TPlateReservation) keeps the held plate, the plate at
+// load, the swapped mark and the row's plates given back to stock (Finish and Cancel
+// settle them); this class keeps what only its handlers need. When the plate type's
+// stock is empty the clerk is told once per plate type chosen, not at every entry.
 
 #include <QObject>
 #include <QSet>
@@ -60,10 +60,6 @@ public:
     void dblcbLocationCloseUp();
     void dblcbLocationExit();
 
-    // Cancel discarded the row's edits: the plates of the row this window returned to
-    // stock are reserved for it again.
-    void RestoreReturnedPlates();
-
     bool PlateTypeChanged() const { return m_plateTypeChanged; }
     bool TransTypeChanged() const { return m_transTypeChanged; }
     bool BackFromPlateChange() const { return m_backFromPlateChange; }
@@ -89,5 +85,4 @@ private:
     bool m_transTypeChanged = false;      // the transaction type combo changed with the focus
     bool m_backFromPlateChange = false;   // the plate-change dialog was just shown
     QString m_locationSeen;               // the location combo's value when last entered or closed
-    QSet<QString> m_returnedPlates;       // plates of the row given back to stock here
 };

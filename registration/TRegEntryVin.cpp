@@ -142,11 +142,14 @@ void TRegEntryVin::VinExit(Field field)
             if (RowText(QStringLiteral("TransType")) != QLatin1String("NA")) {
                 if (ShowMessageYesNo(error + QStringLiteral("\n\rAccept anyway?"), mtConfirmation) == mrNo) {
                     m_refused[field] = true;
+                    // Kept in the field for correcting, never stored.
+                    m_form.RefuseValue(QString::fromLatin1(c.vin));
                     SendBack(field);
                 }
             } else {
                 // A New Issue goes out with a VIN that passes.
                 m_refused[field] = true;
+                m_form.RefuseValue(QString::fromLatin1(c.vin));
                 ShowMessageOk(error, mtError);
                 SendBack(field);
             }
@@ -171,21 +174,30 @@ void TRegEntryVin::FillVehicleFromVin()
     case 'T': vehType = QStringLiteral("TK"); break;
     default: break;
     }
-    WriteField(QStringLiteral("VehType"), vehType);
-    // The type combo shows the decoded type itself; a type its list does not hold would
-    // leave it empty and the next commit would empty the stored type: then it shows the
-    // stored one.
-    m_form.SetValue(QStringLiteral("dblcbVehRegtType"), type);
-    if (m_form.Value(QStringLiteral("dblcbVehRegtType")) != type)
-        m_form.ShowField(QStringLiteral("VehType"));
-    WriteField(QStringLiteral("VehBody"), decoder.GetVinValue(QStringLiteral("Body")));
-    WriteField(QStringLiteral("VehMake"), decoder.GetVinValue(QStringLiteral("Make")));
-    WriteField(QStringLiteral("VehYear"), decoder.GetVinValue(QStringLiteral("Year")));
-    WriteField(QStringLiteral("VehModel"), decoder.GetVinValue(QStringLiteral("FullModel")));
-    WriteField(QStringLiteral("VehCyl"), decoder.GetVinValue(QStringLiteral("Cylinders")));
-    WriteField(QStringLiteral("VehDoors"), decoder.GetVinValue(QStringLiteral("Doors")));
+    if (!vehType.isEmpty()) {
+        WriteDecoded(QStringLiteral("VehType"), vehType);
+        // The type combo shows the decoded type itself; a type its list does not hold
+        // would leave it empty and the next commit would empty the stored type: then it
+        // shows the stored one.
+        m_form.SetValue(QStringLiteral("dblcbVehRegtType"), type);
+        if (m_form.Value(QStringLiteral("dblcbVehRegtType")) != type)
+            m_form.ShowField(QStringLiteral("VehType"));
+    }
+    WriteDecoded(QStringLiteral("VehBody"), decoder.GetVinValue(QStringLiteral("Body")));
+    WriteDecoded(QStringLiteral("VehMake"), decoder.GetVinValue(QStringLiteral("Make")));
+    WriteDecoded(QStringLiteral("VehYear"), decoder.GetVinValue(QStringLiteral("Year")));
+    WriteDecoded(QStringLiteral("VehModel"), decoder.GetVinValue(QStringLiteral("FullModel")));
+    WriteDecoded(QStringLiteral("VehCyl"), decoder.GetVinValue(QStringLiteral("Cylinders")));
+    WriteDecoded(QStringLiteral("VehDoors"), decoder.GetVinValue(QStringLiteral("Doors")));
     if (Global && Global->GetImportFuel())
-        WriteField(QStringLiteral("VehFuelType"), decoder.GetVinValue(QStringLiteral("Fuel")));
+        WriteDecoded(QStringLiteral("VehFuelType"), decoder.GetVinValue(QStringLiteral("Fuel")));
+}
+
+void TRegEntryVin::WriteDecoded(const QString& column, const QString& value)
+{
+    // What the decoder does not tell stays as the clerk or an earlier decode left it.
+    if (!value.trimmed().isEmpty())
+        WriteField(column, value);
 }
 
 void TRegEntryVin::FillTradeInFromVin(Field field)
@@ -193,10 +205,10 @@ void TRegEntryVin::FillTradeInFromVin(Field field)
     const FieldControls& c = Controls(field);
     IVinServices& decoder = VinServices();
     // The trade-in's type takes the decoder's code as it comes.
-    WriteField(QString::fromLatin1(c.typeColumn), decoder.GetVinValue(QStringLiteral("Type")));
-    WriteField(QString::fromLatin1(c.modelColumn), decoder.GetVinValue(QStringLiteral("FullModel")));
-    WriteField(QString::fromLatin1(c.makeColumn), decoder.GetVinValue(QStringLiteral("Make")));
-    WriteField(QString::fromLatin1(c.yearColumn), decoder.GetVinValue(QStringLiteral("Year")));
+    WriteDecoded(QString::fromLatin1(c.typeColumn), decoder.GetVinValue(QStringLiteral("Type")));
+    WriteDecoded(QString::fromLatin1(c.modelColumn), decoder.GetVinValue(QStringLiteral("FullModel")));
+    WriteDecoded(QString::fromLatin1(c.makeColumn), decoder.GetVinValue(QStringLiteral("Make")));
+    WriteDecoded(QString::fromLatin1(c.yearColumn), decoder.GetVinValue(QStringLiteral("Year")));
 }
 
 void TRegEntryVin::SendBack(Field field)

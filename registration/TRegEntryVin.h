@@ -15,7 +15,9 @@
 // (VinServices()) and its values fill the vehicle (or the trade-in); a VIN the decoder
 // cannot read gives the information "VIN is not completely valid". An invalid VIN may be
 // kept on answering Yes to "<error>\n\rAccept anyway?", except on a New Issue (TransType
-// "NA"), where an error box shows the check's error and the VIN must be corrected. The
+// "NA"), where an error box shows the check's error and the VIN must be corrected. A
+// refused VIN stays in the field for correcting but is never stored: the row keeps the
+// VIN it had. A decoded value the decoder leaves empty does not empty its field. The
 // vehicle VIN also enables ("Inquiry" for a valid VIN) or disables its Inquiry button,
 // unless the vehicle is new (VehNewUsed "N").
 
@@ -63,6 +65,8 @@ private:
     db::DataSet* Row() const;
     QString RowText(const QString& column) const;
     void WriteField(const QString& column, const QString& value);
+    // A decoded value; an empty one leaves the column as it is.
+    void WriteDecoded(const QString& column, const QString& value);
     void FillTradeInFromVin(Field field);
     // The Vehicle page and the field take the focus once the focus move in progress is done.
     void SendBack(Field field);

@@ -7,7 +7,9 @@
 #include "RegEntryPreparation.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TPlateReservation.h"
 #include "TRegEntryPicks.h"
+#include "TRegtRowGuard.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
@@ -31,6 +33,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/PromptService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +89,8 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
     setProperty("helpContext", 202);
     m_ownController = OwnEntryControllerWhenNoShared();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
+    m_plates = std::make_unique<TPlateReservation>(RegtTable());
+    m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
     BuildFrame();
     RegisterHandlers();
     FormCreate();
@@ -108,6 +113,31 @@ TfrmRegEntryDlg::~TfrmRegEntryDlg()
     }
     if (m_form)
         m_form->Bind(nullptr);
+}
+
+const QString& TfrmRegEntryDlg::PlateAtLoad() const
+{
+    return m_plates->PlateAtLoad();
+}
+
+const QString& TfrmRegEntryDlg::HeldPlate() const
+{
+    return m_plates->Held();
+}
+
+void TfrmRegEntryDlg::SetHeldPlate(const QString& plate)
+{
+    m_plates->SetHeld(plate);
+}
+
+bool TfrmRegEntryDlg::PlateSwapped() const
+{
+    return m_plates->Swapped();
+}
+
+void TfrmRegEntryDlg::SetPlateSwapped(bool swapped)
+{
+    m_plates->SetSwapped(swapped);
 }
 
 TEntryController* TfrmRegEntryDlg::EntryController() const
@@ -170,6 +200,7 @@ void TfrmRegEntryDlg::BuildFrame()
 
     m_form->SetEntryController(EntryController());
     m_form->Bind(&RegtTable());
+    m_form->SetWriteCheck([this] { return m_rowGuard->StandOnOwnRow(); });
     m_form->SetBrowseReadOnly(true);
 
     connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
@@ -214,6 +245,9 @@ void TfrmRegEntryDlg::BuildStatusPanel()
     addLabel(QStringLiteral("lblSaleType"), QStringLiteral("Sale Type:"));
     dblcbSaleType = new TMapComboBox(pnlStatus);
     dblcbSaleType->setObjectName(kSaleType);
+    // As on the pages: the wheel gives the combo no focus and changes nothing unless the
+    // clerk is in it.
+    dblcbSaleType->setFocusPolicy(Qt::StrongFocus);
     dblcbSaleType->installEventFilter(this);
     row->addWidget(dblcbSaleType);
     connect(dblcbSaleType, qOverload<int>(&QComboBox::activated), this,
@@ -415,6 +449,10 @@ void TfrmRegEntryDlg::FillLookupCombo(const QString& controlName)
 
 void TfrmRegEntryDlg::FormActivate()
 {
+    // Another window moved the shared cursor meanwhile: what the cursor shows now is not
+    // this window's row, and nothing is written into it or shown from it.
+    if (!m_rowGuard->OnOwnRow())
+        return;
     if (Editing())
         m_form->CommitAll();
     RefreshScreenState();
@@ -428,7 +466,7 @@ void TfrmRegEntryDlg::FormClose()
 {
     db::DataSet& row = RegtTable();
     // 1. Nobody is logged on any more: the plate swapped in here goes back to stock.
-    if (!LoggedOn && m_plateSwapped) {
+    if (!LoggedOn && PlateSwapped()) {
         row.DisableControls();
         try {
             // What was typed since the last save is discarded, not posted by the search.
@@ -438,7 +476,8 @@ void TfrmRegEntryDlg::FormClose()
                 row.Open();
             if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_controlAtLoad})) {
                 row.Edit();
-                SetText(QStringLiteral("PlateNo"), m_heldPlate);
+                SetText(QStringLiteral("PlateNo"), HeldPlate());
+                m_rowGuard->Remember();
                 CancelRegistration(false);
             }
             row.Close();
@@ -451,8 +490,9 @@ void TfrmRegEntryDlg::FormClose()
     // 2. Closed by the close box or by the main window: saved like Finish.
     if (!m_finished && !m_cancelled)
         SaveRegistration(false);
-    // The row is not left in edit state: its record lock would outlive the window.
-    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
+    // The row is not left in edit state: its record lock would outlive the window. (A row
+    // the cursor stands on that is not this window's own is not this window's to touch.)
+    if (row.Active() && m_rowGuard->OnOwnRow() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
     // 3.
     CloseLookupTables();
@@ -527,6 +567,16 @@ void TfrmRegEntryDlg::keyReleaseEvent(QKeyEvent* event)
 
 bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == odsfDealerNbr && event->type() == QEvent::KeyPress) {
+        // A number field: another character is refused with a beep, as in the pages.
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && (typed.at(0) < QLatin1Char('0') || typed.at(0) > QLatin1Char('9'))) {
+            Prompts().Beep();
+            return true;
+        }
+    }
+    if (watched == dblcbSaleType && event->type() == QEvent::Wheel && !dblcbSaleType->hasFocus())
+        return true;
     if (FormKeyPress(watched, event))
         return true;
     if (watched == pgcRegiEnt && event->type() == QEvent::KeyPress) {
@@ -607,6 +657,7 @@ void TfrmRegEntryDlg::PageChanged(int index)
 
 void TfrmRegEntryDlg::ShowStatusFields()
 {
+    m_dealerNbrRefused = false;
     m_shownDealerNbr = Text(QStringLiteral("DealerSaleNbr"));
     odsfDealerNbr->setText(m_shownDealerNbr);
     dblcbSaleType->SelectCode(Text(QStringLiteral("DealerSale")));
@@ -617,7 +668,9 @@ void TfrmRegEntryDlg::CommitStatusFields()
 {
     if (!RegtTable().Active())
         return;
-    if (odsfDealerNbr->text() != m_shownDealerNbr && odsfDealerNbr->isEnabled() && !odsfDealerNbr->isReadOnly()) {
+    // A dealer number its check refused is not written.
+    if (odsfDealerNbr->text() != m_shownDealerNbr && odsfDealerNbr->isEnabled() && !odsfDealerNbr->isReadOnly()
+        && !m_dealerNbrRefused) {
         if (EnsureEdit()) {
             SetText(QStringLiteral("DealerSaleNbr"), odsfDealerNbr->text());
             m_shownDealerNbr = odsfDealerNbr->text();
@@ -634,7 +687,8 @@ bool TfrmRegEntryDlg::DealerNumberAccepted()
     // odsfDealerNbrUserValidation: a dealer number has all 9 digits.
     const QString text = odsfDealerNbr->text();
     TEntryController* controller = EntryController();
-    if (!text.isEmpty() && text.size() < 9) {
+    m_dealerNbrRefused = !text.isEmpty() && text.size() < 9;
+    if (m_dealerNbrRefused) {
         SetEntryFieldErrorText(-32567, controller);
         controller->ReportFieldError(odsfDealerNbr, -32567);
         odsfDealerNbr->setFocus(Qt::OtherFocusReason);

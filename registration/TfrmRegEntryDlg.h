@@ -13,11 +13,13 @@
 // registration definition table (RegEntryFormDef) by TEntryForm; the dialog registers
 // its handlers with the form by name.
 //
-// The dialog never moves the shared cursor except through New. What it remembers beside
-// the row: the control number and the plate when the row was loaded (after creation,
-// Transmit and New), the plate it holds reserved in the inventory, whether that plate was
-// swapped, and whether Finish or Cancel closed it. Finish, Cancel and the window's close
-// settle the plate reservation with the inventory.
+// The dialog never moves the shared cursor except through New, and back onto its own row
+// when another window moved it (TRegtRowGuard: before every write; a row deleted
+// meanwhile gets no write). What it remembers beside the row: the control number and the
+// plate when the row was loaded (after creation, Transmit and New), the plate it holds
+// reserved in the inventory, whether that plate was swapped (TPlateReservation), and
+// whether Finish or Cancel closed it. Finish, Cancel and the window's close settle the
+// plate reservation with the inventory; Finish settles and saves in one transaction.
 //
 // Closing the window any other way than Finish or Cancel saves like Finish. A closed
 // dialog never leaves the row in edit state (which would keep the record lock without a
@@ -49,8 +51,10 @@ class QToolButton;
 class TEntryController;
 class TEntryForm;
 class TMapComboBox;
+class TPlateReservation;
 class TRegEntryParties;
 class TRegEntryLookups;
+class TRegtRowGuard;
 struct TEntryEventArgs;
 class TfrmRegEntryDlg;
 
@@ -191,17 +195,19 @@ public:
 
     // --- the working state ---
     const QString& ControlAtLoad() const { return m_controlAtLoad; }
-    const QString& PlateAtLoad() const { return m_plateAtLoad; }
-    const QString& HeldPlate() const { return m_heldPlate; }
-    void SetHeldPlate(const QString& plate) { m_heldPlate = plate; }
-    bool PlateSwapped() const { return m_plateSwapped; }
-    void SetPlateSwapped(bool swapped) { m_plateSwapped = swapped; }
+    // The plate bookkeeping with the inventory (plate at load, held plate, swapped mark).
+    TPlateReservation& Plates() const { return *m_plates; }
+    const QString& PlateAtLoad() const;
+    const QString& HeldPlate() const;
+    void SetHeldPlate(const QString& plate);
+    bool PlateSwapped() const;
+    void SetPlateSwapped(bool swapped);
     const QString& TransTypeAtLoad() const { return m_transTypeAtLoad; }
     bool Finished() const { return m_finished; }
     bool Cancelled() const { return m_cancelled; }
-    // Run by Cancel once the row's edits are discarded (and its control number is back):
-    // the plate handlers reserve again the row's plates they returned to stock.
-    std::function<void()> onCancelRestorePlates;
+    // The window's own row on the shared cursor: every write of the window first puts the
+    // cursor back on it; a row gone meanwhile gets no write (the clerk is told).
+    TRegtRowGuard& RowGuard() const { return *m_rowGuard; }
 
     // The combo boxes' Enter protocol, shared by every combo handler of the dialog: Enter
     // was pressed in a combo box, a combo box's list is open, the form's Enter-moves-on
@@ -304,13 +310,12 @@ private:
     std::unique_ptr<TRegEntryLookups> m_lookups;
     std::unique_ptr<TEntryController> m_ownController;
     std::unique_ptr<db::Table> m_kelbCompany;
+    std::unique_ptr<TPlateReservation> m_plates;
+    std::unique_ptr<TRegtRowGuard> m_rowGuard;
     QList<db::DataSet*> m_openedLookups;
     TEntryMark m_mark = TEntryMark::None;
 
     QString m_controlAtLoad;
-    QString m_plateAtLoad;
-    QString m_heldPlate;
-    bool m_plateSwapped = false;
     QString m_transTypeAtLoad;
     bool m_finished = false;
     bool m_cancelled = false;
@@ -320,5 +325,6 @@ private:
     QString m_rememberedComboValue;
     QString m_lastTemplateName;
     QString m_shownDealerNbr;
+    bool m_dealerNbrRefused = false;   // the dealer number's check refused what it holds
     QPointer<QWidget> m_lastField;
 };

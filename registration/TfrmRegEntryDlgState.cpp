@@ -6,6 +6,7 @@
 
 #include "InvPlateAssignment.h"
 #include "RegEntryPreparation.h"
+#include "TPlateReservation.h"
 #include "TRegEntryFields.h"
 #include "TRegEntryInquiries.h"
 #include "TRegEntryLookups.h"
@@ -15,6 +16,7 @@
 #include "TRegEntryPicks.h"
 #include "TRegEntryPlate.h"
 #include "TRegEntryVin.h"
+#include "TRegtRowGuard.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "Validation.h"
@@ -401,14 +403,10 @@ void TfrmRegEntryDlg::ClearPlate(int mode)
         SetText(QStringLiteral("PlateType"), QString());
         SetText(QStringLiteral("PlateTypeKELB"), QString());
     }
-    const QString plate = Text(QStringLiteral("PlateNo"));
-    if (!plate.isEmpty() && dmPELLOXInv && dmPELLOXInv->LocateRegtItem(plate)) {
-        if (plate != m_plateAtLoad) {
-            QString serial = plate;
-            InvReturnRegtItem(RegtTable(), serial);
-        }
-        m_heldPlate.clear();
-    }
+    m_plates->ClearPlate(Text(QStringLiteral("PlateNo")));
+    // Another plate type (or transaction type, or location) is another choice: the clerk
+    // hears again when it has no plate in stock.
+    m_plates->PlateTypeChosen();
     SetText(QStringLiteral("PlateNo"), QString());
     SetText(QStringLiteral("PlateColor"), QString());
     RegtTable().FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
@@ -432,13 +430,8 @@ void TfrmRegEntryDlg::RememberControlAndPlate()
 {
     m_controlAtLoad = Text(QStringLiteral("Control"));
     osfControl->setText(m_controlAtLoad);
-    m_heldPlate.clear();
-    m_plateAtLoad.clear();
-    const QString plate = Text(QStringLiteral("PlateNo"));
-    if (!plate.isEmpty()) {
-        m_heldPlate = plate;
-        m_plateAtLoad = plate;
-    }
+    m_plates->Load(Text(QStringLiteral("PlateNo")));
+    m_rowGuard->Remember();
 }
 
 void TfrmRegEntryDlg::SetBirthDateEpoch()

@@ -7,6 +7,9 @@
 #include "InvPlateAssignment.h"
 #include "RegEntryPreparation.h"
 #include "RegTemplateSave.h"
+#include "TInvStock.h"
+#include "TPlateReservation.h"
+#include "TRegtRowGuard.h"
 #include "TRegEntryParties.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
@@ -23,6 +26,7 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
@@ -52,28 +56,37 @@ void TfrmRegEntryDlg::PrepareAndValidate()
 
 void TfrmRegEntryDlg::SaveRegistration(bool close)
 {
-    // 1. The exit and validation of the control being left run first.
-    LeaveFocusedControl();
     db::DataSet& row = RegtTable();
-    if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
-        // Settle the plate reservation.
-        const QString plate = Text(QStringLiteral("PlateNo"));
-        if (m_plateSwapped) {
-            if (!plate.isEmpty() && plate != m_plateAtLoad && !m_plateAtLoad.isEmpty())
-                ReturnPlateToStock(m_plateAtLoad);
-            else if (plate.isEmpty() && !m_heldPlate.isEmpty())
-                ReturnPlateToStock(m_heldPlate);
-            else if (plate.isEmpty() && !m_plateAtLoad.isEmpty())
-                ReturnPlateToStock(m_plateAtLoad);
-        } else if (plate.isEmpty() && !m_plateAtLoad.isEmpty()) {
-            ReturnPlateToStock(m_plateAtLoad);
+    // Another window may have moved the shared cursor: the save goes to this window's own
+    // row, and nowhere when that row is gone.
+    if (row.Active() && m_rowGuard->StandOnOwnRow()) {
+        // 1. The exit and validation of the control being left run first.
+        LeaveFocusedControl();
+        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
+            // The plate settlement, the messages of the validation and the row are saved
+            // together or not at all; a failed save leaves the plates as they were held.
+            const TPlateReservation before = *m_plates;
+            try {
+                std::unique_ptr<TInvStock::MomentScope> moment;
+                if (dmPELLOXInv)
+                    moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
+                db::Transaction job(*dmPELLOXRegt->MARegt());
+                m_plates->SettleOnFinish(Text(QStringLiteral("PlateNo")));
+                PrepareAndValidate();
+                row.Post();
+                job.Commit();
+            } catch (...) {
+                *m_plates = before;
+                if (dmPELLOXInv)
+                    dmPELLOXInv->RefreshStockDataSets();
+                throw;
+            }
+            // A control number changed and posted is now the row's own.
+            m_rowGuard->Remember();
+            if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+                row.Edit();
+            ShowRow();
         }
-
-        PrepareAndValidate();
-        row.Post();
-        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
-            row.Edit();
-        ShowRow();
     }
     // 3.
     if (close) {
@@ -84,20 +97,12 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
 
 void TfrmRegEntryDlg::ReturnPlateToStock(const QString& plate)
 {
-    // A plate the inventory does not know is skipped without a word.
-    if (plate.isEmpty() || !dmPELLOXInv || !dmPELLOXInv->LocateRegtItem(plate))
-        return;
-    QString serial = plate;
-    InvReturnRegtItem(RegtTable(), serial);
-    if (plate == m_heldPlate)
-        m_heldPlate.clear();
+    m_plates->Return(plate);
 }
 
 QString TfrmRegEntryDlg::InventoryStatus(const QString& plate) const
 {
-    if (plate.isEmpty() || !dmPELLOXInv || !dmPELLOXInv->LocateRegtItem(plate))
-        return {};
-    return dmPELLOXInv->InvDetailRegtTbl()->FieldByName(QStringLiteral("IvStat"))->AsString();
+    return m_plates->Status(plate);
 }
 
 void TfrmRegEntryDlg::PrepareForHost(bool withLesseeCount)
@@ -130,11 +135,11 @@ void TfrmRegEntryDlg::btnCancelClick()
 void TfrmRegEntryDlg::CancelRegistration(bool close)
 {
     db::DataSet& row = RegtTable();
-    if (row.Active()) {
+    // Another window may have moved the shared cursor: the cancel goes to this window's
+    // own row (never another one's control number), and nowhere when that row is gone.
+    if (row.Active() && m_rowGuard->StandOnOwnRow()) {
         // 1. A plate taken in this dialog goes back.
-        const QString plate = Text(QStringLiteral("PlateNo"));
-        if (m_plateSwapped && !plate.isEmpty() && plate != m_plateAtLoad)
-            ReturnPlateToStock(plate);
+        m_plates->ReturnTakenOnCancel(Text(QStringLiteral("PlateNo")));
         // 2.
         if (Editing())
             row.Cancel();
@@ -147,10 +152,10 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
             SetText(QStringLiteral("Control"), m_controlAtLoad);
             MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
             row.Post();
+            m_rowGuard->Remember();
         }
         // The row's plates returned to stock in this window are its own again.
-        if (onCancelRestorePlates)
-            onCancelRestorePlates();
+        m_plates->RestoreReturned(Text(QStringLiteral("PlateNo")));
         // 4. A plate destroyed, missing or sold meanwhile is no longer this row's.
         const QString kept = Text(QStringLiteral("PlateNo"));
         const QString status = InventoryStatus(kept);
@@ -188,8 +193,10 @@ void TfrmRegEntryDlg::MovePlateToControl(const QString& control, const QString& 
 void TfrmRegEntryDlg::osfControlExit()
 {
     const QString typed = osfControl->text();
+    if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
+        return;
     const QString current = Text(QStringLiteral("Control"));
-    if (typed == current || !RegtTable().Active())
+    if (typed == current)
         return;
     if (typed.isEmpty()) {
         osfControl->setText(current);
@@ -225,7 +232,7 @@ bool TfrmRegEntryDlg::NoFieldErrorPending()
 
 void TfrmRegEntryDlg::btnValidateClick()
 {
-    if (!NoFieldErrorPending())
+    if (!m_rowGuard->StandOnOwnRow() || !NoFieldErrorPending())
         return;
     db::DataSet& row = RegtTable();
     if (!EnsureEdit())
@@ -239,7 +246,7 @@ void TfrmRegEntryDlg::btnValidateClick()
 
 void TfrmRegEntryDlg::btnTransmitClick()
 {
-    if (!NoFieldErrorPending())
+    if (!m_rowGuard->StandOnOwnRow() || !NoFieldErrorPending())
         return;
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;

@@ -35,6 +35,8 @@ bool EntryFilterAccepts(TEntryFilter filter, QChar c)
         return (IsAsciiLetter(c) || IsAsciiDigit(c)) && u != QLatin1Char('I') && u != QLatin1Char('O')
             && u != QLatin1Char('Q');
     }
+    case TEntryFilter::YesNo:
+        return c == QLatin1Char('Y') || c == QLatin1Char('N');
     }
     return true;
 }

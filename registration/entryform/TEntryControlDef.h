@@ -40,6 +40,7 @@ enum class TEntryFilter {
     AlphaNumeric,  // letters and digits
     Name,          // letters, digits, blank, apostrophe, hyphen, period, comma, ampersand
     Vin,           // letters and digits except I, O and Q
+    YesNo,         // the letters Y and N (a one-letter answer)
 };
 
 // The events a control can run a named handler for. Exit runs only on a focus move inside
@@ -56,7 +57,8 @@ enum class TEntryEvent {
     UserValidation,
 };
 
-// Whether the filter lets the character through (letters are the ASCII letters).
+// Whether the filter lets the character through (letters are the ASCII letters). A typed
+// character the filter refuses is swallowed with a beep; pasted text loses it quietly.
 bool EntryFilterAccepts(TEntryFilter filter, QChar c);
 // The text as the field takes it: the case applied, then refused characters dropped
 // (typed and pasted text alike).
@@ -102,6 +104,8 @@ struct TEntryControlDef {
                            // resolves, e.g. "VehMakeTbl")
     QString lookupKey;     // column stored into the field
     QString lookupDisplay; // column shown in the list (empty: the key)
+    bool rowOrder = false; // the look-up list keeps the order of its rows; otherwise a list
+                           // shown by a display column stands in the order of its texts
     QString checkedValue = QStringLiteral("Y");   // CheckBox
     QString uncheckedValue = QStringLiteral("N"); // CheckBox
     bool readOnly = false; // never editable by the clerk (display fields)

@@ -12,6 +12,7 @@
 #include "db/Field.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PromptService.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,11 +30,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -188,6 +191,19 @@ QDate DateFromValue(const QString& value)
 
 const QString DateShown = QStringLiteral("MM/dd/yyyy");
 
+// The wheel turned over a combo box the clerk is not in moves the page it stands on.
+void ScrollPageOf(QWidget* control, QWheelEvent* wheel)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (bar && bar->isEnabled())
+                QCoreApplication::sendEvent(bar, wheel);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 struct TEntryForm::Impl : public QObject {
@@ -212,6 +228,11 @@ struct TEntryForm::Impl : public QObject {
     std::unique_ptr<TEntryController> ownController;
     bool browseReadOnly = false;
     QSet<int> readOnlyControls;             // made read-only while the form runs
+    // The column's value before the control last wrote it (null: it was empty), for a
+    // value the clerk refuses afterwards.
+    QHash<int, std::pair<bool, QString>> before;
+    std::function<bool()> writeCheck;
+    QSet<int> checkRefused;                 // the field's check refused what it holds
 
     int current = -1;                       // the control the clerk is in
     QStringList activeGroups;               // groups the focus is inside, outermost first
@@ -237,6 +258,12 @@ struct TEntryForm::Impl : public QObject {
     void ShowControl(int i);
     void Commit(int i);
     bool DisplayOnly(int i) const;
+    // The control takes no typing whatever the row's state (defined or made read-only).
+    bool ReadOnlyControl(int i) const;
+    // Window colour for a control the clerk can type into, button face otherwise.
+    void Paint(int i);
+    // The typed character is one the control's filter refuses.
+    bool RefusedByFilter(int i, QChar ch) const;
     void SyncReadOnly();
     void SyncReadOnly(int i);
 
@@ -368,6 +395,8 @@ QWidget* TEntryForm::Impl::CreateControl(int i)
     case TEntryKind::CodeCombo:
     case TEntryKind::LookupCombo: {
         auto* combo = new EntryMapCombo;
+        // The wheel gives no focus (and so changes nothing) to a combo the clerk is not in.
+        combo->setFocusPolicy(Qt::StrongFocus);
         combo->onDropDown = [this, i] { RunEvent(i, TEntryEvent::DropDown); };
         combo->onCloseUp = [this, i] {
             // The chosen item arrives after the list has closed: the close-up runs once
@@ -400,6 +429,7 @@ QWidget* TEntryForm::Impl::CreateControl(int i)
     }
     case TEntryKind::TextCombo: {
         auto* combo = new EntryTextCombo;
+        combo->setFocusPolicy(Qt::StrongFocus);
         combo->onDropDown = [this, i] { RunEvent(i, TEntryEvent::DropDown); };
         combo->onCloseUp = [this, i] { RunEvent(i, TEntryEvent::CloseUp); };
         if (QLineEdit* edit = combo->lineEdit()) {
@@ -445,7 +475,7 @@ QWidget* TEntryForm::Impl::CreateControl(int i)
     SetHint(w, def.hint);
     if (def.kind == TEntryKind::Label)
         w->setFocusPolicy(Qt::NoFocus);
-    else if (!def.tabStop)
+    else if (!def.tabStop || def.readOnly)
         w->setFocusPolicy(Qt::ClickFocus);
     w->installEventFilter(this);
     return w;
@@ -562,6 +592,10 @@ void TEntryForm::Impl::Build(const QString& pageControlName, QWidget* parent)
             right->hide();
     }
 
+    for (int i = 0; i < controls.size(); ++i)
+        if (Def(i).readOnly)
+            Paint(i);
+
     // Tab order follows the definition.
     QWidget* previous = nullptr;
     for (QWidget* w : controls) {
@@ -677,6 +711,8 @@ void TEntryForm::Impl::ShowControl(int i)
     const TEntryControlDef& def = Def(i);
     if (def.field.isEmpty())
         return;
+    // The control shows the row again: nothing refused stands in it any more.
+    checkRefused.remove(i);
     QWidget* w = controls.at(i);
     db::Field* field = FieldOf(i);
     if (!field) {
@@ -731,7 +767,9 @@ void TEntryForm::Impl::Commit(int i)
     if (def.field.isEmpty() || def.kind == TEntryKind::Label || def.kind == TEntryKind::Button)
         return;
     db::Field* field = FieldOf(i);
-    if (!field)
+    // What the field's check refused is not written, not even by a save that commits
+    // every field, until the field is left with a value its check accepts.
+    if (!field || checkRefused.contains(i))
         return;
     QWidget* w = controls.at(i);
     if (def.kind == TEntryKind::Currency && w->hasFocus())
@@ -745,9 +783,12 @@ void TEntryForm::Impl::Commit(int i)
         if (!date.isValid() && !value.isEmpty())
             return; // a date that does not read is not written (the field refuses it itself)
     }
+    if (writeCheck && !writeCheck())
+        return;
     db::DataSet* row = q->m_row;
     if (row->State() == db::DataSetState::Browse)
         row->Edit();
+    before.insert(i, {field->IsNull(), field->AsString()});
     switch (def.kind) {
     case TEntryKind::Date:
         if (field->DataType() == db::FieldType::Date || field->DataType() == db::FieldType::DateTime)
@@ -773,6 +814,49 @@ void TEntryForm::Impl::Commit(int i)
     for (int j = 0; j < controls.size(); ++j)
         if (j != i && Def(j).field.compare(def.field, Qt::CaseInsensitive) == 0)
             ShowControl(j);
+}
+
+bool TEntryForm::Impl::ReadOnlyControl(int i) const
+{
+    return Def(i).readOnly || readOnlyControls.contains(i);
+}
+
+void TEntryForm::Impl::Paint(int i)
+{
+    QWidget* w = controls.at(i);
+    // A control hidden on purpose keeps its colours; one not shown yet is painted.
+    if ((w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) || !IsInputKind(Def(i).kind))
+        return;
+    const bool typed = w->isEnabled() && !ReadOnlyControl(i);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::All, QPalette::Base,
+                     QApplication::palette().color(typed ? QPalette::Base : QPalette::Button));
+    w->setPalette(palette);
+}
+
+bool TEntryForm::Impl::RefusedByFilter(int i, QChar ch) const
+{
+    const TEntryControlDef& def = Def(i);
+    if (!def.mask.isEmpty() || !ch.isPrint())
+        return false;
+    TEntryFilter filter = def.filter;
+    if (def.kind == TEntryKind::Number && filter == TEntryFilter::None)
+        filter = TEntryFilter::Digits;
+    if (filter == TEntryFilter::None)
+        return false;
+    switch (def.kind) {
+    case TEntryKind::Edit:
+    case TEntryKind::Number:
+    case TEntryKind::TextCombo:
+        break;
+    case TEntryKind::LookupCombo:
+        if (!static_cast<QComboBox*>(controls.at(i))->isEditable())
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return ApplyEntryTextRules(QString(ch), filter, def.charCase).isEmpty();
 }
 
 bool TEntryForm::Impl::DisplayOnly(int i) const
@@ -915,10 +999,12 @@ bool TEntryForm::Impl::LeaveControl(int i, QWidget* newFocus)
             return true;
         TEntryController* entry = Controller();
         if (args.errorCode != 0) {
+            checkRefused.insert(i);
             SetEntryFieldErrorText(args.errorCode, entry);
             entry->ReportFieldError(w, args.errorCode);
             return false;
         }
+        checkRefused.remove(i);
         entry->ClearFieldError(w);
     }
     try {
@@ -1045,22 +1131,29 @@ bool TEntryForm::Impl::eventFilter(QObject* watched, QEvent* event)
         const TEntryControlDef& def = Def(i);
         const bool hasKeyPress = std::any_of(def.handlers.begin(), def.handlers.end(),
                                              [](const TEntryHandlerRef& ref) { return ref.event == TEntryEvent::KeyPress; });
-        if (!hasKeyPress)
-            return false;
-        TEntryEventArgs args;
-        args.sender = w;
-        args.name = def.name;
-        args.event = TEntryEvent::KeyPress;
-        args.key = ch;
-        QPointer<Impl> alive(this);
-        Run(def.handlers, args);
-        if (!alive)
+        QChar typed = ch;
+        if (hasKeyPress) {
+            TEntryEventArgs args;
+            args.sender = w;
+            args.name = def.name;
+            args.event = TEntryEvent::KeyPress;
+            args.key = ch;
+            QPointer<Impl> alive(this);
+            Run(def.handlers, args);
+            if (!alive)
+                return true;
+            if (args.handled || args.key.isNull())
+                return true;
+            typed = args.key;
+        }
+        // The key the handlers let through (or changed) must suit the field's filter.
+        if (!DisplayOnly(i) && RefusedByFilter(i, typed)) {
+            Prompts().Beep();
             return true;
-        if (args.handled || args.key.isNull())
-            return true;
-        if (args.key != ch) {
+        }
+        if (typed != ch) {
             // The handler changed the key: the control receives the new character.
-            QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(args.key));
+            QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(typed));
             ForwardToWidget(watched, &changed);
             return true;
         }
@@ -1069,6 +1162,10 @@ bool TEntryForm::Impl::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel: {
+        if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(w) && !w->hasFocus()) {
+            ScrollPageOf(w, static_cast<QWheelEvent*>(event));
+            return true;
+        }
         if (!DisplayOnly(i))
             return false;
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)) {
@@ -1177,9 +1274,33 @@ void TEntryForm::SetComboItems(const QString& controlName, const QStringList& it
         return;
     if (auto* combo = qobject_cast<TMapComboBox*>(w)) {
         const QString code = d->ValueOf(i);
+        // A text stands once in a list of codes (rows of several kinds may share one); of
+        // items with the same text the first is kept, or the one whose code the control
+        // holds. A pick list of names keeps every row: two lienholders may share a name.
+        const TEntryControlDef& def = d->Def(i);
+        const bool codes = def.kind == TEntryKind::CodeCombo || !def.lookupDisplay.isEmpty();
+        QStringList unique;
+        QHash<QString, qsizetype> atText;
+        const QString delimiter = combo->Delimiter();
+        for (const QString& item : items) {
+            if (!codes) {
+                unique << item;
+                continue;
+            }
+            const qsizetype cut = item.indexOf(delimiter);
+            const QString text = cut < 0 ? item : item.left(cut);
+            const QString itemCode = cut < 0 ? item : item.mid(cut + delimiter.size());
+            const auto seen = atText.constFind(text);
+            if (seen == atText.constEnd()) {
+                atText.insert(text, unique.size());
+                unique << item;
+            } else if (!code.isEmpty() && itemCode == code) {
+                unique[seen.value()] = item;
+            }
+        }
         const QSignalBlocker block(combo);
         combo->clear();
-        combo->addItems(items);
+        combo->addItems(unique);
         combo->SelectCode(code);
     } else if (auto* text = qobject_cast<TDBComboBox*>(w)) {
         const QString value = text->Text();
@@ -1304,19 +1425,14 @@ void TEntryForm::MoveToNextControl()
 
 void TEntryForm::SetControlsEnabled(const QStringList& controlNames, bool enabled)
 {
-    const QColor window = QApplication::palette().color(QPalette::Base);
-    const QColor face = QApplication::palette().color(QPalette::Button);
     for (const QString& name : controlNames) {
         QWidget* w = Widget(name);
         if (!w)
             continue;
         w->setEnabled(enabled);
         const int i = d->indexOf.value(w, -1);
-        if (i < 0 || w->isHidden() || !IsInputKind(d->Def(i).kind))
-            continue;
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::All, QPalette::Base, enabled ? window : face);
-        w->setPalette(palette);
+        if (i >= 0)
+            d->Paint(i);
     }
 }
 
@@ -1330,6 +1446,36 @@ void TEntryForm::SetControlReadOnly(const QString& name, bool readOnly)
     else
         d->readOnlyControls.remove(i);
     d->SyncReadOnly(i);
+    d->Paint(i);
+}
+
+void TEntryForm::SetWriteCheck(std::function<bool()> check)
+{
+    d->writeCheck = std::move(check);
+}
+
+void TEntryForm::RefuseValue(const QString& controlName)
+{
+    const int i = d->indexOf.value(Widget(controlName), -1);
+    if (i < 0 || !d->before.contains(i) || (d->writeCheck && !d->writeCheck()))
+        return;
+    db::Field* field = d->FieldOf(i);
+    if (!field)
+        return;
+    const auto [wasNull, text] = d->before.take(i);
+    if (m_row->State() == db::DataSetState::Browse)
+        m_row->Edit();
+    if (wasNull)
+        field->Clear();
+    else
+        field->SetAsString(text);
+    // The control keeps the refused text (it counts as shown, so it is not written
+    // again); the other controls of the column show the row.
+    d->shown[i] = d->ValueOf(i);
+    const QString column = d->Def(i).field;
+    for (int j = 0; j < d->controls.size(); ++j)
+        if (j != i && d->Def(j).field.compare(column, Qt::CaseInsensitive) == 0)
+            d->ShowControl(j);
 }
 
 void TEntryForm::SetEntryController(TEntryController* controller)

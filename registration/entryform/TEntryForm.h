@@ -31,15 +31,26 @@
 //   UserValidation  runs on leaving, before the commit: e.errorCode != 0 refuses the
 //             value, which is reported through the entry controller (codes 32768+n, or the
 //             same read as signed 16-bit) with its entry-field error text; the focus stays
-//             and nothing is written. 0 accepts and clears the field's pending error.
+//             and nothing is written (CommitAll neither) until the field is left with a
+//             value the check accepts. 0 accepts and clears the field's pending error.
 // A handler that throws shows its error as an error box; nothing escapes into the event
 // loop.
 //
 // Typed text follows the definition's case and filter, typed or pasted alike; the length
-// bound (maxLength, else the bound column's width) applies to what the filter leaves.
+// bound (maxLength, else the bound column's width) applies to what the filter leaves. A
+// typed character the filter refuses (a number field takes digits only) is swallowed
+// with a beep.
 //
 // Read-only. A control defined read-only, or made so by SetControlReadOnly, displays
-// only.
+// only and is painted as such (the button-face colour). A control defined read-only is
+// left out of the tab order (a click still selects its text).
+//
+// The mouse wheel over a combo box that has not the focus scrolls the page, not the
+// combo's value.
+//
+// Refused values. A check that refuses the value the clerk typed (a question answered
+// No) calls RefuseValue: the row gets back what it held before that value was written,
+// and the value is not written again unless the clerk changes it.
 //
 // Enabling. SetControlsEnabled sets Enabled of each named control (or group); each input
 // that is not hidden (edits, combos, lists; not check boxes, labels or buttons) is then
@@ -142,6 +153,15 @@ public:
     // focus (its Enter, Exit and KeyPress handlers run). The state holds until it is
     // switched back, whatever ShowRow, SetBrowseReadOnly or SetControlsEnabled do.
     void SetControlReadOnly(const QString& name, bool readOnly);
+
+    // The value the control shows was refused: its column gets back the value it had
+    // before the control last wrote it; the control keeps the text for correcting.
+    void RefuseValue(const QString& controlName);
+
+    // Asked before the form writes a control's value into the row: false keeps the value
+    // out of the row (the dialog puts the shared cursor back on its own row first, and
+    // answers false when that row is gone).
+    void SetWriteCheck(std::function<bool()> check);
 
     // The entry controller used for UserValidation errors (the program's shared one when
     // not set).

@@ -16,6 +16,7 @@
 #include "strings/StringResources.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -164,4 +165,19 @@ void RegEntryDlgTest::Choose(const char* name, const char* code)
     const int index = *code ? CodeItemIndex(*combo, QString::fromLatin1(code)) : combo->findText(QStringLiteral("|"));
     ASSERT_GE(index, 0) << name << " " << code;
     PickComboItem(*combo, index, Settle);
+}
+
+void RegEntryDlgTest::TypeAndLeave(const char* name, const QString& typed, std::initializer_list<int> answers)
+{
+    EnterControl(name, Qt::TabFocusReason);
+    auto* edit = qobject_cast<QLineEdit*>(Control(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+    m_prompts->Clear();
+    for (int answer : answers)
+        m_prompts->QueueAnswer(answer);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
 }

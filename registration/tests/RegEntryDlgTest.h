@@ -14,6 +14,7 @@
 
 #include <QPointer>
 
+#include <initializer_list>
 #include <string>
 
 class RegEntryDlgTest : public TransmitTest {
@@ -57,6 +58,9 @@ protected:
     // Opens the list of the window's code-list combo and chooses the item of the code, as
     // the clerk's mouse does; "" chooses the empty item.
     void Choose(const char* name, const char* code);
+    // Enters the text field, types the text over what it held and tabs out of it, with the
+    // answers queued for the questions leaving it asks (the prompts cleared first).
+    void TypeAndLeave(const char* name, const QString& typed, std::initializer_list<int> answers = {});
 
     std::unique_ptr<TdmMASS> m_mass;
     std::unique_ptr<TdmPELLOXRegt> m_module;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -68,22 +69,6 @@ protected:
         return m_dialog->Form().Pages()->isTabVisible(m_dialog->Form().PageIndex(QStringLiteral("tsLesseeSheet")));
     }
 
-    // Types into the control (its text replaced), then tabs out of it with the answers
-    // queued for the questions leaving it asks.
-    void TypeAndLeave(const char* name, const QString& typed, std::initializer_list<int> answers = {})
-    {
-        EnterControl(name, Qt::TabFocusReason);
-        QLineEdit* edit = Edit(name);
-        ASSERT_NE(edit, nullptr) << name;
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, typed);
-        m_prompts->Clear();
-        for (int answer : answers)
-            m_prompts->QueueAnswer(answer);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Settle();
-    }
     // After leaving a field: a refusal ("" none) was the one message and kept the focus
     // in the field; without one nothing was said and the focus moved on.
     void ExpectRefusal(const char* control, const char* refusal) const
@@ -105,7 +90,7 @@ protected:
         QStringList items;
         for (int i = 0; i < types->count(); ++i)
             items << types->itemText(i);
-        m_dialog->Form().SetComboItems(QStringLiteral("dblcbVehRegtType"), items << QStringLiteral("COMMERCIAL|C"));
+        m_dialog->Form().SetComboItems(QStringLiteral("dblcbVehRegtType"), items << QStringLiteral("COMMERCIAL (C)|C"));
         m_dialog->Form().ShowField(QStringLiteral("VehType"));
     }
 
@@ -117,7 +102,8 @@ protected:
 TEST_F(RegEntryFieldsTests, KeyFiltersSwallowRefusedKeysWithABeep)
 {
     AddRegistration(QStringLiteral("K1"), {{"Owner1Add", "A"}, {"Owner1FirstName", QVariant()},
-                                           {"VehModel", QVariant()}, {"VehOdometer", QVariant()}});
+                                           {"VehModel", QVariant()}, {"VehOdometer", QVariant()},
+                                           {"LiensAttached", QVariant()}});
     Show();
     struct Case {
         const char* control;
@@ -139,16 +125,29 @@ TEST_F(RegEntryFieldsTests, KeyFiltersSwallowRefusedKeysWithABeep)
         // An e-mail address keeps - . _ and @.
         {"odsfOwner1Email", "jo doe!", "jodoe", 2},
         {"odsfOwner1Email", "jo_doe@x-y.com", "jo_doe@x-y.com", 0},
+        // Numbers take digits only.
+        {"odsfVehCyl", "4a", "4", 1},
+        {"odsfVehDoors", "x2", "2", 1},
+        {"odsfNoSeats", "5!", "5", 1},
+        {"odpfVehOdom", "12b3 4", "1234", 2},
+        {"odsfVehGW", "5k00", "500", 1},
+        {"dblcbOwnGarZip", "ab01970", "01970", 2},
+        // A yes/no answer takes Y or N.
+        {"odsfLiensAttached", "x", "", 1},
+        {"odsfLiensAttached", "y", "Y", 0},
+        {"odsfVehYear", "20z24", "2024", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         EnterControl(c.control, Qt::TabFocusReason);
         QLineEdit* edit = Edit(c.control);
+        if (auto* combo = qobject_cast<QComboBox*>(Control(c.control)))
+            edit = combo->lineEdit();
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(edit->isEnabled());
         edit->clear();
         const int before = m_prompts->Beeps();
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClicks(Control(c.control), QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(m_prompts->Beeps() - before, c.beeps);
     }

@@ -566,7 +566,7 @@ TEST(RegEntryFormDef, LengthsMasksAndCase)
         {"odsfLien1Code", 6, ">A99999", TEntryCase::Upper, TEntryFilter::None},
         {"odsfLien2Code", 6, ">A99999", TEntryCase::Upper, TEntryFilter::None},
         {"odpfOwner1Phone", 0, "(999) 999-9999", TEntryCase::Normal, TEntryFilter::None},
-        {"odsfLiensAttached", 1, "", TEntryCase::Upper, TEntryFilter::None},
+        {"odsfLiensAttached", 1, "", TEntryCase::Upper, TEntryFilter::YesNo},
         {"odsfVehVIN", 0, "", TEntryCase::Upper, TEntryFilter::None},
         {"odsfVehGW", 0, "", TEntryCase::Normal, TEntryFilter::Digits},
         {"odpfVehOdom", 0, "", TEntryCase::Normal, TEntryFilter::Digits},

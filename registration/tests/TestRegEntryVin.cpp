@@ -53,23 +53,6 @@ protected:
 
     QLineEdit* Edit(const char* name) const { return qobject_cast<QLineEdit*>(Control(name)); }
 
-    // Types the VIN into the field (emptied first) and tabs out of it; answer: the answer
-    // to the question leaving it asks (mrNone: none queued).
-    void TypeAndLeave(const char* control, const QString& vin, int answer = mrNone)
-    {
-        QLineEdit* edit = Edit(control);
-        ASSERT_NE(edit, nullptr) << control;
-        edit->setFocus(Qt::TabFocusReason);
-        Settle();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, vin);
-        m_prompts->Clear();
-        if (answer != mrNone)
-            m_prompts->QueueAnswer(answer);
-        QTest::keyClick(edit, Qt::Key_Tab);
-        Settle();
-    }
     // Leaves the field for a neighbour and comes back with the mouse (no selection of its
     // own), as the clerk would.
     void ReEnter(const char* control)
@@ -127,7 +110,10 @@ TEST_F(RegEntryVinTests, LeavingATypedVinChecksItAndSendsARefusedOneBack)
         // A state the VIN cannot have given, so that "left alone" shows.
         inquiry->setEnabled(QByteArray(c.inquiry) == "off");
         const bool inquiryBefore = inquiry->isEnabled();
-        TypeAndLeave("odsfVehVIN", QString::fromLatin1(c.vin), c.answer);
+        if (c.answer == mrNone)
+            TypeAndLeave("odsfVehVIN", QString::fromLatin1(c.vin));
+        else
+            TypeAndLeave("odsfVehVIN", QString::fromLatin1(c.vin), {c.answer});
 
         if (*c.message) {
             ASSERT_EQ(m_prompts->Texts(), QStringList{QString::fromLatin1(c.message)});
@@ -135,8 +121,9 @@ TEST_F(RegEntryVinTests, LeavingATypedVinChecksItAndSendsARefusedOneBack)
         } else {
             EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
         }
-        // The VIN stays in the row for correction or as accepted.
-        EXPECT_EQ(Value("VehVIN"), QString::fromLatin1(c.vin));
+        // The VIN stays in the field for correction; the row takes it only when accepted.
+        EXPECT_EQ(Edit("odsfVehVIN")->text(), QString::fromLatin1(c.vin));
+        EXPECT_EQ(Value("VehVIN"), c.refused ? QString() : QString::fromLatin1(c.vin));
         EXPECT_EQ(Value("VehMake"), QString::fromLatin1(c.make));
         if (QByteArray(c.inquiry).isEmpty())
             EXPECT_EQ(inquiry->isEnabled(), inquiryBefore);
@@ -194,11 +181,12 @@ TEST_F(RegEntryVinTests, DecodedValuesFillTheVehicle)
     ASSERT_NE(vin, nullptr);
     ASSERT_TRUE(Regt().State() == db::DataSetState::Edit || Regt().State() == db::DataSetState::Browse);
 
-    // The vehicle type follows the first character of the decoded type.
+    // The vehicle type follows the first character of the decoded type; a type that maps to
+    // none, or none decoded, leaves the stored type.
     const struct {
         const char* type;
         const char* vehType;
-    } types[] = {{"C", "TL"}, {"M", "MC"}, {"P", "PS"}, {"PS", "PS"}, {"T", "TK"}, {"TK", "TK"}, {"X", ""}, {"", ""}};
+    } types[] = {{"C", "TL"}, {"M", "MC"}, {"P", "PS"}, {"PS", "PS"}, {"T", "TK"}, {"TK", "TK"}, {"X", "TK"}, {"", "TK"}};
     for (const auto& t : types) {
         SCOPED_TRACE(t.type);
         m_vin.last = {{"Type", t.type}};
@@ -209,7 +197,7 @@ TEST_F(RegEntryVinTests, DecodedValuesFillTheVehicle)
         EXPECT_EQ(Value("VehType"), QString::fromLatin1(t.vehType));
     }
 
-    // The fuel only with ImportFuel on; a value the decoder does not give empties the field.
+    // The fuel only with ImportFuel on; a value the decoder does not give leaves the field.
     Global->SetImportFuel(false);
     TypeAndLeave("odsfVehVIN", QString::fromLatin1(kHonda));
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
@@ -229,9 +217,9 @@ TEST_F(RegEntryVinTests, DecodedValuesFillTheVehicle)
     EXPECT_EQ(Value("VehType"), "TK");
     EXPECT_EQ(Value("VehMake"), "FORD");
     EXPECT_EQ(Value("VehModel"), "F150");
-    EXPECT_EQ(Value("VehBody"), "");
-    EXPECT_EQ(Value("VehCyl"), "");
-    EXPECT_EQ(Value("VehFuelType"), "");
+    EXPECT_EQ(Value("VehBody"), "4D");
+    EXPECT_EQ(Value("VehCyl"), "4");
+    EXPECT_EQ(Value("VehFuelType"), "D");
     Global->SetImportFuel(false);
 }
 
@@ -277,9 +265,11 @@ TEST_F(RegEntryVinTests, TradeInVinsDecodeIntoTheirOwnFieldsAndComeBackWhenRefus
             EXPECT_TRUE(m_dialog->Form().Widget(control)->isEnabled()) << control.toStdString();
 
         // Refused on No: back to the same trade-in field, the check digit selected.
-        TypeAndLeave(c.vinControl, QString::fromLatin1(kBadDigit), mrNo);
+        TypeAndLeave(c.vinControl, QString::fromLatin1(kBadDigit), {mrNo});
         EXPECT_EQ(m_prompts->Texts(), QStringList{"Invalid VIN entered. Check digit failure.\n\rAccept anyway?"});
-        EXPECT_EQ(Value(c.vinColumn), kBadDigit);
+        // The refused VIN stays in the field, the row keeps the VIN it had.
+        EXPECT_EQ(Edit(c.vinControl)->text(), kBadDigit);
+        EXPECT_EQ(Value(c.vinColumn), kHonda);
         EXPECT_EQ(CurrentPage(), "tsVehicleSheet");
         EXPECT_EQ(QApplication::focusWidget(), Control(c.vinControl));
         EXPECT_EQ(Edit(c.vinControl)->selectedText(), "4");

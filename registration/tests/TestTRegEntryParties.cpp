@@ -540,16 +540,18 @@ TEST_F(PartiesTest, TheGaragePanelFollowsOwner1sTypeAndTheVisiblePanelShowsTheEn
     QWidget* lesseeGarage = m_form->Widget(QStringLiteral("pnlLesseeGarage"));
     EXPECT_TRUE(ownerGarage->isHidden());
     EXPECT_FALSE(lesseeGarage->isHidden());
-    EXPECT_EQ(m_form->Widget(QStringLiteral("gbOwnerAddress"))->height(), 135);
-    EXPECT_EQ(m_form->Widget(QStringLiteral("gbLesseeAddress"))->height(), 222);
+    // The address groups take the height of what they hold.
+    EXPECT_EQ(m_form->Widget(QStringLiteral("gbOwnerAddress"))->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(m_form->Widget(QStringLiteral("gbLesseeAddress"))->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(Value(QStringLiteral("odsfLesseeGarAddr1")), Sample(8, TBlobAddress::Address1));
 
     m_addresses.SetField(8, TBlobAddress::Address1, QStringLiteral("1 GARAGE RD"));
     m_parties->ShowGaragePanel(true);
     EXPECT_FALSE(ownerGarage->isHidden());
     EXPECT_TRUE(lesseeGarage->isHidden());
-    EXPECT_EQ(m_form->Widget(QStringLiteral("gbOwnerAddress"))->height(), 222);
-    EXPECT_EQ(m_form->Widget(QStringLiteral("gbLesseeAddress"))->height(), 135);
+    // The address groups take the height of what they hold.
+    EXPECT_EQ(m_form->Widget(QStringLiteral("gbOwnerAddress"))->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(m_form->Widget(QStringLiteral("gbLesseeAddress"))->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(Value(QStringLiteral("odsfOwnGarAddr1")), QStringLiteral("1 GARAGE RD"));
 
     // Leaving the lessee's garage panel stores that panel, whatever owner 1's type.

@@ -7,4 +7,6 @@ zarn_add_test(registration_regentry_tests
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryVin.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryMessageJump.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryPartyTypes.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryDlgControls.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryDlgRows.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)

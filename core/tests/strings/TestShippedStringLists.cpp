@@ -92,6 +92,27 @@ TEST_F(ShippedStringListsTest, EveryListIsThereInTheFormItIsReadIn)
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->Texts().join(" | ").toStdString();
 }
 
+// The clerk picks from these lists by their texts: no text stands twice, and a list long
+// enough to be searched by eye (20 entries or more) is in the order of its texts. The
+// short lists keep the order of use they are written in.
+TEST_F(ShippedStringListsTest, NoListRepeatsATextAndTheLongListsAreInTheOrderOfTheirTexts)
+{
+    for (const ListForm& form : kListForms) {
+        SCOPED_TRACE(form.name);
+        QStringList lines;
+        ASSERT_TRUE(LoadTextListResource(Library(form.library), QString::fromLatin1(form.name), kType, QChar(), lines));
+        QStringList texts;
+        for (const QString& line : lines)
+            texts << line.mid(line.indexOf(kComma) + 1);
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(u'|').toStdString();
+        if (texts.size() >= 20) {
+            QStringList sorted = texts;
+            sorted.sort();
+            EXPECT_EQ(texts, sorted);
+        }
+    }
+}
+
 // The codes the program compares, per list and the way it reads it (flag column 0: a
 // plain code list; -1: a text list with "," whose entries begin with the code).
 struct ComparedCodes {

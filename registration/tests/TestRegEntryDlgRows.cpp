@@ -1,0 +1,284 @@
+// What the shown registration entry window writes into its row: never a VIN the clerk
+// refused, no decoded value that the decoder left empty, the plate type after Transmit,
+// only its own row when another window moved the shared cursor or deleted the row, and
+// the plate settlement together with the save.
+
+#include "RegEntryDlgTest.h"
+
+#include "KnownVins.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TMapComboBox.h"
+#include "db/Field.h"
+#include "services/Services.h"
+#include "ui/PromptService.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kVin = "1M8GDM9AXKP042788";       // the fixture's row's VIN
+const char* const kBadDigit = "1HGCM8264LA004352";  // check digit should be 3
+const char* const kHonda = "1HGCM8263LA004352";
+
+class RegEntryDlgRowsTests : public RegEntryDlgTest {
+protected:
+    void SetUp() override
+    {
+        RegEntryDlgTest::SetUp();
+        InstallVinServices(&m_vin);
+    }
+    void TearDown() override
+    {
+        InstallVinServices(nullptr);
+        RegEntryDlgTest::TearDown();
+    }
+    QString Stored(const char* control, const char* column) const
+    {
+        return Rows(QStringLiteral("SELECT COALESCE(%1, '') FROM MAREGT WHERE Control = '%2'")
+                        .arg(QString::fromLatin1(column), QString::fromLatin1(control)))
+            .value(0);
+    }
+    QStringList Controls() const { return Rows(QStringLiteral("SELECT Control FROM MAREGT ORDER BY Control")); }
+    void Click(QToolButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+
+    KnownVins m_vin;
+};
+
+// --- refused values ---------------------------------------------------------------------
+
+TEST_F(RegEntryDlgRowsTests, AVinTheClerkRefusedIsNeverStored)
+{
+    struct Case {
+        const char* name;
+        const char* transType;
+        int answer;            // to "Accept anyway?"; mrNone on a New Issue (no question)
+        bool closeBox;         // leave by the window's close box, else by Finish
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"No, then the close box", "TA", mrNo, true, kVin},
+        {"No, then Finish", "TA", mrNo, false, kVin},
+        {"a New Issue refuses it, then the close box", "NA", mrNone, true, kVin},
+        {"Yes keeps it", "TA", mrYes, true, kBadDigit},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString control = QStringLiteral("V%1").arg(++n);
+        AddRegistration(control, {{"TransType", c.transType}});
+        TfrmRegEntryDlg& dlg = Show();
+        if (c.answer == mrNone)
+            TypeAndLeave("odsfVehVIN", QString::fromLatin1(kBadDigit));
+        else
+            TypeAndLeave("odsfVehVIN", QString::fromLatin1(kBadDigit), {c.answer});
+        if (c.answer != mrYes) {
+            // Kept in the field for correcting.
+            EXPECT_EQ(Focused(), "odsfVehVIN");
+            EXPECT_EQ(qobject_cast<QLineEdit*>(Control("odsfVehVIN"))->text(), kBadDigit);
+        }
+        if (c.closeBox)
+            dlg.close();
+        else
+            Click(dlg.btnSave);
+        EXPECT_EQ(Stored(control.toLatin1().constData(), "VehVIN"), c.stored);
+        delete m_dialog.data();
+    }
+}
+
+TEST_F(RegEntryDlgRowsTests, AValueAFieldCheckRefusedIsNotStoredByTheClose)
+{
+    SetCompanyType(QStringLiteral("L"));
+    struct Case {
+        const char* control;   // its check refuses the typed value and keeps the focus
+        const char* column;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"odsfVehYear", "VehYear", "20", "2024"},         // a year has its four digits
+        {"odsfDealerNbr", "DealerSaleNbr", "123", ""},    // a dealer number its nine
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QString control = QStringLiteral("R%1").arg(++n);
+        AddRegistration(control, {{"VehYear", "2024"}, {"DealerSale", "D"}, {"DealerSaleNbr", QVariant()}});
+        TfrmRegEntryDlg& dlg = Show();
+        QLineEdit* edit = QByteArray(c.control) == "odsfDealerNbr" ? dlg.odsfDealerNbr
+                                                                  : qobject_cast<QLineEdit*>(Control(c.control));
+        dlg.pgcRegiEnt->setCurrentIndex(0);
+        edit->setFocus(Qt::OtherFocusReason);
+        Settle();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(Focused(), QString::fromLatin1(c.control));
+        dlg.close();
+        EXPECT_EQ(Stored(control.toLatin1().constData(), c.column), c.stored);
+        delete m_dialog.data();
+    }
+}
+
+// --- decoding ---------------------------------------------------------------------------
+
+TEST_F(RegEntryDlgRowsTests, ADecodeLeavesWhatItDoesNotTell)
+{
+    m_vin.known.insert(QString::fromLatin1(kVin), {{"Type", "T"}, {"Make", "FORD"}, {"Year", "2021"}});
+    m_vin.known.insert(QString::fromLatin1(kHonda), {{"Type", "P"}, {"Make", "HOND"}, {"FullModel", "CIVIC HYBRID"}});
+    AddRegistration(QStringLiteral("C0001"), {{"TransType", "TA"}, {"VehModel", "F150 XLT"}, {"VehBody", "PK"},
+                                              {"VehCyl", "8"}, {"VehDoors", "4"}});
+    Show();
+    // The same VIN typed again.
+    TypeAndLeave("odsfVehVIN", QString::fromLatin1(kVin));
+    EXPECT_EQ(Value("VehMake"), "FORD");
+    EXPECT_EQ(Value("VehYear"), "2021");
+    EXPECT_EQ(Value("VehType"), "TK");
+    EXPECT_EQ(Value("VehModel"), "F150 XLT");
+    EXPECT_EQ(Value("VehBody"), "PK");
+    EXPECT_EQ(Value("VehCyl"), "8");
+    EXPECT_EQ(Value("VehDoors"), "4");
+    // A decoded model keeps its blanks.
+    TypeAndLeave("odsfVehVIN", QString::fromLatin1(kHonda));
+    EXPECT_EQ(Value("VehModel"), "CIVIC HYBRID");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Control("odsfVehModel"))->text(), "CIVIC HYBRID");
+    EXPECT_EQ(Value("VehYear"), "2021");
+}
+
+// --- the plate type after Transmit ------------------------------------------------------
+
+TEST_F(RegEntryDlgRowsTests, ThePlateTypeAfterTransmitIsTheChosenOneOrTheHostsAnswer)
+{
+    struct Case {
+        const char* transType;
+        const char* chosen;
+        const char* after;   // PlateTypeKELB after the host's answer
+    };
+    // A New Issue sends its passenger plate as "PAS" with the type's letters and gets the
+    // same type back; a transfer sends the RMV's type and the host's answer names it.
+    const Case cases[] = {
+        {"NA", "PAN", "PAN"},
+        {"NA", "PEV", "PEV"},
+        {"TA", "PAN", "PAS"},
+    };
+    AddQuantityStock();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.transType) + " " + c.chosen);
+        const QString control = QStringLiteral("T%1").arg(++n);
+        const QString plate = QStringLiteral("100A%1").arg(QChar(u'A' + n - 1));
+        AddRegistration(control, {{"TransType", c.transType}, {"PlateTypeKELB", c.chosen}, {"Validated", "True"},
+                                  {"PlateNo", plate}});
+        ReservePlate(plate);
+        TfrmRegEntryDlg& dlg = Show();
+        ASSERT_TRUE(dlg.btnTransmit->isEnabled());
+        Click(dlg.btnTransmit);
+        EXPECT_EQ(Value("Status"), "Z") << AskedTexts();
+        EXPECT_EQ(Value("PlateTypeKELB"), c.after);
+        EXPECT_EQ(dlg.Form().Value(QStringLiteral("dblcbPlateType")), c.after);
+        delete m_dialog.data();
+    }
+}
+
+// --- the own row on the shared cursor ---------------------------------------------------
+
+TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingTheCursorRenamesNoRow)
+{
+    struct Case {
+        const char* name;
+        bool finish;      // else Cancel
+    };
+    for (const Case& c : {Case{"Cancel", false}, Case{"Finish", true}}) {
+        SCOPED_TRACE(c.name);
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}});
+        AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
+        TfrmRegEntryDlg& dlg = Show();
+        TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
+        // The list opens C0002 (its record lock puts it into edit state).
+        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        Regt().Edit();
+        // The clerk goes on typing in the window, then leaves it.
+        TypeAndLeave("odsfOwner1MiddleName", QStringLiteral("B"));
+        Click(c.finish ? dlg.btnSave : dlg.btnCancel);
+        EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
+        EXPECT_EQ(Stored("C0002", "Owner1LastName"), "SECOND");
+        EXPECT_EQ(Stored("C0002", "Owner1FirstName"), "JANE");
+        EXPECT_EQ(Stored("C0002", "Owner1MiddleName"), "");
+        EXPECT_EQ(Stored("C0001", "Owner1LastName"), "FIRST");
+        EXPECT_EQ(Stored("C0001", "Owner1MiddleName"), c.finish ? "B" : "");
+        EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+        EXPECT_TRUE(m_dialog.isNull() || m_dialog->isHidden());
+        delete m_dialog.data();
+    }
+}
+
+TEST_F(RegEntryDlgRowsTests, ARowDeletedUnderTheWindowGetsNoWriteAndTheClerkIsTold)
+{
+    enum class Leave { Finish, Cancel, CloseBox };
+    for (Leave leave : {Leave::Finish, Leave::Cancel, Leave::CloseBox}) {
+        SCOPED_TRACE(int(leave));
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}});
+        AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
+        TfrmRegEntryDlg& dlg = Show();
+        TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
+        // The list deletes C0001 on the shared cursor, which moves on to C0002.
+        Regt().Cancel();
+        Regt().Delete();
+        Regt().Refresh();
+        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        const Snapshot before = Row();
+        m_prompts->Clear();
+        if (leave == Leave::Finish)
+            Click(dlg.btnSave);
+        else if (leave == Leave::Cancel)
+            Click(dlg.btnCancel);
+        else
+            dlg.close();
+        Settle();
+        EXPECT_EQ(Controls(), QStringList{"C0002"});
+        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        EXPECT_EQ(Row(), before);
+        EXPECT_EQ(m_prompts->Texts(), QStringList{"Registration C0001 no longer exists. Nothing was saved."});
+        EXPECT_TRUE(m_dialog.isNull() || m_dialog->isHidden());
+        delete m_dialog.data();
+    }
+}
+
+// --- Finish in one piece ----------------------------------------------------------------
+
+TEST_F(RegEntryDlgRowsTests, AFailedSaveKeepsThePlateHeldAndTheNextFinishSettlesIt)
+{
+    AddRegistration(QStringLiteral("C0001"), {{"TransType", "TA"}});
+    ReservePlate(QStringLiteral("100AA"));
+    TfrmRegEntryDlg& dlg = Show();
+    // The clerk empties the transfer's plate number.
+    TypeAndLeave("odsfPlateNo", QString());
+    Data()->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON MAREGT BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Click(dlg.btnSave);
+    ASSERT_FALSE(m_dialog.isNull());
+    EXPECT_FALSE(dlg.isHidden());
+    EXPECT_EQ(m_prompts->Asked().size(), 1) << AskedTexts();
+    EXPECT_EQ(Item(QStringLiteral("100AA")), "R/C0001");
+    EXPECT_EQ(Stored("C0001", "PlateNo"), "100AA");
+    EXPECT_EQ(dlg.PlateAtLoad(), "100AA");
+
+    Data()->Execute(QStringLiteral("DROP TRIGGER refuse"));
+    m_prompts->Clear();
+    Click(dlg.btnSave);
+    EXPECT_EQ(Item(QStringLiteral("100AA")), "A/");
+    EXPECT_EQ(Stored("C0001", "PlateNo"), "");
+}
+
+} // namespace
