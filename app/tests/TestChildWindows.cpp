@@ -31,6 +31,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,15 +174,26 @@ TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)
     ASSERT_FALSE(hidden.isEmpty());
     bar->findChild<QToolButton*>(QStringLiteral("btn13"))->setEnabled(false);
 
-    QMenu* menu = overflow->menu();
-    menu->popup(overflow->mapToGlobal(QPoint(0, overflow->height())));
+    // The clerk's click on the overflow button opens the menu of the hidden buttons.
     QStringList entries;
-    for (QAction* entry : menu->actions())
-        entries << entry->text();
+    bool lastEnabled = true;
+    QAction* firstEntry = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* entry : menu->actions())
+            entries << entry->text();
+        lastEnabled = menu->actions().isEmpty() || menu->actions().last()->isEnabled();
+        firstEntry = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+        if (firstEntry)
+            menu->setActiveAction(firstEntry);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_EQ(entries, hidden);
-    EXPECT_FALSE(menu->actions().last()->isEnabled());
-    menu->actions().first()->trigger();
-    menu->hide();
+    EXPECT_FALSE(lastEnabled);
     const int first = 14 - int(hidden.size());
     EXPECT_EQ(presses[first], 1);
     EXPECT_EQ(std::accumulate(presses.begin(), presses.end(), 0), 1);

@@ -1,6 +1,7 @@
 #include "ui/ToolBarOverflow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -30,6 +31,26 @@ void FillOverflowMenu(QToolBar* bar, QMenu* menu)
     }
 }
 
+// The bar's layout disables its overflow button whenever the bar's own menu of hidden
+// actions is empty, which it always is for bars of button widgets: the button is kept
+// enabled so that the clerk's click reaches the menu installed here.
+class KeepEnabled : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* button = static_cast<QWidget*>(watched);
+            if (!button->isEnabled())
+                button->setEnabled(true);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QMenu* InstallToolBarOverflowMenu(QToolBar* bar)
@@ -46,6 +67,8 @@ QMenu* InstallToolBarOverflowMenu(QToolBar* bar)
     QObject::connect(menu, &QMenu::aboutToShow, bar, [bar, menu] { FillOverflowMenu(bar, menu); });
     extension->setMenu(menu);
     extension->setPopupMode(QToolButton::InstantPopup);
+    extension->installEventFilter(new KeepEnabled(extension));
+    extension->setEnabled(true);
     return menu;
 }
 
