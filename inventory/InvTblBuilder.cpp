@@ -305,6 +305,11 @@ bool InvCopyLocMasterRows(const QString& folder, const QString& archiveFolder)
 
 // --- the decal series --------------------------------------------------------------------------------
 
+int InvLastWatchedDecalYear(const QDate& today)
+{
+    return today.year() + (today.month() >= 10 ? 3 : 2);
+}
+
 void InvRefreshDecalSeries()
 {
     if (!KELBApplication)
@@ -341,7 +346,7 @@ void InvRefreshDecalSeries()
         db::Query range(data, QStringLiteral("SELECT IvAvailable FROM MAIMST WHERE IvCompanyID = :company AND "
                                              "IvTagType = 'DEC' AND IvSeries = :year ORDER BY IvMasterID"));
         range.SetParam(QStringLiteral("company"), company);
-        for (int y = year; y <= year + (lateInYear ? 3 : 2); ++y) {
+        for (int y = year; y <= InvLastWatchedDecalYear(today); ++y) {
             const QString text = QString::number(y);
             range.Close();
             range.SetParam(QStringLiteral("year"), text);

@@ -18,6 +18,7 @@
 // Folders: an empty folder means the data folder. Errors other than database errors
 // while a table is opened pass to the caller, as do errors while one is created.
 
+#include <QDate>
 #include <QString>
 
 struct TableBuilderSteps;
@@ -72,6 +73,10 @@ bool InvCopyLocMasterRows(const QString& folder, const QString& archiveFolder);
 // DecalInterval decals left is named in a warning, with "Please order decals before the
 // inventory runs out.". Database errors pass to the caller.
 void InvRefreshDecalSeries();
+
+// The last decal year whose stock the refresh watches on the given day: two years after
+// this one, three from October.
+int InvLastWatchedDecalYear(const QDate& today);
 
 // Puts the inventory's steps into the start-up table builder: the eight table checks
 // (step 17) and the removal of the registration-certificate masters (step 21).

@@ -8,6 +8,7 @@
 #include "ComboPick.h"
 #include "DemoSeed.h"
 #include "GuiTestBase.h"
+#include "InvTblBuilder.h"
 #include "ProgramWiring.h"
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
@@ -520,7 +521,8 @@ TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirs
 // template and its plate from the seeded stock.
 TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPlateFromStock)
 {
-    Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
+    // October: the program watches the decal stock of this year and the next three.
+    Clock::SetFixed(QDateTime(QDate(2024, 10, 15), QTime(10, 30)));
     const auto seed = [this](QString& added) {
         QString errors;
         QTextStream report(&added);
@@ -537,7 +539,7 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
                            QStringLiteral("Standard template of the demo company added."),
                            QStringLiteral("Demo plates 100AA - 100BX received."),
                            QStringLiteral("Demo decals 2024 received."), QStringLiteral("Demo decals 2025 received."),
-                           QStringLiteral("Demo decals 2026 received.")}));
+                           QStringLiteral("Demo decals 2026 received."), QStringLiteral("Demo decals 2027 received.")}));
     added.clear();
     seed(added);
     EXPECT_TRUE(added.isEmpty()) << added.toStdString();
@@ -549,6 +551,8 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
     ActivateLoggingOn();
     ASSERT_TRUE(LoggedOn);
     EXPECT_EQ(ActiveCompanyId, 1);
+    InvRefreshDecalSeries(); // as the next logon does
+    EXPECT_EQ(Prompts(), QString()) << "no decal year the program watches is short of stock";
     {
         TEncTable templates(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGTPT"));
         templates.Open();

@@ -105,8 +105,9 @@ void EnsureDemoPlates(TdmPELLOXInv& inventory, int locationId, QTextStream& repo
     report << "Demo plates " << first << " - " << last << " received.\n";
 }
 
-// Decals of this year and the next two, as stock received from an order, for each year
-// the company has no decal range of yet.
+// Decals of every year whose stock the program watches (this year and the next two,
+// three from October), as stock received from an order, for each such year the company
+// has no decals of: no range yet, or the empty range the program adds for a new year.
 void EnsureDemoDecals(TdmPELLOXInv& inventory, QTextStream& report)
 {
     db::Table& ranges = *inventory.InvMasterTbl();
@@ -115,11 +116,12 @@ void EnsureDemoDecals(TdmPELLOXInv& inventory, QTextStream& report)
         ranges.Open();
     else
         ranges.Refresh();
-    const int year = Clock::Today().year();
+    const QDate today = Clock::Today();
     QStringList missing;
-    for (int offset = 0; offset < 3; ++offset) {
-        const QString series = QString::number(year + offset);
-        if (!ranges.Locate(QStringLiteral("IvTagType;IvSeries"), {QStringLiteral("DEC"), series}))
+    for (int year = today.year(); year <= InvLastWatchedDecalYear(today); ++year) {
+        const QString series = QString::number(year);
+        if (!ranges.Locate(QStringLiteral("IvTagType;IvSeries"), {QStringLiteral("DEC"), series})
+            || ranges.FieldByName(QStringLiteral("IvAvailable"))->AsInteger() == 0)
             missing << series;
     }
     if (!wasOpen)
