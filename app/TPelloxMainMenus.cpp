@@ -2,6 +2,7 @@
 
 #include "TPelloxMain.h"
 
+#include "ProgramWiring.h"
 #include "RebuildAll.h"
 #include "SupportAddresses.h"
 #include "TCompanySelector.h"
@@ -540,7 +541,7 @@ void TPelloxMain::mnuRestoreClick()
     QCoreApplication::processEvents();
     dmMASS->CompanyMainTbl()->Close();
     ShowModalForm(QStringLiteral("TfrmRest"));
-    BuildTables();
+    EnsureProgramTables();
     RefreshCompanies();
 }
 

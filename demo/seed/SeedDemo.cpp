@@ -9,6 +9,7 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
@@ -45,10 +46,9 @@ int main(int argc, char** argv)
     SetPromptService(&prompts);
     int result = 0;
     try {
-        TKELBApplication environment(QCoreApplication::applicationDirPath());
-        KELBApplication = &environment;
-        TGlobal settings;
-        Global = &settings;
+        AppContext context;
+        TKELBApplication& environment = context.CreateEnvironment(QCoreApplication::applicationDirPath());
+        context.CreateSettings();
 
         TdmMASS::EnsureCompanyTable(environment.DataFolder());
         TdmMASS::EnsureLocationTable(environment.DataFolder());
@@ -81,9 +81,6 @@ int main(int argc, char** argv)
             company.Close();
             QTextStream(stdout) << "Demo company NORTH SHORE MOTORS (KELB0001) added.\n";
         }
-        Global = nullptr;
-        KELBApplication = nullptr;
-        FreeIniFiles();
     } catch (const std::exception& error) {
         QTextStream(stderr) << "Seeding the demo data root failed: " << error.what() << '\n';
         result = 1;

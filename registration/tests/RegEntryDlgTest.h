@@ -58,7 +58,8 @@ protected:
     // the clerk's mouse does; "" chooses the empty item.
     void Choose(const char* name, const char* code);
 
-    std::unique_ptr<TdmMASS> m_mass;
-    std::unique_ptr<TdmPELLOXRegt> m_module;
+    // Made by the test's application context.
+    ContextHeld<TdmMASS> m_mass;
+    ContextHeld<TdmPELLOXRegt> m_module;
     QPointer<TfrmRegEntryDlg> m_dialog;
 };
