@@ -174,14 +174,14 @@ bool StartupSequence::CheckDataRoot()
 {
     const DataRootGuard guard(KELBApplication->DataRoot(), Global->GetCipherKeyFile());
     const QString stationData = Global->GetStationData();
-    const QString lostKeyData = guard.EncipheredDataWithoutKey(stationData);
-    if (!lostKeyData.isEmpty()) {
-        Fail(guard.MissingKeyMessage(lostKeyData));
-        return false;
-    }
     const QString databaseProblem = guard.DatabaseProblem(stationData);
     if (!databaseProblem.isEmpty()) {
         Fail(databaseProblem);
+        return false;
+    }
+    const QString lostKeyData = guard.EncipheredDataWithoutKey(stationData);
+    if (!lostKeyData.isEmpty()) {
+        Fail(guard.MissingKeyMessage(lostKeyData));
         return false;
     }
     return true;

@@ -261,8 +261,9 @@ TEST_F(MainWindowTest, StartUpEndsOnAnUnusableKeyFileOrAStationDataOfAnotherKey)
         EXPECT_TRUE(Global->GetStationData().isEmpty());
     }
     DestroyMainWindow();
-    // Never replaced by a new key.
+    // Never replaced by a new key; the reason is in the log.
     EXPECT_EQ(ReadFile(KeyFile()), QByteArray("short"));
+    EXPECT_TRUE(ReadFile(DataRoot() + "LOGS/Error.log").contains(KeyFile().toUtf8()));
     EXPECT_FALSE(TableExists(DataRoot() + "DATA/", "MAREGT"));
 
     // A StationData this key does not decipher (the data root was set up with another
@@ -428,10 +429,11 @@ TEST_F(MainWindowTest, ASecondInstanceBringsTheFirstToTheFrontAndLeavesItsContro
         EXPECT_TRUE(second.SecondInstance());
         EXPECT_TRUE(m_prompts->Asked().isEmpty()) << "it ends without a message";
     }
-    EXPECT_NE(dmMASS, nullptr) << "the first instance keeps its modules";
-    // In one test program both instances share the process-wide names: give them back.
-    KELBApplication = environment;
-    Global = settings;
+    // In one test program both instances share the process-wide names: the first one's
+    // are back, and it keeps its modules.
+    EXPECT_EQ(KELBApplication, environment);
+    EXPECT_EQ(Global, settings);
+    EXPECT_NE(dmMASS, nullptr);
     // The second instance's own objects are gone; the first keeps its file and comes up
     // (its activation offers the logon, which the clerk leaves for now).
     EXPECT_TRUE(QFile::exists(StationFile()));

@@ -40,6 +40,7 @@ namespace {
 class StartupTest : public GuiTestBase {
 public:
     using GuiTestBase::WriteSettings;
+    using GuiTestBase::WriteFile;
 
     QString KeyFile() const { return DataRoot() + "KEY/field.key"; }
     QString SettingsFile() const { return DataRoot() + "MACONFIG.INI"; }
@@ -213,21 +214,26 @@ TEST_F(StartupTest, AGarbledSettingsFileIsLoggedAndItsSettingsTakeTheirDefaults)
     EXPECT_TRUE(log.contains("2 line(s)")) << log.toStdString();
 }
 
-TEST_F(StartupTest, ASettingsFileThatCannotBeUsedIsNamedAndEndsStartUp)
+TEST_F(StartupTest, ASettingsFileOrDatabaseThatCannotBeUsedIsNamedAndEndsStartUp)
 {
     struct Case {
         const char* label;
         std::function<void(StartupTest&)> damage;
         const char* says;
+        bool database; // the database file is named rather than the settings file
     };
     const Case cases[] = {
-        {"a folder", [](StartupTest& t) { QDir().mkpath(t.SettingsFile()); }, "Cannot read the settings file"},
+        {"a folder", [](StartupTest& t) { QDir().mkpath(t.SettingsFile()); }, "Cannot read the settings file", false},
         {"read-only",
          [](StartupTest& t) {
              t.WriteSettings("[APPLICATION]\n");
              QFile::setPermissions(t.SettingsFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
          },
-         "Cannot write the settings file"},
+         "Cannot write the settings file", false},
+        // A new data root (no key yet, so the database is not checked beforehand).
+        {"a damaged database",
+         [](StartupTest& t) { t.WriteFile(t.DataDb(), QByteArray(4096, '\x5a')); },
+         "not a database", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -236,10 +242,11 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeUsedIsNamedAndEndsStartUp)
         c.damage(*this);
         EXPECT_EQ(RunProgram(ProgramFolder()), 1);
         ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+        const QString file = c.database ? DataDb() : SettingsFile();
         const QString message = m_prompts->LastText();
-        EXPECT_TRUE(message.contains(QLatin1String(c.says)) && message.contains(SettingsFile())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.says)) && message.contains(file)) << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("Unhandled exception"))) << message.toStdString();
-        EXPECT_TRUE(ErrorLog().contains(SettingsFile().toUtf8())) << "the reason is logged";
+        EXPECT_TRUE(ErrorLog().contains(file.toUtf8())) << "the reason is logged";
         EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() || std::none_of(
             QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
             [](QWidget* w) { return w->isVisible() && qobject_cast<TPelloxMain*>(w); }));
@@ -247,6 +254,7 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeUsedIsNamedAndEndsStartUp)
         QFile::setPermissions(SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
         QDir(SettingsFile()).removeRecursively();
         QFile::remove(SettingsFile());
+        QFile::remove(DataDb());
         m_prompts->Clear();
         wirrel::Reset();
     }

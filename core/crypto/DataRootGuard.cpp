@@ -47,8 +47,8 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
                     if (db::AnyValueContains(file, TableName(table), columns, QStringLiteral("=")))
                         return QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
                 } catch (const EDatabaseError&) {
-                    // A file that cannot be read may hold enciphered data as well.
-                    return QStringLiteral("the database %1, which cannot be read").arg(file);
+                    // A file that cannot be read is reported as such (DatabaseProblem).
+                    break;
                 }
             }
         }
@@ -73,16 +73,20 @@ bool DataRootGuard::IsSetUp(const QString& stationData) const
 
 QString DataRootGuard::DatabaseProblem(const QString& stationData) const
 {
-    if (!IsSetUp(stationData))
-        return QString();
+    const bool setUp = IsSetUp(stationData);
     for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/")}) {
         const QString file = m_dataRoot + folder + kDatabaseFile;
-        const QString problem = db::DatabaseFileProblem(db::InspectDatabaseFile(file));
-        if (!problem.isEmpty())
-            return QStringLiteral("The database file %1 %2.\r"
-                                  "This data root has been set up before, so its tables are not made anew.\r"
-                                  "Restore %1 from a backup and start the program again.")
-                .arg(file, problem);
+        const db::DatabaseFileState state = db::InspectDatabaseFile(file);
+        // A file that is no database is never used, nor replaced; a missing, empty or
+        // unreadable one is left to the table builder only on a data root that has not
+        // been set up.
+        const bool damaged = state == db::DatabaseFileState::Damaged;
+        if (!damaged && (!setUp || state == db::DatabaseFileState::Usable))
+            continue;
+        return QStringLiteral("The database file %1 %2.\r%3Restore %1 from a backup and start the program again.")
+            .arg(file, db::DatabaseFileProblem(state),
+                 setUp ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
+                       : QString());
     }
     return QString();
 }

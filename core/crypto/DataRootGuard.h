@@ -25,9 +25,9 @@ public:
 
     // True when the key file exists and the settings file holds StationData.
     bool IsSetUp(const QString& stationData) const;
-    // On a data root that has been set up: the message naming the first database file of
-    // DATA or DATA/BASE that is missing, empty or no database; empty when both are sound
-    // (and always on a data root not set up yet).
+    // The message naming the first database file of DATA or DATA/BASE that is no database,
+    // or, on a data root that has been set up, that is missing, empty or unreadable; empty
+    // when both are sound.
     QString DatabaseProblem(const QString& stationData) const;
 
 private:

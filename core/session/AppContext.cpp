@@ -92,9 +92,10 @@ AppContext::~AppContext()
     m_firstCommunicationModule.reset();
     if (m_cipher)
         FreeInitEnc();
+    // Names that point at this context's objects go back to the enclosing context's.
     if (m_settings) {
         if (Global == m_settings.get())
-            Global = nullptr;
+            Global = m_previous ? m_previous->Settings() : nullptr;
         m_settings.reset();
     }
     if (m_stringLibraries && m_previous == nullptr) {
@@ -105,7 +106,7 @@ AppContext::~AppContext()
         if (m_previous == nullptr)
             FreeIniFiles();
         if (KELBApplication == m_environment.get())
-            KELBApplication = nullptr;
+            KELBApplication = m_previous ? m_previous->Environment() : nullptr;
         m_environment.reset();
     }
     current = m_previous;

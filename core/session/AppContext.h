@@ -11,7 +11,8 @@
 //
 // One context is the program's; a test may make a second one inside the first (a second
 // instance of the station starting): each context clears a name only while the name
-// still points at its own object.
+// still points at its own object, and gives the environment's and the settings' names
+// back to the enclosing context.
 
 #include <QString>
 
