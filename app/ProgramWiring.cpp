@@ -1,29 +1,24 @@
 #include "ProgramWiring.h"
 
 #include "data/TableBuilder.h"
+#include "env/TAutoLog.h"
+#include "env/TKELBApplication.h"
+#include "host/TdmKELBTbls.h"
+#include "records/RegistrationAddressSet.h"
 #include "services/Services.h"
+#include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
 
 #ifdef ZARN_HAVE_INVENTORY
 #include "InvTblBuilder.h"
 #include "TInventoryServices.h"
 #include "TdmPELLOXInv.h"
-#include "data/TdmPELLOXTbls.h"
 #endif
 
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
 #endif
-
-#include <memory>
-
-namespace {
-
-#ifdef ZARN_HAVE_INVENTORY
-std::unique_ptr<TdmPELLOXInv> inventoryModule;
-#endif
-
-} // namespace
 
 void WireSubsystems()
 {
@@ -38,6 +33,16 @@ void WireSubsystems()
 #endif
 }
 
+void WireSubsystemModules()
+{
+#ifdef ZARN_HAVE_REGISTRATION
+    WireRegistrationModules();
+#endif
+#ifdef ZARN_HAVE_INVENTORY
+    WireInventoryModules();
+#endif
+}
+
 void WireTableBuilderSteps(TableBuilderSteps& steps)
 {
 #ifdef ZARN_HAVE_INVENTORY
@@ -47,28 +52,24 @@ void WireTableBuilderSteps(TableBuilderSteps& steps)
 #endif
 }
 
-void CreateSubsystemDataModules()
+void EnsureProgramTables()
 {
-#ifdef ZARN_HAVE_REGISTRATION
-    CreateRegistrationModules();
-#endif
-#ifdef ZARN_HAVE_INVENTORY
-    inventoryModule = std::make_unique<TdmPELLOXInv>(dmPELLOXTbls);
-    dmPELLOXInv = inventoryModule.get();
-#endif
-}
-
-void FreeClosingDataModules()
-{
-#ifdef ZARN_HAVE_INVENTORY
-    dmPELLOXInv = nullptr;
-    inventoryModule.reset();
-#endif
-#ifdef ZARN_HAVE_REGISTRATION
-    FreeRegistrationModules();
-#endif
-}
-
-void FreeSubsystemDataModules()
-{
+    try {
+        InstallRegistrationAddressSet();
+        TableBuilderSteps steps = DefaultTableBuilderSteps();
+        const QString dataFolder = dmKELBTbls->KELBData();
+        steps.CommHeaderTable = [dataFolder] { TdmKELBTbls::EnsureCommHeaderTable(dataFolder); };
+        steps.CommTable = [dataFolder] { TdmKELBTbls::EnsureCommTable(dataFolder); };
+        steps.CommRegtTable = [dataFolder] { TdmKELBTbls::EnsureCommRegtTable(dataFolder); };
+        WireTableBuilderSteps(steps);
+        EnsureTables(steps);
+    } catch (const std::exception& error) {
+        TAutoLog log;
+        if (KELBApplication)
+            log.SetLogFilePath(KELBApplication->LogsFolder());
+        log.SetLogFileName(QStringLiteral("Error.log"));
+        log.SetTimeStamp(true);
+        log.WriteLine(QString::fromUtf8(error.what()));
+        ShowMessage(QStringLiteral("Error creating tables"));
+    }
 }

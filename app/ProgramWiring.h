@@ -8,13 +8,13 @@ struct TableBuilderSteps;
 
 // Registers the subsystems' windows and installs their services (once per process).
 void WireSubsystems();
+// Lets the application context make the subsystems' data modules at their place in the
+// start-up (the start-up sequence calls it).
+void WireSubsystemModules();
 // Adds the subsystems' steps to the table builder's steps.
 void WireTableBuilderSteps(TableBuilderSteps& steps);
-
-// The subsystems' data modules of the start-up, after the reference-table module and in
-// the order of the start-up (registrations, reports, inventory).
-void CreateSubsystemDataModules();
-// When the main window is asked to close: the inventory and registration modules go.
-void FreeClosingDataModules();
-// When the main window goes: every other module of the subsystems.
-void FreeSubsystemDataModules();
+// Creates every missing table of the program and upgrades old layouts (at start-up and
+// after a restore). A failing step is reported by the builder ("Error creating tables");
+// so is a failure of the builder itself, which is also written to the error log. The
+// program goes on either way.
+void EnsureProgramTables();

@@ -6,6 +6,7 @@
 #include "ProgramWiring.h"
 #include "RegistrationResponder.h"
 #include "SingleInstance.h"
+#include "StartupSequence.h"
 #include "StationControlFiles.h"
 #include "TCompanySelector.h"
 #include "TIdleEventFilter.h"
@@ -40,6 +41,7 @@
 #include "services/IVinServices.h"
 #include "services/Services.h"
 #include "session/Clock.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
@@ -70,13 +72,13 @@ constexpr int kFlashMs = 250;
 
 } // namespace
 
-TPelloxMain::TPelloxMain(const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), m_mdiArea(new QMdiArea(this))
+TPelloxMain::TPelloxMain(StartupSequence& startup, QWidget* parent)
+    : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_context(startup.Context())
 {
     TerminateApplication = [] { QCoreApplication::exit(0); };
     BuildWindow();
     InstallChildForms(this);
-    FormCreate(programFolder);
+    FormCreate(startup);
 }
 
 TPelloxMain::~TPelloxMain()
@@ -207,241 +209,85 @@ void TPelloxMain::BuildWindow()
     BuildNavigation();
 }
 
-void TPelloxMain::FormCreate(const QString& programFolder)
+void TPelloxMain::FormCreate(StartupSequence& startup)
 {
-    // The steps of the creation, in order. A step that ends the program returns with
-    // StartupFailed set. Any other exception ends the steps at that point: it is
-    // reported, and the window still opens.
-    try {
-        // 1. Environment: folders and the station machine code.
-        m_environment = std::make_unique<TKELBApplication>(programFolder);
-        KELBApplication = m_environment.get();
-        ErrorLog->SetLogFilePath(KELBApplication->LogsFolder());
+    m_splash = startup.TakeSplash();
+    if (startup.Failed()) {
+        // The start-up ended: this window is not to be shown, and none of its entries may
+        // run without the modules they work on.
+        m_startupFailed = true;
+        m_secondInstance = startup.SecondInstance();
+        if (m_secondInstance)
+            // This window must never be taken for the running one.
+            setWindowTitle(QStringLiteral("zzzzzzz"));
+        DisableAllActions();
+        return;
+    }
+    m_machineCode = KELBApplication->MachineCode();
+    ErrorLog->SetLogFilePath(KELBApplication->LogsFolder());
 
-        // 2. The settings of an old installation move into the data root, once.
-        OldSettingsMove::Run(KELBApplication->ProgramFolder(), KELBApplication->DataRoot());
-
-        // 3. The string-resource libraries; start-up goes on without one that failed.
-        CommonStringLibrary = LoadStringLibrary(KELBApplication->ProgramFolder(), QStringLiteral("KELBCOMST.DLL"));
-        ProductStringLibrary = LoadStringLibrary(KELBApplication->ProgramFolder(), QStringLiteral("PELLOXSTR.DLL"));
-
-        // 4. The settings and session object.
-        m_global = std::make_unique<TGlobal>();
-        m_global->SetProductTextSource([](int id, int maxLength) {
-            QString text;
-            if (ProductStringLibrary.IsLoaded())
-                GetResourceString(ProductStringLibrary, id, text, maxLength);
-            return text;
-        });
-        Global = m_global.get();
-
-        // 5. One instance per station: a later one brings the running one to the front.
-        m_singleInstance = new SingleInstance(this);
-        connect(m_singleInstance, &SingleInstance::ActivationRequested, this, [this] {
+    // A later instance of this station brings this one to the front.
+    if (SingleInstance* instance = startup.Instance())
+        connect(instance, &SingleInstance::ActivationRequested, this, [this] {
             if (isMinimized())
                 showNormal();
             show();
             raise();
             activateWindow();
         });
-        const QString serverName = SingleInstance::ServerName(SingleInstance::kSemaphoreName,
-                                                              KELBApplication->DataRoot(), KELBApplication->MachineCode());
-        if (m_singleInstance->ActivatePreviousInstance(serverName)) {
-            // This window must never be taken for the running one.
-            setWindowTitle(QStringLiteral("zzzzzzz"));
-            m_secondInstance = true;
-            m_startupFailed = true;
-            return;
-        }
 
-        // The field cipher with the installation key (the first start creates the key
-        // file). Without a usable key no enciphered table may be opened.
-        try {
-            CreateInitEnc(Global->GetCipherKeyFile());
-        } catch (const ECipherKeyError& error) {
-            ShowMessageOk(QString::fromStdString(error.what()), mtError);
-            m_startupFailed = true;
-            return;
-        }
+    // The TEMP folder of the station control files; the window fills the work area.
+    m_tempFolder = KELBApplication->TempFolder();
+    FitMainWindow(this);
+    m_idleLoggedOff = false;
 
-        // The shipped reference tables of a fresh data root, before the modules that
-        // read them.
-        try {
-            EnsureReferenceTables(KELBApplication->TblsFolder());
-        } catch (const std::exception& error) {
-            ErrorLog->WriteLine(QString::fromUtf8(error.what()));
-            ShowMessage(QStringLiteral("Error creating tables"));
-        }
+    // The message panel flashes while it is shown; the status bar goes to the settings
+    // object; the Admin menu is hidden.
+    FlashTimer->setInterval(kFlashMs);
+    if (MessagePanel->isVisible())
+        FlashTimer->start();
+    else
+        FlashTimer->stop();
+    Global->SetStatusBar(m_statusPanels.get());
+    if (dmPELLOX)
+        dmPELLOX->SetStatusPanels(m_statusPanels.get());
+    Admin1->menuAction()->setVisible(false);
 
-        // 6. The data modules.
-        CreateDataModules();
+    // An F&I station that announced itself watches for the billing station's maintenance.
+    if (startup.StationFileCreated())
+        StartMaintenanceWatch();
 
-        // 7. The splash window.
-        m_splash = new TfrmAboutBox(nullptr);
-        m_splash->setAttribute(Qt::WA_DeleteOnClose);
-        m_splash->MakeSplash();
-        m_splash->show();
-        m_splash->repaint();
-        QCoreApplication::processEvents();
+    // The settings of the window after the tables.
+    setWindowTitle(kCaption);
+    LoggedOn = false;
+    m_maintenanceRunning = false;
+    m_companyLogonDone = false;
+    m_currentStationType = Global->GetStationType();
+    m_statusPanels->SetPanelText(1, m_currentStationType == QLatin1String("B") ? QStringLiteral("BILLING")
+                                                                               : QStringLiteral("F&I"));
+    aevPELLOX->ShowHints = Global->GetShowHints();
 
-        // 8. The key check, then the enciphered-field migration. Either failing ends the
-        // program, an exception of theirs included.
-        try {
-            if (!CheckEncryption()) {
-                m_startupFailed = true;
-                return;
-            }
-            if (!MaintenanceServices().RunMigration()) {
-                m_startupFailed = true;
-                return;
-            }
-        } catch (...) {
-            ReportStartupException(std::current_exception());
-            m_startupFailed = true;
-            return;
-        }
+    // The handler of unhandled exceptions, unless the enhanced one is asked for.
+    if (!Global->GetEnhancedExceptionHandling())
+        if (auto* app = qobject_cast<TPelloxApplication*>(QCoreApplication::instance()))
+            app->SetExceptionHandler([this](const std::exception_ptr& error) { aevPELLOXException(error); });
 
-        // 9. The TEMP folder of the station control files; the window fills the work area.
-        m_tempFolder = KELBApplication->TempFolder();
-        FitMainWindow(this);
-        m_idleLoggedOff = false;
-
-        // 10. The database's network control directory is the data root.
-        SetSessionNetDir(KELBApplication->DataRoot());
-
-        // 11. The host-communication library.
-        QString companyCode;
-        if (db::Table* companies = dmMASS->CompanyMainTbl(); companies->Active() && !companies->IsEmpty())
-            companyCode = companies->FieldByName(QStringLiteral("KELBCode"))->AsString();
-        WirrelInitTerminal2(companyCode, Global->GetProductCode(), QStringLiteral("\\Software\\KELB\\PELLOX"),
-                            KELBApplication->ProgramFolder() + QStringLiteral("WIRREL32/"), QString(), QString());
-        WirrelEnableAutoAuthentication();
-        // The host inside the program answers registrations too; a host program reached
-        // over TCP brings its own.
-        if (!wirrel::UsesTcpHost())
-            wirrel::InstallRegistrationResponders(wirrel::Simulator());
-
-        // 12. The message panel flashes while it is shown; the status bar goes to the
-        // settings object; the Admin menu is hidden.
-        FlashTimer->setInterval(kFlashMs);
-        if (MessagePanel->isVisible())
-            FlashTimer->start();
-        else
-            FlashTimer->stop();
-        Global->SetStatusBar(m_statusPanels.get());
-        if (dmPELLOX)
-            dmPELLOX->SetStatusPanels(m_statusPanels.get());
-        Admin1->menuAction()->setVisible(false);
-
-        // 13. An F&I station announces itself (or ends when maintenance has begun).
-        if (Global->GetStationType() != QLatin1String("B")) {
-            try {
-                CreateStationControlFile();
-            } catch (...) {
-                ReportStartupException(std::current_exception());
-                m_startupFailed = true;
-            }
-            if (m_startupFailed)
-                return;
-        }
-
-        // 14. The tables; the final settings run whether or not this block fails.
-        std::exception_ptr blockError;
-        try {
-            setWindowTitle(kCaption);
-            BuildTables();
-            AccountingServices().CreateGenAITables();
-        } catch (...) {
-            blockError = std::current_exception();
-        }
-        LoggedOn = false;
-        m_maintenanceRunning = false;
-        m_companyLogonDone = false;
-        m_currentStationType = Global->GetStationType();
-        m_statusPanels->SetPanelText(1, m_currentStationType == QLatin1String("B") ? QStringLiteral("BILLING")
-                                                                                   : QStringLiteral("F&I"));
-        aevPELLOX->ShowHints = Global->GetShowHints();
-        if (Global->GetUpdateSuccess())
-            WirrelUpdateComplete();
-        if (blockError)
-            std::rethrow_exception(blockError);
-
-        // 15. The handler of unhandled exceptions, unless the enhanced one is asked for.
-        if (!Global->GetEnhancedExceptionHandling())
-            if (auto* app = qobject_cast<TPelloxApplication*>(QCoreApplication::instance()))
-                app->SetExceptionHandler([this](const std::exception_ptr& error) { aevPELLOXException(error); });
-
-        // 16. The chat details of the last logon.
-        m_chatCustomerCode.clear();
-        m_chatUserName.clear();
-        m_chatUserParam.clear();
-        m_creationComplete = true;
-    } catch (...) {
-        ReportStartupException(std::current_exception());
-    }
+    // The chat details of the last logon.
+    m_chatCustomerCode.clear();
+    m_chatUserName.clear();
+    m_chatUserParam.clear();
+    m_creationComplete = true;
 }
 
-void TPelloxMain::CreateDataModules()
+void TPelloxMain::DisableAllActions()
 {
-    m_mass = std::make_unique<TdmMASS>();
-    dmMASS = m_mass.get();
-    Global->SetCompanyDirectory(dmMASS->CompanyDirectory());
-    m_pellox = std::make_unique<TdmPELLOX>();
-    dmPELLOX = m_pellox.get();
-    m_pelloxData = std::make_unique<TdmPELLOXData>(dmMASS);
-    dmPELLOXData = m_pelloxData.get();
-    m_pelloxTbls = std::make_unique<TdmPELLOXTbls>();
-    dmPELLOXTbls = m_pelloxTbls.get();
-    CreateSubsystemDataModules();
-    m_kelbTbls = std::make_unique<TdmKELBTbls>();
-    dmKELBTbls = m_kelbTbls.get();
-}
-
-bool TPelloxMain::CheckEncryption()
-{
-    TStationDataResult result;
-    try {
-        result = StationDataCheck(InitEnc->Cipher(), Global->GetStationData());
-    } catch (const ECipherError&) {
-        // Text that the cipher cannot take apart does not decipher to the marker word.
-        result = {false, QString()};
-    }
-    if (!result.Passed) {
-        ShowMessageOk(QStringLiteral("StationData"), mtConfirmation);
-        return false;
-    }
-    if (!result.ValueToStore.isEmpty())
-        Global->SetStationData(result.ValueToStore);
-    return true;
-}
-
-void TPelloxMain::BuildTables()
-{
-    // Missing tables are created and old layouts upgraded. A failing step is reported by
-    // the builder ("Error creating tables") and start-up goes on; so it does when the
-    // builder itself fails.
-    try {
-        InstallRegistrationAddressSet();
-        TableBuilderSteps steps = DefaultTableBuilderSteps();
-        const QString dataFolder = dmKELBTbls->KELBData();
-        steps.CommHeaderTable = [dataFolder] { TdmKELBTbls::EnsureCommHeaderTable(dataFolder); };
-        steps.CommTable = [dataFolder] { TdmKELBTbls::EnsureCommTable(dataFolder); };
-        steps.CommRegtTable = [dataFolder] { TdmKELBTbls::EnsureCommRegtTable(dataFolder); };
-        WireTableBuilderSteps(steps);
-        EnsureTables(steps);
-    } catch (const std::exception& error) {
-        ErrorLog->WriteLine(QString::fromUtf8(error.what()));
-        ShowMessage(QStringLiteral("Error creating tables"));
-    }
-}
-
-void TPelloxMain::ReportStartupException(const std::exception_ptr& error)
-{
-    if (auto* app = qobject_cast<TPelloxApplication*>(QCoreApplication::instance())) {
-        app->HandleException(error);
-        return;
-    }
-    ShowMessageOk(ExceptionText(ExceptionKindOf(error), ExceptionMessageOf(error)), mtError);
+    const auto actions = findChildren<QAction*>();
+    for (QAction* action : actions)
+        action->setEnabled(false);
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setEnabled(false);
+    dblcbCompanySel->setEnabled(false);
+    MessagePanel->setEnabled(false);
 }
 
 void TPelloxMain::aevPELLOXException(const std::exception_ptr& error)
@@ -508,7 +354,7 @@ void TPelloxMain::FormClose()
     // The open windows close first, each by its own close path (an entry dialog saves its
     // row), while the data modules they work on still stand.
     m_mdiArea->closeAllSubWindows();
-    FreeClosingDataModules();
+    m_context.FreeClosingModules();
     tmCheckMaint->stop();
     IdleTimer->stop();
     LogonTimer->stop();
@@ -517,12 +363,12 @@ void TPelloxMain::FormClose()
     if (dmMASS && dmMASS->CompanyMainTbl()->Active())
         dmMASS->CompanyMainTbl()->Close();
     // This station's control file goes, unless another instance of it runs.
-    if (!m_secondInstance && !m_tempFolder.isEmpty() && m_environment) {
-        if (m_currentStationType.isEmpty() && m_global)
-            m_currentStationType = m_global->GetStationType();
+    if (!m_secondInstance && !m_tempFolder.isEmpty()) {
+        if (m_currentStationType.isEmpty() && Global)
+            m_currentStationType = Global->GetStationType();
         const QString file = m_currentStationType == QLatin1String("B")
                                ? StationControlFiles::kMaintenanceFile
-                               : StationControlFiles::StationFileName(m_environment->MachineCode());
+                               : StationControlFiles::StationFileName(m_machineCode);
         StationControlFiles::Delete(m_tempFolder + file);
     }
 }
@@ -541,28 +387,15 @@ void TPelloxMain::FormDestroy()
     const auto children = m_mdiArea->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
     for (QMdiSubWindow* child : children)
         delete child;
-    if (Global)
-        Global->SetCompanyDirectory(nullptr);
-    FreeClosingDataModules();
-    FreeSubsystemDataModules();
-    dmKELBTbls = nullptr;
-    m_kelbTbls.reset();
-    dmPELLOXTbls = nullptr;
-    m_pelloxTbls.reset();
-    dmPELLOXData = nullptr;
-    m_pelloxData.reset();
-    dmPELLOX = nullptr;
-    m_pellox.reset();
-    dmMASS = nullptr;
-    m_mass.reset();
-    FreeInitEnc();
-    Global = nullptr;
-    m_global.reset();
-    FreeStringLibrary(ProductStringLibrary);
-    FreeStringLibrary(CommonStringLibrary);
-    FreeIniFiles();
-    KELBApplication = nullptr;
-    m_environment.reset();
+    m_context.FreeClosingModules();
+    // The modules outlive the window (the application context frees them): they let go
+    // of its status bar.
+    if (m_creationComplete) {
+        if (dmPELLOX)
+            dmPELLOX->SetStatusPanels(nullptr);
+        if (Global)
+            Global->SetStatusBar(nullptr);
+    }
 }
 
 // --- the company table of the selector ---------------------------------------------

@@ -1,14 +1,15 @@
 #pragma once
-// The main window: an MDI frame that opens every other window of the program. Its
-// creation builds the process-wide objects (environment, string libraries, settings, data
-// modules, host library, tables) in a fixed order; its activation chooses the company
-// and runs the logon; its menus and navigation pane open the other windows; its timers
-// log an idle user off, flash the message panel, watch for the billing station's
-// maintenance (F&I stations) and launch the overnight run (billing station).
+// The main window: an MDI frame that opens every other window of the program. It is
+// made with what the start-up sequence built (StartupSequence: environment, string
+// libraries, settings, data modules, host library, tables) and sets up its own parts from
+// it; its activation chooses the company and runs the logon; its menus and navigation
+// pane open the other windows; its timers log an idle user off, flash the message panel,
+// watch for the billing station's maintenance (F&I stations) and launch the overnight run
+// (billing station).
 //
-// Start-up steps that end the program (a second instance, the key check, the migration,
-// the F&I control file) leave StartupFailed set; the caller then closes the window
-// without running the event loop.
+// A window made after a start-up that ended (StartupFailed) is never to be shown: the
+// program ends instead. Such a window runs no action (every entry is disabled, and its
+// activation does nothing), since the modules the actions work on are missing.
 
 #include "TMaintenanceWatch.h"
 #include "TfrmAboutBox.h"
@@ -34,32 +35,27 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class SingleInstance;
+class StartupSequence;
+class AppContext;
 class TAutoLog;
 class TCompanySelector;
-class TGlobal;
 class TIdleEventFilter;
-class TKELBApplication;
 class TLauncher;
 class TLogonDlg;
 class TNavigationPane;
 class TStatusBarPanels;
-class TdmKELBTbls;
-class TdmMASS;
-class TdmPELLOX;
-class TdmPELLOXData;
-class TdmPELLOXTbls;
 
 class TPelloxMain : public QMainWindow, public ILogonHost, public IOvernightHost, public IChildForms {
     Q_OBJECT
 public:
     static const QString kCaption; // "KELB Vozorezodizid ZARN"
 
-    // programFolder empty: the folder of the running executable.
-    explicit TPelloxMain(const QString& programFolder = QString(), QWidget* parent = nullptr);
+    // The start-up has run (and outlives the window).
+    explicit TPelloxMain(StartupSequence& startup, QWidget* parent = nullptr);
     ~TPelloxMain() override;
 
     // --- start-up --------------------------------------------------------------------
-    // True when creation stopped at a step that ends the program (its message, if any,
+    // True when the start-up ended at a step that ends the program (its message, if any,
     // has been shown).
     bool StartupFailed() const { return m_startupFailed; }
     // The single-instance test found a running instance of this station.
@@ -121,7 +117,9 @@ public:
     void ShowNoCompanyMessage();
     void UpdateAccountingButton(bool closeTablesFirst);
     void UpdateMessagePanel();
-    void CreateStationControlFile();
+    // An F&I station that has made its control file watches for the billing station's
+    // maintenance from now on.
+    void StartMaintenanceWatch();
     void SetChatUserName(const QString& userName);
     void SetChatCustomer(const QString& companyCode);
     // Closes the forms of the application (not the main window), and the ones the main
@@ -191,11 +189,8 @@ protected:
 private:
     // Creation (TPelloxMain.cpp).
     void BuildWindow();
-    void FormCreate(const QString& programFolder);
-    void CreateDataModules();
-    bool CheckEncryption();
-    void BuildTables();
-    void ReportStartupException(const std::exception_ptr& error);
+    void FormCreate(StartupSequence& startup);
+    void DisableAllActions();
     void FormClose();
     void FormDestroy();
 
@@ -236,7 +231,6 @@ private:
     TLogonDlg* PasswordDlg = nullptr;
     TAutoLog* ErrorLog = nullptr;
     TIdleEventFilter* aevPELLOX = nullptr;
-    SingleInstance* m_singleInstance = nullptr;
     QPointer<TfrmAboutBox> m_splash;
     QPointer<TfrmONMessage> m_waitWindow;
     QHash<QString, QPointer<QMdiSubWindow>> m_childForms;
@@ -245,14 +239,9 @@ private:
     // Entries the main window's rules enable (before the availability of their window).
     QHash<QAction*, bool> m_ruleEnabled;
 
-    // Process-wide objects created by the window.
-    std::unique_ptr<TKELBApplication> m_environment;
-    std::unique_ptr<TGlobal> m_global;
-    std::unique_ptr<TdmMASS> m_mass;
-    std::unique_ptr<TdmPELLOX> m_pellox;
-    std::unique_ptr<TdmPELLOXData> m_pelloxData;
-    std::unique_ptr<TdmPELLOXTbls> m_pelloxTbls;
-    std::unique_ptr<TdmKELBTbls> m_kelbTbls;
+    // The owner of the process-wide objects the window works with.
+    AppContext& m_context;
+    QString m_machineCode;
 
     TUserLogon m_userLogon;
     TMaintenanceWatch m_watch;

@@ -2,6 +2,7 @@
 
 #include "TPelloxMain.h"
 
+#include "ProgramWiring.h"
 #include "RebuildAll.h"
 #include "SupportAddresses.h"
 #include "TCompanySelector.h"
@@ -548,7 +549,7 @@ void TPelloxMain::mnuRestoreClick()
     QCoreApplication::processEvents();
     dmMASS->CompanyMainTbl()->Close();
     ShowModalForm(QStringLiteral("TfrmRest"));
-    BuildTables();
+    EnsureProgramTables();
     RefreshCompanies();
 }
 

@@ -82,24 +82,8 @@ void TPelloxMain::LogonTimerTimer()
 
 // --- the station control file and the maintenance watch (F&I stations) ----------------
 
-void TPelloxMain::CreateStationControlFile()
+void TPelloxMain::StartMaintenanceWatch()
 {
-    if (Global->GetStationType() == QLatin1String("B"))
-        return;
-    const QString tempFolder = KELBApplication->TempFolder();
-    if (StationControlFiles::Exists(tempFolder + StationControlFiles::kMaintenanceFile)) {
-        // Maintenance has begun on the billing station: this station does not start.
-        qCInfo(lcStation) << "maintenance is running on the billing station; the program ends";
-        m_startupFailed = true;
-        return;
-    }
-    const QString ownFile = tempFolder + StationControlFiles::StationFileName(KELBApplication->MachineCode());
-    if (!StationControlFiles::Create(ownFile)) {
-        ShowMessageOk(QStringLiteral("Unable to create F&I multiuser control file"), mtError);
-        m_startupFailed = true;
-        return;
-    }
-    qCInfo(lcStation) << "station control file created:" << StationControlFiles::StationFileName(KELBApplication->MachineCode());
     HostExchangeActive = false;
     m_watch.Reset();
     tmCheckMaint->setInterval(TMaintenanceWatch::kWatchInterval);

@@ -18,6 +18,7 @@
 #include "env/TKELBApplication.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
@@ -37,8 +38,10 @@ struct Stock {
     std::unique_ptr<TKELBApplication> app;
     std::unique_ptr<TGlobal> global;
     std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<TdmPELLOXTbls> tbls;
-    std::unique_ptr<TdmPELLOXInv> inv;
+    // Owns the reference and inventory modules behind their names.
+    AppContext context;
+    TdmPELLOXTbls* tbls = nullptr;
+    TdmPELLOXInv* inv = nullptr;
     std::unique_ptr<db::Table> regt;
 
     Stock()
@@ -58,10 +61,8 @@ struct Stock {
         for (auto ensure : {InvEnsureMasterTable, InvEnsureLocMasterTable, InvEnsureDetailTable, InvEnsureHistoryTable})
             ensure(QString());
 
-        tbls = std::make_unique<TdmPELLOXTbls>();
-        dmPELLOXTbls = tbls.get();
-        inv = std::make_unique<TdmPELLOXInv>(tbls.get());
-        dmPELLOXInv = inv.get();
+        tbls = &context.CreateReferenceModule();
+        inv = &context.Install(std::make_unique<TdmPELLOXInv>(tbls));
         regt = std::make_unique<db::Table>(data, QStringLiteral("MAREGT"));
         regt->Open();
         regt->Append();

@@ -22,6 +22,7 @@
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 #include "session/Clock.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
@@ -43,7 +44,8 @@ struct Fixture {
     std::unique_ptr<TGlobal> global;
     std::unique_ptr<ScriptedPromptService> prompts;
     std::shared_ptr<db::Database> database;
-    std::unique_ptr<TdmPELLOXRegt> module;
+    // Owns the registration module behind dmPELLOXRegt.
+    AppContext context;
 
     Fixture()
     {
@@ -80,8 +82,7 @@ struct Fixture {
                  QStringLiteral("NAME%1").arg(scrambled, 6, 10, QLatin1Char('0'))});
         }
         job.Commit();
-        module = std::make_unique<TdmPELLOXRegt>();
-        dmPELLOXRegt = module.get();
+        context.Install(std::make_unique<TdmPELLOXRegt>());
     }
 };
 
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    dmPELLOXRegt = nullptr;
+    Data().context.FreeClosingModules();
     Global = nullptr;
     FreeInitEnc();
     return 0;

@@ -15,7 +15,7 @@
 #include <QString>
 
 class TdmPELLOXInv;
-extern TdmPELLOXInv* dmPELLOXInv;
+extern TdmPELLOXInv* const& dmPELLOXInv;
 
 namespace db {
 class DataSet;

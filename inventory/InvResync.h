@@ -11,7 +11,7 @@
 
 class TdmPELLOXInv;
 class TLog;
-extern TdmPELLOXInv* dmPELLOXInv;
+extern TdmPELLOXInv* const& dmPELLOXInv;
 
 // Recounts every range (each master range with its reservation check, then every location
 // range, one range per transaction). The line "Serial %s was reset to Available." goes to

@@ -12,6 +12,7 @@
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "env/TLog.h"
+#include "session/AppContext.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -24,7 +25,6 @@
 #include <set>
 #include <vector>
 
-TdmPELLOXInv* dmPELLOXInv = nullptr;
 
 namespace {
 
@@ -144,8 +144,6 @@ TdmPELLOXInv::~TdmPELLOXInv()
         if (d && d->Active())
             d->Close();
     }
-    if (dmPELLOXInv == this)
-        dmPELLOXInv = nullptr;
 }
 
 const std::shared_ptr<db::Database>& TdmPELLOXInv::MAInv() const
@@ -765,4 +763,15 @@ void TdmPELLOXInv::InvOdrMstTblCalcFields(db::DataSet& dataSet)
     else if (status == QLatin1String("C"))
         text = QStringLiteral("Completed");
     dataSet.FieldByName(QStringLiteral("DescStatus"))->SetAsString(text);
+}
+
+void CreateInventoryModules(AppContext& context)
+{
+    if (!context.Holds(AppContext::Module::Inventory))
+        context.Install(std::make_unique<TdmPELLOXInv>(dmPELLOXTbls));
+}
+
+void WireInventoryModules()
+{
+    AppContext::SetModuleFactory(AppContext::Module::Inventory, CreateInventoryModules);
 }

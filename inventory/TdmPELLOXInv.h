@@ -229,5 +229,11 @@ private:
     std::unique_ptr<db::Query> m_qryInvOrderCopy;
 };
 
-// The one inventory data module; set by the program, null otherwise.
-extern TdmPELLOXInv* dmPELLOXInv;
+// The one inventory data module: the application context's (AppContext), null otherwise.
+extern TdmPELLOXInv* const& dmPELLOXInv;
+
+class AppContext;
+// Creates the inventory data module of the context, over its reference-table module.
+void CreateInventoryModules(AppContext& context);
+// Lets the application context make the inventory module at its place in the start-up.
+void WireInventoryModules();

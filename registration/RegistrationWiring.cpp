@@ -5,27 +5,19 @@
 #include "TfrmRegTemplatesSel.h"
 #include "TfrmRegistrationsSel.h"
 #include "data/TdmMASS.h"
+#include "session/AppContext.h"
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TdmPELLOXRegt> registrationModule;
-
-} // namespace
-
-void CreateRegistrationModules()
+void CreateRegistrationModules(AppContext& context)
 {
-    if (registrationModule)
-        return;
-    registrationModule = std::make_unique<TdmPELLOXRegt>(dmMASS);
-    dmPELLOXRegt = registrationModule.get();
+    if (!context.Holds(AppContext::Module::Registrations))
+        context.Install(std::make_unique<TdmPELLOXRegt>(dmMASS));
 }
 
-void FreeRegistrationModules()
+void WireRegistrationModules()
 {
-    dmPELLOXRegt = nullptr;
-    registrationModule.reset();
+    AppContext::SetModuleFactory(AppContext::Module::Registrations, CreateRegistrationModules);
 }
 
 void RegisterRegistrationForms(

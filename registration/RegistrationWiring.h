@@ -5,13 +5,15 @@
 
 #include <functional>
 
+class AppContext;
 class QWidget;
 
-// Creates the registration data module (dmPELLOXRegt) on the data folder, linked to the
-// company module (dmMASS). Start-up calls it after the reference-table module.
-void CreateRegistrationModules();
-// Frees the registration data module; the main window calls it when it is asked to close.
-void FreeRegistrationModules();
+// Creates the registration data module (dmPELLOXRegt) of the context on the data
+// folder, linked to the company module (dmMASS). Start-up runs it after the
+// reference-table module; the context frees it.
+void CreateRegistrationModules(AppContext& context);
+// Lets the application context make the registration module at its place in the start-up.
+void WireRegistrationModules();
 
 // Registers the windows of the registration subsystem that the main window opens by
 // class name ("TfrmRegistrationsSel", "TfrmRegEntryDlg", "TfrmRegTemplatesSel"): registerForm takes the class name and a factory that

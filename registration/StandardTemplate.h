@@ -3,8 +3,7 @@
 // of it each time a company is saved, so that a new company starts with the template
 // "STANDARD TEMPLATE" that the registration wizard proposes.
 
-class TdmPELLOXRegt;
-extern TdmPELLOXRegt* dmPELLOXRegt;
+#include "TdmPELLOXRegt.h"
 
 // When MAREGTPT holds no template of the company with DefaultTemplate true, appends and
 // posts one: CompanyID the company, Name "STANDARD TEMPLATE", DefaultTemplate true,

@@ -18,7 +18,6 @@
 
 #include <utility>
 
-TdmPELLOXRegt* dmPELLOXRegt = nullptr;
 
 namespace {
 

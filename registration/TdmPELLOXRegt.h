@@ -187,6 +187,6 @@ private:
     RecoverListChanged m_onRecoverListChanged;
 };
 
-// The one registration data module; set by the program (CreateRegistrationModules),
-// null otherwise.
-extern TdmPELLOXRegt* dmPELLOXRegt;
+// The one registration data module: the application context's (AppContext, through
+// CreateRegistrationModules), null otherwise.
+extern TdmPELLOXRegt* const& dmPELLOXRegt;

@@ -1,5 +1,6 @@
 #include "GuiTestBase.h"
 
+#include "StartupSequence.h"
 #include "TFormRegistry.h"
 #include "TPelloxMain.h"
 #include "Wirrel.h"
@@ -69,7 +70,10 @@ QString GuiTestBase::MachineCode()
 
 TPelloxMain& GuiTestBase::CreateMainWindow()
 {
-    m_window = std::make_unique<TPelloxMain>(ProgramFolder());
+    DestroyMainWindow();
+    m_startup = std::make_unique<StartupSequence>(ProgramFolder());
+    m_startup->Run();
+    m_window = std::make_unique<TPelloxMain>(*m_startup);
     // The window never ends the test program.
     m_window->TerminateApplication = [] {};
     return *m_window;
@@ -78,6 +82,7 @@ TPelloxMain& GuiTestBase::CreateMainWindow()
 void GuiTestBase::DestroyMainWindow()
 {
     m_window.reset();
+    m_startup.reset();
     QApplication::processEvents();
 }
 

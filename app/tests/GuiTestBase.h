@@ -8,6 +8,7 @@
 #include "DataRootTest.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
+#include "StartupSequence.h"
 #include "WirrelCalls.h"
 
 #include <QDialog>
@@ -29,10 +30,13 @@ protected:
     // The logon form's object name.
     static const QString kLogonForm;
 
-    // Starts the main window (its creation runs every start-up step).
+    // Runs the start-up sequence and makes the main window with what it built (after a
+    // start-up that ended, the window has StartupFailed set and is never to be shown).
     TPelloxMain& CreateMainWindow();
+    // The window, then everything the start-up made.
     void DestroyMainWindow();
     TPelloxMain& Window() { return *m_window; }
+    StartupSequence& Startup() { return *m_startup; }
 
     // A settings file written before the window starts (replacing any other).
     void WriteSettings(const QByteArray& content);
@@ -55,6 +59,7 @@ protected:
     // final value.
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+    std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<TPelloxMain> m_window;
     QString m_savedCurrentFolder;
 };

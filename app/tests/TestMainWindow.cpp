@@ -2,6 +2,7 @@
 // end the program, the station's control file and the second instance.
 
 #include "GuiTestBase.h"
+#include "StartupSequence.h"
 #include "TCompanySelector.h"
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
@@ -46,9 +47,10 @@ protected:
     QString KeyFile() const { return DataRoot() + "KEY/field.key"; }
     QString TempFolder() const { return DataRoot() + "TEMP/"; }
     QString StationFile() const { return TempFolder() + "MFR" + MachineCode() + ".ccf"; }
+    // Without making a database where there is none.
     static bool TableExists(const QString& folder, const QString& table)
     {
-        return db::Database::ForFolder(folder)->TableExists(table);
+        return QFile::exists(folder + "tables.sqlite") && db::Database::ForFolder(folder)->TableExists(table);
     }
 };
 
@@ -259,27 +261,33 @@ TEST_F(MainWindowTest, StartUpEndsOnAnUnusableKeyFileOrAStationDataOfAnotherKey)
         EXPECT_TRUE(Global->GetStationData().isEmpty());
     }
     DestroyMainWindow();
-    // Never replaced by a new key.
+    // Never replaced by a new key; the reason is in the log.
     EXPECT_EQ(ReadFile(KeyFile()), QByteArray("short"));
+    EXPECT_TRUE(ReadFile(DataRoot() + "LOGS/Error.log").contains(KeyFile().toUtf8()));
     EXPECT_FALSE(TableExists(DataRoot() + "DATA/", "MAREGT"));
 
-    // A StationData this key does not decipher: "StationData", and nothing after it runs.
+    // A StationData this key does not decipher (the data root was set up with another
+    // key): "StationData", its reason in the log, and nothing after it runs.
     QFile::remove(KeyFile());
-    WriteSettings("[APPLICATION]\nStationData=garbage=\n");
     m_prompts->Clear();
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    const QString stationData = Global->GetStationData();
+    DestroyMainWindow();
+    WriteFile(KeyFile(), QByteArray(16, 'k'));
     wirrel::Reset();
     {
         TPelloxMain& window = CreateMainWindow();
         EXPECT_TRUE(window.StartupFailed());
         EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("StationData")});
         EXPECT_EQ(m_prompts->Asked().first().kind, mtConfirmation);
-        EXPECT_EQ(Global->GetStationData(), QStringLiteral("garbage="));
-        EXPECT_FALSE(TableExists(DataRoot() + "DATA/", "MAREGT"));
+        EXPECT_EQ(Global->GetStationData(), stationData);
         EXPECT_TRUE(wirrel::CallLog().isEmpty());
     }
     DestroyMainWindow();
     EXPECT_EQ(InitEnc, nullptr);
     EXPECT_EQ(dmKELBTbls, nullptr);
+    const QByteArray log = ReadFile(DataRoot() + "LOGS/Error.log");
+    EXPECT_TRUE(log.contains("StationData") && log.contains(KeyFile().toUtf8())) << log.toStdString();
 }
 
 TEST_F(MainWindowTest, AFailingMigrationEndsStartUpAndAnExceptionThereIsReportedFirst)
@@ -416,18 +424,21 @@ TEST_F(MainWindowTest, ASecondInstanceBringsTheFirstToTheFrontAndLeavesItsContro
     TKELBApplication* const environment = KELBApplication;
     TGlobal* const settings = Global;
     {
-        TPelloxMain second(ProgramFolder());
+        StartupSequence second(ProgramFolder());
+        EXPECT_FALSE(second.Run());
         EXPECT_TRUE(second.SecondInstance());
-        EXPECT_TRUE(second.StartupFailed());
-        EXPECT_EQ(second.windowTitle(), QStringLiteral("zzzzzzz"));
         EXPECT_TRUE(m_prompts->Asked().isEmpty()) << "it ends without a message";
-        second.close();
     }
-    // In one test program both windows share the process-wide objects: give them back.
-    KELBApplication = environment;
-    Global = settings;
-    // The second instance's own objects are gone; the first keeps its file and comes up.
+    // In one test program both instances share the process-wide names: the first one's
+    // are back, and it keeps its modules.
+    EXPECT_EQ(KELBApplication, environment);
+    EXPECT_EQ(Global, settings);
+    EXPECT_NE(dmMASS, nullptr);
+    // The second instance's own objects are gone; the first keeps its file and comes up
+    // (its activation offers the logon, which the clerk leaves for now).
     EXPECT_TRUE(QFile::exists(StationFile()));
+    ModalDriver logon(kLogonForm);
+    logon.Then(CancelDialog());
     EXPECT_TRUE(WaitUntil([&] { return !first.isMinimized(); }));
     EXPECT_TRUE(first.isVisible());
 }

@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-TdmMASS* dmMASS = nullptr;
 
 namespace {
 

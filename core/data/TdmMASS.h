@@ -177,5 +177,5 @@ private:
     Directory m_directory{*this};
 };
 
-// The one company data module; set by the program, null otherwise.
-extern TdmMASS* dmMASS;
+// The one company data module: the application context's (AppContext), null otherwise.
+extern TdmMASS* const& dmMASS;

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QTimer>
 
-TdmPELLOX* dmPELLOX = nullptr;
 
 bool ZipOptions::StoredWithoutCompression(const QString& fileName) const
 {

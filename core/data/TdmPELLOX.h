@@ -60,5 +60,5 @@ private:
     IStatusPanels* m_panels = nullptr;
 };
 
-// The one data module of the shared components; set by the program, null otherwise.
-extern TdmPELLOX* dmPELLOX;
+// The one data module of the shared components: the application context's, null otherwise.
+extern TdmPELLOX* const& dmPELLOX;

@@ -12,7 +12,6 @@
 
 #include <utility>
 
-TdmPELLOXData* dmPELLOXData = nullptr;
 
 namespace {
 

@@ -105,6 +105,6 @@ private:
     std::unique_ptr<db::Query> m_nextIvLocMasterId;
 };
 
-// The one data module of owners, lienholders and insurers; set by the program, null
-// otherwise.
-extern TdmPELLOXData* dmPELLOXData;
+// The one data module of owners, lienholders and insurers: the application context's
+// (AppContext), null otherwise.
+extern TdmPELLOXData* const& dmPELLOXData;

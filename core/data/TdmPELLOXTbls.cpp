@@ -25,7 +25,6 @@
 #include <exception>
 #include <vector>
 
-TdmPELLOXTbls* dmPELLOXTbls = nullptr;
 
 namespace {
 

@@ -187,5 +187,5 @@ private:
     std::unique_ptr<db::Query> m_odoCode;
 };
 
-// The one reference-table module; null until start-up creates it.
-extern TdmPELLOXTbls* dmPELLOXTbls;
+// The one reference-table module: the application context's (AppContext), null otherwise.
+extern TdmPELLOXTbls* const& dmPELLOXTbls;

@@ -83,7 +83,11 @@ void Database::Open()
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw EDatabaseError(e.ErrorCode(), e.Message());
+        // Whoever reads the error must learn which file it is about.
+        const QString message = e.Message().contains(m_filePath)
+                                    ? e.Message()
+                                    : QStringLiteral("Cannot open %1: %2").arg(m_filePath, e.Message());
+        throw EDatabaseError(e.ErrorCode(), message);
     }
 }
 

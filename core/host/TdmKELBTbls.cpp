@@ -14,7 +14,6 @@
 
 #include <vector>
 
-TdmKELBTbls* dmKELBTbls = nullptr;
 
 namespace {
 

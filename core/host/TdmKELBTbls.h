@@ -92,5 +92,6 @@ private:
     std::unique_ptr<db::Table> m_commRegt;
 };
 
-// The one data module of the communication tables; null until start-up creates it.
-extern TdmKELBTbls* dmKELBTbls;
+// The one data module of the communication tables: the application context's
+// (AppContext), null otherwise.
+extern TdmKELBTbls* const& dmKELBTbls;

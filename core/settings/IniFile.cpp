@@ -376,6 +376,19 @@ void IniFile::WriteDateTime(const QString& section, const QString& key, const QD
     WriteString(section, key, IniFormats::DateTimeToText(value));
 }
 
+int IniFile::ForeignLineCount() const
+{
+    int count = 0;
+    for (const Line& line : Load().lines) {
+        if (line.kind != LineKind::Other)
+            continue;
+        const QString text = QString::fromUtf8(line.text).trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')))
+            ++count;
+    }
+    return count;
+}
+
 bool IniFile::SectionExists(const QString& section) const
 {
     return Load().FindSection(section) >= 0;

@@ -58,6 +58,10 @@ public:
     // the key is missing.
     void DeleteKey(const QString& section, const QString& key);
 
+    // The lines that are neither "[section]", "key=value", a comment (";") nor blank:
+    // what a damaged or foreign file holds, and what reading it passes over.
+    int ForeignLineCount() const;
+
     // How long a write waits for another process's lock before it raises.
     void SetLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
 

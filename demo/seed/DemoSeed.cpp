@@ -5,6 +5,7 @@
 #include "StandardTemplate.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
+#include "crypto/DataRootGuard.h"
 #include "crypto/TInitEnc.h"
 #include "data/TableBuilder.h"
 #include "data/TdmMASS.h"
@@ -15,11 +16,13 @@
 #include "env/TKELBApplication.h"
 #include "records/RegistrationAddressSet.h"
 #include "reference/ReferenceData.h"
+#include "session/AppContext.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
 
+#include <memory>
 #include <stdexcept>
 
 const char* const kDemoCompanyName = "NORTH SHORE MOTORS";
@@ -37,20 +40,6 @@ void Set(db::Table& table, const char* field, const QString& value)
 {
     table.FieldByName(QLatin1String(field))->SetAsString(value);
 }
-
-// Points a process-wide reference at an object for the seed's lifetime.
-template <typename T>
-class Installed {
-public:
-    Installed(T*& global, T* object) : m_global(global), m_previous(global) { m_global = object; }
-    ~Installed() { m_global = m_previous; }
-    Installed(const Installed&) = delete;
-    Installed& operator=(const Installed&) = delete;
-
-private:
-    T*& m_global;
-    T* m_previous;
-};
 
 // The demo company and its location, when no company is on file; the demo company's id
 // (0 when another company is on file and the demo company is not).
@@ -139,15 +128,23 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
 {
     bool done = true;
     try {
-        TKELBApplication environment(programFolder);
-        Installed<TKELBApplication> environmentMark(KELBApplication, &environment);
-        TGlobal settings;
-        Installed<TGlobal> settingsMark(Global, &settings);
+        AppContext context;
+        TKELBApplication& environment = context.CreateEnvironment(programFolder);
+        context.CreateSettings();
+        // Nothing is seeded over a data root whose database or key has gone: the program
+        // reports it at its start, and a key made here would hide the loss.
+        const DataRootGuard guard(environment.DataRoot(), Global->GetCipherKeyFile());
+        const QString stationData = Global->GetStationData();
+        QString problem = guard.DatabaseProblem(stationData);
+        if (problem.isEmpty()) {
+            const QString lostKeyData = guard.EncipheredDataWithoutKey(stationData);
+            if (!lostKeyData.isEmpty())
+                problem = guard.MissingKeyMessage(lostKeyData);
+        }
+        if (!problem.isEmpty())
+            throw std::runtime_error(problem.toStdString());
         // The field cipher with the installation's key: the key the program will use.
-        CreateInitEnc(Global->GetCipherKeyFile());
-        struct CipherMark {
-            ~CipherMark() { FreeInitEnc(); }
-        } cipherMark;
+        context.CreateCipher(Global->GetCipherKeyFile());
 
         // The tables the program builds at its start.
         EnsureReferenceTables(environment.TblsFolder());
@@ -161,14 +158,10 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
         if (!EnsureTables(steps))
             done = false;
 
-        TdmMASS companies;
-        Installed<TdmMASS> companiesMark(dmMASS, &companies);
-        TdmPELLOXTbls tables;
-        Installed<TdmPELLOXTbls> tablesMark(dmPELLOXTbls, &tables);
-        TdmPELLOXInv inventory(&tables);
-        Installed<TdmPELLOXInv> inventoryMark(dmPELLOXInv, &inventory);
-        TdmPELLOXRegt registrations(&companies);
-        Installed<TdmPELLOXRegt> registrationsMark(dmPELLOXRegt, &registrations);
+        TdmMASS& companies = context.CreateCompanyModule();
+        TdmPELLOXTbls& tables = context.CreateReferenceModule();
+        TdmPELLOXInv& inventory = context.Install(std::make_unique<TdmPELLOXInv>(&tables));
+        TdmPELLOXRegt& registrations = context.Install(std::make_unique<TdmPELLOXRegt>(&companies));
 
         const int companyId = EnsureDemoCompany(companies, report);
         if (companyId > 0) {

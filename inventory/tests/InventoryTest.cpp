@@ -17,9 +17,8 @@ void InventoryTest::SetUp()
 {
     DataRootTest::SetUp();
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_app = MakeTestApplication(ProgramFolder());
-    m_global = std::make_unique<TGlobal>();
-    Global = m_global.get();
+    m_app = &Context().CreateEnvironment(ProgramFolder());
+    m_global = &Context().CreateSettings();
     HostUserId = QStringLiteral("CLERK1");
     ActiveCompanyId = 1;
 
@@ -46,22 +45,17 @@ void InventoryTest::SetUp()
     ExecSql(data, "INSERT INTO MALOCATN (LocationID, CompanyID, Name) VALUES (1, 1, 'MAIN'), (2, 1, 'ANNEX')", {});
     InvEnsureInventoryTables();
 
-    m_tbls = std::make_unique<TdmPELLOXTbls>();
-    dmPELLOXTbls = m_tbls.get();
-    m_inv = std::make_unique<TdmPELLOXInv>(m_tbls.get());
-    dmPELLOXInv = m_inv.get();
+    m_tbls = &Context().CreateReferenceModule();
+    CreateInventoryModules(Context());
+    m_inv = dmPELLOXInv;
 }
 
 void InventoryTest::TearDown()
 {
     m_regt.reset();
-    dmPELLOXInv = nullptr;
     m_inv.reset();
-    dmPELLOXTbls = nullptr;
     m_tbls.reset();
-    Global = nullptr;
     m_global.reset();
-    KELBApplication = nullptr;
     m_app.reset();
     DataRootTest::TearDown();
 }

@@ -51,10 +51,11 @@ protected:
     // Rows of a query as "a/b/c" texts.
     QStringList Rows(const std::shared_ptr<db::Database>& database, const QString& sql) const;
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
-    std::unique_ptr<TdmPELLOXTbls> m_tbls;
-    std::unique_ptr<TdmPELLOXInv> m_inv;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
+    ContextHeld<TdmPELLOXTbls> m_tbls;
+    ContextHeld<TdmPELLOXInv> m_inv;
     std::unique_ptr<db::Table> m_regt;
 };
 

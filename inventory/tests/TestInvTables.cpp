@@ -216,12 +216,14 @@ TEST_F(InventoryTest, StartUpStepsEnsureTheTablesAndDropTheCertificateMasters)
     data->Execute("INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType, IvSeries) VALUES "
                   "(1, 1, 'UR1D', 'UR1D'), (2, 2, 'UR1D', 'UR1D'), (3, 1, 'DEC', '2024'), (4, 1, 'TMS', 'TMS')");
     // Without the program's module the step makes one of its own.
-    dmPELLOXInv = nullptr;
+    m_inv.reset();
+    Context().Free(AppContext::Module::Inventory);
     steps.DeleteRegCertMasters();
     EXPECT_EQ(Rows(data, "SELECT IvMasterID, IvTagType FROM MAIMST ORDER BY IvMasterID"),
               (QStringList{"3/DEC", "4/TMS"}));
     // The module's query is the decal list again afterwards.
-    dmPELLOXInv = m_inv.get();
+    CreateInventoryModules(Context());
+    m_inv = dmPELLOXInv;
     data->Execute("INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType) VALUES (5, 1, 'UR1D')");
     Inv().DeleteRegCertMasters();
     Inv().convMaster()->Open();

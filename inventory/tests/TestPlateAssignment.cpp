@@ -327,8 +327,11 @@ TEST_F(PlateAssignmentTest, TheProgramReachesTheInventoryThroughItsServices)
     Data()->Execute("UPDATE MAIMST SET IvAvailable = 0");
 
     // With the program's module and, before it exists, with one of their own.
-    for (TdmPELLOXInv* module : {m_inv.get(), static_cast<TdmPELLOXInv*>(nullptr)}) {
-        dmPELLOXInv = module;
+    for (const bool programModule : {true, false}) {
+        if (!programModule) {
+            m_inv.reset();
+            Context().Free(AppContext::Module::Inventory);
+        }
         EXPECT_TRUE(InventoryServices().HasShipContact());
         EXPECT_FALSE(services.ResyncCounts(nullptr));
         EXPECT_EQ(MasterCounts(1), "2 2 0 0 0 0 0 0");

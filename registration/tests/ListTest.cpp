@@ -1,5 +1,6 @@
 #include "ListTest.h"
 
+#include "RegistrationWiring.h"
 #include "TRegtListModel.h"
 
 #include "crypto/TEncTable.h"
@@ -59,12 +60,11 @@ void ListTest::SetUp()
 {
     TransmitTest::SetUp();
     EnsureReferenceTables(m_app->TblsFolder());
-    m_mass = std::make_unique<TdmMASS>();
-    dmMASS = m_mass.get();
+    m_mass = &Context().CreateCompanyModule();
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
-    m_module = std::make_unique<TdmPELLOXRegt>(dmMASS);
-    dmPELLOXRegt = m_module.get();
+    CreateRegistrationModules(Context());
+    m_module = dmPELLOXRegt;
     LoggedOn = true;
     Global->SetUserId(QStringLiteral("DEMO"));
     InstallChildForms(&m_forms);
@@ -79,9 +79,7 @@ void ListTest::TearDown()
     }
     InstallRegistrationFamilies(nullptr);
     InstallChildForms(nullptr);
-    dmPELLOXRegt = nullptr;
     m_module.reset();
-    dmMASS = nullptr;
     m_mass.reset();
     TransmitTest::TearDown();
 }

@@ -99,8 +99,9 @@ protected:
     // The company's Type.
     void SetCompanyType(const QString& type);
 
-    std::unique_ptr<TdmMASS> m_mass;
-    std::unique_ptr<TdmPELLOXRegt> m_module;
+    // Made by the test's application context.
+    ContextHeld<TdmMASS> m_mass;
+    ContextHeld<TdmPELLOXRegt> m_module;
     std::unique_ptr<TfrmRegistrationsSel> m_list;
     RecordingChildForms m_forms;
     RecordingFamilies m_families;

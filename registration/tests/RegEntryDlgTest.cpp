@@ -2,6 +2,7 @@
 
 #include "ComboPick.h"
 #include "InvPlateAssignment.h"
+#include "RegistrationWiring.h"
 #include "TdmPELLOXRegt.h"
 #include "TestTables.h"
 
@@ -30,11 +31,10 @@ void RegEntryDlgTest::SetUp()
     ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     LoggedOn = true;
 
-    m_mass = std::make_unique<TdmMASS>();
-    dmMASS = m_mass.get();
+    m_mass = &Context().CreateCompanyModule();
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
-    m_module = std::make_unique<TdmPELLOXRegt>(dmMASS);
-    dmPELLOXRegt = m_module.get();
+    CreateRegistrationModules(Context());
+    m_module = dmPELLOXRegt;
     dmPELLOXRegt->RegtTbl()->Open();
     ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
     m_prompts->Clear();
@@ -44,10 +44,10 @@ void RegEntryDlgTest::TearDown()
 {
     delete m_dialog.data();
     RegEntryHooks() = TRegEntryHooks();
-    dmPELLOXRegt = nullptr;
     m_module.reset();
-    dmMASS = nullptr;
     m_mass.reset();
+    // The modules go before the string libraries their forms read.
+    FreeContext();
     CommonStringLibrary.Free();
     ProductStringLibrary.Free();
     TransmitTest::TearDown();

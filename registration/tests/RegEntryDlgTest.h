@@ -62,7 +62,8 @@ protected:
     // answers queued for the questions leaving it asks (the prompts cleared first).
     void TypeAndLeave(const char* name, const QString& typed, std::initializer_list<int> answers = {});
 
-    std::unique_ptr<TdmMASS> m_mass;
-    std::unique_ptr<TdmPELLOXRegt> m_module;
+    // Made by the test's application context.
+    ContextHeld<TdmMASS> m_mass;
+    ContextHeld<TdmPELLOXRegt> m_module;
     QPointer<TfrmRegEntryDlg> m_dialog;
 };

@@ -64,9 +64,8 @@ protected:
     {
         DataRootTest::SetUp();
         Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-        m_app = MakeTestApplication(ProgramFolder());
-        m_global = std::make_unique<TGlobal>();
-        Global = m_global.get();
+        m_app = &Context().CreateEnvironment(ProgramFolder());
+        m_global = &Context().CreateSettings();
         m_enc = std::make_unique<ScopedInitEnc>();
 
         TdmMASS::EnsureCompanyTable(DataFolder());
@@ -81,13 +80,10 @@ protected:
         const auto tbls = db::Database::ForFolder(m_app->TblsFolder());
         CreateReferenceTable(*tbls, *FindTableLayout(QStringLiteral("Lookup")),
                              ShippedReferenceRows(QStringLiteral("Lookup")));
-        m_tbls = std::make_unique<TdmPELLOXTbls>();
-        dmPELLOXTbls = m_tbls.get();
+        m_tbls = &Context().CreateReferenceModule();
 
-        m_mass = std::make_unique<TdmMASS>();
-        dmMASS = m_mass.get();
-        m_regt = std::make_unique<TdmPELLOXRegt>(dmMASS);
-        dmPELLOXRegt = m_regt.get();
+        m_mass = &Context().CreateCompanyModule();
+        m_regt = &Context().Install(std::make_unique<TdmPELLOXRegt>(dmMASS));
         ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
         SelectCompany(1);
         // The transaction list keeps the registration table open.
@@ -96,17 +92,13 @@ protected:
 
     void TearDown() override
     {
-        dmPELLOXRegt = nullptr;
         m_regt.reset();
-        dmMASS = nullptr;
         m_mass.reset();
-        dmPELLOXTbls = nullptr;
         m_tbls.reset();
-        m_enc.reset();
-        Global = nullptr;
         m_global.reset();
-        KELBApplication = nullptr;
         m_app.reset();
+        FreeContext();
+        m_enc.reset();
         Clock::Reset();
         DataRootTest::TearDown();
     }
@@ -199,12 +191,13 @@ protected:
         });
     }
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
     std::unique_ptr<ScopedInitEnc> m_enc;
-    std::unique_ptr<TdmPELLOXTbls> m_tbls;
-    std::unique_ptr<TdmMASS> m_mass;
-    std::unique_ptr<TdmPELLOXRegt> m_regt;
+    ContextHeld<TdmPELLOXTbls> m_tbls;
+    ContextHeld<TdmMASS> m_mass;
+    ContextHeld<TdmPELLOXRegt> m_regt;
     QString m_lastTemplateName;
 };
 

@@ -23,8 +23,7 @@ protected:
     {
         TransmitTest::SetUp();
         EnsureReferenceTables(m_app->TblsFolder());
-        m_module = std::make_unique<TdmPELLOXRegt>();
-        dmPELLOXRegt = m_module.get();
+        m_module = &Context().Install(std::make_unique<TdmPELLOXRegt>());
         dmPELLOXRegt->RegtTbl()->Open();
         ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
         AddQuantityStock();
@@ -32,7 +31,6 @@ protected:
 
     void TearDown() override
     {
-        dmPELLOXRegt = nullptr;
         m_module.reset();
         TransmitTest::TearDown();
     }
@@ -71,7 +69,7 @@ protected:
         regt.Post();
     }
 
-    std::unique_ptr<TdmPELLOXRegt> m_module;
+    ContextHeld<TdmPELLOXRegt> m_module;
 };
 
 } // namespace

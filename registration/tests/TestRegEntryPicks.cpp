@@ -50,16 +50,15 @@ protected:
         const QString insurer = QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES (?,?)");
         ExecSql(data, insurer, {"00456", "ACME INSURANCE"});
         ExecSql(data, insurer, {"00123", "ZETA MUTUAL"});
-        m_data = std::make_unique<TdmPELLOXData>(dmMASS);
-        dmPELLOXData = m_data.get();
+        m_data = &Context().CreateCompanyDataModule();
     }
 
     void TearDown() override
     {
         // The window closes its pick tables: before the module goes.
         delete m_dialog.data();
-        dmPELLOXData = nullptr;
         m_data.reset();
+        Context().Free(AppContext::Module::CompanyData);
         RegEntryDlgTest::TearDown();
     }
 
@@ -104,7 +103,7 @@ protected:
 
     TRegEntryPicks& Picks() const { return *m_dialog->findChild<TRegEntryPicks*>(); }
 
-    std::unique_ptr<TdmPELLOXData> m_data;
+    ContextHeld<TdmPELLOXData> m_data;
 };
 
 TEST_F(RegEntryPicksTests, Owner1PickFillsTheOwnerBothAddressesAndTheTypeRules)

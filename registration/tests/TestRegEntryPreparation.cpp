@@ -35,7 +35,9 @@ protected:
         ValidationTest::SetUp();
         CreateReferenceTable(*m_tblsDb, *FindTableLayout(QStringLiteral("Mabodtyp")),
                              ShippedReferenceRows(QStringLiteral("Mabodtyp")));
-        m_tbls = std::make_unique<TdmPELLOXTbls>();
+        // A module made afresh reads the table added now.
+        Context().Free(AppContext::Module::References);
+        m_tbls = &Context().CreateReferenceModule();
     }
 
     // Runs the routine on a fresh row per case and compares the expected columns as text.

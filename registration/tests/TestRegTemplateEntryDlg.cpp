@@ -43,8 +43,8 @@ protected:
     void TearDown() override
     {
         delete m_entry.data();
-        dmPELLOXData = nullptr;
         m_data.reset();
+        Context().Free(AppContext::Module::CompanyData);
         RegEntryDlgTest::TearDown();
     }
 
@@ -59,8 +59,7 @@ protected:
         Data()->Execute(QStringLiteral("INSERT INTO MALIENHD (LastName, Address, City, State, Zip, LienCode) "
                                        "VALUES ('FIRST BANK', '9 BANK ST', 'BOSTON', 'MA', '02108', 'C00001')"));
         Data()->Execute(QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES ('101', 'SAFE MUTUAL')"));
-        m_data = std::make_unique<TdmPELLOXData>(m_mass.get());
-        dmPELLOXData = m_data.get();
+        m_data = &Context().CreateCompanyDataModule();
     }
 
     db::DataSet& Template() const { return *dmPELLOXRegt->RegtTemplateTbl(); }
@@ -142,7 +141,7 @@ protected:
     bool Closed() const { return !m_entry->isVisible(); }
 
     QPointer<TfrmRegTemplateEntryDlg> m_entry;
-    std::unique_ptr<TdmPELLOXData> m_data;
+    ContextHeld<TdmPELLOXData> m_data;
 };
 
 TEST_F(RegTemplateEntryDlgTests, EveryHandlerThePagesNameIsRegistered)

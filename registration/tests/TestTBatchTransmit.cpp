@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -229,18 +230,16 @@ TEST_F(TBatchTransmitTest, AFailedReplyApplicationStoresNothing)
     // The inventory goes away once the dialog has closed, so the completed reply fails
     // while it is applied, after its messages were written.
     struct LoseInventory : RecordingTransmitServices {
-        TdmPELLOXInv* inventory = nullptr;
-        void UpdateMessagePanel() override
-        {
-            inventory = dmPELLOXInv;
-            dmPELLOXInv = nullptr;
-        }
+        AppContext* context = nullptr;
+        std::optional<AppContext::Withheld> inventory;
+        void UpdateMessagePanel() override { inventory.emplace(*context, AppContext::Module::Inventory); }
     } services;
+    services.context = &Context();
     InstallRegtTransmitServices(&services);
     NewSelected("C0000001");
     m_host->ScriptNextStatus("0", {"0000I NOTE"});
     EXPECT_ANY_THROW(Batch());
-    dmPELLOXInv = services.inventory;
+    services.inventory.reset();
     InstallRegtTransmitServices(&m_services);
     EXPECT_FALSE(HostExchangeActive);
     EXPECT_EQ(StatusOf("C0000001"), "B");

@@ -412,9 +412,10 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
     EXPECT_EQ(request.Value(HostMapRegtRequest, "Control"), "C0000001");
     EXPECT_EQ(m_services.panelUpdates, 1);
     // The flag is cleared when an error escapes too.
-    dmKELBTbls = nullptr;
-    EXPECT_ANY_THROW(TransmitRegistration(*m_regt));
+    {
+        const AppContext::Withheld noCommunicationModule(Context(), AppContext::Module::Communication);
+        EXPECT_ANY_THROW(TransmitRegistration(*m_regt));
+    }
     EXPECT_FALSE(HostExchangeActive);
     EXPECT_EQ(TransRegt, nullptr);
-    dmKELBTbls = m_comm.get();
 }

@@ -68,9 +68,8 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        m_app = MakeTestApplication(ProgramFolder());
-        m_global = std::make_unique<TGlobal>();
-        Global = m_global.get();
+        m_app = &Context().CreateEnvironment(ProgramFolder());
+        m_global = &Context().CreateSettings();
         m_enc = std::make_unique<ScopedInitEnc>();
 
         TdmMASS::EnsureCompanyTable(DataFolder());
@@ -80,8 +79,7 @@ protected:
         AddCompany(1, "FIRST MOTORS", "D1001");
         AddCompany(2, "SECOND AUTO", "D2002");
 
-        m_mass = std::make_unique<TdmMASS>();
-        dmMASS = m_mass.get();
+        m_mass = &Context().CreateCompanyModule();
         m_regt = std::make_unique<TdmPELLOXRegt>(dmMASS);
         ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
         SelectCompany(1);
@@ -90,13 +88,11 @@ protected:
     void TearDown() override
     {
         m_regt.reset();
-        dmMASS = nullptr;
         m_mass.reset();
-        m_enc.reset();
-        Global = nullptr;
         m_global.reset();
-        KELBApplication = nullptr;
         m_app.reset();
+        FreeContext();
+        m_enc.reset();
         DataRootTest::TearDown();
     }
 
@@ -152,10 +148,10 @@ protected:
 
     TdmPELLOXRegt& Module() { return *m_regt; }
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
     std::unique_ptr<ScopedInitEnc> m_enc;
-    std::unique_ptr<TdmMASS> m_mass;
+    ContextHeld<TdmMASS> m_mass;
     std::unique_ptr<TdmPELLOXRegt> m_regt;
 };
 
@@ -690,9 +686,9 @@ TEST_F(RegtModuleTest, EveryDatasetIsFoundByItsName)
 TEST_F(RegtModuleTest, StartUpCreatesTheOneModuleAndCloseFreesIt)
 {
     EXPECT_EQ(dmPELLOXRegt, nullptr);
-    CreateRegistrationModules();
+    CreateRegistrationModules(Context());
     ASSERT_NE(dmPELLOXRegt, nullptr);
     dmPELLOXRegt->RegtTbl()->Open(); // an open table goes with the module
-    FreeRegistrationModules();
+    Context().FreeClosingModules();
     EXPECT_EQ(dmPELLOXRegt, nullptr);
 }

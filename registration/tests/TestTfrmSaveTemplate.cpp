@@ -26,24 +26,22 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        m_app = MakeTestApplication(ProgramFolder());
+        m_app = &Context().CreateEnvironment(ProgramFolder());
         m_enc = std::make_unique<ScopedInitEnc>();
         const auto data = db::Database::ForFolder(m_app->DataFolder());
         CreateLayoutTables(*data, {"MAREGTPT"});
         ExecSql(data, QStringLiteral("INSERT INTO MAREGTPT (CompanyId, Name, DefaultTemplate) VALUES "
                                      "(1, 'STANDARD TEMPLATE', 1), (2, 'STANDARD TEMPLATE', 1), (2, 'DEMO', 0)"));
-        m_regt = std::make_unique<TdmPELLOXRegt>(nullptr);
-        dmPELLOXRegt = m_regt.get();
+        m_regt = &Context().Install(std::make_unique<TdmPELLOXRegt>(nullptr));
         ActiveCompanyId = 1;
     }
 
     void TearDown() override
     {
-        dmPELLOXRegt = nullptr;
         m_regt.reset();
-        m_enc.reset();
-        KELBApplication = nullptr;
         m_app.reset();
+        FreeContext();
+        m_enc.reset();
         DataRootTest::TearDown();
     }
 
@@ -57,9 +55,9 @@ protected:
         return result;
     }
 
-    std::unique_ptr<TKELBApplication> m_app;
+    ContextHeld<TKELBApplication> m_app;
     std::unique_ptr<ScopedInitEnc> m_enc;
-    std::unique_ptr<TdmPELLOXRegt> m_regt;
+    ContextHeld<TdmPELLOXRegt> m_regt;
 };
 
 TEST_F(SaveTemplateTest, OkStartsDisabledUntilALetterOrDigitIsTyped)

@@ -281,9 +281,7 @@ TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnTheRegistrationModule)
     // The module's own tables are already in the data folder.
     for (const char* name : {"MAREGTLST", "MARECOVR", "MAREGTPT", "MAREGCRT", "MAIMPEXP", "MAREGTIMPORT", "MARLST"})
         m_data->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
-    TdmPELLOXRegt module;
-    dmPELLOXRegt = &module;
-    dmPELLOXTbls = m_tbls.get();
+    TdmPELLOXRegt& module = Context().Install(std::make_unique<TdmPELLOXRegt>());
     TEncTable* regt = module.RegtTbl();
     regt->Open();
     ASSERT_TRUE(regt->Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0001")}));
@@ -311,6 +309,4 @@ TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnTheRegistrationModule)
     EXPECT_EQ(module.Addresses(), nullptr);
     EXPECT_EQ(GetRegtFieldValue(QStringLiteral("OMA_14")), QString());
     EXPECT_TRUE(IsRegtAddressEmpty(TBlobAddress::OwnerMailing));
-    dmPELLOXRegt = nullptr;
-    dmPELLOXTbls = nullptr;
 }

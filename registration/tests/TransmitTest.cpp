@@ -38,10 +38,9 @@ void TransmitTest::SetUp()
     qunsetenv("KELB_HOST_ADDRESS");
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
     m_enc = std::make_unique<ScopedInitEnc>();
-    m_app = MakeTestApplication(ProgramFolder());
-    m_global = std::make_unique<TGlobal>();
+    m_app = &Context().CreateEnvironment(ProgramFolder());
+    m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
-    Global = m_global.get();
     Global->SetCompanyKelbCode(QStringLiteral("KELB0001"));
     HostUserId = QStringLiteral("DEMO");
     ActiveCompanyId = 1;
@@ -68,12 +67,10 @@ void TransmitTest::SetUp()
     TdmKELBTbls::EnsureCommTable(DataFolder());
     TdmKELBTbls::EnsureCommRegtTable(DataFolder());
 
-    m_comm = std::make_unique<TdmKELBTbls>();
-    dmKELBTbls = m_comm.get();
-    m_tbls = std::make_unique<TdmPELLOXTbls>();
-    dmPELLOXTbls = m_tbls.get();
-    m_inv = std::make_unique<TdmPELLOXInv>(m_tbls.get());
-    dmPELLOXInv = m_inv.get();
+    m_comm = &Context().CreateCommunicationModule();
+    m_tbls = &Context().CreateReferenceModule();
+    CreateInventoryModules(Context());
+    m_inv = dmPELLOXInv;
     m_regt = std::make_unique<TEncTable>(data, QStringLiteral("MAREGT"));
     m_regt->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
     m_regt->Open();
@@ -97,16 +94,12 @@ void TransmitTest::TearDown()
     wirrel::Reset();
     m_host.reset();
     m_regt.reset();
-    dmPELLOXInv = nullptr;
     m_inv.reset();
-    dmPELLOXTbls = nullptr;
     m_tbls.reset();
-    dmKELBTbls = nullptr;
     m_comm.reset();
-    Global = nullptr;
     m_global.reset();
-    KELBApplication = nullptr;
     m_app.reset();
+    FreeContext();
     m_enc.reset();
     DataRootTest::TearDown();
 }

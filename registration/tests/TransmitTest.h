@@ -75,11 +75,12 @@ protected:
     int SendCount() const;
 
     std::unique_ptr<ScopedInitEnc> m_enc;
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
-    std::unique_ptr<TdmKELBTbls> m_comm;
-    std::unique_ptr<TdmPELLOXTbls> m_tbls;
-    std::unique_ptr<TdmPELLOXInv> m_inv;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
+    ContextHeld<TdmKELBTbls> m_comm;
+    ContextHeld<TdmPELLOXTbls> m_tbls;
+    ContextHeld<TdmPELLOXInv> m_inv;
     std::unique_ptr<TEncTable> m_regt;
     std::shared_ptr<wirrel::RegistrationResponder> m_host;
     RecordingTransmitServices m_services;

@@ -16,7 +16,7 @@ void ValidationTest::SetUp()
 {
     DataRootTest::SetUp();
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_app = MakeTestApplication(ProgramFolder());
+    m_app = &Context().CreateEnvironment(ProgramFolder());
     ActiveCompanyId = 1;
     m_enc = std::make_unique<ScopedInitEnc>();
 
@@ -31,7 +31,7 @@ void ValidationTest::SetUp()
         const QString table = QString::fromLatin1(name);
         CreateReferenceTable(*m_tblsDb, *FindTableLayout(table), ShippedReferenceRows(table));
     }
-    m_tbls = std::make_unique<TdmPELLOXTbls>();
+    m_tbls = &Context().CreateReferenceModule();
 
     m_regt = std::make_unique<TEncTable>(m_data, QStringLiteral("MAREGT"));
     m_regt->Open();
@@ -47,11 +47,11 @@ void ValidationTest::TearDown()
     m_messages.reset();
     m_regt.reset();
     m_tbls.reset();
+    m_app.reset();
+    FreeContext();
     m_tblsDb.reset();
     m_data.reset();
     m_enc.reset();
-    KELBApplication = nullptr;
-    m_app.reset();
     Clock::Reset();
     DataRootTest::TearDown();
 }

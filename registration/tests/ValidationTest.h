@@ -68,11 +68,12 @@ protected:
 
     TRegtValidationSources Sources(const QStringList& documents = {});
 
-    std::unique_ptr<TKELBApplication> m_app;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
     std::unique_ptr<ScopedInitEnc> m_enc;
     std::shared_ptr<db::Database> m_data;
     std::shared_ptr<db::Database> m_tblsDb;
-    std::unique_ptr<TdmPELLOXTbls> m_tbls;
+    ContextHeld<TdmPELLOXTbls> m_tbls;
     std::unique_ptr<TEncTable> m_regt;
     std::unique_ptr<db::Table> m_messages;
     std::unique_ptr<db::Table> m_company;

@@ -777,9 +777,9 @@ TEST_F(ReferenceModuleTest, TableBuilderMakesGarTownThroughTheModule)
     EXPECT_EQ(GarTownRows(), QStringList{"SPRINGFIELD|HAMPDEN|12|01101|F"});
 
     WriteFile(TblsFolder() + "GAR_TOWN_UP.CSV", "CHELSEA,CHELSEA,3,02150,A\n");
-    dmPELLOXTbls = m_tbls.get();
+    Context().CreateReferenceModule();
     EXPECT_TRUE(EnsureTables(steps));
-    dmPELLOXTbls = nullptr;
+    Context().Free(AppContext::Module::References);
     EXPECT_EQ(Count("GarTown"), 2);
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
 }

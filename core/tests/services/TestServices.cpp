@@ -137,8 +137,7 @@ TEST_F(ServicesTest, TheCompanyCheckStandInAnswersWhetherACompanyIsOnFile)
 {
     EXPECT_FALSE(MaintenanceServices().EnsureCompanyExists()) << "no company module";
     TdmMASS::EnsureCompanyTable(KELBApplication->DataFolder());
-    TdmMASS companies;
-    dmMASS = &companies;
+    TdmMASS& companies = Context().CreateCompanyModule();
     EXPECT_FALSE(MaintenanceServices().EnsureCompanyExists());
     db::Table* table = companies.CompanyFindTbl();
     table->Open();
@@ -148,7 +147,7 @@ TEST_F(ServicesTest, TheCompanyCheckStandInAnswersWhetherACompanyIsOnFile)
     table->Post();
     table->Close();
     EXPECT_TRUE(MaintenanceServices().EnsureCompanyExists());
-    dmMASS = nullptr;
+    Context().Free(AppContext::Module::Company);
 }
 
 } // namespace

@@ -24,6 +24,7 @@ void DataRootTest::SetUp()
 
 void DataRootTest::TearDown()
 {
+    FreeContext();
     m_prompts.reset();
     FreeIniFiles();
     ResetSessionState();
@@ -63,4 +64,16 @@ QByteArray DataRootTest::ReadFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+AppContext& DataRootTest::Context()
+{
+    if (!m_context)
+        m_context = std::make_unique<AppContext>();
+    return *m_context;
+}
+
+void DataRootTest::FreeContext()
+{
+    m_context.reset();
 }

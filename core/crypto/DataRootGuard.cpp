@@ -1,0 +1,92 @@
+#include "DataRootGuard.h"
+
+#include "TInitEnc.h"
+#include "db/DatabaseError.h"
+#include "db/DatabaseFile.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("MACONFIG.INI");
+const QString kDatabaseFile = QStringLiteral("tables.sqlite");
+
+QString TableName(const QString& listed)
+{
+    QString name = listed;
+    if (name.endsWith(QStringLiteral(".DB"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+
+} // namespace
+
+DataRootGuard::DataRootGuard(const QString& dataRoot, const QString& keyFilePath)
+    : m_dataRoot(dataRoot), m_keyFilePath(keyFilePath)
+{
+}
+
+QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) const
+{
+    if (QFileInfo::exists(m_keyFilePath))
+        return QString();
+    if (!stationData.trimmed().isEmpty())
+        return QStringLiteral("the StationData value of %1").arg(m_dataRoot + kSettingsFile);
+    // Cipher text always holds "=": every database of the data root is searched for it
+    // in the enciphered columns.
+    QDirIterator files(m_dataRoot, {kDatabaseFile}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        for (const TEncFieldGroup& group : EncFieldGroups()) {
+            QStringList columns;
+            for (const TEncField& field : group.Fields)
+                columns << field.Name;
+            for (const QString& table : group.Tables) {
+                try {
+                    if (db::AnyValueContains(file, TableName(table), columns, QStringLiteral("=")))
+                        return QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
+                } catch (const EDatabaseError&) {
+                    // A file that cannot be read is reported as such (DatabaseProblem).
+                    break;
+                }
+            }
+        }
+    }
+    return QString();
+}
+
+QString DataRootGuard::MissingKeyMessage(const QString& foundData) const
+{
+    return QStringLiteral("The cipher key file %1 is missing.\r"
+                          "This data root holds data enciphered with it (%2); a new key would make "
+                          "those values unreadable, so none is made.\r"
+                          "Restore %1 from its backup and start the program again.")
+        .arg(m_keyFilePath, foundData);
+}
+
+bool DataRootGuard::IsSetUp(const QString& stationData) const
+{
+    return !stationData.trimmed().isEmpty() && QFileInfo::exists(m_dataRoot + kSettingsFile)
+        && QFileInfo::exists(m_keyFilePath);
+}
+
+QString DataRootGuard::DatabaseProblem(const QString& stationData) const
+{
+    const bool setUp = IsSetUp(stationData);
+    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/")}) {
+        const QString file = m_dataRoot + folder + kDatabaseFile;
+        const db::DatabaseFileState state = db::InspectDatabaseFile(file);
+        // A file that is no database is never used, nor replaced; a missing, empty or
+        // unreadable one is left to the table builder only on a data root that has not
+        // been set up.
+        const bool damaged = state == db::DatabaseFileState::Damaged;
+        if (!damaged && (!setUp || state == db::DatabaseFileState::Usable))
+            continue;
+        return QStringLiteral("The database file %1 %2.\r%3Restore %1 from a backup and start the program again.")
+            .arg(file, db::DatabaseFileProblem(state),
+                 setUp ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
+                       : QString());
+    }
+    return QString();
+}

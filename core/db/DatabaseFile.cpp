@@ -1,0 +1,128 @@
+#include "db/DatabaseFile.h"
+
+#include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+// A read-only connection of its own to one file, removed again when the scope ends. It
+// never creates the file.
+class ReadOnlyConnection {
+public:
+    explicit ReadOnlyConnection(const QString& filePath)
+    {
+        static int next = 0;
+        m_name = QStringLiteral("zarn-inspect-%1").arg(++next);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(filePath);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + SqlDialect::ConnectOptions());
+        m_open = m_db.open();
+    }
+    ~ReadOnlyConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    QSqlDatabase& Db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace
+
+DatabaseFileState InspectDatabaseFile(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return DatabaseFileState::Missing;
+    if (!info.isFile())
+        return DatabaseFileState::Unreadable;
+    {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return DatabaseFileState::Unreadable;
+    }
+    if (info.size() == 0)
+        return DatabaseFileState::Empty;
+    ReadOnlyConnection connection(filePath);
+    if (!connection.IsOpen())
+        return DatabaseFileState::Damaged;
+    int tables = 0;
+    {
+        QSqlQuery query(connection.Db());
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !query.next())
+            return DatabaseFileState::Damaged;
+        tables = query.value(0).toInt();
+    }
+    return tables == 0 ? DatabaseFileState::NoTables : DatabaseFileState::Usable;
+}
+
+QString DatabaseFileProblem(DatabaseFileState state)
+{
+    switch (state) {
+    case DatabaseFileState::Missing: return QStringLiteral("is missing");
+    case DatabaseFileState::Empty: return QStringLiteral("is empty (0 bytes)");
+    case DatabaseFileState::Unreadable: return QStringLiteral("cannot be read");
+    case DatabaseFileState::Damaged: return QStringLiteral("is not a database or is damaged");
+    case DatabaseFileState::NoTables: return QStringLiteral("holds no tables");
+    case DatabaseFileState::Usable: break;
+    }
+    return QString();
+}
+
+bool AnyValueContains(const QString& filePath, const QString& table, const QStringList& columns, const QString& text)
+{
+    if (!QFileInfo(filePath).isFile())
+        return false;
+    ReadOnlyConnection connection(filePath);
+    if (!connection.IsOpen())
+        throw SqlDialect::Error(connection.Db().lastError(), QStringLiteral("Cannot open %1").arg(filePath));
+
+    // The table's columns as the file holds them; the names asked for are compared to
+    // them, so only names read from the file reach the statement.
+    QStringList present;
+    {
+        QSqlQuery query(connection.Db());
+        query.prepare(SqlDialect::TableColumnsSql());
+        query.addBindValue(table);
+        if (!query.exec())
+            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot read %1").arg(filePath));
+        while (query.next()) {
+            const QString name = query.value(0).toString();
+            for (const QString& wanted : columns) {
+                if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                    present << name;
+            }
+        }
+    }
+    if (present.isEmpty())
+        return false;
+    QStringList terms;
+    for (const QString& column : present)
+        terms << QStringLiteral("instr(%1, ?) > 0").arg(SqlDialect::Quote(column));
+    QSqlQuery query(connection.Db());
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(SqlDialect::Quote(table), terms.join(QStringLiteral(" OR "))));
+    for (qsizetype i = 0; i < present.size(); ++i)
+        query.addBindValue(text);
+    if (!query.exec())
+        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot read %1").arg(filePath));
+    return query.next();
+}
+
+} // namespace db

@@ -1,0 +1,142 @@
+#pragma once
+// The application context: the one owner of the program's process-wide objects. It makes
+// them in the order of the start-up (environment, string-resource libraries, settings,
+// field cipher, data modules) and frees them in the reverse order, whatever order they
+// were made in. The program's start-up, its close and every test fixture go through it,
+// so the order lives here only.
+//
+// The process-wide names the code reads (KELBApplication, Global, InitEnc, dmMASS,
+// dmPELLOX, ...) point at the objects of the context while it holds them. The data
+// modules' names are read-only: only a context sets them.
+//
+// One context is the program's; a test may make a second one inside the first (a second
+// instance of the station starting): each context clears a name only while the name
+// still points at its own object, and gives the environment's and the settings' names
+// back to the enclosing context.
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TGlobal;
+class TKELBApplication;
+class TdmMASS;
+class TdmPELLOX;
+class TdmPELLOXData;
+class TdmPELLOXTbls;
+class TdmKELBTbls;
+class TdmPELLOXRegt;
+class TdmPELLOXInv;
+
+class AppContext {
+public:
+    // The data modules, in the order the start-up creates them.
+    enum class Module {
+        Company,        // TdmMASS
+        Main,           // TdmPELLOX
+        CompanyData,    // TdmPELLOXData
+        References,     // TdmPELLOXTbls
+        Registrations,  // TdmPELLOXRegt
+        Inventory,      // TdmPELLOXInv
+        Communication,  // TdmKELBTbls
+    };
+    static constexpr int kModuleCount = 7;
+
+    // Makes a module of a subsystem above the core (with Install) at its place in the
+    // start-up; the program wires one per subsystem that is built.
+    using ModuleFactory = std::function<void(AppContext&)>;
+    static void SetModuleFactory(Module module, ModuleFactory factory);
+
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    // The context made last that still lives; null when there is none.
+    static AppContext* Current();
+
+    // --- the start-up's objects, in their order --------------------------------------
+    // The environment object (folders made, station machine code); programFolder empty:
+    // the folder of the running executable.
+    TKELBApplication& CreateEnvironment(const QString& programFolder = QString());
+    // KELBCOMST and PELLOXSTR from the program folder (each reported when it fails to load).
+    void LoadStringLibraries();
+    // The settings and session object; its product texts come from PELLOXSTR.
+    TGlobal& CreateSettings();
+    // The field cipher with the installation key of the key file (ECipherKeyError when
+    // the file is unusable).
+    void CreateCipher(const QString& keyFilePath);
+    // Every data module, in order (subsystem modules through their factories).
+    void CreateDataModules();
+
+    // Single modules for fixtures that need only some; each is made once.
+    TdmMASS& CreateCompanyModule();
+    TdmPELLOX& CreateMainModule();
+    TdmPELLOXData& CreateCompanyDataModule();
+    TdmPELLOXTbls& CreateReferenceModule();
+    TdmKELBTbls& CreateCommunicationModule();
+    // A subsystem module made by its subsystem (TdmPELLOXRegt, TdmPELLOXInv); the
+    // module's name points at it.
+    template <class T>
+    T& Install(std::unique_ptr<T> module);
+
+    // The communication module made once more (the program entry does so); the name
+    // takes the new one, the first stays alive until the context goes.
+    void RenewCommunicationModule();
+
+    // Frees one module (its name becomes null); the others stay.
+    void Free(Module module);
+    // When the main window is asked to close: the inventory and registration modules go.
+    void FreeClosingModules();
+
+    // While it lives, the module's name reads null as if the module were missing; the
+    // context keeps the module, and the name points at it again when the guard goes.
+    class Withheld {
+    public:
+        Withheld(AppContext& context, Module module);
+        ~Withheld();
+        Withheld(const Withheld&) = delete;
+        Withheld& operator=(const Withheld&) = delete;
+
+    private:
+        AppContext& m_context;
+        Module m_module;
+    };
+
+    TKELBApplication* Environment() const { return m_environment.get(); }
+    TGlobal* Settings() const { return m_settings.get(); }
+    bool Holds(Module module) const;
+
+private:
+    template <class T>
+    struct ModuleOf;
+    void Put(Module module, std::shared_ptr<void> object);
+
+    std::unique_ptr<TKELBApplication> m_environment;
+    bool m_stringLibraries = false;
+    std::unique_ptr<TGlobal> m_settings;
+    bool m_cipher = false;
+    std::array<std::shared_ptr<void>, kModuleCount> m_modules;
+    std::shared_ptr<void> m_firstCommunicationModule;
+    AppContext* m_previous = nullptr;
+};
+
+template <>
+struct AppContext::ModuleOf<TdmPELLOXRegt> {
+    static constexpr Module value = Module::Registrations;
+};
+template <>
+struct AppContext::ModuleOf<TdmPELLOXInv> {
+    static constexpr Module value = Module::Inventory;
+};
+
+template <class T>
+T& AppContext::Install(std::unique_ptr<T> module)
+{
+    T& installed = *module;
+    // Made where T is complete, so the context frees it without knowing its type.
+    Put(ModuleOf<T>::value, std::shared_ptr<T>(std::move(module)));
+    return installed;
+}
