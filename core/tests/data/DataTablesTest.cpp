@@ -8,18 +8,15 @@
 void DataTablesTest::SetUp()
 {
     DataRootTest::SetUp();
-    m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-    m_app->SetDataRoot();
-    m_app->CreateFolders();
-    KELBApplication = m_app.get();
+    m_app = &Context().CreateEnvironment(ProgramFolder());
     m_enc = std::make_unique<ScopedInitEnc>();
 }
 
 void DataTablesTest::TearDown()
 {
-    m_enc.reset();
-    KELBApplication = nullptr;
     m_app.reset();
+    FreeContext();
+    m_enc.reset();
     DataRootTest::TearDown();
 }
 

@@ -31,6 +31,7 @@ protected:
     static void AddLien(const QString& folder, const QString& code, const QString& name,
                         const QString& extra = QString(), const QString& favourite = QString());
 
-    std::unique_ptr<TKELBApplication> m_app;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
     std::unique_ptr<ScopedInitEnc> m_enc;
 };

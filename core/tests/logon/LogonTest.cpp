@@ -38,12 +38,10 @@ void LogonTest::SetUp()
     DataRootTest::SetUp();
     qunsetenv("KELB_HOSTSIM_CONFIG");
     qunsetenv("KELB_HOST_ADDRESS");
-    m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-    KELBApplication = m_app.get();
-    m_global = std::make_unique<TGlobal>();
+    m_app = &Context().CreateEnvironment(ProgramFolder());
+    m_global = &Context().CreateSettings();
     m_global->SetStatusBar(&m_panels);
     m_global->SetProductTextSource([](int, int) { return kProductCode; });
-    Global = m_global.get();
 
     wirrel::Reset();
     const QString folder = ProgramFolder() + QStringLiteral("WIRREL32/");
@@ -56,9 +54,6 @@ void LogonTest::SetUp()
 void LogonTest::TearDown()
 {
     wirrel::Reset();
-    FreeIniFiles();
-    Global = nullptr;
-    KELBApplication = nullptr;
     m_global.reset();
     m_app.reset();
     DataRootTest::TearDown();

@@ -33,7 +33,8 @@ protected:
     // host's last password Newer123).
     static const QByteArray kUsers;
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
     RecordingPanels m_panels;
 };

@@ -19,10 +19,8 @@ protected:
     {
         DataRootTest::SetUp();
         ResetServices();
-        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
-        m_global = std::make_unique<TGlobal>();
-        Global = m_global.get();
+        m_app = &Context().CreateEnvironment(ProgramFolder());
+        m_global = &Context().CreateSettings();
         wirrel::Reset();
         qunsetenv("KELB_HOSTSIM_CONFIG");
         qunsetenv("KELB_HOST_ADDRESS");
@@ -31,9 +29,6 @@ protected:
     {
         ResetServices();
         wirrel::Reset();
-        FreeIniFiles();
-        Global = nullptr;
-        KELBApplication = nullptr;
         m_global.reset();
         m_app.reset();
         DataRootTest::TearDown();
@@ -54,6 +49,7 @@ protected:
         wirrel::ClearCallLog();
     }
 
-    std::unique_ptr<TKELBApplication> m_app;
-    std::unique_ptr<TGlobal> m_global;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
+    ContextHeld<TGlobal> m_global;
 };

@@ -14,19 +14,17 @@ protected:
     {
         DataRootTest::SetUp();
         FreeIniFiles();
-        m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
+        m_app = &Context().CreateEnvironment(ProgramFolder());
     }
 
     void TearDown() override
     {
-        FreeIniFiles();
-        KELBApplication = nullptr;
         m_app.reset();
         DataRootTest::TearDown();
     }
 
     QString ConfigFileName() const { return DataRoot() + QStringLiteral("MACONFIG.INI"); }
 
-    std::unique_ptr<TKELBApplication> m_app;
+    // Made by the test's application context.
+    ContextHeld<TKELBApplication> m_app;
 };
