@@ -15,7 +15,9 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null; then
   FLAVOUR+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARN_FUZZ=ON)
   FUZZ=1
 fi
-"$ROOT/scripts/build.sh" "$BUILD_DIR" RelWithDebInfo "${FLAVOUR[@]}"
+# Unoptimised: it compiles in less than half the time of an optimised build, which keeps
+# CI short on small machines; the tests spend their time in Qt and SQLite either way.
+"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
