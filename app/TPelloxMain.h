@@ -100,7 +100,7 @@ public:
     // --- operations other windows call -----------------------------------------------
     // Runs the user logon; true when it was accepted.
     bool Logon();
-    void UpdateMenus();
+    void UpdateMenus() override;
     void RefreshCompanies() override;
     void OpenCompanies();
     // procDate: yyyymmdd; a text that is no number raises EConvertError.

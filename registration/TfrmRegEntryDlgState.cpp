@@ -635,7 +635,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
                         if (EnsureEdit())
                             SetText(QStringLiteral("OwnerZip"), QString());
                     }));
-    form.SetHandler(QStringLiteral("pnlCheatEnter"), [this](TEntryEventArgs& e) {
+    form.SetHandler(QStringLiteral("pnlCheatEnter"), [](TEntryEventArgs& e) {
         // The trap lets the first Tab through once, then leaves the tab order.
         if (!e.sender)
             return;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the run command need.
+# Installs every Debian package the build, the tests and the run command need (Clang:
+# the sanitized test build and its fuzz targets).
 # Quick when everything is already present: apt is only touched for what is missing.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgl-dev
   libssl-dev libzip-dev libxml2-dev libxslt1-dev

@@ -20,7 +20,6 @@ constexpr int kLabelLeft = 60;
 constexpr int kFieldLeft = 124;
 constexpr int kFieldWidth = 97;
 constexpr int kFieldHeight = 21;
-constexpr int kRowGap = 12;
 constexpr int kCompanyRowHeight = 26;
 constexpr int kEditRowHeight = 33;
 constexpr int kBottomExtra = 14;

@@ -112,14 +112,25 @@ struct IniFile::Document {
         return bytes;
     }
 
-    // The ending new lines get: that of the first line, else LF.
+    // The ending new lines get: that of the first line, else LF. A carriage return alone
+    // (only ever at the end of the file) is no line ending.
     QByteArray LineEnding() const
     {
         for (const Line& line : lines) {
-            if (!line.eol.isEmpty())
+            if (line.eol.endsWith('\n'))
                 return line.eol;
         }
         return "\n";
+    }
+
+    // Gives a line that ends the file without a line feed a full ending before a line
+    // goes after it: after a carriage return alone the new line would join it.
+    void EndLine(Line& line) const
+    {
+        if (line.eol.isEmpty())
+            line.eol = LineEnding();
+        else if (!line.eol.endsWith('\n'))
+            line.eol = "\r\n";
     }
 
     // Index of the first section of that name, or -1.
@@ -178,9 +189,8 @@ struct IniFile::Document {
         const Line keyLine = MakeLine(key + QLatin1Char('=') + value, LineKind::Key, key, value.trimmed());
         const qsizetype start = FindSection(section);
         if (start < 0) {
-            const QByteArray eol = LineEnding();
-            if (!lines.empty() && lines.back().eol.isEmpty())
-                lines.back().eol = eol;
+            if (!lines.empty())
+                EndLine(lines.back());
             lines.push_back(MakeLine(QLatin1Char('[') + section + QLatin1Char(']'), LineKind::Section, section, {}));
             lines.push_back(keyLine);
             return;
@@ -193,8 +203,7 @@ struct IniFile::Document {
             if (lines[i].kind == LineKind::Key)
                 at = i + 1;
         }
-        if (lines[at - 1].eol.isEmpty())
-            lines[at - 1].eol = LineEnding();
+        EndLine(lines[at - 1]);
         lines.insert(lines.begin() + at, keyLine);
     }
 

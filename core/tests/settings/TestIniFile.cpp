@@ -103,6 +103,10 @@ TEST_F(IniFileTest, NewKeysFollowTheLastKeyOfTheirSectionAndNewSectionsGoAtTheEn
         {"key after a last line without break", "[A]\r\nx=1", "A", "z", "[A]\r\nx=1\r\nz=v\r\n"},
         {"new section", "[A]\nx=1", "C", "w", "[A]\nx=1\n[C]\nw=v\n"},
         {"new section in a CRLF file", "[A]\r\nx=1\r\n", "C", "w", "[A]\r\nx=1\r\n[C]\r\nw=v\r\n"},
+        // A carriage return alone ends no line: the new lines must not join the last one.
+        {"new section after a last line ending in CR", "[A]\nx=1\r", "C", "w", "[A]\nx=1\r\n[C]\nw=v\n"},
+        {"key after a last line ending in CR", "[A]\r\nx=1\r", "A", "z", "[A]\r\nx=1\r\nz=v\r\n"},
+        {"a one-line file ending in CR", "[A]\r", "A", "z", "[A]\r\nz=v\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,33 @@
+# The compiler settings of our own code: the warning set, which fails the build, and the
+# sanitizers of the test build (scripts/test.sh). The run command's build stays plain.
+
+option(ZARN_WARNINGS_AS_ERRORS "Fail the build on a warning in our own code" ON)
+option(ZARN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ZARN_FUZZ "Build the libFuzzer targets (Clang only; needs ZARN_SANITIZE)" OFF)
+
+# Every target of ours links this (zarn_check_own_targets makes sure of it); code from
+# outside (Qt, GoogleTest) keeps its own warnings.
+add_library(zarn_warnings INTERFACE)
+target_compile_options(zarn_warnings INTERFACE -Wall -Wextra)
+if(ZARN_WARNINGS_AS_ERRORS)
+  target_compile_options(zarn_warnings INTERFACE -Werror)
+endif()
+
+if(ZARN_SANITIZE)
+  # Every object of the tree, programs and libraries alike, so that a fault is caught
+  # wherever it happens. UB stops the program instead of printing and going on, so a
+  # test that hits it fails.
+  set(ZARN_SANITIZER_FLAGS
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${ZARN_SANITIZER_FLAGS})
+  add_link_options(${ZARN_SANITIZER_FLAGS})
+endif()
+
+if(ZARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZARN_FUZZ needs Clang (libFuzzer); this build uses ${CMAKE_CXX_COMPILER_ID}")
+  endif()
+  if(NOT ZARN_SANITIZE)
+    message(FATAL_ERROR "ZARN_FUZZ needs ZARN_SANITIZE: the fuzz targets run under ASan and UBSan")
+  endif()
+endif()
