@@ -89,7 +89,12 @@ db::Table* TemplateTable()
 const QString TfrmRegWizard::RefusedControlChars = QStringLiteral("!@#$%^&*()[]{}'\";:<>,.?`~-_+=|/\\ ");
 
 TfrmRegWizard::TfrmRegWizard(QString& lastTemplateName, QWidget* parent)
-    : QDialog(parent), m_lastTemplateName(lastTemplateName)
+    : TfrmRegWizard(Templates::Offered, lastTemplateName, parent)
+{
+}
+
+TfrmRegWizard::TfrmRegWizard(Templates templates, QString& lastTemplateName, QWidget* parent)
+    : QDialog(parent), m_lastTemplateName(lastTemplateName), m_withTemplates(templates == Templates::Offered)
 {
     Build();
     FormCreate();
@@ -183,6 +188,11 @@ void TfrmRegWizard::Build()
     layout->addWidget(m_group);
     layout->addLayout(buttons);
 
+    if (!m_withTemplates) {
+        m_templateLabel->hide();
+        dblcbTemplate->hide();
+    }
+
     setTabOrder(edtControl, dblcbTemplate);
     setTabOrder(dblcbTemplate, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
@@ -197,6 +207,8 @@ void TfrmRegWizard::FormCreate()
     // 1. The company's next number, when it numbers automatically.
     g_reservedControl.clear();
     dmMASS->NextControlNumber(g_reservedControl, edtControl);
+    if (!m_withTemplates)
+        return;
 
     // 2. The company's templates.
     db::Table* templates = TemplateTable();
@@ -250,6 +262,8 @@ void TfrmRegWizard::showEvent(QShowEvent* event)
 
 void TfrmRegWizard::FormActivate()
 {
+    if (!m_withTemplates)
+        return;
     if (m_templateChosen) {
         db::Table* templates = TemplateTable();
         const QString name = templates->FieldByName(QStringLiteral("Name"))->AsString();
@@ -364,6 +378,14 @@ void TfrmRegWizard::cmdOKClick()
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }
+    AppendNewRow(control);
+    m_accepted = true;
+    m_acceptedControl = control;
+    accept();
+}
+
+void TfrmRegWizard::AppendNewRow(const QString& control)
+{
     // The new row with its defaults and the template shown in the combo.
     db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
     TNewRegistration::AppendNewRegistration(regt, control);
@@ -371,9 +393,6 @@ void TfrmRegWizard::cmdOKClick()
     TNewRegistration::RebuildAddressSet();
     TNewRegistration::SetOdometerCode(regt);
     regt.Post();
-    m_accepted = true;
-    m_acceptedControl = control;
-    accept();
 }
 
 // --- cancelling and closing ---------------------------------------------------------------
@@ -403,10 +422,12 @@ void TfrmRegWizard::done(int result)
 void TfrmRegWizard::FormClose()
 {
     m_closed = true;
-    db::Table* templates = TemplateTable();
-    templates->Close();
-    templates->SetFiltered(false);
-    templates->SetFilter({});
+    if (m_withTemplates) {
+        db::Table* templates = TemplateTable();
+        templates->Close();
+        templates->SetFiltered(false);
+        templates->SetFilter({});
+    }
 
     // The reserved number goes back unless the new registration took it.
     if (!g_reservedControl.isEmpty() && (!m_accepted || m_acceptedControl != g_reservedControl))

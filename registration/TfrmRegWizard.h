@@ -32,6 +32,10 @@
 //
 // Needs dmPELLOXRegt, dmMASS and Global; ActiveCompanyId is the company. The object name
 // of the dialog is "frmRegWizard".
+//
+// A wizard without templates (the title wizard) derives from this one: it hides the
+// template choice, leaves the focus alone when shown and appends its own row
+// (AppendNewRow); the control number, its keys, its checks and its give-back are shared.
 
 #include <QDialog>
 #include <QString>
@@ -97,6 +101,14 @@ public:
     static QValidator* CreateControlNumberValidator(QObject* parent = nullptr);
 
 protected:
+    // A wizard without the template choice; lastTemplateName is then not used.
+    enum class Templates { Offered, None };
+    TfrmRegWizard(Templates templates, QString& lastTemplateName, QWidget* parent);
+
+    // Appends the new row for the accepted control number to dmPELLOXRegt->RegtTbl() and
+    // posts it.
+    virtual void AppendNewRow(const QString& control);
+
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
@@ -111,6 +123,7 @@ private:
     void CBKeyPress();
 
     QString& m_lastTemplateName;
+    bool m_withTemplates = true;
     bool m_templateChosen = false;
     bool m_activated = false;
     bool m_closed = false;

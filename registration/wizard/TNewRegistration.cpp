@@ -68,6 +68,21 @@ void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& c
 
 void TNewRegistration::FillDefaults(db::DataSet& regt, db::DataSet* templateRow, bool templateChosen)
 {
+    FillCompanyDefaults(regt);
+
+    // The chosen template's values; its lessee becomes the first lessee.
+    const bool haveTemplateRow = templateRow && templateRow->Active() && !templateRow->IsEmpty();
+    if (templateChosen && haveTemplateRow)
+        CopyTemplate(*templateRow, regt);
+    CopyLessee(haveTemplateRow ? templateRow : nullptr, regt);
+
+    // A lease is exempt from the sales tax as a lease.
+    if (regt.FieldByName(QStringLiteral("Owner1Type"))->AsString() == QLatin1String("L"))
+        regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("L"));
+}
+
+void TNewRegistration::FillCompanyDefaults(db::DataSet& regt)
+{
     // The station's default plate location of the company, else the company's.
     int location =
         ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0).toInt();
@@ -85,16 +100,6 @@ void TNewRegistration::FillDefaults(db::DataSet& regt, db::DataSet* templateRow,
             regt.FieldByName(QStringLiteral("DealerSale"))->SetAsString(QStringLiteral("D"));
         regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(company.FieldByName(QStringLiteral("DMVCode"))->AsString());
     }
-
-    // The chosen template's values; its lessee becomes the first lessee.
-    const bool haveTemplateRow = templateRow && templateRow->Active() && !templateRow->IsEmpty();
-    if (templateChosen && haveTemplateRow)
-        CopyTemplate(*templateRow, regt);
-    CopyLessee(haveTemplateRow ? templateRow : nullptr, regt);
-
-    // A lease is exempt from the sales tax as a lease.
-    if (regt.FieldByName(QStringLiteral("Owner1Type"))->AsString() == QLatin1String("L"))
-        regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("L"));
 }
 
 void TNewRegistration::CopyTemplate(db::DataSet& templ, db::DataSet& regt)

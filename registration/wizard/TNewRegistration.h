@@ -37,6 +37,10 @@ public:
     // not null and templateChosen); the template's lessee as the first lessee (empty
     // without a template row); TaxExemptCode "L" for a lease owner.
     static void FillDefaults(db::DataSet& regt, db::DataSet* templateRow, bool templateChosen);
+    // The part of the defaults every new row takes, with or without a template: the plate
+    // location, the odometer status "A", the dealer sale "D" (not for a company of type
+    // "I") and the dealer number.
+    static void FillCompanyDefaults(db::DataSet& regt);
     // Every column of the template that is set goes into the registration column of the
     // same name: a text when not empty, a date when not the zero date, others when not
     // null.
