@@ -25,6 +25,8 @@ class TfrmRegthWizard : public TfrmRegWizard {
 public:
     explicit TfrmRegthWizard(QWidget* parent = nullptr);
 
+    static constexpr int HelpContext = 210;
+
 protected:
     void AppendNewRow(const QString& control) override;
 
