@@ -40,7 +40,10 @@ TEST_F(RegthWizardTest, ReservedNumberGoesBackUnlessTheTitleRowTakesIt)
     // The clerk's way out of the wizard; the number typed over the proposed one, if any.
     const QList<std::pair<Qt::Key, QString>> ways = {
         {Qt::Key_Escape, QString()}, {Qt::Key_Return, QString()}, {Qt::Key_Return, QStringLiteral("B0001")}};
-    for (const auto& [key, typed] : ways) {
+    for (const auto& way : ways) {
+        // Plain copies: a lambda cannot take a structured binding under every compiler.
+        const Qt::Key key = way.first;
+        const QString typed = way.second;
         SCOPED_TRACE(typed.isEmpty() ? int(key) : 0);
         SetAutoNumbering(1, QStringLiteral("A0009"));
         ExecSql(Db(), QStringLiteral("DELETE FROM MAREGT"));
