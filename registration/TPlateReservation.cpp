@@ -134,9 +134,8 @@ void TPlateReservation::RestoreReturned(const QString& plateNo)
 
 bool TPlateReservation::TellNoStock(const QString& plateType)
 {
-    if (m_noStockTold && m_noStockToldFor == plateType)
+    if (m_noStockToldFor == plateType)
         return false;
-    m_noStockTold = true;
     m_noStockToldFor = plateType;
     return true;
 }

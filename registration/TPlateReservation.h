@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class TdmPELLOXInv;
 
 namespace db {
@@ -83,7 +85,7 @@ public:
     // the next search for a free plate of the type is to tell the clerk (and notes that it
     // told); PlateTypeChosen makes the next search tell again.
     bool TellNoStock(const QString& plateType);
-    void PlateTypeChosen() { m_noStockToldFor.clear(); m_noStockTold = false; }
+    void PlateTypeChosen() { m_noStockToldFor.reset(); }
 
 private:
     TdmPELLOXInv* Inventory() const;
@@ -94,6 +96,6 @@ private:
     QString m_held;
     bool m_swapped = false;
     QSet<QString> m_returned;   // plates of the row given back to stock here
-    bool m_noStockTold = false;
-    QString m_noStockToldFor;
+    // The plate type whose missing stock was told last (none since the last choice).
+    std::optional<QString> m_noStockToldFor;
 };
