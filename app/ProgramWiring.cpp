@@ -18,6 +18,7 @@
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
+#include "TProgramRegistrationFamilies.h"
 #endif
 
 void WireSubsystems()
@@ -30,6 +31,8 @@ void WireSubsystems()
     RegisterRegistrationForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
         TFormRegistry::Register(formClass, std::move(factory));
     });
+    static TProgramRegistrationFamilies families;
+    InstallRegistrationFamilies(&families);
 #endif
 }
 
