@@ -15,6 +15,11 @@
 #include "TdmPELLOXInv.h"
 #endif
 
+#ifdef ZARN_HAVE_SETUP_TABLES
+#include "TTableRepair.h"
+#include "services/ITableRepair.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
@@ -33,6 +38,9 @@ void WireSubsystems()
     });
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
+#endif
+#ifdef ZARN_HAVE_SETUP_TABLES
+    InstallTableRepairFactory(MakeTableRepair);
 #endif
 }
 

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class ITableRepair {
 public:
     virtual ~ITableRepair() = default;
@@ -13,3 +16,9 @@ public:
     // True when every table was repaired; an abort raises EAbort.
     virtual bool FixAll() = 0;
 };
+
+// The table repair the program wires in (set-up's TTableRepair); until one is installed,
+// the stand-in, which has nothing to repair.
+using TableRepairFactory = std::function<std::unique_ptr<ITableRepair>()>;
+void InstallTableRepairFactory(TableRepairFactory factory);
+std::unique_ptr<ITableRepair> CreateInstalledTableRepair();

@@ -3,7 +3,7 @@
 // - EnsureCompanyExists answers whether the company table holds a row (there is no
 //   Company Maintenance window to open);
 // - the enciphered-field migration has nothing to migrate and succeeds;
-// - the table repair is StandInTableRepair;
+// - the table repair is the installed one (CreateInstalledTableRepair);
 // - the purge does nothing (the main window keeps its menu entry disabled meanwhile).
 
 #include "IMaintenanceServices.h"

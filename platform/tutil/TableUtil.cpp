@@ -405,6 +405,26 @@ bool TableExists(const QString& path)
     }
 }
 
+QStringList TableFileNames(const QString& folder)
+{
+    QStringList names;
+    TablePath where;
+    where.folder = QFileInfo(folder).absoluteFilePath();
+    if (!IsTableFile(where))
+        return names;
+    std::shared_ptr<db::Database> database = db::Database::ForFolder(where.folder);
+    const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    QSqlQuery& query = database->Prepare(sql);
+    database->Exec(query, sql);
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            names << name + QStringLiteral(".DB");
+    }
+    query.finish();
+    return names;
+}
+
 TableFacts FillCurProps(const QString& path)
 {
     TableFacts facts;

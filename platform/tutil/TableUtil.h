@@ -57,6 +57,10 @@ struct TablePath {
 // a missing database is never created.
 bool TableExists(const QString& path);
 
+// The tables of the folder's database as the file names of their paths ("MAREGT.DB"),
+// in the order the database keeps them; empty when the folder holds no database.
+QStringList TableFileNames(const QString& folder);
+
 // The facts of a table.
 struct TableFacts {
     QString tableType;      // "SQLITE" for a table of a folder database

@@ -93,6 +93,14 @@ void OverwritePage(const QString& folder, int page)
     const qint64 pageSize = 4096;
     ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
     ASSERT_EQ(file.write(QByteArray(int(pageSize), char(0xAB))), pageSize);
+    // The file's change counter moves on, as after any write, so that a connection of the
+    // program that is open on the file reads the page anew.
+    ASSERT_TRUE(file.seek(24));
+    QByteArray counter = file.read(4);
+    ASSERT_EQ(counter.size(), 4);
+    counter[3] = char(quint8(counter[3]) + 1);
+    ASSERT_TRUE(file.seek(24));
+    ASSERT_EQ(file.write(counter), 4);
 }
 
 void Execute(const QString& folder, const QString& sql)
