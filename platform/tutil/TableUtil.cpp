@@ -624,6 +624,31 @@ int VerifyTable(const QString& path, const QString& errorTablePath, int optionBi
     return level;
 }
 
+QList<VerifyError> ReadErrorTable(const QString& errorTablePath)
+{
+    QList<VerifyError> found;
+    if (!TableExists(errorTablePath))
+        return found;
+    const TablePath where = TablePath::FromPath(errorTablePath);
+    std::shared_ptr<db::Database> database = OpenExisting(where);
+    const QString sql = QStringLiteral("SELECT ErrorCode, ErrorLevel, ErrorMessage FROM %1 ORDER BY rowid")
+                            .arg(db::SqlDialect::Quote(where.table));
+    QSqlQuery& query = database->Prepare(sql);
+    database->Exec(query, sql);
+    while (query.next())
+        found << VerifyError{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
+    query.finish();
+    return found;
+}
+
+void DeleteTable(const QString& path)
+{
+    if (!TableExists(path))
+        return;
+    const TablePath where = TablePath::FromPath(path);
+    OpenExisting(where)->DropTable(where.table);
+}
+
 RebuildResult RebuildTable(const QString& path, const db::TableDef& structure, const QString& backupPath,
                            const QString& keyViolPath, const QString& problemPath, const RebuildCallback& progress)
 {

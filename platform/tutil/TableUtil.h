@@ -123,6 +123,12 @@ using RebuildCallback = std::function<void(const RebuildProgress&)>;
 int VerifyTable(const QString& path, const QString& errorTablePath, int optionBits,
                 const VerifyCallback& progress = {}, QList<VerifyError>* errors = nullptr);
 
+// The findings a verify wrote into the error table at the path, in order; empty when the
+// table is not there.
+QList<VerifyError> ReadErrorTable(const QString& errorTablePath);
+// Removes the table at the path when it is there (a work table of an earlier run).
+void DeleteTable(const QString& path);
+
 // The structure of a table as it stands: its columns, key and indexes.
 db::TableDef ReadStructure(const QString& path);
 // The table's layout in the program's catalogue; false when it has none.

@@ -1,0 +1,26 @@
+#include "KELBTableMaintenance.h"
+
+#include "TfrmTUMain.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <memory>
+
+extern "C" Q_DECL_EXPORT bool KELBTableMaintenance(const char* browseFolder, const char* workFolder)
+{
+    const QString browse = QString::fromUtf8(browseFolder ? browseFolder : "");
+    const QString work = QString::fromUtf8(workFolder ? workFolder : "");
+    // A caller without an application object of its own gets one for the call.
+    std::unique_ptr<QApplication> application;
+    static int argc = 1;
+    static char name[] = "kelbtu32";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        application = std::make_unique<QApplication>(argc, argv);
+    {
+        TfrmTUMain window(browse, work);
+        window.exec();
+    }
+    return true;
+}
