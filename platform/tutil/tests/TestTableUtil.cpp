@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <unistd.h>
+
 namespace {
 
 class TableUtilTest : public DataRootTest {
@@ -275,6 +277,22 @@ TEST_F(TableUtilTest, ARebuildThatCannotFinishLeavesTheTableAsItWas)
     }
     EXPECT_EQ(damage::Column(m_data, QStringLiteral("MALIENHD"), QStringLiteral("LastName")), before);
     EXPECT_EQ(damage::Integrity(m_data), QStringLiteral("ok"));
+}
+
+TEST_F(TableUtilTest, ARebuildInAReadOnlyFolderIsRefusedByTheSystemAndChangesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root";
+    damage::MakeLienholders(m_data, 10);
+    const QString file = m_data + QStringLiteral("/tables.sqlite");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
+    QFile::setPermissions(m_data, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    EXPECT_THROW(tutil::RebuildTable(Table(), tutil::ReadStructure(Table()), Work("_MALIENHD.DB"), Work("KEYVIOL.DB"),
+                                     Work("PROBLEMS.DB")),
+                 EDatabaseError);
+    QFile::setPermissions(m_data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(damage::Column(m_data, QStringLiteral("MALIENHD"), QStringLiteral("City")).size(), 10);
 }
 
 } // namespace
