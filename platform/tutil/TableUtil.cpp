@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <map>
@@ -363,6 +364,24 @@ bool IndexUpToDate(const QString& table, const db::TableDef& actual, const db::I
 }
 
 } // namespace
+
+QString EngineVersion()
+{
+    const QString name = QStringLiteral("tutil-engine-version");
+    QString version;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        probe.setDatabaseName(QStringLiteral(":memory:"));
+        if (probe.open()) {
+            QSqlQuery query(probe);
+            if (query.exec(QStringLiteral("SELECT sqlite_version()")) && query.next())
+                version = query.value(0).toString();
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return version;
+}
 
 TablePath TablePath::FromPath(const QString& path)
 {

@@ -41,6 +41,9 @@ constexpr int OptionHeaderOnly = 8;
 constexpr int OptionDialogHide = 16;
 constexpr int OptionNoLock = 32;
 
+// The version of the database engine under the library.
+QString EngineVersion();
+
 // Where a table lies.
 struct TablePath {
     QString folder; // without a trailing slash

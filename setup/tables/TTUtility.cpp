@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -93,20 +91,7 @@ QString TTUtility::TUtilVersion() const
 
 QString TTUtility::EngineVersion() const
 {
-    QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tutil-version"));
-    QString version;
-    {
-        probe.setDatabaseName(QStringLiteral(":memory:"));
-        if (probe.open()) {
-            QSqlQuery query(probe);
-            if (query.exec(QStringLiteral("SELECT sqlite_version()")) && query.next())
-                version = query.value(0).toString();
-        }
-        probe.close();
-    }
-    probe = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("tutil-version"));
-    return version;
+    return tutil::EngineVersion();
 }
 
 void TTUtility::SetCBVerifyDialog(TVerifyDlg* dialog)

@@ -66,6 +66,7 @@ TEST_F(TableUtilTest, ASoundTableVerifiesCleanAndTellsItsFacts)
     EXPECT_EQ(facts.recordSize, 4 + 45 + 10 + 20 + 30 + 20 + 2 + 12 + 8 + 8 + 1);
     EXPECT_EQ(tutil::RecordCount(Table()), 50);
     EXPECT_EQ(tutil::FillCurProps(m_data + QStringLiteral("/MALIENHD.DBF")).tableType, QStringLiteral("DBASE"));
+    EXPECT_TRUE(tutil::EngineVersion().startsWith(QStringLiteral("3.")));
 }
 
 TEST_F(TableUtilTest, AnOverwrittenDataPageIsFoundAndEveryReadableRowSurvivesTheRebuild)
