@@ -57,6 +57,12 @@ TEST_F(RebuildAllTest, RebuildAllRepairsADamagedDataRoot)
     EXPECT_EQ(damage::Column(data, QStringLiteral("MALIENHD"), QStringLiteral("City")).size(), 3000);
     EXPECT_EQ(damage::Column(data, QStringLiteral("MARECOVR"), QStringLiteral("Msg1")), QStringList{QStringLiteral("Ready")});
     EXPECT_EQ(dmMASS->FillCompanyList().size(), 1) << "the company row came through the rebuild";
+    // Every table with a clean copy comes out sound.
+    for (const QString& table : tutil::TableFileNames(data + QStringLiteral("/BASE"))) {
+        if (tutil::TableExists(data + QLatin1Char('/') + table)) {
+            EXPECT_EQ(tutil::VerifyTable(data + QLatin1Char('/') + table, QString(), 0), tutil::LevelOk) << table.toStdString();
+        }
+    }
 }
 
 } // namespace
