@@ -444,13 +444,18 @@ void TfrmRegEntryDlg::RememberControlAndPlate()
 void TfrmRegEntryDlg::SetBirthDateEpoch()
 {
     const int year = Clock::Today().year();
-    if (year < 2016)
-        return;
-    // A birth date typed with two digits falls in the 100 years up to 15 years ago.
+    // A birth date typed with two digits falls in the 100 years up to 15 years ago. Before
+    // 2016 the registration's fields keep their designed epoch, a title's start at 1900.
+    int epoch = year - 115;
+    if (year < 2016) {
+        if (!TitleOnly())
+            return;
+        epoch = 1900;
+    }
     for (const char* field : {"Owner1DOBCalc", "Owner2DOBCalc", "Lessee1DOBCalc", "Lessee2DOBCalc"})
         for (const QString& name : ControlsOfField(QString::fromLatin1(field)))
             if (auto* date = m_form->As<TDateMaskEdit>(name))
-                date->SetEpoch(year - 115);
+                date->SetEpoch(epoch);
 }
 
 // --- routines of the field handlers -----------------------------------------------------
