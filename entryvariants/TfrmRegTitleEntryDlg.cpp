@@ -3,6 +3,7 @@
 #include "RegTitleEntryFormDef.h"
 #include "TitleEntryWiring.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 namespace {
@@ -28,6 +29,13 @@ TfrmRegTitleEntryDlg::~TfrmRegTitleEntryDlg()
 TfrmRegTitleEntryDlg* TfrmRegTitleEntryDlg::Current()
 {
     return CurrentDialog();
+}
+
+void TfrmRegTitleEntryDlg::closeEvent(QCloseEvent* event)
+{
+    TfrmRegEntryDlg::closeEvent(event);
+    if (event->isAccepted() && CurrentDialog() == this)
+        CurrentDialog() = nullptr;
 }
 
 bool TfrmRegTitleEntryDlg::RunNewWizard()

@@ -8,7 +8,7 @@
 //
 // One window at a time, a child window of the main window, created by the transaction
 // list for a new title (after the title wizard) or for a row of type "L"; the
-// process-wide reference (Current) stands while it lives.
+// process-wide reference (Current) stands from its creation until it closes.
 
 #include "TfrmRegEntryDlg.h"
 
@@ -24,4 +24,6 @@ public:
 
 protected:
     bool RunNewWizard() override;
+    // A window that closes is no longer the open title window.
+    void closeEvent(QCloseEvent* event) override;
 };

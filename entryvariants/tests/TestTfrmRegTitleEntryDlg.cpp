@@ -362,6 +362,12 @@ TEST_F(RegTitleEntryDlgTests, NewRunsTheTitleWizardAndGoesOnWithTheNewTitle)
     EXPECT_EQ(dialog.osfControl->text(), QStringLiteral("T0005"));
     EXPECT_EQ(dialog.ControlAtLoad(), QStringLiteral("T0005"));
     EXPECT_TRUE(Enabled("odsfVehVIN"));
+
+    // Closed, it is no longer the open title window.
+    EXPECT_EQ(TfrmRegTitleEntryDlg::Current(), &dialog);
+    dialog.close();
+    Settle();
+    EXPECT_EQ(TfrmRegTitleEntryDlg::Current(), nullptr);
 }
 
 TEST_F(RegTitleEntryDlgTests, AMessageLineJumpsToTheTitlePageItsRuleNames)
