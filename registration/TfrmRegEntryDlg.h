@@ -27,6 +27,10 @@
 //
 // Services of later parts (print selection, eForms, help, the document imaging frame)
 // are reached through RegEntryHooks(); a hook that is not set does nothing.
+//
+// The title entry window ("Title Entry", entryvariants/) is this window built from the
+// title's page table in the title-only family (TRegEntryFamily): the routines below
+// leave out the plate, lessee and garage steps for it and take its wizard for New.
 
 #include "EntryDialogHelpers.h"
 #include "RegEntryFamily.h"

@@ -263,6 +263,8 @@ TEST_F(RegTitleEntryDlgTests, PanelsStoreTheirEntriesAndTheLesseeGarageAndAltern
     for (int entry = TBlobAddress::LesseeMailing; entry <= TBlobAddress::AlternateMailing; ++entry)
         set.SetField(entry, TBlobAddress::Address1, QStringLiteral("%1 KEPT ST").arg(entry));
     TfrmRegTitleEntryDlg& dialog = ShowTitle();
+    // Lessee addresses in a title ask nothing: the window has no lessee section to clear.
+    EXPECT_EQ(AskedTexts(), "");
     ASSERT_TRUE(Enabled("odsfOwnerAddr1"));
 
     // Leaving the owner mailing panel stores its own entry only.
