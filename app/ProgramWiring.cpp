@@ -24,6 +24,7 @@
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
 #include "TProgramRegistrationFamilies.h"
+#include "TitleEntryWiring.h"
 #endif
 
 void WireSubsystems()
@@ -34,6 +35,9 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+    RegisterTitleEntryForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
         TFormRegistry::Register(formClass, std::move(factory));
     });
     static TProgramRegistrationFamilies families;

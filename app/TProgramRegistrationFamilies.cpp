@@ -1,5 +1,7 @@
 #include "TProgramRegistrationFamilies.h"
 
+#include "TitleEntryWiring.h"
+
 // ---------------------------------------------------------------------------------------
 // Renewal family
 // ---------------------------------------------------------------------------------------
@@ -20,12 +22,14 @@ bool TProgramRegistrationFamilies::ShowRenWizard(int, const TRenewalPresets*)
 
 bool TProgramRegistrationFamilies::RegthWizardAvailable() const
 {
-    return false;
+    return true;
 }
 
 bool TProgramRegistrationFamilies::ShowRegthWizard()
 {
-    return false;
+    // On OK the new title is the current row of the shared cursor; the list puts it into
+    // edit state and opens the title entry window on it.
+    return RunTitleWizard();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -185,20 +185,28 @@ TPartyTypes PartyTypesOfRow(const db::DataSet& row)
     return {Text(row, "Owner1Type"), Text(row, "Owner2Type"), Text(row, "Lessee1Type"), Text(row, "Lessee2Type")};
 }
 
-void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types)
+void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types,
+                        TRegEntryFamily family)
 {
+    const bool lessees = family != TRegEntryFamily::TitleOnly;
     SetText(row, "Owner1Add", Mark(marks.owner1));
     SetText(row, "Owner2Add", Mark(marks.owner2));
-    SetText(row, "Lessee1Add", Mark(marks.lessee1));
-    SetText(row, "Lessee2Add", Mark(marks.lessee2));
+    if (lessees) {
+        SetText(row, "Lessee1Add", Mark(marks.lessee1));
+        SetText(row, "Lessee2Add", Mark(marks.lessee2));
+        ClearField(row, "Lessee1ID");
+    }
 
-    for (const char* column : {"Owner1ID", "Owner2ID", "Lessee1ID", "Owner1DLStSSNHost", "Owner2DLStSSNHost",
+    for (const char* column : {"Owner1ID", "Owner2ID", "Owner1DLStSSNHost", "Owner2DLStSSNHost",
                                "Owner2FirstNameHost", "Owner2MiddleNameHost", "Owner2LastNameHost",
                                "Owner2TypeHost", "Owner2DOBHost", "Owner2AddHost", "Owner2SuffixHost"})
         ClearField(row, column);
 
     const QString& owner1 = types.owner1;
     if (owner1 == QLatin1String("L")) {
+        // A titled leasing company is identified by nothing the host takes.
+        if (!lessees)
+            return;
         CopyText(row, "Owner1FID", "Owner1ID");
         bool lessee2Follows = false;
         if (types.lessee1 == QLatin1String("C")) {
@@ -237,16 +245,19 @@ void SetRmvPlateType(db::DataSet& row, TdmPELLOXTbls& tbls)
 }
 
 void PrepareRegtRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& dmvCode,
-                       const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount)
+                       const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount,
+                       TRegEntryFamily family)
 {
+    const bool title = family == TRegEntryFamily::TitleOnly;
     ComputeTaxableAmount(row);
     SetDealerAndOwnerCount(row, dmvCode);
     SetLienCount(row);
-    if (withLesseeCount)
+    if (withLesseeCount && !title)
         SetLesseeCount(row);
     SetHostVehicleFields(row, tbls);
-    PackPartiesForHost(row, marks, types);
-    SetRmvPlateType(row, tbls);
+    PackPartiesForHost(row, marks, types, family);
+    if (!title)
+        SetRmvPlateType(row, tbls);
 }
 
 // --- rules of the screen ---
@@ -352,8 +363,14 @@ QString RequiredDocTypes(const db::DataSet& row)
     return list;
 }
 
-QStringList FirstControlsOfPage(const QString& pageCaption)
+QStringList FirstControlsOfPage(const QString& pageCaption, TRegEntryFamily family)
 {
+    if (family == TRegEntryFamily::TitleOnly) {
+        if (pageCaption == QLatin1String("Lien"))
+            return {QStringLiteral("dblcLien1Code")};
+        if (pageCaption == QLatin1String("Plate/Fees"))
+            return {QStringLiteral("gbPurchase")};
+    }
     if (pageCaption == QLatin1String("Vehicle"))
         return {QStringLiteral("dblcbVehType")};
     if (pageCaption == QLatin1String("Owner"))

@@ -15,6 +15,8 @@
 // The reference look-ups (registration type of a body code, RMV plate type) go through
 // the reference-table module given, normally dmPELLOXTbls.
 
+#include "RegEntryFamily.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -93,7 +95,11 @@ TPartyTypes PartyTypesOfRow(const db::DataSet& row);
 // The second party P fills Owner2FirstNameHost, Owner2MiddleNameHost, Owner2LastNameHost,
 // Owner2TypeHost, Owner2DOBHost (P's date of birth as a date), Owner2ID (P's licence),
 // Owner2AddHost, Owner2SuffixHost and Owner2DLStSSNHost (P's licence state + P's FID).
-void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types);
+// A title-only row (family TitleOnly) has no lessees: step 1 leaves Lessee1Add and
+// Lessee2Add, step 2 Lessee1ID as they are, and an owner 1 of type "L" (the leasing
+// company) gets nothing more: Owner1ID stays empty and there is no second party.
+void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types,
+                        TRegEntryFamily family = TRegEntryFamily::Registration);
 
 // PlateType := the RMV code of PlateTypeKELB (empty for an empty or unknown type).
 // PlateType "PAS" on a New Issue (TransType "NA"): PlateTypeColor := "PAS" followed by
@@ -101,8 +107,11 @@ void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPa
 void SetRmvPlateType(db::DataSet& row, TdmPELLOXTbls& tbls);
 
 // The seven steps in order; withLesseeCount false leaves out SetLesseeCount (Transmit).
+// A title-only row takes neither SetLesseeCount nor SetRmvPlateType and packs its parties
+// as a title (PackPartiesForHost).
 void PrepareRegtRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& dmvCode,
-                       const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount);
+                       const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount,
+                       TRegEntryFamily family = TRegEntryFamily::Registration);
 
 // ---------------------------------------------------------------------------------------
 // Rules of the screen.
@@ -166,5 +175,7 @@ QString RequiredDocTypes(const db::DataSet& row);
 
 // FocusFirstControl: the controls tried, in order, on the active page ("Vehicle",
 // "Owner", "Lessee", "Lien/Insurance", "Plate/Fees"); the dialog focuses the first
-// enabled one. Other pages give an empty list (nothing is focused).
-QStringList FirstControlsOfPage(const QString& pageCaption);
+// enabled one. Other pages give an empty list (nothing is focused). A title-only window
+// has the pages "Lien" (the first lienholder's code combo) and "Plate/Fees" (the group
+// " Sales or Use Tax ", gbPurchase) instead.
+QStringList FirstControlsOfPage(const QString& pageCaption, TRegEntryFamily family = TRegEntryFamily::Registration);

@@ -244,7 +244,8 @@ QStringList TRegEntryParties::Owner1IndividualControls() const
     AddName(names, ControlOfField(QStringLiteral("Owner1MiddleName")));
     AddName(names, ControlOfField(QStringLiteral("Owner1DOBCalc")));
     AddName(names, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
-    AddName(names, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
+    if (updateAddressWithOwner1)
+        AddName(names, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
     return names;
 }
 
@@ -510,7 +511,8 @@ void TRegEntryParties::ResetOwner1Individual()
             ClearField(QString::fromLatin1(field));
         SetControl(ControlOfField(QStringLiteral("Owner1DLState")), QString());
         SetControl(ControlOfField(QStringLiteral("Owner1Suffix")), QString());
-        Uncheck(m_form, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
+        if (updateAddressWithOwner1)
+            Uncheck(m_form, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
     }
     for (const char* field : {"Owner1DL", "Owner1FirstName", "Owner1MiddleName", "Owner1DOBCalc"})
         SetControl(ControlOfField(QString::fromLatin1(field)), QString());
@@ -744,7 +746,7 @@ void TRegEntryParties::SetOwner1TypeOnEntry(const QString& type)
 void TRegEntryParties::ConfirmLeaseChange(const QString& newType)
 {
     const QString oldType = m_owner1TypeOnEntry;
-    if (oldType == newType || IsBlankType(oldType) || IsBlankType(newType))
+    if (oldType == newType || IsBlankType(oldType) || IsBlankType(newType) || m_form.PageIndex(kLesseePage) < 0)
         return;
     const bool toLease = newType == QLatin1String("L");
     if (toLease && OwnerIndividualEmpty())

@@ -101,7 +101,8 @@ public:
     QString Owner1TypeOnEntry() const { return m_owner1TypeOnEntry; }
 
     // Asks what to do with the party data when owner 1's type changes to or from a lease
-    // and does it; newType is the type combo's new code.
+    // and does it; newType is the type combo's new code. A window without a Lessee page
+    // has nowhere to move the parties: nothing is asked or moved.
     void ConfirmLeaseChange(const QString& newType);
 
     // owner: the owner's garage panel shows (owner 1 not a lessor), else the lessee's.
@@ -113,6 +114,10 @@ public:
     // look-up of an address zip control (either may be empty).
     std::function<void()> loadAddCheckBoxes;
     std::function<void(const QString& zipControlName)> zipLookup;
+    // Owner 1's individual fields take the Update Address box with them (disabled with
+    // them, enabled with them). A title-only window keeps it apart: its box stays enabled
+    // and only follows AddrChange.
+    bool updateAddressWithOwner1 = true;
 
     // The controls these routines enable and disable, by name (for the dialog's own
     // enabling rules). Party controls are found in the form's definition by the row

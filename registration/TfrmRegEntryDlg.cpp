@@ -82,16 +82,22 @@ TRegEntryHooks& RegEntryHooks()
 
 // --- construction -----------------------------------------------------------------------
 
-TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent) : QWidget(parent), m_mark(TakeEntryMark())
+TfrmRegEntryDlg::TfrmRegEntryDlg(QWidget* parent)
+    : TfrmRegEntryDlg(RegEntryFormDef(), TRegEntryFamily::Registration, parent)
 {
-    setObjectName(QStringLiteral("TfrmRegEntryDlg"));
-    setWindowTitle(QStringLiteral("Registration Entry"));
+}
+
+TfrmRegEntryDlg::TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamily family, QWidget* parent)
+    : QWidget(parent), m_family(family), m_mark(TakeEntryMark())
+{
+    setObjectName(definition.name);
+    setWindowTitle(definition.caption);
     setProperty("helpContext", 202);
     m_ownController = OwnEntryControllerWhenNoShared();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
     m_plates = std::make_unique<TPlateReservation>(RegtTable());
     m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
-    BuildFrame();
+    BuildFrame(definition);
     RegisterHandlers();
     FormCreate();
 }
@@ -150,7 +156,7 @@ db::DataSet& TfrmRegEntryDlg::RegtTable() const
     return *dmPELLOXRegt->RegtTbl();
 }
 
-void TfrmRegEntryDlg::BuildFrame()
+void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +178,7 @@ void TfrmRegEntryDlg::BuildFrame()
     // The traps stand before and after the pages in the focus chain: created in that order.
     pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
     mainLayout->addWidget(pnlPrior);
-    m_form = std::make_unique<TEntryForm>(RegEntryFormDef(), pnlMain, QStringLiteral("pgcRegiEnt"));
+    m_form = std::make_unique<TEntryForm>(definition, pnlMain, QStringLiteral("pgcRegiEnt"));
     pgcRegiEnt = m_form->Pages();
     // The form sees the keys of its fields first (Enter moves on).
     for (const TEntryControlDef& control : m_form->Definition().controls) {
@@ -329,11 +335,12 @@ void TfrmRegEntryDlg::FormCreate()
     OpenLookupTables();
     FillLookupCombos();
 
-    // 5.
-    FilterPlateTypes();
+    // 5. (A title has no plate and no transaction type to choose.)
+    if (!TitleOnly())
+        FilterPlateTypes();
     SetBirthDateEpoch();
     RememberControlAndPlate();
-    if (!Text(QStringLiteral("TransType")).isEmpty())
+    if (!TitleOnly() && !Text(QStringLiteral("TransType")).isEmpty())
         m_transTypeAtLoad = Text(QStringLiteral("TransType"));
 
     // 6. drop-down buttons of the name pick lists only when there is something to pick
@@ -345,7 +352,7 @@ void TfrmRegEntryDlg::FormCreate()
     showDropDown(QStringLiteral("dblcbLien2Name"), LookupDataSet(QStringLiteral("LienSelTbl")));
 
     // 7. a location of 0 becomes the company's default location
-    if (!Browsing())
+    if (!Browsing() && !TitleOnly())
         SetPlateLocation(row.FieldByName(QStringLiteral("PlateLocation"))->AsInteger());
 
     // 8.

@@ -27,8 +27,13 @@
 //
 // Services of later parts (print selection, eForms, help, the document imaging frame)
 // are reached through RegEntryHooks(); a hook that is not set does nothing.
+//
+// The title entry window ("Title Entry", entryvariants/) is this window built from the
+// title's page table in the title-only family (TRegEntryFamily): the routines below
+// leave out the plate, lessee and garage steps for it and take its wizard for New.
 
 #include "EntryDialogHelpers.h"
+#include "RegEntryFamily.h"
 #include "RegEntryOpening.h"
 
 #include <QPointer>
@@ -56,6 +61,7 @@ class TRegEntryParties;
 class TRegEntryLookups;
 class TRegtRowGuard;
 struct TEntryEventArgs;
+struct TEntryFormDef;
 class TfrmRegEntryDlg;
 
 namespace db {
@@ -256,8 +262,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // A window of another family, built from its own page table (derived from the
+    // registration's).
+    TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamily family, QWidget* parent);
+    TRegEntryFamily Family() const { return m_family; }
+    bool TitleOnly() const { return m_family == TRegEntryFamily::TitleOnly; }
+    // New: the family's wizard, modal; true when it appended (and posted) a new row, which
+    // is then current on the shared cursor.
+    virtual bool RunNewWizard();
+
 private:
-    void BuildFrame();
+    void BuildFrame(const TEntryFormDef& definition);
     void BuildStatusPanel();
     void BuildToolBar();
     void RegisterHandlers();
@@ -305,6 +320,7 @@ private:
     void SetCaptionOf(const QString& controlName, const QString& caption);
     void CloseWindow();
 
+    TRegEntryFamily m_family = TRegEntryFamily::Registration;
     std::unique_ptr<TEntryForm> m_form;
     std::unique_ptr<TRegEntryParties> m_parties;
     std::unique_ptr<TRegEntryLookups> m_lookups;

@@ -87,13 +87,14 @@ void TfrmRegEntryDlg::RefreshScreenState()
     LoadMessageList();
     LoadAddCheckBoxes();
     LoadRequiredDocTypes();
-    ApplyTransTypeToPlate(true);
+    if (!TitleOnly())
+        ApplyTransTypeToPlate(true);
     EnableEntryControls();
 
-    // 2.
+    // 2. (A title is issued no plate.)
     const QString status = Text(QStringLiteral("Status"));
     const bool open = status != QLatin1String("V") && status != QLatin1String("Z");
-    if (!Browsing() && open) {
+    if (!Browsing() && open && !TitleOnly()) {
         row.FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
         m_form->ShowField(QStringLiteral("PlateIssDate"));
     }
@@ -116,8 +117,11 @@ void TfrmRegEntryDlg::RefreshScreenState()
         } else {
             m_parties->EnableOwner1Individual();
         }
-        const QString lessee1 = PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
-        const QString lessee2 = PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
+        // A title's lessee columns are not its own: they stay as the row holds them.
+        const QString lessee1 = TitleOnly() ? QString()
+                                            : PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
+        const QString lessee2 = TitleOnly() ? QString()
+                                            : PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
         if (lessee1 == QLatin1String("C"))
             m_parties->ResetLessee1Individual();
         if (lessee2 == QLatin1String("C"))
@@ -181,6 +185,9 @@ void TfrmRegEntryDlg::EnableEntryControls()
             kNotEnabledByState.contains(control.name))
             continue;
         if (def.PageOfControl(control.name) == QLatin1String("tsDocSheet") || !m_form->Widget(control.name))
+            continue;
+        // A title's Update Address stays open whatever the row's state.
+        if (TitleOnly() && control.field == QLatin1String("AddrChange"))
             continue;
         controls << control.name;
     }
@@ -437,13 +444,18 @@ void TfrmRegEntryDlg::RememberControlAndPlate()
 void TfrmRegEntryDlg::SetBirthDateEpoch()
 {
     const int year = Clock::Today().year();
-    if (year < 2016)
-        return;
-    // A birth date typed with two digits falls in the 100 years up to 15 years ago.
+    // A birth date typed with two digits falls in the 100 years up to 15 years ago. Before
+    // 2016 the registration's fields keep their designed epoch, a title's start at 1900.
+    int epoch = year - 115;
+    if (year < 2016) {
+        if (!TitleOnly())
+            return;
+        epoch = 1900;
+    }
     for (const char* field : {"Owner1DOBCalc", "Owner2DOBCalc", "Lessee1DOBCalc", "Lessee2DOBCalc"})
         for (const QString& name : ControlsOfField(QString::fromLatin1(field)))
             if (auto* date = m_form->As<TDateMaskEdit>(name))
-                date->SetEpoch(year - 115);
+                date->SetEpoch(epoch);
 }
 
 // --- routines of the field handlers -----------------------------------------------------
@@ -457,6 +469,9 @@ QString TfrmRegEntryDlg::PartyTypeValue(const QString& comboName, const QString&
 
 void TfrmRegEntryDlg::ApplyLesseePageRule()
 {
+    // A window without a Lessee page has no lessee section to show, hide or clear.
+    if (m_form->PageIndex(QStringLiteral("tsLesseeSheet")) < 0)
+        return;
     const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
     switch (LesseePageRule(owner1, m_parties->LesseeSectionEmpty())) {
     case TLesseePageAction::Show:
@@ -492,7 +507,7 @@ void TfrmRegEntryDlg::LoadRequiredDocTypes()
 void TfrmRegEntryDlg::FocusFirstControl()
 {
     const QString caption = pgcRegiEnt->tabText(pgcRegiEnt->currentIndex()).remove(QLatin1Char('&'));
-    for (const QString& name : FirstControlsOfPage(caption)) {
+    for (const QString& name : FirstControlsOfPage(caption, m_family)) {
         QWidget* control = m_form->Widget(name);
         if (control && control->isEnabled()) {
             control->setFocus(Qt::OtherFocusReason);
@@ -572,6 +587,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
         *m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
         [] { return dmPELLOXRegt->Addresses(); });
     m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
+    m_parties->updateAddressWithOwner1 = !TitleOnly();
     m_parties->RegisterHandlers();
     // The VIN fields' handlers; the form owns the object.
     (new TRegEntryVin(*m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); }))->RegisterHandlers();

@@ -122,7 +122,7 @@ void TfrmRegEntryDlg::PrepareForHost(bool withLesseeCount)
     types.lessee1 = PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
     types.lessee2 = PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
     if (dmPELLOXTbls)
-        PrepareRegtRecord(RegtTable(), *dmPELLOXTbls, MainCompanyDMVCode(), marks, types, withLesseeCount);
+        PrepareRegtRecord(RegtTable(), *dmPELLOXTbls, MainCompanyDMVCode(), marks, types, withLesseeCount, m_family);
 }
 
 // --- Cancel -----------------------------------------------------------------------------
@@ -307,11 +307,16 @@ void TfrmRegEntryDlg::btnPrintClick()
         RegEntryHooks().printSelect(this);
 }
 
+bool TfrmRegEntryDlg::RunNewWizard()
+{
+    TfrmRegWizard wizard(m_lastTemplateName, this);
+    return wizard.exec() == QDialog::Accepted;
+}
+
 void TfrmRegEntryDlg::btnNewClick()
 {
     SaveRegistration(false);
-    TfrmRegWizard wizard(m_lastTemplateName, this);
-    if (wizard.exec() != QDialog::Accepted)
+    if (!RunNewWizard())
         return;
     // The wizard's new row is current on the shared cursor.
     EnsureEdit();

@@ -7,7 +7,7 @@
 
 #include "ComboPick.h"
 #include "DemoSeed.h"
-#include "GuiTestBase.h"
+#include "MainRoadTest.h"
 #include "InvTblBuilder.h"
 #include "ProgramWiring.h"
 #include "TNavigationPane.h"
@@ -58,129 +58,16 @@ namespace {
 // A valid VIN (check digit 6) of a 2024 Chevrolet passenger car.
 const char* const kVin = "1G1ZD5ST6RF104527";
 
-class MainRoadClerkTest : public GuiTestBase {
+class MainRoadClerkTest : public MainRoadTest {
 protected:
-    void TearDown() override
-    {
-        // A road that stopped half-way leaves the entry dialog open: it is closed while
-        // the program's data modules still stand.
-        if (m_window && Dialog()) {
-            Dialog()->parentWidget()->close();
-            Settle();
-        }
-        Clock::Reset();
-        GuiTestBase::TearDown();
-    }
+    MainRoadClerkTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
 
-    // Lets the queued focus moves and handlers run; windows closed on the way are deleted
-    // as the program's event loop would delete them.
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static QString Focused()
-    {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
-    QString Prompts() const { return m_prompts->Texts().join(QLatin1Char('|')); }
-
-    TfrmRegEntryDlg* Dialog() const
-    {
-        return qobject_cast<TfrmRegEntryDlg*>(m_window->FindChildForm(QStringLiteral("TfrmRegEntryDlg")));
-    }
-    TfrmRegistrationsSel* List() const
-    {
-        return qobject_cast<TfrmRegistrationsSel*>(m_window->FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
-    }
-    QWidget* Control(const char* name) const { return Dialog()->Form().Widget(QString::fromLatin1(name)); }
-    QString Shown(const char* name) const { return Dialog()->Form().Value(QString::fromLatin1(name)); }
-    QString ComboText(const char* name) const
-    {
-        auto* combo = qobject_cast<QComboBox*>(Control(name));
-        return combo ? combo->currentText() : QString();
-    }
-    static QString Row(const char* column)
-    {
-        return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(column))->AsString();
-    }
     // The row holds these values, and nothing was asked on the way.
     void ExpectRowAskedNothing(std::initializer_list<std::pair<const char*, const char*>> values) const
     {
         for (const auto& [column, value] : values)
             EXPECT_EQ(Row(column), value) << column;
         EXPECT_EQ(Prompts(), QString());
-    }
-
-    // --- the clerk at the entry dialog ---------------------------------------------------
-
-    // Clicks into a field, its page turned to first.
-    void Enter(const char* name)
-    {
-        QWidget* w = Control(name);
-        ASSERT_NE(w, nullptr) << name;
-        QTabWidget* pages = Dialog()->pgcRegiEnt;
-        for (QWidget* p = w; p; p = p->parentWidget()) {
-            if (pages->indexOf(p) >= 0) {
-                if (pages->currentWidget() != p)
-                    pages->setCurrentWidget(p);
-                break;
-            }
-        }
-        Settle();
-        w->setFocus(Qt::MouseFocusReason);
-        Settle();
-        ASSERT_EQ(Focused(), QString::fromLatin1(name)) << "asked: " << Prompts().toStdString();
-    }
-    // Clicks into a field, types over what it shows and tabs on.
-    void Type(const char* name, const QString& text)
-    {
-        Enter(name);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        QWidget* w = QApplication::focusWidget();
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            edit->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, text);
-        QTest::keyClick(w, Qt::Key_Tab);
-        Settle();
-    }
-    // Clicks into a combo box, opens its list, picks the item of the code and tabs on.
-    void Choose(const char* name, const char* code)
-    {
-        Enter(name);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        auto* combo = qobject_cast<TMapComboBox*>(Control(name));
-        ASSERT_NE(combo, nullptr) << name;
-        const int index = CodeItemIndex(*combo, QString::fromLatin1(code));
-        ASSERT_GE(index, 0) << name << " has no " << code;
-        PickComboItem(*combo, index, Settle);
-        QTest::keyClick(combo, Qt::Key_Tab);
-        Settle();
-    }
-    // Tabs (or clicks) onto a check box or button and presses the space bar.
-    void Press(const char* name)
-    {
-        Enter(name);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        QTest::keyClick(Control(name), Qt::Key_Space);
-        Settle();
-    }
-    // Brings the main window to the front again (the offscreen platform does not give it
-    // back its activation when a modal dialog closes).
-    void Activate()
-    {
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        Settle();
     }
 
     // --- what is entered before the road ------------------------------------------------
@@ -264,20 +151,6 @@ protected:
         }
         return lines;
     }
-    // The rows of the list: control number, status, status text, name, plate, transaction.
-    QStringList ListedRows() const
-    {
-        QStringList rows;
-        const TRegtListModel& model = *List()->Model();
-        for (int row = 0; row < model.rowCount(); ++row) {
-            QStringList values;
-            for (const char* column : {"Control", "Status", "StatusText", "FullName", "PlateNo", "TransDesc"})
-                values << model.Text(row, QString::fromLatin1(column));
-            rows << values.join(QLatin1Char('/'));
-        }
-        return rows;
-    }
-
     // Start-up, the dealership, the demo clerk's logon, the stock and the standard
     // template; then the list from the navigation pane, New and the wizard's OK: the
     // entry dialog is open on the new row A0001.
@@ -353,7 +226,6 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
 {
     StartNewRegistration();
     ASSERT_FALSE(HasFatalFailure());
-    TfrmRegistrationsSel* list = List();
     TfrmRegEntryDlg* dialog = Dialog();
 
     // Vehicle: the VIN decodes into year, make and vehicle type.
@@ -382,44 +254,17 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
         {"VehGrossWeight", "4000"}, {"VehFuelType", "G"}, {"VehPassenger", "5"}, {"VehOdometer", "12"},
         {"OwnerZip", "ACT"}});
 
-    // Owner: an individual new to the dealership; the residential zip code fills city and
-    // state, and the mailing address takes the residential one.
-    Choose("dblcbOwner1Type", "I");
-    Type("dblcbOwner1LastName", QStringLiteral("DOE"));
-    Type("odsfOwner1FirstName", QStringLiteral("JANE"));
-    Type("odpfOwner1DOB", QStringLiteral("03141985"));
-    Choose("dblcbOwner1DLState", "MA");
-    Type("odsfOwner1DL", QStringLiteral("S12345678"));
-    Press("cbAddOwner1");
+    // Owner: an individual new to the dealership.
+    TypeIndividualOwner();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Row("Owner1Add"), "A");
-    EXPECT_TRUE(Control("odsfDwellAddr1")->isEnabled());
-    Type("odsfDwellAddr1", QStringLiteral("12 ESSEX ST"));
-    Type("dblcbDwellZip", QStringLiteral("01970"));
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(ComboText("odsfDwellCity"), QStringLiteral("SALEM"));
-    EXPECT_EQ(Shown("dblcbDwellState"), QStringLiteral("MA"));
-    Press("btnOwnerMailResidential");
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("12 ESSEX ST"));
-    EXPECT_EQ(ComboText("odsfOwnerCity"), QStringLiteral("SALEM"));
-    EXPECT_EQ(Shown("dblcbOwnerState"), QStringLiteral("MA"));
-    ExpectRowAskedNothing({
-        {"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JANE"},
-        {"Owner1DOBCalc", "03/14/1985"}, {"Owner1DLState", "MA"}, {"Owner1DL", "S12345678"}});
 
     // Lien and insurance: the fresh data root has no lienholders or insurers on file to
     // pick from, so the clerk types them.
-    Type("odsfLiensAttached", QStringLiteral("Y"));
-    Type("dblcbLien1Name", QStringLiteral("SALEM FIVE BANK"));
-    Type("odsfLien1Code", QStringLiteral("C12345"));
-    Type("odsfLien1Addr1", QStringLiteral("210 ESSEX ST"));
-    Type("dblcbLien1Zip", QStringLiteral("01970"));
+    TypeFirstLienholder();
     Type("dblcbInsCo", QStringLiteral("SAFETY INSURANCE"));
     Type("dblcInsCode", QStringLiteral("123"));
     Type("odpfInsEffDate", QStringLiteral("05152024"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(ComboText("odsfLien1City"), QStringLiteral("SALEM"));
     ExpectRowAskedNothing({
         {"LiensAttached", "Y"}, {"Lien1Name", "SALEM FIVE BANK"}, {"Lien1Code", "C12345"},
         {"InsCoName", "SAFETY INSURANCE"}, {"InsCoCode", "123"}, {"InsCoEffDate", "05/15/2024"}});
@@ -453,16 +298,8 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
     EXPECT_EQ(ListedRows(), QStringList{"A0001/A/Incomplete/DOE, JANE/510AA/New Issue"});
 
     // The clerk reopens the row from the list (Open) ...
-    QTableView* grid = list->dbgRegSel;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
-    Settle();
-    ASSERT_EQ(list->CurrentRow(), 0);
-    // (the toolbar is wider than the offscreen screen: its overflow holds Open's button)
-    list->actOpen->trigger();
-    Settle();
-    dialog = Dialog();
+    dialog = OpenFirstListedRow();
     ASSERT_NE(dialog, nullptr);
-    Activate();
     EXPECT_EQ(dialog->Mark(), TEntryMark::Existing);
     EXPECT_EQ(Row("Control"), "A0001");
 

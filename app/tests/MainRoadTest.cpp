@@ -1,0 +1,218 @@
+#include "MainRoadTest.h"
+
+#include "ComboPick.h"
+#include "TPelloxMain.h"
+
+#include "TRegtListModel.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
+#include "TfrmRegistrationsSel.h"
+#include "entryform/TEntryForm.h"
+
+#include "components/TMapComboBox.h"
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
+#include "session/Clock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QAction>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+void MainRoadTest::TearDown()
+{
+    if (m_window && Dialog()) {
+        Dialog()->parentWidget()->close();
+        Settle();
+    }
+    Clock::Reset();
+    GuiTestBase::TearDown();
+}
+
+void MainRoadTest::Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString MainRoadTest::Focused()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+QString MainRoadTest::Prompts() const
+{
+    return m_prompts->Texts().join(QLatin1Char('|'));
+}
+
+TfrmRegEntryDlg* MainRoadTest::Dialog() const
+{
+    return qobject_cast<TfrmRegEntryDlg*>(m_window->FindChildForm(m_entryClass));
+}
+
+TfrmRegistrationsSel* MainRoadTest::List() const
+{
+    return qobject_cast<TfrmRegistrationsSel*>(m_window->FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
+}
+
+QWidget* MainRoadTest::Control(const char* name) const
+{
+    return Dialog()->Form().Widget(QString::fromLatin1(name));
+}
+
+QString MainRoadTest::Shown(const char* name) const
+{
+    return Dialog()->Form().Value(QString::fromLatin1(name));
+}
+
+QString MainRoadTest::ComboText(const char* name) const
+{
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo ? combo->currentText() : QString();
+}
+
+QString MainRoadTest::Row(const char* column)
+{
+    return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+QStringList MainRoadTest::ListedRows() const
+{
+    QStringList rows;
+    const TRegtListModel& model = *List()->Model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList values;
+        for (const char* column : {"Control", "Status", "StatusText", "FullName", "PlateNo", "TransDesc"})
+            values << model.Text(row, QString::fromLatin1(column));
+        rows << values.join(QLatin1Char('/'));
+    }
+    return rows;
+}
+
+void MainRoadTest::Enter(const char* name)
+{
+    QWidget* w = Control(name);
+    ASSERT_NE(w, nullptr) << name;
+    QTabWidget* pages = Dialog()->pgcRegiEnt;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (pages->indexOf(p) >= 0) {
+            if (pages->currentWidget() != p)
+                pages->setCurrentWidget(p);
+            break;
+        }
+    }
+    Settle();
+    w->setFocus(Qt::MouseFocusReason);
+    Settle();
+    ASSERT_EQ(Focused(), QString::fromLatin1(name)) << "asked: " << Prompts().toStdString();
+}
+
+void MainRoadTest::Type(const char* name, const QString& text)
+{
+    Enter(name);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QWidget* w = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+    QTest::keyClick(w, Qt::Key_Tab);
+    Settle();
+}
+
+void MainRoadTest::Choose(const char* name, const char* code)
+{
+    Enter(name);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto* combo = qobject_cast<TMapComboBox*>(Control(name));
+    ASSERT_NE(combo, nullptr) << name;
+    const int index = CodeItemIndex(*combo, QString::fromLatin1(code));
+    ASSERT_GE(index, 0) << name << " has no " << code;
+    PickComboItem(*combo, index, Settle);
+    QTest::keyClick(combo, Qt::Key_Tab);
+    Settle();
+}
+
+void MainRoadTest::Press(const char* name)
+{
+    Enter(name);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QTest::keyClick(Control(name), Qt::Key_Space);
+    Settle();
+}
+
+void MainRoadTest::TypeIndividualOwner()
+{
+    Choose("dblcbOwner1Type", "I");
+    Type("dblcbOwner1LastName", QStringLiteral("DOE"));
+    Type("odsfOwner1FirstName", QStringLiteral("JANE"));
+    Type("odpfOwner1DOB", QStringLiteral("03141985"));
+    Choose("dblcbOwner1DLState", "MA");
+    Type("odsfOwner1DL", QStringLiteral("S12345678"));
+    Press("cbAddOwner1");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(Row("Owner1Add"), "A");
+    EXPECT_TRUE(Control("odsfDwellAddr1")->isEnabled());
+    Type("odsfDwellAddr1", QStringLiteral("12 ESSEX ST"));
+    Type("dblcbDwellZip", QStringLiteral("01970"));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(ComboText("odsfDwellCity"), QStringLiteral("SALEM"));
+    EXPECT_EQ(Shown("dblcbDwellState"), QStringLiteral("MA"));
+    Press("btnOwnerMailResidential");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("12 ESSEX ST"));
+    EXPECT_EQ(ComboText("odsfOwnerCity"), QStringLiteral("SALEM"));
+    EXPECT_EQ(Shown("dblcbOwnerState"), QStringLiteral("MA"));
+    const std::pair<const char*, const char*> values[] = {
+        {"Owner1Type", "I"},           {"Owner1LastName", "DOE"},  {"Owner1FirstName", "JANE"},
+        {"Owner1DOBCalc", "03/14/1985"}, {"Owner1DLState", "MA"}, {"Owner1DL", "S12345678"}};
+    for (const auto& [column, value] : values)
+        EXPECT_EQ(Row(column), value) << column;
+    EXPECT_EQ(Prompts(), QString());
+}
+
+void MainRoadTest::TypeFirstLienholder()
+{
+    Type("odsfLiensAttached", QStringLiteral("Y"));
+    Type("dblcbLien1Name", QStringLiteral("SALEM FIVE BANK"));
+    Type("odsfLien1Code", QStringLiteral("C12345"));
+    Type("odsfLien1Addr1", QStringLiteral("210 ESSEX ST"));
+    Type("dblcbLien1Zip", QStringLiteral("01970"));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(ComboText("odsfLien1City"), QStringLiteral("SALEM"));
+}
+
+TfrmRegEntryDlg* MainRoadTest::OpenFirstListedRow()
+{
+    TfrmRegistrationsSel* list = List();
+    QTableView* grid = list->dbgRegSel;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    Settle();
+    EXPECT_EQ(list->CurrentRow(), 0);
+    // (the toolbar is wider than the offscreen screen: its overflow holds Open's button)
+    list->actOpen->trigger();
+    Settle();
+    if (Dialog())
+        Activate();
+    return Dialog();
+}
+
+void MainRoadTest::Activate()
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    Settle();
+}

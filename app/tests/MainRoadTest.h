@@ -1,0 +1,65 @@
+#pragma once
+// The fixture of the clerk's roads through the program's windows: the window test fixture
+// (GuiTestBase) with the clerk's hands at an entry window of one class (the registration
+// entry window, the title entry window ...) and at the transaction list. The entry window
+// still open when a test ends is closed while the program's data modules stand.
+
+#include "GuiTestBase.h"
+
+#include <QString>
+#include <QStringList>
+
+class TfrmRegEntryDlg;
+class TfrmRegistrationsSel;
+
+class MainRoadTest : public GuiTestBase {
+protected:
+    // entryClass: the class name of the entry window the road works in.
+    explicit MainRoadTest(QString entryClass) : m_entryClass(std::move(entryClass)) {}
+    void TearDown() override;
+
+    // Lets the queued focus moves and handlers run; windows closed on the way are deleted
+    // as the program's event loop would delete them.
+    static void Settle();
+    static QString Focused();
+    // What was asked or shown so far, one line.
+    QString Prompts() const;
+
+    // The open entry window of the road's class, or null.
+    TfrmRegEntryDlg* Dialog() const;
+    TfrmRegistrationsSel* List() const;
+    QWidget* Control(const char* name) const;
+    QString Shown(const char* name) const;
+    QString ComboText(const char* name) const;
+    // A column of the registration module's current row.
+    static QString Row(const char* column);
+    // The rows of the list: control number, status, status text, name, plate, transaction.
+    QStringList ListedRows() const;
+
+    // --- the clerk at the entry window ---
+    // Clicks into a field, its page turned to first.
+    void Enter(const char* name);
+    // Clicks into a field, types over what it shows and tabs on.
+    void Type(const char* name, const QString& text);
+    // Clicks into a combo box, opens its list, picks the item of the code and tabs on.
+    void Choose(const char* name, const char* code);
+    // Tabs (or clicks) onto a check box or button and presses the space bar.
+    void Press(const char* name);
+    // The Owner page of the road's buyer, as typed: an individual new to the dealership,
+    // JANE DOE, born 14 March 1985, Massachusetts licence S12345678, added to the RMV's
+    // licence file; the residential zip code fills city and state, and the mailing address
+    // takes the residential one. Nothing is asked on the way.
+    void TypeIndividualOwner();
+    // The first lienholder as typed (none is on file to pick): a lien attached, SALEM FIVE
+    // BANK, code C12345, 210 ESSEX ST, zip 01970 (which fills the city).
+    void TypeFirstLienholder();
+    // The clerk clicks the list's first row and opens it (Open): the entry window of the
+    // road's class, shown and active, or null.
+    TfrmRegEntryDlg* OpenFirstListedRow();
+    // Brings the main window to the front again (the offscreen platform does not give it
+    // back its activation when a modal dialog closes).
+    void Activate();
+
+private:
+    QString m_entryClass;
+};

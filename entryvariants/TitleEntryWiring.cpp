@@ -1,0 +1,35 @@
+#include "TitleEntryWiring.h"
+
+#include "TfrmRegTitleEntryDlg.h"
+#include "TfrmRegthWizard.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<TfrmRegthWizard>& Wizard()
+{
+    static QPointer<TfrmRegthWizard> wizard;
+    return wizard;
+}
+} // namespace
+
+void RegisterTitleEntryForms(
+    const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
+{
+    registerForm(QStringLiteral("TfrmRegTitleEntryDlg"),
+                 [](QWidget* parent) -> QWidget* { return new TfrmRegTitleEntryDlg(parent); });
+}
+
+bool RunTitleWizard()
+{
+    TfrmRegthWizard wizard;
+    Wizard() = &wizard;
+    const bool accepted = wizard.exec() == QDialog::Accepted;
+    Wizard() = nullptr;
+    return accepted;
+}
+
+TfrmRegthWizard* CurrentTitleWizard()
+{
+    return Wizard();
+}
