@@ -15,6 +15,10 @@
 #include "TdmPELLOXInv.h"
 #endif
 
+#ifdef ZARN_HAVE_HOSTSERVICES
+#include "HostServicesWiring.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
@@ -23,6 +27,9 @@
 
 void WireSubsystems()
 {
+#ifdef ZARN_HAVE_HOSTSERVICES
+    InstallHostServicesModule();
+#endif
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);

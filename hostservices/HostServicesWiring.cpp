@@ -8,6 +8,8 @@
 
 void InstallHostServicesModule()
 {
+    // A fresh cache: nothing of an earlier wiring's logon stays.
+    FreeCacheValues();
     InstallCredentialCache(&CacheValuesInstance());
     if (QCoreApplication* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, [] { RemoveHostServicesModule(); });
