@@ -27,7 +27,7 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
-    if (key->key() == Qt::Key_Backspace) {
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
         if (m_accepted)
             m_accepted();
         return false;

@@ -10,8 +10,8 @@
 class TKeyFilter : public QObject {
 public:
     // refused: the characters dropped; accepted: called after a key that passed the
-    // filter and is a letter, a digit, the blank or backspace (the company form marks its
-    // record modified then).
+    // filter and is a letter, a digit, the blank, backspace or Delete (the company form marks
+    // its record modified then).
     TKeyFilter(QObject* parent, QString refused, std::function<void()> accepted = {});
 
     // Installs a filter on the widget (for a combo box, on its line edit).
