@@ -1,5 +1,6 @@
 #include "HostServicesWiring.h"
 
+#include "HostTickets.h"
 #include "Sentrum.h"
 #include "TCacheValues.h"
 #include "services/Services.h"
@@ -11,6 +12,7 @@ void InstallHostServicesModule()
     // A fresh cache: nothing of an earlier wiring's logon stays.
     FreeCacheValues();
     InstallCredentialCache(&CacheValuesInstance());
+    InstallTicketCalls(hostservices::GetHostTicket, hostservices::TEFormLink::OpenForm);
     if (QCoreApplication* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, [] { RemoveHostServicesModule(); });
 }
@@ -18,6 +20,7 @@ void InstallHostServicesModule()
 void RemoveHostServicesModule()
 {
     InstallCredentialCache(nullptr);
+    InstallTicketCalls(nullptr, nullptr);
     FreeCacheValues();
     sentrum::Reset();
 }

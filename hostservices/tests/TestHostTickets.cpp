@@ -1,12 +1,13 @@
 // Named host tickets and the eForms page.
 
+#include "HostServicesWiring.h"
 #include "HostTickets.h"
 #include "WebServiceTest.h"
+#include "services/Services.h"
 
 #include <QUrlQuery>
 
-using hostservices::GetHostTicket;
-using hostservices::TEFormLink;
+namespace hs = hostservices;
 
 namespace {
 
@@ -15,14 +16,14 @@ protected:
     void SetUp() override
     {
         WebServiceTest::SetUp();
-        TEFormLink::SetOpener([this](const QUrl& address) {
+        hs::TEFormLink::SetOpener([this](const QUrl& address) {
             m_opened << address;
             return true;
         });
     }
     void TearDown() override
     {
-        TEFormLink::SetOpener(nullptr);
+        hs::TEFormLink::SetOpener(nullptr);
         WebServiceTest::TearDown();
     }
     void WritePelloxIni(const QByteArray& content, const QString& name = QStringLiteral("pellox.INI"))
@@ -35,17 +36,17 @@ protected:
 
 TEST_F(HostTicketsTest, ATicketComesFromASessionThatIsAlwaysClosed)
 {
-    EXPECT_EQ(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), QStringLiteral("EFORMS-TICKET-1"));
+    EXPECT_EQ(hs::GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), QStringLiteral("EFORMS-TICKET-1"));
     EXPECT_EQ(m_host.opens, 1);
     EXPECT_EQ(m_host.closes, 1);
 
     m_host.openAnswer = 4;
-    EXPECT_TRUE(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
+    EXPECT_TRUE(hs::GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
     EXPECT_EQ(m_host.closes, 2);
 
     m_host.openAnswer = 0;
     m_host.raising.insert(QStringLiteral("GetTicket"));
-    EXPECT_TRUE(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
+    EXPECT_TRUE(hs::GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
     EXPECT_EQ(m_host.closes, 3);
 }
 
@@ -62,7 +63,7 @@ TEST_F(HostTicketsTest, TheRegionChoosesTheEFormsAddressAndTheTicketStaysInIt)
         SCOPED_TRACE(region.toStdString());
         m_opened.clear();
         m_host.region = region;
-        TEFormLink::OpenForm(QStringLiteral("T&K=1"), QStringLiteral("C100"));
+        hs::TEFormLink::OpenForm(QStringLiteral("T&K=1"), QStringLiteral("C100"));
         ASSERT_EQ(m_opened.size(), 1);
         EXPECT_EQ(m_opened.first().host(), host);
         const QUrlQuery query(m_opened.first());
@@ -74,17 +75,33 @@ TEST_F(HostTicketsTest, TheRegionChoosesTheEFormsAddressAndTheTicketStaysInIt)
 
 TEST_F(HostTicketsTest, AMissingEmptyOrForeignAddressOpensNothing)
 {
-    TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
+    hs::TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << "no Pellox.ini: nothing at all";
 
     WritePelloxIni("[URL]\neFormsTest=https://test.example.com\n");
-    TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
+    hs::TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("eForms configuration URL not specified."));
 
     WritePelloxIni("[URL]\neFormsProd=file:///etc/passwd\n");
-    TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
+    hs::TEFormLink::OpenForm(QStringLiteral("T"), QStringLiteral("C1"));
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The eForms address in Pellox.ini is not an http or https address."));
     EXPECT_TRUE(m_opened.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The entry dialogs' eForms calls reach the host services once the program wires them.
+TEST_F(HostTicketsTest, TheProgramsEFormsCallsAreTheHostServices)
+{
+    WritePelloxIni("[URL]\neFormsProd=https://www.example.com/eforms\n");
+    InstallHostServicesModule();
+    ::TEFormLink::OpenForm(::GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), QStringLiteral("C7"));
+    RemoveHostServicesModule();
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("ticket")), QStringLiteral("EFORMS-TICKET-1"));
+    EXPECT_EQ(m_host.ticketNames, QStringList{QStringLiteral("EFORMS")});
 }
 
 } // namespace
