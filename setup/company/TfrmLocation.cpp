@@ -1,5 +1,6 @@
 #include "TfrmLocation.h"
 
+#include "TKeyFilter.h"
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Table.h"
@@ -9,13 +10,30 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kLocationIdRole = Qt::UserRole + 1;
+
+// The grid's editor upper-cases every typed key and takes at most the column's 20.
+class UpperCaseDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setMaxLength(20);
+            TKeyFilter::Install(edit, QString());
+        }
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -43,6 +61,7 @@ TfrmLocation::TfrmLocation(TdmMASS& companies, int companyId, QWidget* parent)
     grdLocation->setHorizontalHeaderLabels({QStringLiteral("Name")});
     grdLocation->horizontalHeader()->setStretchLastSection(true);
     grdLocation->installEventFilter(this);
+    grdLocation->setItemDelegate(new UpperCaseDelegate(grdLocation));
     layout->addWidget(grdLocation);
 
     connect(btnDelete, &QPushButton::clicked, this, &TfrmLocation::btnDeleteClick);

@@ -56,7 +56,11 @@ TEST_F(CompanyListsTest, TheDefaultLocationStaysOtherLocationsGoAfterTheQuestion
     // Enter on the last row adds one; a name of the company's twice is refused.
     grid->setCurrentCell(0, 0);
     QTest::keyClick(grid, Qt::Key_Return);
-    grid->item(1, 0)->setText(QStringLiteral("lot b"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("lot b"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), QStringLiteral("LOT B")) << "upper case as typed";
+    QTest::keyClick(editor, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM MALOCATN WHERE CompanyID = 1 ORDER BY LocationID")),
               (QStringList{QStringLiteral("MAIN"), QStringLiteral("LOT B")}));
