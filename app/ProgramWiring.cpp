@@ -20,6 +20,15 @@
 #include "services/ITableRepair.h"
 #endif
 
+#ifdef ZARN_HAVE_HOSTSERVICES
+#include "HostServicesWiring.h"
+#endif
+
+#ifdef ZARN_HAVE_SETUP_COMPANY
+#include "TCompanyMaintenanceServices.h"
+#include "TFormRegistry.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
@@ -29,6 +38,16 @@
 
 void WireSubsystems()
 {
+#ifdef ZARN_HAVE_HOSTSERVICES
+    InstallHostServicesModule();
+#endif
+#ifdef ZARN_HAVE_SETUP_COMPANY
+    static TCompanyMaintenanceServices companyMaintenance;
+    InstallMaintenanceServices(&companyMaintenance);
+    RegisterCompanyForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+#endif
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);

@@ -307,7 +307,7 @@ void TPelloxMain::UpdateAvailability()
     }
     // The purge itself belongs to database maintenance.
     if (QAction* purge = Action(QStringLiteral("mnuPurge")))
-        purge->setEnabled(HasInstalledMaintenanceServices());
+        purge->setEnabled(HasInstalledMaintenanceServices() && MaintenanceServices().PurgeAvailable());
 }
 
 bool TPelloxMain::LaunchTimePassed() const

@@ -13,6 +13,8 @@ BUILD_DIR="$ROOT/build-release"
 export KELB_COMMON_APPDATA="$ROOT/demo-data"
 mkdir -p "$KELB_COMMON_APPDATA"
 export KELB_HOSTSIM_CONFIG="$ROOT/demo/hostsim.ini"
+# The web services: the web-service simulator inside the program.
+export KELB_SENTRUM_ADDRESS="${KELB_SENTRUM_ADDRESS:-simulator}"
 
 # The demo company, its standard template and its stock, through the program's own data
 # modules; each only when it is not there yet.

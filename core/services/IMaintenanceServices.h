@@ -20,4 +20,6 @@ public:
     virtual std::unique_ptr<ITableRepair> CreateTableRepair() = 0;
     // The whole purge with its log and summary message.
     virtual void PurgeRun() = 0;
+    // False while the purge is not built (its menu entry stays disabled).
+    virtual bool PurgeAvailable() const { return true; }
 };

@@ -65,14 +65,31 @@ void InstallVinServices(IVinServices* services) { vinSlot.installed = services; 
 IInquiryServices& InquiryServices() { return inquirySlot.Get(); }
 void InstallInquiryServices(IInquiryServices* services) { inquirySlot.installed = services; }
 
+namespace {
+
+HostTicketCall installedTicketCall;
+EFormCall installedEFormCall;
+
+} // namespace
+
 QString GetHostTicket(const QString& kelbCode, const QString& service)
 {
-    return InquiryServices().GetHostTicket(kelbCode, service);
+    return installedTicketCall ? installedTicketCall(kelbCode, service)
+                               : InquiryServices().GetHostTicket(kelbCode, service);
 }
 
 void TEFormLink::OpenForm(const QString& ticket, const QString& controlNumber)
 {
-    InquiryServices().OpenEForm(ticket, controlNumber);
+    if (installedEFormCall)
+        installedEFormCall(ticket, controlNumber);
+    else
+        InquiryServices().OpenEForm(ticket, controlNumber);
+}
+
+void InstallTicketCalls(HostTicketCall ticket, EFormCall eForm)
+{
+    installedTicketCall = std::move(ticket);
+    installedEFormCall = std::move(eForm);
 }
 
 IInventoryServices& InventoryServices() { return inventorySlot.Get(); }
@@ -106,6 +123,7 @@ void ResetServices()
 {
     hostSlot.Reset();
     cacheSlot.Reset();
+    InstallTicketCalls(nullptr, nullptr);
     vinSlot.Reset();
     inquirySlot.Reset();
     VehicleInquiryAnswer.Clear();

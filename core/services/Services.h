@@ -8,6 +8,7 @@
 // Installed services are not owned; installing nullptr puts the stand-in back.
 
 #include <QString>
+#include <functional>
 
 class IAccountingServices;
 class ICredentialCache;
@@ -39,6 +40,11 @@ class TEFormLink {
 public:
     static void OpenForm(const QString& ticket, const QString& controlNumber);
 };
+// The host services' answers to those two calls; until they are installed (or after
+// nullptr), the inquiry services answer.
+using HostTicketCall = std::function<QString(const QString& kelbCode, const QString& service)>;
+using EFormCall = std::function<void(const QString& ticket, const QString& controlNumber)>;
+void InstallTicketCalls(HostTicketCall ticket, EFormCall eForm);
 
 IInventoryServices& InventoryServices();
 void InstallInventoryServices(IInventoryServices* services);

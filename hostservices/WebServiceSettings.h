@@ -1,0 +1,30 @@
+#pragma once
+// The web services' settings: MACONFIG.INI, section "WebService".
+//
+//   Address           the services' address (http or https), or "simulator" for the
+//                     web-service simulator inside the program; the environment variable
+//                     KELB_SENTRUM_ADDRESS overrides it
+//   TimeoutMs         the longest wait for one answer in milliseconds (default 60000)
+//   SupportFaxNumber  the fax number the inventory messages name
+//   NmvtisAccess      the 26-character title-history access text
+
+#include <QString>
+
+namespace sentrum {
+class Request;
+}
+
+namespace WebServiceSettings {
+
+inline constexpr char kSection[] = "WebService";
+
+QString Address();
+int TimeoutMs();
+QString SupportFaxNumber();
+QString TitleHistoryAccess();
+
+// Points the web-service client at the address with the timeout, and at the proxy the
+// request's proxy slots name when its use-proxy slot is "1".
+void Apply(const sentrum::Request& request);
+
+} // namespace WebServiceSettings
