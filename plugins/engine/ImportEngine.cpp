@@ -44,7 +44,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-bool IsBinary(const QByteArray& record, char delimiter)
+// A record that is not text: a control character other than a tab or the delimiter.
+bool HasControlCharacters(const QByteArray& record, char delimiter)
 {
     for (const char c : record) {
         const auto byte = static_cast<unsigned char>(c);
@@ -52,6 +53,17 @@ bool IsBinary(const QByteArray& record, char delimiter)
             return true;
     }
     return false;
+}
+
+// A file that is mostly bytes outside plain ASCII is not an export (a few accented
+// letters are text; a damaged file, or one descrambled with a key it was not scrambled
+// with, is not).
+bool IsMostlyBinary(const QByteArray& data)
+{
+    qsizetype high = 0;
+    for (const char c : data)
+        high += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    return high * 4 > data.size();
 }
 
 } // namespace
@@ -259,6 +271,11 @@ TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
 int TKELBImport::ImportRecords(const QByteArray& data)
 {
     const QString fileName = QFileInfo(m_currentFile).fileName();
+    if (IsMostlyBinary(data))
+        throw ERecordError(QStringLiteral("%1: the file is not text (a damaged file, or one scrambled with another "
+                                          "key).")
+                               .arg(fileName)
+                               .toStdString());
     const char terminator = m_definition.terminator;
     qsizetype pos = 0;
     int recordNumber = 0;
@@ -283,7 +300,7 @@ int TKELBImport::ImportRecords(const QByteArray& data)
             record.chop(1);
         if (recordNumber <= m_definition.skipCount || record.isEmpty())
             continue;
-        if (IsBinary(record, m_definition.delimiter))
+        if (HasControlCharacters(record, m_definition.delimiter))
             throw ERecordError(QStringLiteral("%1, line %2: the record holds binary data, not text (a damaged file "
                                               "or one scrambled with another key).")
                                    .arg(fileName)
@@ -374,7 +391,8 @@ void TKELBImport::DeleteStagedCopy(const QString& control, const QString& dlrNo)
         values << value;
         return QStringLiteral("%1 = ?").arg(QLatin1String(column));
     };
-    sql += term("Control", control) + QStringLiteral(" AND ") + term("DlrNo", dlrNo);
+    sql += term("Control", control);
+    sql += QStringLiteral(" AND ") + term("DlrNo", dlrNo); // bound after the Control value
     m_database->Execute(sql, values);
 }
 
