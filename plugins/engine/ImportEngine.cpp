@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace kelbplugin {
 
@@ -393,7 +394,9 @@ void TKELBImport::DeleteStagedCopy(const QString& control, const QString& dlrNo)
     };
     sql += term("Control", control);
     sql += QStringLiteral(" AND ") + term("DlrNo", dlrNo); // bound after the Control value
-    m_database->Execute(sql, values);
+    QSqlQuery& remove = m_database->Prepare(sql);
+    m_database->Run(remove, values, sql);
+    remove.finish();
 }
 
 } // namespace kelbplugin
