@@ -8,7 +8,7 @@
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
-#include "ui/MessageBoxes.h"
+#include "PluginMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +101,7 @@ void TKELBImport::SetDefinitionFile(const QString& path)
 bool TKELBImport::RefusedWhileEditing(const QString& what)
 {
     if (m_target && m_target->Active() && m_target->State() != db::DataSetState::Browse) {
-        ShowMessageOk(QStringLiteral("Cannot change %1 name when table is in edit modes.").arg(what), mtError);
+        ShowPluginError(QStringLiteral("Cannot change %1 name when table is in edit modes.").arg(what));
         return true;
     }
     CloseViews();
@@ -174,7 +174,7 @@ TImportOutcome TKELBImport::Execute()
 {
     TImportOutcome outcome;
     if (!Initialize()) {
-        ShowMessageOk(QStringLiteral("Error initializing import."), mtError);
+        ShowPluginError(QStringLiteral("Error initializing import."));
         outcome.stopped = true;
         return outcome;
     }
@@ -190,7 +190,7 @@ TImportOutcome TKELBImport::Execute()
                                            .toStdString());
         }
     } catch (const EDefinitionError& e) {
-        ShowMessageOk(QString::fromStdString(e.what()), mtError);
+        ShowPluginError(QString::fromStdString(e.what()));
         CloseViews();
         outcome.stopped = true;
         return outcome;
@@ -214,7 +214,7 @@ TImportOutcome TKELBImport::Execute()
             continue;
         }
         if (!QFile::remove(m_currentFile))
-            ShowMessageOk(QStringLiteral("Unable to delete the imported file\r%1").arg(m_currentFile), mtError);
+            ShowPluginError(QStringLiteral("Unable to delete the imported file\r%1").arg(m_currentFile));
         ++outcome.filesImported;
     }
     m_currentFile.clear();
@@ -226,21 +226,20 @@ TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
 {
     QFile file(m_currentFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageOk(QStringLiteral("Unable to open import file\r%1").arg(m_currentFile), mtError);
+        ShowPluginError(QStringLiteral("Unable to open import file\r%1").arg(m_currentFile));
         return FileResult::Stop;
     }
     const QByteArray raw = file.readAll();
     file.close();
     if (raw.isEmpty()) {
-        ShowMessageOk(QStringLiteral("Importing a record Failed.\r\nError - %1: the file is empty.").arg(m_currentFile),
-                      mtError);
+        ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1: the file is empty.").arg(m_currentFile));
         return FileResult::Failed;
     }
     QByteArray data = raw;
     if (m_definition.encrypted && m_descramble) {
         // The file on disk stays as it came; only the copy in memory is plain.
         if (!m_descramble(m_currentFile, raw, data)) {
-            ShowMessageOk(QStringLiteral("Unable to decrypt data."), mtError);
+            ShowPluginError(QStringLiteral("Unable to decrypt data."));
             return FileResult::Failed;
         }
     }
@@ -265,7 +264,7 @@ TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
     } catch (const std::exception& e) {
         failure += QStringLiteral("\r") + QString::fromStdString(e.what());
     }
-    ShowMessageOk(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(failure), mtError);
+    ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(failure));
     return FileResult::Failed;
 }
 
@@ -324,7 +323,7 @@ bool TKELBImport::ImportRecord(const QByteArray& record)
 {
     m_target->Append();
     if (m_append && !m_append(*m_target)) {
-        ShowMessageOk(QStringLiteral("On Append Event Failed."), mtError);
+        ShowPluginError(QStringLiteral("On Append Event Failed."));
         m_target->Cancel();
         return false;
     }
@@ -360,7 +359,7 @@ bool TKELBImport::ImportRecord(const QByteArray& record)
 
     if (m_beforePost && !m_beforePost(*m_target, *this)) {
         m_target->Cancel();
-        ShowMessageOk(QStringLiteral("Before Post Event Failed."), mtError);
+        ShowPluginError(QStringLiteral("Before Post Event Failed."));
         return false;
     }
     m_target->Post();

@@ -12,7 +12,7 @@
 #include "session/SessionState.h"
 #include "settings/IniFile.h"
 #include "settings/TKELBIniFile.h"
-#include "ui/MessageBoxes.h"
+#include "PluginMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,7 +120,7 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
             try {
                 (profile.setDefaults ? profile.setDefaults : SetSharedDefaults)(row);
             } catch (const std::exception& e) {
-                ShowMessageOk(QStringLiteral("Unable to set defaults to import table - %1").arg(e.what()), mtError);
+                ShowPluginError(QStringLiteral("Unable to set defaults to import table - %1").arg(e.what()));
                 return false;
             }
             return true;
@@ -130,7 +130,7 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
                 field.SetAsString((profile.convert ? profile.convert : ConvertValue)(value, letter));
             } catch (const std::exception& e) {
                 // A value the column cannot take: the clerk is told and the record goes on.
-                ShowMessageOk(QStringLiteral("Unable to write to import table - %1").arg(e.what()), mtError);
+                ShowPluginError(QStringLiteral("Unable to write to import table - %1").arg(e.what()));
             }
             return true;
         });
@@ -150,7 +150,7 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
         engine.Execute();
     } catch (const std::exception& e) {
         // Nothing may leave the export: the program does not expect it.
-        ShowMessageOk(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()), mtError);
+        ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()));
     }
 }
 

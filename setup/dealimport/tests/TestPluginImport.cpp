@@ -63,6 +63,12 @@ const PluginCase Cases[] = {
       {3, "VehNewUsed", "U"}}},
 };
 
+// The test names show the DMS code, not the bytes of the case.
+void PrintTo(const PluginCase& c, std::ostream* out)
+{
+    *out << c.code;
+}
+
 } // namespace
 
 class PluginImport : public DealImportTest, public ::testing::WithParamInterface<PluginCase> {};
