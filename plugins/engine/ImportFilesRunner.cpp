@@ -136,7 +136,10 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
         });
         // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes.
         engine.SetBeforePost([&profile, &inputs](db::DataSet& row, TKELBImport& self) {
-            MapStagedDeal(row, profile.steps, inputs);
+            if (profile.mapping)
+                profile.mapping(row, inputs);
+            else
+                MapStagedDeal(row, profile.steps, inputs);
             self.DeleteStagedCopy(row.FieldByName(QStringLiteral("Control"))->AsString(),
                                   row.FieldByName(QStringLiteral("DlrNo"))->AsString());
             return true;

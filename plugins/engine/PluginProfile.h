@@ -31,6 +31,8 @@ struct TPluginProfile {
     void (*setDefaults)(db::DataSet& row) = nullptr;
     // The conversion of a value by its type letter (the value hook).
     QString (*convert)(const QString& value, QChar letter) = nullptr;
+    // A mapping of the plug-in's own shape in place of the shared steps (MapStagedDeal).
+    void (*mapping)(db::DataSet& row, const TMappingInputs& inputs) = nullptr;
 };
 
 // The profile of the plug-in being built (defined in its Profile.cpp).

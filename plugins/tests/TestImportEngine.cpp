@@ -1,5 +1,7 @@
 #include "Descramblers.h"
 #include "EngineTest.h"
+#include "db/DataSet.h"
+#include "db/Field.h"
 
 namespace {
 
@@ -98,4 +100,21 @@ TEST_F(EngineTest, FailedScrambledFileStaysAsItCame)
     EXPECT_EQ(Messages().at(0), Messages().at(1)); // the same fault both times, line 2
     EXPECT_TRUE(Messages().at(1).contains(QStringLiteral("s.TST, line 2")));
     EXPECT_EQ(Rows(QStringLiteral("Control")), QStringList());
+}
+
+// A plug-in with a mapping of its own shape runs it in place of the shared steps; the
+// older staged copy is still replaced.
+TEST_F(EngineTest, OwnMappingReplacesTheSharedSteps)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,,NONE,|,#10,0,1,\nDeal,s,Control\nName,s,Owner1LastName\n");
+    kelbplugin::TPluginProfile profile = TestProfile();
+    profile.mapping = [](db::DataSet& row, const kelbplugin::TMappingInputs& inputs) {
+        row.FieldByName(QStringLiteral("DlrNo"))->SetAsString(inputs.dealerNumber);
+        row.FieldByName(QStringLiteral("DMSCode"))->SetAsString(QStringLiteral("OWNC"));
+    };
+    WriteData(QStringLiteral("a.TST"), "M1|DOE, JOHN Q\n");
+    WriteData(QStringLiteral("b.TST"), "M1|DOE, JANE\n");
+    Run(profile);
+    EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,DMSCode,Owner1LastName,Owner1Type")),
+              QStringList({QStringLiteral("M1/D1001/OWNC/DOE, JANE/")}));
 }
