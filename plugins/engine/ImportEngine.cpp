@@ -135,6 +135,7 @@ QString TKELBImport::TableOf(const QString& name) const
 
 void TKELBImport::CloseViews()
 {
+    m_targetFields.clear();
     if (m_target) {
         try {
             m_target->Close();
@@ -189,6 +190,10 @@ TImportOutcome TKELBImport::Execute()
                                            .arg(field.target, TableOf(m_tableName))
                                            .toStdString());
         }
+        // The target columns, found once: their fields stay while the view is open.
+        m_targetFields.clear();
+        for (const TDefinitionField& field : m_definition.fields)
+            m_targetFields.push_back(field.target.isEmpty() ? nullptr : m_target->FindField(field.target));
     } catch (const EDefinitionError& e) {
         ShowPluginError(QString::fromStdString(e.what()));
         CloseViews();
@@ -352,7 +357,7 @@ bool TKELBImport::ImportRecord(const QByteArray& record)
         if (def.quoting && end > start && record.at(end - 1) == quote)
             --end;
         if (fieldIndex < def.fields.size())
-            StoreValue(def.fields[fieldIndex], record.mid(start, std::max<qsizetype>(0, end - start)));
+            StoreValue(fieldIndex, record.mid(start, std::max<qsizetype>(0, end - start)));
         ++fieldIndex;
         start = i + 1;
     }
@@ -366,14 +371,14 @@ bool TKELBImport::ImportRecord(const QByteArray& record)
     return true;
 }
 
-void TKELBImport::StoreValue(const TDefinitionField& field, const QByteArray& bytes)
+void TKELBImport::StoreValue(size_t fieldIndex, const QByteArray& bytes)
 {
-    if (field.target.isEmpty())
+    db::Field* target = m_targetFields[fieldIndex];
+    if (!target)
         return;
-    db::Field* target = m_target->FieldByName(field.target);
     const QString value = DecodeWindows1252(bytes);
     if (m_value) {
-        m_value(*target, value, field.typeLetter);
+        m_value(*target, value, m_definition.fields[fieldIndex].typeLetter);
         return;
     }
     target->SetAsString(value);

@@ -28,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class DataSet;
@@ -103,7 +104,8 @@ private:
     int ImportRecords(const QByteArray& data);
     // Returns true when a row was posted.
     bool ImportRecord(const QByteArray& record);
-    void StoreValue(const TDefinitionField& field, const QByteArray& bytes);
+    // The value of the record field of that definition line.
+    void StoreValue(size_t fieldIndex, const QByteArray& bytes);
     void CloseViews();
     // A name may change only while the target view is not being edited (the view is
     // closed then); otherwise the clerk is told and true returned.
@@ -118,6 +120,7 @@ private:
     QString m_tableName;
     QString m_checkTableName;
     TDefinition m_definition;
+    std::vector<db::Field*> m_targetFields; // of each definition line; null: skipped
 
     DescrambleHook m_descramble;
     AppendHook m_append;
