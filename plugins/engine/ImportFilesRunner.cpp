@@ -134,12 +134,14 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
             }
             return true;
         });
-        // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes.
-        engine.SetBeforePost([&profile, &inputs](db::DataSet& row, TKELBImport& self) {
+        // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes. The
+        // engine's view stays open while it runs, and the mapping's fields with it.
+        TMappingFields mappingFields;
+        engine.SetBeforePost([&profile, &inputs, &mappingFields](db::DataSet& row, TKELBImport& self) {
             if (profile.mapping)
                 profile.mapping(row, inputs);
             else
-                MapStagedDeal(row, profile.steps, inputs);
+                MapStagedDeal(row, profile.steps, inputs, &mappingFields);
             self.DeleteStagedCopy(row.FieldByName(QStringLiteral("Control"))->AsString(),
                                   row.FieldByName(QStringLiteral("DlrNo"))->AsString());
             return true;

@@ -12,7 +12,7 @@ namespace {
 // The row the steps work on: reading, setting, clearing and moving columns by name.
 class TRow {
 public:
-    explicit TRow(db::DataSet& ds) : m_ds(ds) {}
+    TRow(db::DataSet& ds, TMappingFields* fields) : m_ds(ds), m_fields(fields) {}
 
     QString Str(const char* column) const { return Field(column)->AsString(); }
     void Set(const char* column, const QString& value) { Field(column)->SetAsString(value); }
@@ -39,10 +39,14 @@ public:
             Set(column, text.left(blank));
     }
 
-    db::Field* Field(const char* column) const { return m_ds.FieldByName(QLatin1String(column)); }
+    db::Field* Field(const char* column) const
+    {
+        return m_fields ? m_fields->Get(m_ds, column) : m_ds.FieldByName(QLatin1String(column));
+    }
 
 private:
     db::DataSet& m_ds;
+    TMappingFields* m_fields;
 };
 
 void NonLeaseSecondOwner(TRow& row)
@@ -125,9 +129,21 @@ void LeaseDeal(TRow& row, const TMappingSteps& steps)
 
 } // namespace
 
-void MapStagedDeal(db::DataSet& ds, const TMappingSteps& steps, const TMappingInputs& inputs)
+db::Field* TMappingFields::Get(db::DataSet& row, const char* column)
 {
-    TRow row(ds);
+    if (m_for != &row) {
+        m_fields.clear();
+        m_for = &row;
+    }
+    db::Field*& field = m_fields[column];
+    if (!field)
+        field = row.FieldByName(QLatin1String(column));
+    return field;
+}
+
+void MapStagedDeal(db::DataSet& ds, const TMappingSteps& steps, const TMappingInputs& inputs, TMappingFields* fields)
+{
+    TRow row(ds, fields);
     row.Set("DMSCode", DMSCodeFor(inputs.dmsCode));                   // S1
     row.Set("DlrNo", inputs.dealerNumber);                            // S2
     if (steps.ownerType)                                              // S3

@@ -14,10 +14,12 @@
 //   S7  Owner2LastName given: Owner2Type "I"
 
 #include <QString>
+#include <unordered_map>
 
 namespace db {
 class DataSet;
-}
+class Field;
+} // namespace db
 
 namespace kelbplugin {
 
@@ -46,7 +48,20 @@ struct TMappingInputs {
     int importVersion = 1; // the ImportVersion setting
 };
 
-// Runs the steps on the row of the dataset (in insert or edit state).
-void MapStagedDeal(db::DataSet& row, const TMappingSteps& steps, const TMappingInputs& inputs);
+// The fields the steps use, found once for the rows of one open view. The caller keeps
+// it no longer than the view stays open.
+class TMappingFields {
+public:
+    db::Field* Get(db::DataSet& row, const char* column);
+
+private:
+    const db::DataSet* m_for = nullptr;
+    std::unordered_map<const char*, db::Field*> m_fields;
+};
+
+// Runs the steps on the row of the dataset (in insert or edit state); with fields, the
+// columns are looked up through it.
+void MapStagedDeal(db::DataSet& row, const TMappingSteps& steps, const TMappingInputs& inputs,
+                   TMappingFields* fields = nullptr);
 
 } // namespace kelbplugin
