@@ -1,6 +1,15 @@
 #include "TProgramRegistrationFamilies.h"
 
 #include "TitleEntryWiring.h"
+#include "TDealImport.h"
+#include "TfrmRegistrationsSel.h"
+
+#include <QAction>
+#include <QApplication>
+
+TProgramRegistrationFamilies::TProgramRegistrationFamilies() = default;
+
+TProgramRegistrationFamilies::~TProgramRegistrationFamilies() = default;
 
 // ---------------------------------------------------------------------------------------
 // Renewal family
@@ -52,19 +61,38 @@ bool TProgramRegistrationFamilies::ShowSagWizard(QString&)
 
 bool TProgramRegistrationFamilies::ImportAvailable() const
 {
-    return false;
+    return true;
 }
 
 void TProgramRegistrationFamilies::PrepareImporter()
 {
+    m_dealImport = std::make_unique<TDealImport>();
+    // The QFV follow-up first clears the list's selections, as its Deselect All does.
+    auto submit = m_dealImport->submitImportedDeals;
+    m_dealImport->submitImportedDeals = [submit](const QStringList& controls) {
+        if (controls.isEmpty())
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (auto* list : top->findChildren<TfrmRegistrationsSel*>()) {
+                list->actSelectAll->setText(QStringLiteral("Deselect All"));
+                list->actSelectAll->trigger();
+            }
+        }
+        submit(controls);
+    };
+    m_dealImport->PrepareImporter();
 }
 
 void TProgramRegistrationFamilies::ReleaseImporter()
 {
+    m_dealImport.reset();
 }
 
 void TProgramRegistrationFamilies::Import()
 {
+    if (!m_dealImport)
+        PrepareImporter();
+    m_dealImport->Import();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,8 +6,15 @@
 
 #include "IRegistrationFamilies.h"
 
+#include <memory>
+
+class TDealImport;
+
 class TProgramRegistrationFamilies : public IRegistrationFamilies {
 public:
+    TProgramRegistrationFamilies();
+    ~TProgramRegistrationFamilies() override;
+
     // Renewal family.
     bool RenWizardAvailable() const override;
     bool ShowRenWizard(int mode, const TRenewalPresets* presets) override;
@@ -30,4 +37,8 @@ public:
     bool PrintingAvailable() const override;
     void PrintRegtInfoReports(const QStringList& controls, QStatusBar* statusBar) override;
     void PrintRegtErrorReports(const QStringList& controls, QStatusBar* statusBar) override;
+
+private:
+    // Deal import: lives while the transaction list is open.
+    std::unique_ptr<TDealImport> m_dealImport;
 };

@@ -1,5 +1,7 @@
 #include "DemoSeed.h"
 
+#include "Descramblers.h"
+
 #include "InvSerialMasks.h"
 #include "InvTblBuilder.h"
 #include "StandardTemplate.h"
@@ -21,6 +23,9 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <memory>
 #include <stdexcept>
@@ -122,6 +127,37 @@ void EnsureDemoDecals(TdmPELLOXInv& inventory, QTextStream& report)
     }
 }
 
+// The dealership's DMS is LZQ: its plug-in, and an export of three invented deals waiting
+// in the import folder for the Import button (written once, with the settings).
+void EnsureDemoDealExports(const TKELBApplication& environment, QTextStream& report)
+{
+    if (!Global->GetImportExt().isEmpty())
+        return;
+    const QString folder = environment.DataRoot() + QStringLiteral("DMSEXPORT/");
+    QDir().mkpath(folder);
+    const QByteArray deals =
+        "Control,Batch,Lease,Role,...\r\n"
+        "D7001,NS1187,,B,MA,S44102938,\"Whitcomb\",\"Evelyn\",R,,,19720318,S44102938,\"22 Elm St\",Beverly,MA,01915,"
+        "9785550183,,,,,,,,2T1BURHE5KC123987,2019,Toyota,Corolla,4D,SI,40110,U,12/15/2026,1649900,200000,3800,,,,,,,"
+        "GE410,Sam,\r\n"
+        "D7002,NS1190,L,C,MA,S51877230,\"Ferreira\",\"Lucas\",,,,19850902,S51877230,\"9 Harbor View Ln\",Salem,MA,"
+        "01970,9785550121,MA,S51877231,\"Ferreira\",\"Ines Maria\",,19870114,S51877231,JTMRWRFV6ND045612,2022,"
+        "Toyota,RAV4,UT,RD,25,N,12/16/2026,3399000,0,4700,LS33190,\"North Shore Auto Lease\",\"1 Cabot Rd\",Danvers,MA,"
+        "01923,PR220,Kim,\r\n"
+        "D7003,NS1194,,,,,,,,,\"Cape Ann Plumbing & Heating, LLC\",,,\"61 Eastern Ave\",Gloucester,MA,01930,9785550170,,"
+        ",,,,,,1FTBR1C80MKA55021,2021,Ford,Transit,VN,WH,22140,U,12/16/2026,3175000,450000,9000,BK2207,"
+        "\"Cape Ann Savings\",\"109 Main St\",Gloucester,MA,01930,HN118,Sam,\r\n";
+    QFile file(folder + QStringLiteral("NS1216.LZQ"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(kelbplugin::ScrambleHeaderKey(deals, "\x4E\x53\x4D\x6F\x74\x6F\x72\x73\x21\x07\x1D\x5A"))
+               < 0)
+        throw std::runtime_error("the demo deal export could not be written");
+    Global->SetImportDir(folder);
+    Global->SetImportExt(QStringLiteral("LZQ"));
+    Global->SetImportVersion(2);
+    report << "Demo deal export of the LZQ DMS written to " << folder << ".\n";
+}
+
 } // namespace
 
 bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextStream& errors)
@@ -190,6 +226,7 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
                 throw std::runtime_error("the demo company has no default location");
             EnsureDemoPlates(inventory, locationId, report);
             EnsureDemoDecals(inventory, report);
+            EnsureDemoDealExports(environment, report);
         }
     } catch (const std::exception& error) {
         errors << "Seeding the demo data root failed: " << error.what() << '\n';

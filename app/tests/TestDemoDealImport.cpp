@@ -1,0 +1,100 @@
+// The run command's deal import: on the demo data root the Import button of the
+// transaction list runs the LZQ plug-in on the seeded export, and Import Registration
+// shows its deals for the clerk to claim.
+
+#include "DemoSeed.h"
+#include "GuiTestBase.h"
+#include "ProgramWiring.h"
+#include "TPelloxMain.h"
+#include "TfrmRegistrationsSel.h"
+#include "TfrmRegtImport.h"
+#include "crypto/TEncTable.h"
+#include "db/Database.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextStream>
+#include <QToolButton>
+
+namespace {
+
+class DemoDealImportTest : public GuiTestBase {
+protected:
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+};
+
+TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration)
+{
+    QString added;
+    QString errors;
+    QTextStream report(&added);
+    QTextStream problems(&errors);
+    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
+    problems.flush();
+    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
+    // The program folder's IMPORT/ holds the plug-in as the build puts it beside the program.
+    QDir().mkpath(ProgramFolder() + QStringLiteral("IMPORT"));
+    for (const char* file : {"MA_LZQ.so", "MA_LZQ.CSV"})
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/IMPORT/") + QLatin1String(file),
+                                ProgramFolder() + QStringLiteral("IMPORT/") + QLatin1String(file)));
+
+    WireSubsystems();
+    TPelloxMain& window = CreateMainWindow();
+    ASSERT_FALSE(window.StartupFailed());
+    ActivateLoggingOn();
+    ASSERT_TRUE(LoggedOn);
+    window.resize(1200, 900);
+    window.show();
+    Settle();
+    m_prompts->Clear();
+    window.Action(QStringLiteral("actRegistration"))->trigger();
+    Settle();
+    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(m_prompts->Texts(), QStringList()) << "the plug-in loaded when the list opened";
+    ASSERT_TRUE(list->btnImport->isEnabled());
+
+    QStringList shown;
+    ModalDriver importRegistration(QStringLiteral("frmRegtImport"));
+    importRegistration.Then([&shown](QDialog& dialog) {
+        auto& window = static_cast<TfrmRegtImport&>(dialog);
+        for (int row = 0; row < window.dbgRegtImport->model()->rowCount(); ++row)
+            shown << window.dbgRegtImport->model()->index(row, 0).data().toString() + QLatin1Char('/')
+                         + window.dbgRegtImport->model()->index(row, 1).data().toString();
+        QTest::mouseClick(window.btnSelectAll, Qt::LeftButton);
+        QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(importRegistration.Showings(), 1);
+    // By last name; a lease shows the leasing company's first word and the lessee.
+    EXPECT_EQ(shown, QStringList({QStringLiteral("D7003/CAPE ANN PLUMBING  HEATING LLC"),
+                                  QStringLiteral("D7002/NORTH/FERREIRA"), QStringLiteral("D7001/WHITCOMB")}));
+    TEncTable staged(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAIMPEXP"));
+    staged.Open();
+    EXPECT_EQ(staged.RecordCount(), 3);
+    for (staged.First(); !staged.Eof(); staged.Next()) {
+        EXPECT_EQ(staged.FieldByName(QStringLiteral("HardwareID"))->AsString(), MachineCode());
+        EXPECT_EQ(staged.FieldByName(QStringLiteral("DlrNo"))->AsString(), QStringLiteral("D0001234"))
+            << "the demo company's DMV code";
+    }
+    EXPECT_FALSE(QFile::exists(DataRoot() + QStringLiteral("DMSEXPORT/NS1216.LZQ")));
+    list->parentWidget()->close();
+    Settle();
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+#include "ImportEngine.h"
+
+#include "Windows1252.h"
+#include "crypto/TEncTable.h"
+#include "db/ConvertError.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Transaction.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "PluginMessages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace kelbplugin {
+
+namespace {
+
+QString Folder(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Characters 4 to 6 of a definition file's name (MA_LZQ.CSV gives LZQ).
+QString CodeOfDefinition(const QString& path)
+{
+    return QFileInfo(path).fileName().mid(3, 3);
+}
+
+QString ProgramFolder()
+{
+    if (KELBApplication)
+        return KELBApplication->ProgramFolder();
+    return Folder(QCoreApplication::applicationDirPath());
+}
+
+// A fault of one record: the file job ends with it.
+class ERecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A record that is not text: a control character other than a tab or the delimiter.
+bool HasControlCharacters(const QByteArray& record, char delimiter)
+{
+    for (const char c : record) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != delimiter) || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// A file that is mostly bytes outside plain ASCII is not an export (a few accented
+// letters are text; a damaged file, or one descrambled with a key it was not scrambled
+// with, is not).
+bool IsMostlyBinary(const QByteArray& data)
+{
+    qsizetype high = 0;
+    for (const char c : data)
+        high += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
+    return high * 4 > data.size();
+}
+
+} // namespace
+
+TKELBImport::TKELBImport() = default;
+
+TKELBImport::~TKELBImport()
+{
+    CloseViews();
+}
+
+void TKELBImport::SetImportFolder(const QString& folder)
+{
+    m_importFolder = folder.isEmpty() ? ProgramFolder() : Folder(folder);
+}
+
+void TKELBImport::SetDataExtension(const QString& code)
+{
+    if (code == m_extension)
+        return;
+    m_extension = code;
+    if (!m_definitionFile.isEmpty() && CodeOfDefinition(m_definitionFile).compare(code, Qt::CaseInsensitive) != 0)
+        m_definitionFile.clear();
+}
+
+void TKELBImport::SetDefinitionFile(const QString& path)
+{
+    m_definitionFile = path;
+    const QString code = CodeOfDefinition(path);
+    if (!path.isEmpty() && code != m_extension)
+        m_extension = code;
+}
+
+bool TKELBImport::RefusedWhileEditing(const QString& what)
+{
+    if (m_target && m_target->Active() && m_target->State() != db::DataSetState::Browse) {
+        ShowPluginError(QStringLiteral("Cannot change %1 name when table is in edit modes.").arg(what));
+        return true;
+    }
+    CloseViews();
+    return false;
+}
+
+void TKELBImport::SetDatabaseName(const QString& folder)
+{
+    if (folder != m_databaseName && !RefusedWhileEditing(QStringLiteral("database")))
+        m_databaseName = folder;
+}
+
+void TKELBImport::SetTableName(const QString& name)
+{
+    if (name != m_tableName && !RefusedWhileEditing(QStringLiteral("table")))
+        m_tableName = name;
+}
+
+void TKELBImport::SetCheckTableName(const QString& name)
+{
+    m_checkTableName = name;
+}
+
+QString TKELBImport::TableOf(const QString& name) const
+{
+    QString table = name;
+    if (table.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+        table.chop(3);
+    return table;
+}
+
+void TKELBImport::CloseViews()
+{
+    m_targetFields.clear();
+    if (m_target) {
+        try {
+            m_target->Close();
+        } catch (const std::exception&) {
+            // Closing after a failure: the view goes with it.
+        }
+    }
+    m_target.reset();
+    m_database.reset();
+}
+
+bool TKELBImport::Initialize()
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (m_importFolder.isEmpty() || m_extension.isEmpty() || m_definitionFile.isEmpty() || m_databaseName.isEmpty()
+        || m_tableName.isEmpty() || m_checkTableName.isEmpty())
+        return false;
+    // The check is made with a statement of its own on the staging table; its name goes
+    // into that statement's text, so it must be a plain table name.
+    if (!identifier.match(TableOf(m_checkTableName)).hasMatch())
+        return false;
+    try {
+        CloseViews();
+        m_database = db::Database::ForFolder(m_databaseName);
+        m_target = std::make_unique<TEncTable>(m_database, TableOf(m_tableName));
+        m_target->Open();
+        if (!m_database->TableExists(TableOf(m_checkTableName)))
+            return false;
+    } catch (const std::exception&) {
+        CloseViews();
+        return false;
+    }
+    return true;
+}
+
+TImportOutcome TKELBImport::Execute()
+{
+    TImportOutcome outcome;
+    if (!Initialize()) {
+        ShowPluginError(QStringLiteral("Error initializing import."));
+        outcome.stopped = true;
+        return outcome;
+    }
+    try {
+        m_definition = ReadDefinitionFile(m_definitionFile);
+        for (const TDefinitionField& field : m_definition.fields) {
+            if (!field.target.isEmpty() && !m_target->FindField(field.target))
+                throw EDefinitionError(QStringLiteral("Unable to open definition file\r%1.\rLine %2: %3 is not a "
+                                                      "column of %4.")
+                                           .arg(m_definitionFile)
+                                           .arg(field.line)
+                                           .arg(field.target, TableOf(m_tableName))
+                                           .toStdString());
+        }
+        // The target columns, found once: their fields stay while the view is open.
+        m_targetFields.clear();
+        for (const TDefinitionField& field : m_definition.fields)
+            m_targetFields.push_back(field.target.isEmpty() ? nullptr : m_target->FindField(field.target));
+    } catch (const EDefinitionError& e) {
+        ShowPluginError(QString::fromStdString(e.what()));
+        CloseViews();
+        outcome.stopped = true;
+        return outcome;
+    }
+    if (!m_definition.extension.isEmpty())
+        m_extension = m_definition.extension;
+
+    const QString suffix = QLatin1Char('.') + m_extension;
+    QStringList names = QDir(m_importFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.endsWith(suffix, Qt::CaseInsensitive) || name.size() == suffix.size())
+            continue;
+        m_currentFile = m_importFolder + name;
+        const FileResult result = ImportDataFile(outcome);
+        if (result == FileResult::Stop) {
+            outcome.stopped = true;
+            break;
+        }
+        if (result == FileResult::Failed) {
+            ++outcome.filesFailed;
+            continue;
+        }
+        if (!QFile::remove(m_currentFile))
+            ShowPluginError(QStringLiteral("Unable to delete the imported file\r%1").arg(m_currentFile));
+        ++outcome.filesImported;
+    }
+    m_currentFile.clear();
+    CloseViews();
+    return outcome;
+}
+
+TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
+{
+    QFile file(m_currentFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowPluginError(QStringLiteral("Unable to open import file\r%1").arg(m_currentFile));
+        return FileResult::Stop;
+    }
+    const QByteArray raw = file.readAll();
+    file.close();
+    if (raw.isEmpty()) {
+        ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1: the file is empty.").arg(m_currentFile));
+        return FileResult::Failed;
+    }
+    QByteArray data = raw;
+    if (m_definition.encrypted && m_descramble) {
+        // The file on disk stays as it came; only the copy in memory is plain.
+        if (!m_descramble(m_currentFile, raw, data)) {
+            ShowPluginError(QStringLiteral("Unable to decrypt data."));
+            return FileResult::Failed;
+        }
+    }
+
+    QString failure;
+    {
+        db::Transaction job(*m_database);
+        try {
+            const int posted = ImportRecords(data);
+            job.Commit();
+            outcome.rowsPosted += posted;
+            return FileResult::Imported;
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+            if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
+                m_target->Cancel();
+        }
+    }
+    // The job is rolled back: the view forgets the rows it had posted.
+    try {
+        m_target->Refresh();
+    } catch (const std::exception& e) {
+        failure += QStringLiteral("\r") + QString::fromStdString(e.what());
+    }
+    ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(failure));
+    return FileResult::Failed;
+}
+
+int TKELBImport::ImportRecords(const QByteArray& data)
+{
+    const QString fileName = QFileInfo(m_currentFile).fileName();
+    if (IsMostlyBinary(data))
+        throw ERecordError(QStringLiteral("%1: the file is not text (a damaged file, or one scrambled with another "
+                                          "key).")
+                               .arg(fileName)
+                               .toStdString());
+    const char terminator = m_definition.terminator;
+    qsizetype pos = 0;
+    int recordNumber = 0;
+    int posted = 0;
+    while (pos < data.size()) {
+        ++recordNumber;
+        // The record runs to the first terminator after its first byte, or to the end
+        // of the file; it must fit the record buffer.
+        const qsizetype end = data.indexOf(terminator, pos + 1);
+        const qsizetype stop = end < 0 ? data.size() : end;
+        if (stop - pos > RecordBufferSize)
+            throw ERecordError(QStringLiteral("%1, line %2: the record is longer than the %3-byte record buffer.")
+                                   .arg(fileName)
+                                   .arg(recordNumber)
+                                   .arg(RecordBufferSize)
+                                   .toStdString());
+        const qsizetype length = stop - pos;
+        const qsizetype next = end < 0 ? data.size() : end + 1;
+        QByteArray record = data.mid(pos, length);
+        pos = next;
+        while (!record.isEmpty() && static_cast<unsigned char>(record.back()) < 0x20)
+            record.chop(1);
+        if (recordNumber <= m_definition.skipCount || record.isEmpty())
+            continue;
+        if (HasControlCharacters(record, m_definition.delimiter))
+            throw ERecordError(QStringLiteral("%1, line %2: the record holds binary data, not text (a damaged file "
+                                              "or one scrambled with another key).")
+                                   .arg(fileName)
+                                   .arg(recordNumber)
+                                   .toStdString());
+        try {
+            if (ImportRecord(record))
+                ++posted;
+        } catch (const ERecordError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ERecordError(
+                QStringLiteral("%1, line %2: %3").arg(fileName).arg(recordNumber).arg(e.what()).toStdString());
+        }
+    }
+    return posted;
+}
+
+bool TKELBImport::ImportRecord(const QByteArray& record)
+{
+    m_target->Append();
+    if (m_append && !m_append(*m_target)) {
+        ShowPluginError(QStringLiteral("On Append Event Failed."));
+        m_target->Cancel();
+        return false;
+    }
+
+    const TDefinition& def = m_definition;
+    const char quote = def.quoting ? char(def.quote.toLatin1()) : 0;
+    size_t fieldIndex = 0;
+    qsizetype start = 0;
+    bool inside = false;
+    const qsizetype last = record.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const char c = record.at(i);
+        if (def.quoting && c == quote) {
+            inside = !inside;
+            if (inside)
+                start = i + 1;
+        }
+        if (inside)
+            continue;
+        const bool atDelimiter = def.hasDelimiter && c == def.delimiter;
+        if (!atDelimiter && c != def.terminator && i != last)
+            continue;
+        // The field runs to before the ending character; the last character of the
+        // record belongs to its field.
+        qsizetype end = (atDelimiter || c == def.terminator) ? i : i + 1;
+        if (def.quoting && end > start && record.at(end - 1) == quote)
+            --end;
+        if (fieldIndex < def.fields.size())
+            StoreValue(fieldIndex, record.mid(start, std::max<qsizetype>(0, end - start)));
+        ++fieldIndex;
+        start = i + 1;
+    }
+
+    if (m_beforePost && !m_beforePost(*m_target, *this)) {
+        m_target->Cancel();
+        ShowPluginError(QStringLiteral("Before Post Event Failed."));
+        return false;
+    }
+    m_target->Post();
+    return true;
+}
+
+void TKELBImport::StoreValue(size_t fieldIndex, const QByteArray& bytes)
+{
+    db::Field* target = m_targetFields[fieldIndex];
+    if (!target)
+        return;
+    const QString value = DecodeWindows1252(bytes);
+    if (m_value) {
+        m_value(*target, value, m_definition.fields[fieldIndex].typeLetter);
+        return;
+    }
+    target->SetAsString(value);
+}
+
+void TKELBImport::DeleteStagedCopy(const QString& control, const QString& dlrNo)
+{
+    // A blank key column is stored as NULL.
+    const QString table = TableOf(m_checkTableName);
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table);
+    QVariantList values;
+    const auto term = [&](const char* column, const QString& value) {
+        if (value.isEmpty())
+            return QStringLiteral("%1 IS NULL").arg(QLatin1String(column));
+        values << value;
+        return QStringLiteral("%1 = ?").arg(QLatin1String(column));
+    };
+    sql += term("Control", control);
+    sql += QStringLiteral(" AND ") + term("DlrNo", dlrNo); // bound after the Control value
+    QSqlQuery& remove = m_database->Prepare(sql);
+    m_database->Run(remove, values, sql);
+    remove.finish();
+}
+
+} // namespace kelbplugin

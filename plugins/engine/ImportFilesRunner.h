@@ -1,0 +1,36 @@
+#pragma once
+// The body of ImportFiles, shared by every plug-in:
+//   1. the settings: ImportDir (section APPLICATION, default empty) and ImportVersion
+//      (default 1) of MACONFIG.INI, read through the program's settings object;
+//   2. the engine set up on the import folder, the plug-in's extension, its definition
+//      file (program folder + IMPORT/MA_<code>.CSV), the DATA folder and MAIMPEXP;
+//   3. the hooks installed (defaults, conversion, mapping with the replacement of an
+//      older staged copy, descrambling) and Execute.
+// Nothing passes back; the engine reports its failures itself. No exception leaves.
+
+#include <QString>
+
+namespace kelbplugin {
+
+struct TPluginProfile;
+
+// The signature of the export, for whoever loads a plug-in.
+using ImportFilesFn = void (*)(void* reserved, const char* tblsFolder, const char* dataFolder,
+                               const char* dealerNumber);
+
+void RunImportFiles(const TPluginProfile& profile, void* reserved, const char* tblsFolder, const char* dataFolder,
+                    const char* dealerNumber);
+
+// The settings step (TImpGlobal): ImportDir with a trailing "/" when not empty, and
+// ImportVersion.
+struct TImpGlobal {
+    TImpGlobal();
+    QString importDir;
+    int importVersion = 1;
+};
+
+// program folder + "IMPORT/MA_" + code + ".CSV" (the entry of that name in any case
+// when one exists).
+QString DefinitionFilePath(const QString& code);
+
+} // namespace kelbplugin

@@ -1,0 +1,120 @@
+#include "Descramblers.h"
+#include "EngineTest.h"
+#include "db/DataSet.h"
+#include "db/Field.h"
+
+namespace {
+
+const QByteArray QuotedDefinition = "Test export,,DOUBLE,\",\",#10,1,1,\r\n"
+                                    "Deal number,s,Control\r\n"
+                                    "Name,s,StrField3\r\n"
+                                    "City,S,OwnerCity\r\n";
+
+} // namespace
+
+TEST_F(EngineTest, QuotedFieldsSkipCountAndCarriageReturns)
+{
+    WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    WriteData(QStringLiteral("deals.tst"), "Deal,Name,City\r\nT1,\"a, b\",boston\r\nT2,plain,\"x\"\r\n\r\n");
+    Run(TestProfile());
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,OwnerCity,DlrNo,DMSCode")),
+              QStringList({QStringLiteral("T1/a, b/BOSTON/D1001/OTRC"), QStringLiteral("T2/plain/X/D1001/OTRC")}));
+    EXPECT_FALSE(DataFileExists(QStringLiteral("deals.tst")));
+}
+
+TEST_F(EngineTest, FixedRecordIsOneValue)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,,DOUBLE,FIXED,#10,0,1,\nRecord,s,Control\nSpare,s,StrField3\n");
+    WriteData(QStringLiteral("fixed.TST"), "R1 \"A,B\"\nR2\n");
+    Run(TestProfile());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3")), QStringList({QStringLiteral("R1 \"A,B\"/"), QStringLiteral("R2/")}));
+}
+
+TEST_F(EngineTest, ExtensionFromTheDefinitionFile)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,,NONE,|,#10,0,1,TXT\nDeal,s,Control\n");
+    WriteData(QStringLiteral("deals.TXT"), "X1\n");
+    WriteData(QStringLiteral("other.TST"), "X2\n");
+    Run(TestProfile());
+    EXPECT_EQ(Rows(QStringLiteral("Control")), QStringList({QStringLiteral("X1")}));
+    EXPECT_FALSE(DataFileExists(QStringLiteral("deals.TXT")));
+    EXPECT_TRUE(DataFileExists(QStringLiteral("other.TST")));
+}
+
+TEST_F(EngineTest, ScrambledFileIsReadThroughTheHook)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,ENCRYPTED,NONE,|,#10,0,1,\nDeal,s,Control\nName,s,StrField3\n");
+    WriteData(QStringLiteral("s.TST"), kelbplugin::ScrambleHeaderKey("E1|scrambled\n", "ABCDEFGHIJKL"));
+    Run(TestProfile());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3")), QStringList({QStringLiteral("E1/scrambled")}));
+    EXPECT_FALSE(DataFileExists(QStringLiteral("s.TST")));
+
+    // A plug-in without a descramble hook reads the file as it is.
+    kelbplugin::TPluginProfile plain = TestProfile();
+    plain.descramble = nullptr;
+    WriteData(QStringLiteral("p.TST"), "E2|as it is\n");
+    Run(plain);
+    EXPECT_EQ(Staged(QStringLiteral("E2"), QStringLiteral("StrField3")), QStringLiteral("as it is"));
+}
+
+TEST_F(EngineTest, LaterFileReplacesTheStagedCopyOfADeal)
+{
+    WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    WriteData(QStringLiteral("a.TST"), "head\nT1,older,Ayer\nT2,other,Ayer\n");
+    WriteData(QStringLiteral("b.TST"), "head\nT1,newer,Acton\n");
+    Run(TestProfile());
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,OwnerCity")),
+              QStringList({QStringLiteral("T1/newer/ACTON"), QStringLiteral("T2/other/AYER")}));
+}
+
+// The older staged copy goes only together with the posting of the new one: a file
+// that fails after replacing it leaves the older copy in place.
+TEST_F(EngineTest, ReplacementIsUndoneWhenItsFileFails)
+{
+    WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    WriteData(QStringLiteral("a.TST"), "head\nT1,older,Ayer\n");
+    Run(TestProfile());
+    WriteData(QStringLiteral("b.TST"), QByteArray("head\nT1,newer,Acton\nT3,\x01\x02\x03,Bolton\n"));
+    Run(TestProfile());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,OwnerCity")), QStringList({QStringLiteral("T1/older/AYER")}));
+    EXPECT_TRUE(DataFileExists(QStringLiteral("b.TST")));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains(QStringLiteral("b.TST, line 3")));
+}
+
+// A scrambled file whose import fails stays on disk exactly as it came, so the next
+// import reads (and descrambles) the same bytes again.
+TEST_F(EngineTest, FailedScrambledFileStaysAsItCame)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,ENCRYPTED,NONE,|,#10,0,1,\nDeal,s,Control\nName,s,StrField3\n");
+    const QByteArray original =
+        kelbplugin::ScrambleHeaderKey(QByteArray("E1|fine\nE2|bad\x02value\n"), "ABCDEFGHIJKL");
+    WriteData(QStringLiteral("s.TST"), original);
+    Run(TestProfile());
+    EXPECT_EQ(ReadFile(ImportFolder() + QStringLiteral("s.TST")), original);
+    Run(TestProfile());
+    EXPECT_EQ(ReadFile(ImportFolder() + QStringLiteral("s.TST")), original);
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_EQ(Messages().at(0), Messages().at(1)); // the same fault both times, line 2
+    EXPECT_TRUE(Messages().at(1).contains(QStringLiteral("s.TST, line 2")));
+    EXPECT_EQ(Rows(QStringLiteral("Control")), QStringList());
+}
+
+// A plug-in with a mapping of its own shape runs it in place of the shared steps; the
+// older staged copy is still replaced.
+TEST_F(EngineTest, OwnMappingReplacesTheSharedSteps)
+{
+    WriteDefinition(QStringLiteral("TST"), "Test export,,NONE,|,#10,0,1,\nDeal,s,Control\nName,s,Owner1LastName\n");
+    kelbplugin::TPluginProfile profile = TestProfile();
+    profile.mapping = [](db::DataSet& row, const kelbplugin::TMappingInputs& inputs) {
+        row.FieldByName(QStringLiteral("DlrNo"))->SetAsString(inputs.dealerNumber);
+        row.FieldByName(QStringLiteral("DMSCode"))->SetAsString(QStringLiteral("OWNC"));
+    };
+    WriteData(QStringLiteral("a.TST"), "M1|DOE, JOHN Q\n");
+    WriteData(QStringLiteral("b.TST"), "M1|DOE, JANE\n");
+    Run(profile);
+    EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,DMSCode,Owner1LastName,Owner1Type")),
+              QStringList({QStringLiteral("M1/D1001/OWNC/DOE, JANE/")}));
+}

@@ -1,0 +1,218 @@
+#include "TDealImport.h"
+
+#include "TTransRegt.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegtImport.h"
+#include "Validation.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/DataSet.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool g_dealFileRoad = false;
+bool g_directRoad = false;
+std::optional<bool> g_importDialogSetting;
+
+const QString QfvCode = QStringLiteral("QFV");
+
+bool FileExistsInFolder(const QString& folder, const QString& name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString CurrentDealerNumber()
+{
+    if (!dmMASS || !dmMASS->CompanyMainTbl() || !dmMASS->CompanyMainTbl()->Active()
+        || dmMASS->CompanyMainTbl()->IsEmpty())
+        return QString();
+    return dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("DMVCode"))->AsString();
+}
+
+QStringList RoadNotAvailable(const QString& road)
+{
+    ShowMessageOk(QStringLiteral("The %1 is not available in this program yet: no deals were imported.").arg(road),
+                  mtInformation);
+    return {};
+}
+
+} // namespace
+
+bool DealFileRoadActive()
+{
+    return g_dealFileRoad;
+}
+
+bool DirectRoadActive()
+{
+    return g_directRoad;
+}
+
+bool ImportDialogSetting()
+{
+    if (g_importDialogSetting)
+        return *g_importDialogSetting;
+    return Global ? Global->GetImportDialogSetting() : false;
+}
+
+TImportDialogOverride::TImportDialogOverride(bool value)
+    : m_previous(g_importDialogSetting)
+{
+    g_importDialogSetting = value;
+}
+
+TImportDialogOverride::~TImportDialogOverride()
+{
+    g_importDialogSetting = m_previous;
+}
+
+const QString& TDealImport::TranslatorLibrary()
+{
+    static const QString name = QStringLiteral("Trellan.so");
+    return name;
+}
+
+bool TDealImport::XmlImportReady()
+{
+    if (!Global || !KELBApplication)
+        return false;
+    const QString xslt = Global->GetImportXSLTFile();
+    if (xslt.isEmpty() || Global->GetImportType() != 0)
+        return false;
+    const QString xml = Global->GetImportXMLFile();
+    if (!xml.isEmpty() && !(QFileInfo(xml).isFile() && QFileInfo(xslt).isFile()))
+        return false;
+    return FileExistsInFolder(KELBApplication->ProgramFolder(), TranslatorLibrary());
+}
+
+TImportRoad TDealImport::ChooseRoad()
+{
+    if (XmlImportReady())
+        return TImportRoad::DealFile;
+    if (Global && Global->GetImportType() == 1)
+        return TImportRoad::Direct;
+    return TImportRoad::Plugin;
+}
+
+TDealImport::TDealImport()
+{
+    dealFileRoad = [] { return RoadNotAvailable(QStringLiteral("deal-file import (translator and style sheet)")); };
+    directRoad = [] { return RoadNotAvailable(QStringLiteral("direct deal import by web service")); };
+    showRegtImport = [] {
+        if (!KELBApplication)
+            return false;
+        TfrmRegtImport dialog(KELBApplication->DataFolder(), KELBApplication->MachineCode(),
+                              QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    };
+    importStagedDeals = [] {
+        ShowMessageOk(QStringLiteral("The selected deals stay in the import file: copying them into registrations is "
+                                     "not available in this program yet."),
+                      mtInformation);
+    };
+    submitImportedDeals = [](const QStringList& controls) {
+        if (controls.isEmpty() || !dmPELLOXRegt)
+            return;
+        TSubmitSteps steps;
+        steps.validate = [](db::DataSet&) { ValidateRegtRecord(); };
+        steps.verifyInsurance = [](db::DataSet& regt) { return InquiryServices().VerifyInsurance(regt); };
+        steps.transmit = [](db::DataSet&) {
+            TTransRegt transmission;
+            transmission.ClearReplyQueue();
+            transmission.Transmit();
+        };
+        SubmitImportedDeals(controls, *dmPELLOXRegt->RegtTbl(), ActiveCompanyId, CurrentDealerNumber(), steps);
+    };
+    g_dealFileRoad = XmlImportReady();
+}
+
+TDealImport::~TDealImport() = default;
+
+void TDealImport::PrepareImporter()
+{
+    if (!Global || !KELBApplication)
+        return;
+    m_importer.SetImportDir(Global->GetImportDir());
+    m_importer.SetDataFolder(KELBApplication->DataFolder());
+    m_importer.SetTblsFolder(KELBApplication->TblsFolder());
+    m_importer.SetStagingTable(QStringLiteral("MAIMPEXP.DB"));
+    m_importer.SetDealerNumber(CurrentDealerNumber());
+    if (!g_dealFileRoad)
+        m_importer.SetProgramFolder(KELBApplication->ProgramFolder());
+    m_importer.SetDmsCode(Global->GetImportExt(), g_dealFileRoad);
+}
+
+void TDealImport::RunImportPlugin()
+{
+    if (!Global || Global->GetImportExt().isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        m_importer.RunPlugin();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TDealImport::Import()
+{
+    if (!Global)
+        return;
+    g_dealFileRoad = XmlImportReady();
+    g_directRoad = Global->GetImportType() == 1;
+    const QString code = Global->GetImportExt();
+    QStringList imported;
+    if (g_dealFileRoad) {
+        // A QFV deal file is imported whole: the deal list is not offered for choosing.
+        std::optional<TImportDialogOverride> noDialog;
+        if (code == QfvCode)
+            noDialog.emplace(false);
+        imported = dealFileRoad();
+    } else if (g_directRoad) {
+        imported = directRoad();
+    } else {
+        if (code != m_importer.DmsCode())
+            PrepareImporter();
+        RunImportPlugin();
+        if (showRegtImport())
+            importStagedDeals();
+    }
+    if (code == QfvCode)
+        submitImportedDeals(imported);
+}
+
+void SubmitImportedDeals(const QStringList& controls, db::DataSet& regt, int companyId, const QString& dealerNumber,
+                         const TSubmitSteps& steps)
+{
+    if (steps.clearListSelection)
+        steps.clearListSelection();
+    for (const QString& control : controls) {
+        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {companyId, control}))
+            continue;
+        regt.Edit();
+        regt.FieldByName(QStringLiteral("Flag1"))->SetAsString(QStringLiteral("I"));
+        regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(dealerNumber);
+        steps.validate(regt);
+        regt.Post();
+        if (!regt.FieldByName(QStringLiteral("Validated"))->AsBoolean() && steps.verifyInsurance(regt))
+            steps.transmit(regt);
+    }
+}
