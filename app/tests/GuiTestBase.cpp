@@ -91,6 +91,17 @@ void GuiTestBase::WriteSettings(const QByteArray& content)
     WriteFile(DataRoot() + QStringLiteral("MACONFIG.INI"), content);
 }
 
+void GuiTestBase::CopyImportPlugins()
+{
+    const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/IMPORT"));
+    const QString target = ProgramFolder() + QStringLiteral("IMPORT/");
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (const QString& file : built.entryList(QDir::Files)) {
+        QFile::remove(target + file);
+        ASSERT_TRUE(QFile::copy(built.filePath(file), target + file)) << file.toStdString();
+    }
+}
+
 void GuiTestBase::MakeFandIStation()
 {
     WriteSettings("[Station " + MachineCode().toLatin1() + "]\r\nStationType=F\r\n");

@@ -42,6 +42,10 @@ protected:
     void WriteSettings(const QByteArray& content);
     // Makes this station an F&I station (before the window starts).
     void MakeFandIStation();
+    // The DMS plug-ins with their definition files, copied from the build's IMPORT/ beside
+    // the test program into the test's program folder, where the program looks for them
+    // (a data root whose settings name a plug-in, as the demo's do, needs them).
+    void CopyImportPlugins();
 
     // Adds a company row through the company data module (the window must exist).
     void AddCompany(int companyId, const QString& name, const QString& kelbCode, const QString& city = QString());

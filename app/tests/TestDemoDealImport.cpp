@@ -46,11 +46,7 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
     problems.flush();
     ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
-    // The program folder's IMPORT/ holds the plug-in as the build puts it beside the program.
-    QDir().mkpath(ProgramFolder() + QStringLiteral("IMPORT"));
-    for (const char* file : {"MA_LZQ.so", "MA_LZQ.CSV"})
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/IMPORT/") + QLatin1String(file),
-                                ProgramFolder() + QStringLiteral("IMPORT/") + QLatin1String(file)));
+    CopyImportPlugins();
 
     WireSubsystems();
     TPelloxMain& window = CreateMainWindow();

@@ -381,6 +381,7 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
     added.clear();
     seed(added);
     EXPECT_TRUE(added.isEmpty()) << added.toStdString();
+    CopyImportPlugins();
 
     // The program starts on the seeded data root, with the cipher key the seed made.
     WireSubsystems();

@@ -72,6 +72,7 @@ protected:
             QTextStream problems(&errors);
             ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
         }
+        CopyImportPlugins();
         WireSubsystems();
         TPelloxMain& window = CreateMainWindow();
         ASSERT_FALSE(window.StartupFailed());
