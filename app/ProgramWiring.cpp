@@ -15,6 +15,11 @@
 #include "TdmPELLOXInv.h"
 #endif
 
+#ifdef ZARN_HAVE_PRINTING
+#include "PrintingWiring.h"
+#include "TdmPELLOXRpts.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
@@ -34,6 +39,12 @@ void WireSubsystems()
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
 #endif
+#ifdef ZARN_HAVE_PRINTING
+    RegisterPrintingForms([](const QString& formClass, PrintingFormFactory factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+    InstallPrintingServices();
+#endif
 }
 
 void WireSubsystemModules()
@@ -43,6 +54,9 @@ void WireSubsystemModules()
 #endif
 #ifdef ZARN_HAVE_INVENTORY
     WireInventoryModules();
+#endif
+#ifdef ZARN_HAVE_PRINTING
+    WireReportModules();
 #endif
 }
 
