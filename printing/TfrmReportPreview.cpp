@@ -250,8 +250,14 @@ void TfrmReportPreview::SaveClick()
 {
     if (m_pages == nullptr)
         return;
-    const QString folder = KELBApplication ? QDir(KELBApplication->ProgramFolder()).filePath(QStringLiteral("KRF"))
-                                           : QString();
+    // The program folder's KRF folder; where it does not exist (an installed program's
+    // folder is not the clerk's to write), the saved-report folder of the data root.
+    QString folder;
+    if (KELBApplication) {
+        folder = QDir(KELBApplication->ProgramFolder()).filePath(QStringLiteral("KRF"));
+        if (!QFileInfo(folder).isDir())
+            folder = KELBApplication->KrfFolder();
+    }
     QFileDialog dialog(this, QStringLiteral("Save Report"), folder, QString::fromLatin1(kReportFileFilter));
     dialog.setObjectName(QStringLiteral("SaveReportDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
