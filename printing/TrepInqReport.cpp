@@ -177,24 +177,25 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
     inquiry.SetHeight(qMax(liens.Bottom(), conditions.Bottom()) + kLine);
 }
 
-QString TrepInqReport::PlateTypeDescription(const QString& code) const
+QString TrepInqReport::Description(const QString& sql, const QString& tableName, const QString& code) const
 {
     if (!m_tbls || code.trimmed().isEmpty())
         return {};
-    db::Query query(m_tbls, QStringLiteral("SELECT Description FROM Maivtype WHERE Code = :Code"));
+    db::Query query(m_tbls, sql);
+    if (!tableName.isEmpty())
+        query.SetParam(QStringLiteral("TableName"), tableName);
     query.SetParam(QStringLiteral("Code"), code.trimmed());
     query.Open();
     return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Description"))->AsString();
 }
 
+QString TrepInqReport::PlateTypeDescription(const QString& code) const
+{
+    return Description(QStringLiteral("SELECT Description FROM Maivtype WHERE Code = :Code"), QString(), code);
+}
+
 QString TrepInqReport::OdometerStatusDescription(const QString& code) const
 {
-    if (!m_tbls || code.trimmed().isEmpty())
-        return {};
-    db::Query query(m_tbls,
-                    QStringLiteral("SELECT Description FROM Lookup WHERE TableName = :TableName AND Code = :Code"));
-    query.SetParam(QStringLiteral("TableName"), QStringLiteral("ODOMETERCODE"));
-    query.SetParam(QStringLiteral("Code"), code.trimmed());
-    query.Open();
-    return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Description"))->AsString();
+    return Description(QStringLiteral("SELECT Description FROM Lookup WHERE TableName = :TableName AND Code = :Code"),
+                       QStringLiteral("ODOMETERCODE"), code);
 }

@@ -25,5 +25,8 @@ public:
     QString OdometerStatusDescription(const QString& code) const;
 
 private:
+    // The Description of the row of the code (and table name, when given).
+    QString Description(const QString& sql, const QString& tableName, const QString& code) const;
+
     std::shared_ptr<db::Database> m_tbls;
 };

@@ -19,15 +19,20 @@ bool SameKey(const QVariant& a, const QVariant& b)
 
 // --- bands ---------------------------------------------------------------------------
 
-TBandElement& TReportBand::AddLabel(const QRectF& rect, const QString& text, int flags)
+TBandElement& TReportBand::Add(TBandElement::Kind kind, const QRectF& rect, const QString& text, int flags)
 {
     TBandElement element;
-    element.kind = TBandElement::Label;
+    element.kind = kind;
     element.rect = rect;
     element.text = text;
     element.flags = flags;
     m_elements.push_back(std::move(element));
     return m_elements.back();
+}
+
+TBandElement& TReportBand::AddLabel(const QRectF& rect, const QString& text, int flags)
+{
+    return Add(TBandElement::Label, rect, text, flags);
 }
 
 TBandElement& TReportBand::AddField(const QRectF& rect, const QString& fieldName, int flags)
@@ -38,13 +43,9 @@ TBandElement& TReportBand::AddField(const QRectF& rect, const QString& fieldName
 
 TBandElement& TReportBand::AddExpression(const QRectF& rect, Expression value, int flags)
 {
-    TBandElement element;
-    element.kind = TBandElement::Value;
-    element.rect = rect;
+    TBandElement& element = Add(TBandElement::Value, rect, QString(), flags);
     element.value = std::move(value);
-    element.flags = flags;
-    m_elements.push_back(std::move(element));
-    return m_elements.back();
+    return element;
 }
 
 TBandElement& TReportBand::AddAggregate(const QRectF& rect, const QString& name, int flags)
@@ -55,31 +56,17 @@ TBandElement& TReportBand::AddAggregate(const QRectF& rect, const QString& name,
 
 TBandElement& TReportBand::AddPageNumber(const QRectF& rect, const QString& pattern, int flags)
 {
-    TBandElement element;
-    element.kind = TBandElement::PageNumber;
-    element.rect = rect;
-    element.text = pattern;
-    element.flags = flags;
-    m_elements.push_back(std::move(element));
-    return m_elements.back();
+    return Add(TBandElement::PageNumber, rect, pattern, flags);
 }
 
 TBandElement& TReportBand::AddLine(const QPointF& from, const QPointF& to)
 {
-    TBandElement element;
-    element.kind = TBandElement::Line;
-    element.rect = QRectF(from, to);
-    m_elements.push_back(std::move(element));
-    return m_elements.back();
+    return Add(TBandElement::Line, QRectF(from, to), QString(), 0);
 }
 
 TBandElement& TReportBand::AddFrame(const QRectF& rect)
 {
-    TBandElement element;
-    element.kind = TBandElement::Frame;
-    element.rect = rect;
-    m_elements.push_back(std::move(element));
-    return m_elements.back();
+    return Add(TBandElement::Frame, rect, QString(), 0);
 }
 
 TReportBand& TReportGroup::Header(double height)

@@ -90,6 +90,8 @@ public:
     bool ShouldPrint(const TReportContext& context) const { return !m_condition || m_condition(context); }
 
 private:
+    TBandElement& Add(TBandElement::Kind kind, const QRectF& rect, const QString& text, int flags);
+
     BandKind m_kind;
     double m_height;
     std::vector<TBandElement> m_elements;
