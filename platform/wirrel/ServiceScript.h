@@ -2,8 +2,8 @@
 // The host's answers to the calls beside the host exchange: service tickets, file fetches
 // from the maker's file server, accounting tables and postings, and raw socket transfers.
 // A test scripts them per call by the call's name; a call without a scripted answer gets
-// the simulator's standing answer (a ticket for a signed-on user, otherwise "not
-// available").
+// the simulator's standing answer ("not available": no ticket, no file, no table, no
+// connection).
 
 #include <QByteArray>
 #include <QHash>

@@ -505,12 +505,8 @@ QString WirrelGetTicket(const QString& ticketName)
     Record("WirrelGetTicket", {name});
     ServiceAnswer answer;
     if (Services().Take(QStringLiteral("WirrelGetTicket"), answer))
-        return answer.text;
-    // The host issues a ticket of each name to the user it signed on.
-    const LibraryState& state = State();
-    if (!state.accepted || name.trimmed().isEmpty())
-        return {};
-    return name.trimmed().toUpper() + QLatin1Char('-') + state.token;
+        return answer.text.left(kShortTextMax);
+    return {};
 }
 
 void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& fetchedPath)

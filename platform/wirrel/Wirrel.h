@@ -76,7 +76,7 @@ bool WirrelGetUseProxyServer();
 int WirrelGetProxyPort();
 
 // Service tickets ("POLK", "NMVTIS", "EFORMS"): the ticket text; the simulator issues
-// one to a signed-on user and none (empty) otherwise.
+// the tickets its script names (HostSimulator::Services) and none (empty) otherwise.
 QString WirrelGetTicket(const QString& ticketName);
 // Files from the host: WirrelGetFile gives the local path it wrote, empty when nothing
 // was fetched; WirrelGetRemoteFile answers 200 when the file was fetched. The simulator

@@ -148,18 +148,17 @@ TEST_F(WirrelTest, CallsTheSimulatorDoesNotServeGiveTheirNotAvailableResults)
     EXPECT_EQ(WirrelGetProxyPort(), 0);
 }
 
-TEST_F(WirrelTest, TicketsAreIssuedToTheSignedOnUserOrAsScripted)
+TEST_F(WirrelTest, TicketsAreIssuedAsScriptedOnePerCall)
 {
     Init();
-    EXPECT_TRUE(WirrelGetTicket(QStringLiteral("NMVTIS")).isEmpty());
     SignOnAndOpen();
-    EXPECT_TRUE(WirrelGetTicket(QStringLiteral("nmvtis")).startsWith(QStringLiteral("NMVTIS-")));
-    EXPECT_TRUE(WirrelGetTicket(QStringLiteral("  ")).isEmpty());
-
     wirrel::Simulator().Services().Push(QStringLiteral("WirrelGetTicket"),
                                         wirrel::ServiceAnswer{0, QStringLiteral("SCRIPTED"), {}});
+    wirrel::Simulator().Services().Push(QStringLiteral("WirrelGetTicket"),
+                                        wirrel::ServiceAnswer{0, QString(300, QLatin1Char('T')), {}});
     EXPECT_EQ(WirrelGetTicket(QStringLiteral("POLK")), QStringLiteral("SCRIPTED"));
-    EXPECT_NE(WirrelGetTicket(QStringLiteral("POLK")), QStringLiteral("SCRIPTED"));
+    EXPECT_EQ(WirrelGetTicket(QStringLiteral("POLK")).size(), 255);
+    EXPECT_TRUE(WirrelGetTicket(QStringLiteral("POLK")).isEmpty());
 }
 
 TEST_F(WirrelTest, ScriptedFileFetchesWriteTheFileAndGiveTheirResult)
