@@ -20,8 +20,7 @@ constexpr double kLine = 12;
 constexpr double kMargin = 36;
 constexpr double kPageHeader = 24;
 constexpr double kPageFooter = 18;
-// Letter paper in points.
-constexpr double kPageWidth = 612;
+// Letter paper's height in points.
 constexpr double kPageHeight = 792;
 
 struct Column {

@@ -140,7 +140,7 @@ TEST_F(ReportsTest, TheLogFileViewerListsTheFileInTheModalPreviewOnTheDefaultPri
     WriteFile(file, "12/17/2026 09:30:00 Unhandled exception.\n");
     TReportServices services;
     ModalDriver preview(QStringLiteral("frmReportPreview"));
-    preview.Then([this](QDialog& dialog) {
+    preview.Then([](QDialog& dialog) {
         auto& window = static_cast<TfrmReportPreview&>(dialog);
         EXPECT_EQ(window.lblPage->text(), QStringLiteral("Page 1 Of 1"));
         EXPECT_TRUE(window.PrinterTarget().printerName.isEmpty());
