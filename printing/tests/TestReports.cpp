@@ -10,8 +10,14 @@
 #include "TfrmReportPreview.h"
 #include "TfrmTextLister.h"
 
+#include "EncTestSupport.h"
 #include "TestTables.h"
+#include "crypto/TEncQuery.h"
+#include "crypto/TEncTable.h"
+#include "db/Database.h"
+#include "db/Field.h"
 #include "db/Table.h"
+#include "db/TableDef.h"
 
 #include <QLabel>
 #include <QTest>
@@ -92,6 +98,61 @@ TEST_F(ReportsTest, TheInquiryReportPrintsTheAnswerWithItsLookUpsAndDates)
     EXPECT_FALSE(text.contains(QStringLiteral("GARAGESTREET2")));
     EXPECT_FALSE(text.contains(QStringLiteral("WRONGLIST")));
     EXPECT_TRUE(pdf.PageText(0).contains(QStringLiteral("Page 1 Of")));
+}
+
+TEST_F(ReportsTest, TheInquiryReportRunsOnTheInquiryTablesQueryWithItsPersonalFieldsInClear)
+{
+    // The inquiry table's layout (the columns this report reads), its personal fields
+    // enciphered on disk.
+    const ScopedInitEnc cipher;
+    Data()->CreateTable(db::TableDef(QStringLiteral("KelbInquiry"))
+                            .AddColumns(QStringLiteral(
+                                "CompanyCode CHAR(8), UserID CHAR(8), InqID CHAR(30), ControlNbr CHAR(25), "
+                                "MachineCode CHAR(10), S2PlatetypeColor CHAR(8), S3ReferenceNumber CHAR(25), "
+                                "S3ReportTitle CHAR(100), S4AddressD1 CHAR(22), S4DateTitleEstablished CHAR(10), "
+                                "S5FirstOwnerDOB BLOB(1,1), S5OwnerNameAndDL BLOB(1,1)"))
+                            .SetPrimaryKey({QStringLiteral("CompanyCode"), QStringLiteral("UserID"),
+                                            QStringLiteral("InqID"), QStringLiteral("ControlNbr"),
+                                            QStringLiteral("MachineCode")}));
+    TEncTable table(Data(), QStringLiteral("KelbInquiry"));
+    table.Open();
+    for (const char* control : {"INQ1", "INQ2"}) {
+        table.Append();
+        const auto set = [&table](const char* field, const QString& value) {
+            table.FieldByName(QString::fromLatin1(field))->SetAsString(value);
+        };
+        set("CompanyCode", QStringLiteral("1"));
+        set("UserID", QStringLiteral("CLERK1"));
+        set("InqID", QStringLiteral("VIN:1HGCM82633A004352"));
+        set("ControlNbr", QString::fromLatin1(control));
+        set("MachineCode", QStringLiteral("AB12CD34"));
+        set("S3ReportTitle", QStringLiteral("INQUIRYOF") + QString::fromLatin1(control));
+        set("S3ReferenceNumber", QString::fromLatin1(control));
+        set("S4DateTitleEstablished", QStringLiteral("20240315"));
+        set("S5FirstOwnerDOB", QStringLiteral("19800102"));
+        set("S5OwnerNameAndDL", QStringLiteral("DOE JANE S12345678"));
+        table.Post();
+    }
+    table.Close();
+    // On disk the name and licence are no clear text.
+    EXPECT_FALSE(QueryRows(Data(), QStringLiteral("SELECT S5OwnerNameAndDL FROM KelbInquiry")).join(QString())
+                     .contains(QStringLiteral("DOE JANE")));
+
+    TEncQuery inquiry(Data(), QStringLiteral("SELECT * FROM KelbInquiry WHERE CompanyCode = :CompanyCode AND "
+                                             "ControlNbr = :ControlNbr"));
+    inquiry.SetParam(QStringLiteral("CompanyCode"), QStringLiteral("1"));
+    inquiry.SetParam(QStringLiteral("ControlNbr"), QStringLiteral("INQ2"));
+    inquiry.Open();
+    ASSERT_EQ(inquiry.RecordCount(), 1);
+    rpt::TDataSetData rows(inquiry);
+    TrepInqReport report(rows, Tbls());
+    const PdfFile pdf = Print(report);
+    ASSERT_EQ(pdf.PageCount(), 1);
+    const QString text = pdf.PageText(0);
+    for (const char* expected : {"INQUIRYOFINQ2", "Control Number: INQ2", "Request By: CLERK1", "DOE JANE S12345678",
+                                 "Date of Birth: 01/02/1980", "Title Date: 03/15/2024"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("INQ1")));
 }
 
 TEST_F(ReportsTest, TheCompanyReportIsOnePageOfTheCompanysFields)
