@@ -19,6 +19,7 @@
 #include "db/Table.h"
 #include "db/TableDef.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -153,6 +154,14 @@ TEST_F(ReportsTest, TheInquiryReportRunsOnTheInquiryTablesQueryWithItsPersonalFi
                                  "Date of Birth: 01/02/1980", "Title Date: 03/15/2024"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("INQ1")));
+
+    // A picture of the previewed page for review.
+    TfrmReportPreview preview;
+    preview.AttachReport(report);
+    preview.show();
+    const QString pictures = QDir::current().filePath(QStringLiteral("preview-review"));
+    QDir().mkpath(pictures);
+    EXPECT_TRUE(preview.PageView()->grab().save(pictures + QStringLiteral("/TrepInqReport-page1.png")));
 }
 
 TEST_F(ReportsTest, TheCompanyReportIsOnePageOfTheCompanysFields)
