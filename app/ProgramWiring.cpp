@@ -1,5 +1,6 @@
 #include "ProgramWiring.h"
 
+#include "TFormRegistry.h"
 #include "data/TableBuilder.h"
 #include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
@@ -26,15 +27,28 @@
 
 #ifdef ZARN_HAVE_SETUP_COMPANY
 #include "TCompanyMaintenanceServices.h"
-#include "TFormRegistry.h"
+#endif
+
+#ifdef ZARN_HAVE_PRINTING
+#include "PrintingWiring.h"
+#include "TdmPELLOXRpts.h"
 #endif
 
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
-#include "TFormRegistry.h"
 #include "TProgramRegistrationFamilies.h"
 #include "TitleEntryWiring.h"
 #endif
+
+namespace {
+
+// Every subsystem's windows join the main window's registry by their class names.
+void RegisterForm(const QString& formClass, std::function<QWidget*(QWidget*)> factory)
+{
+    TFormRegistry::Register(formClass, std::move(factory));
+}
+
+} // namespace
 
 void WireSubsystems()
 {
@@ -44,26 +58,24 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_SETUP_COMPANY
     static TCompanyMaintenanceServices companyMaintenance;
     InstallMaintenanceServices(&companyMaintenance);
-    RegisterCompanyForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
-        TFormRegistry::Register(formClass, std::move(factory));
-    });
+    RegisterCompanyForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
-    RegisterRegistrationForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
-        TFormRegistry::Register(formClass, std::move(factory));
-    });
-    RegisterTitleEntryForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
-        TFormRegistry::Register(formClass, std::move(factory));
-    });
+    RegisterRegistrationForms(RegisterForm);
+    RegisterTitleEntryForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
 #endif
 #ifdef ZARN_HAVE_SETUP_TABLES
     InstallTableRepairFactory(MakeTableRepair);
+#endif
+#ifdef ZARN_HAVE_PRINTING
+    RegisterPrintingForms(RegisterForm);
+    InstallPrintingServices();
 #endif
 }
 
@@ -74,6 +86,9 @@ void WireSubsystemModules()
 #endif
 #ifdef ZARN_HAVE_INVENTORY
     WireInventoryModules();
+#endif
+#ifdef ZARN_HAVE_PRINTING
+    WireReportModules();
 #endif
 }
 

@@ -3,12 +3,14 @@
 // addresses and the page-scoped shortcuts.
 
 #include "GuiTestBase.h"
+#include "PrintingWiring.h"
 #include "TCompanySelector.h"
 #include "TFormRegistry.h"
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
 #include "Wirrel.h"
+#include "components/IPrinterSystem.h"
 #include "components/TLauncher.h"
 #include "env/EAbort.h"
 #include "logon/AccessCodes.h"
@@ -560,3 +562,31 @@ TEST_F(MenusTest, HintsShowInTheStatusBar)
 } // namespace
 
 #include "TestMenus.moc"
+
+// The printer setup is the printing subsystem's window: Tools, Printer opens it modally.
+class OnePrinter : public IPrinterSystem {
+public:
+    QStringList PrinterNames() const override { return {QStringLiteral("Office Laser")}; }
+    QString DefaultPrinterName() const override { return QStringLiteral("Office Laser"); }
+    bool PaperBins(const QString&, QList<TBinCode>& bins) const override
+    {
+        bins = {TBinCode(7, QStringLiteral("Automatically Select"))};
+        return true;
+    }
+};
+
+TEST_F(MenusTest, ToolsPrinterOpensThePrinterSetupOnceItIsRegistered)
+{
+    OnePrinter printers;
+    SetPrinterSystem(&printers);
+    RegisterPrintingForms([](const QString& formClass, PrintingFormFactory factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("mnuPrinter"));
+    ModalDriver setup(QStringLiteral("frmPrinterSetup"));
+    setup.Then([](QDialog& dialog) { dialog.reject(); });
+    Window().Action(QStringLiteral("mnuPrinter"))->trigger();
+    EXPECT_EQ(setup.Showings(), 1);
+    SetPrinterSystem(nullptr);
+}

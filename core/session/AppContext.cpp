@@ -20,6 +20,7 @@ TdmPELLOX* mainModule = nullptr;
 TdmPELLOXData* companyDataModule = nullptr;
 TdmPELLOXTbls* referenceModule = nullptr;
 TdmPELLOXRegt* registrationModule = nullptr;
+TdmPELLOXRpts* reportModule = nullptr;
 TdmPELLOXInv* inventoryModule = nullptr;
 TdmKELBTbls* communicationModule = nullptr;
 
@@ -44,6 +45,7 @@ void* NameOf(AppContext::Module module)
     case AppContext::Module::CompanyData: return companyDataModule;
     case AppContext::Module::References: return referenceModule;
     case AppContext::Module::Registrations: return registrationModule;
+    case AppContext::Module::Reports: return reportModule;
     case AppContext::Module::Inventory: return inventoryModule;
     case AppContext::Module::Communication: return communicationModule;
     }
@@ -58,6 +60,7 @@ void SetName(AppContext::Module module, void* object)
     case AppContext::Module::CompanyData: companyDataModule = static_cast<TdmPELLOXData*>(object); break;
     case AppContext::Module::References: referenceModule = static_cast<TdmPELLOXTbls*>(object); break;
     case AppContext::Module::Registrations: registrationModule = static_cast<TdmPELLOXRegt*>(object); break;
+    case AppContext::Module::Reports: reportModule = static_cast<TdmPELLOXRpts*>(object); break;
     case AppContext::Module::Inventory: inventoryModule = static_cast<TdmPELLOXInv*>(object); break;
     case AppContext::Module::Communication: communicationModule = static_cast<TdmKELBTbls*>(object); break;
     }
@@ -70,6 +73,7 @@ TdmPELLOX* const& dmPELLOX = mainModule;
 TdmPELLOXData* const& dmPELLOXData = companyDataModule;
 TdmPELLOXTbls* const& dmPELLOXTbls = referenceModule;
 TdmPELLOXRegt* const& dmPELLOXRegt = registrationModule;
+TdmPELLOXRpts* const& dmPELLOXRpts = reportModule;
 TdmPELLOXInv* const& dmPELLOXInv = inventoryModule;
 TdmKELBTbls* const& dmKELBTbls = communicationModule;
 
@@ -160,7 +164,7 @@ void AppContext::CreateDataModules()
     CreateMainModule();
     CreateCompanyDataModule();
     CreateReferenceModule();
-    for (Module module : {Module::Registrations, Module::Inventory}) {
+    for (Module module : {Module::Registrations, Module::Reports, Module::Inventory}) {
         if (!Holds(module) && Factories()[Index(module)])
             Factories()[Index(module)](*this);
     }

@@ -29,6 +29,7 @@ class TdmPELLOXTbls;
 class TdmKELBTbls;
 class TdmPELLOXRegt;
 class TdmPELLOXInv;
+class TdmPELLOXRpts;
 
 class AppContext {
 public:
@@ -39,10 +40,11 @@ public:
         CompanyData,    // TdmPELLOXData
         References,     // TdmPELLOXTbls
         Registrations,  // TdmPELLOXRegt
+        Reports,        // TdmPELLOXRpts
         Inventory,      // TdmPELLOXInv
         Communication,  // TdmKELBTbls
     };
-    static constexpr int kModuleCount = 7;
+    static constexpr int kModuleCount = 8;
 
     // Makes a module of a subsystem above the core (with Install) at its place in the
     // start-up; the program wires one per subsystem that is built.
@@ -77,7 +79,7 @@ public:
     TdmPELLOXData& CreateCompanyDataModule();
     TdmPELLOXTbls& CreateReferenceModule();
     TdmKELBTbls& CreateCommunicationModule();
-    // A subsystem module made by its subsystem (TdmPELLOXRegt, TdmPELLOXInv); the
+    // A subsystem module made by its subsystem (TdmPELLOXRegt, TdmPELLOXRpts, TdmPELLOXInv); the
     // module's name points at it.
     template <class T>
     T& Install(std::unique_ptr<T> module);
@@ -126,6 +128,10 @@ private:
 template <>
 struct AppContext::ModuleOf<TdmPELLOXRegt> {
     static constexpr Module value = Module::Registrations;
+};
+template <>
+struct AppContext::ModuleOf<TdmPELLOXRpts> {
+    static constexpr Module value = Module::Reports;
 };
 template <>
 struct AppContext::ModuleOf<TdmPELLOXInv> {

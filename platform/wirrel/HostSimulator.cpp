@@ -31,6 +31,7 @@ void HostSimulator::Reset()
     m_messageText.clear();
     m_responders.clear();
     m_defaultResponder = std::make_shared<EchoResponder>();
+    m_services.Clear();
 }
 
 Authentication HostSimulator::PreAuthenticate(const QString& company, const QString& userId,

@@ -6,6 +6,7 @@
 #include "HostLink.h"
 #include "HostResponder.h"
 #include "HostSimConfig.h"
+#include "ServiceScript.h"
 
 #include <QHash>
 #include <QQueue>
@@ -59,6 +60,11 @@ public:
     void SetDefaultResponder(std::shared_ptr<HostResponder> responder);
 
     bool SessionOpen() const { return m_sessionOpen; }
+    // The user the last pre-authentication accepted.
+    bool SignedOn() const { return m_signedOn.has_value(); }
+
+    // Answers to the tickets, file fetches, accounting and socket calls.
+    ServiceScript& Services() { return m_services; }
 
 private:
     HostSimConfig m_config;
@@ -69,6 +75,7 @@ private:
     QString m_messageText;
     QHash<QByteArray, std::shared_ptr<HostResponder>> m_responders;
     std::shared_ptr<HostResponder> m_defaultResponder;
+    ServiceScript m_services;
 };
 
 } // namespace wirrel

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QHostAddress>
 #include <QMessageBox>
 #include <QSysInfo>
@@ -34,6 +36,7 @@ struct LibraryState {
     TcpHostLink::AbortCheck abortCheck;
     QList<WirrelCall> log;
     WindowHandler windowHandler;
+    bool socketOpen = false;
 };
 
 LibraryState& State()
@@ -122,10 +125,39 @@ bool UseTcpHostText(const QString& text)
     return UseTcpHost(text.left(colon), static_cast<quint16>(port));
 }
 
-int AcctNotAvailable(QString& errorText, int errorTextSize)
+ServiceScript& Services()
 {
-    errorText = kNoAccountingTables.left(qBound(0, errorTextSize, kShortTextMax));
-    return kAcctProcessingError;
+    return State().simulator.Services();
+}
+
+// Writes a fetched file whole or not at all; false when the path cannot be written.
+bool WriteLocalFile(const QString& path, const QByteArray& content)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(content);
+    return file.commit();
+}
+
+// An accounting call's scripted answer (the table's bytes go to tableFile when one is
+// fetched and the call is done), else "not available".
+int AcctAnswer(const char* callName, const QString& tableFile, QString& errorText, int errorTextSize)
+{
+    const int size = qBound(0, errorTextSize, kShortTextMax);
+    ServiceAnswer answer;
+    if (!Services().Take(QString::fromLatin1(callName), answer)) {
+        errorText = kNoAccountingTables.left(size);
+        return kAcctProcessingError;
+    }
+    errorText = answer.text.left(size);
+    if (answer.code <= 0 && !tableFile.isEmpty() && !WriteLocalFile(tableFile, answer.content)) {
+        errorText = QStringLiteral("Unable to write ").append(tableFile).left(size);
+        return kAcctProcessingError;
+    }
+    return answer.code;
 }
 
 } // namespace
@@ -201,6 +233,7 @@ void Reset()
     state.log.clear();
     state.windowHandler = nullptr;
     state.abortCheck = nullptr;
+    state.socketOpen = false;
 }
 
 } // namespace wirrel
@@ -413,6 +446,7 @@ void WirrelKelbHostClose()
 void WirrelSocketClose()
 {
     Record("WirrelSocketClose");
+    State().socketOpen = false;
 }
 
 void WirrelGetCMF(QString& cmf)
@@ -467,7 +501,11 @@ int WirrelGetProxyPort()
 
 QString WirrelGetTicket(const QString& ticketName)
 {
-    Record("WirrelGetTicket", {Short(ticketName)});
+    const QString name = Short(ticketName);
+    Record("WirrelGetTicket", {name});
+    ServiceAnswer answer;
+    if (Services().Take(QStringLiteral("WirrelGetTicket"), answer))
+        return answer.text.left(kShortTextMax);
     return {};
 }
 
@@ -475,19 +513,32 @@ void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& 
 {
     Record("WirrelGetFile", {Short(sourceUrl), Short(localPath)});
     fetchedPath.clear();
+    ServiceAnswer answer;
+    if (Services().Take(QStringLiteral("WirrelGetFile"), answer) && answer.code != 0
+        && WriteLocalFile(Short(localPath), answer.content))
+        fetchedPath = Short(localPath);
 }
 
 void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime)
 {
     Record("WirrelGetFileDateTimeString", {Short(sourceUrl)});
     dateTime.clear();
+    ServiceAnswer answer;
+    if (Services().Take(QStringLiteral("WirrelGetFileDateTimeString"), answer))
+        dateTime = Short(answer.text);
 }
 
 int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
                         const QString& localPath)
 {
     Record("WirrelGetRemoteFile", {Short(companyCode), Short(fileName), Short(localPath)});
-    return kRemoteFileNotFound;
+    ServiceAnswer answer;
+    if (!Services().Take(QStringLiteral("WirrelGetRemoteFile"), answer))
+        return kRemoteFileNotFound;
+    // A file that could not be written was not fetched, whatever the host said.
+    if (answer.code == kRemoteFileFetched && !WriteLocalFile(Short(localPath), answer.content))
+        return kRemoteFileNotFound;
+    return answer.code;
 }
 
 int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
@@ -495,7 +546,7 @@ int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
 {
     Record("WirrelSendAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
                                    QString::number(errorTextSize)});
-    return AcctNotAvailable(errorText, errorTextSize);
+    return AcctAnswer("WirrelSendAcctTable", QString(), errorText, errorTextSize);
 }
 
 int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
@@ -503,7 +554,7 @@ int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
 {
     Record("WirrelGetAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
                                   QString::number(errorTextSize)});
-    return AcctNotAvailable(errorText, errorTextSize);
+    return AcctAnswer("WirrelGetAcctTable", Short(filePath), errorText, errorTextSize);
 }
 
 int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate,
@@ -516,19 +567,29 @@ int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate
            {Short(companyCode), Short(postingDate), Short(interfaceCode), Short(validUserFile),
             Short(startFile), Short(detailFile), Short(documentFile), Short(commitFile),
             Short(errorFile), QString::number(errorTextSize)});
-    return AcctNotAvailable(errorText, errorTextSize);
+    return AcctAnswer("WirrelGeneratePosting", QString(), errorText, errorTextSize);
 }
 
 bool WirrelSocketOpen(const QString& address, int port)
 {
     Record("WirrelSocketOpen", {Short(address), QString::number(port)});
-    return false;
+    ServiceAnswer answer;
+    State().socketOpen = Services().Take(QStringLiteral("WirrelSocketOpen"), answer) && answer.code != 0;
+    return State().socketOpen;
 }
 
 bool WirrelSocketWriteFromFileDelim(const QString& filePath, const QString& delimiter)
 {
     Record("WirrelSocketWriteFromFileDelim", {Short(filePath), Short(delimiter)});
-    return false;
+    ServiceAnswer answer;
+    if (!State().socketOpen || !Services().Take(QStringLiteral("WirrelSocketWriteFromFileDelim"), answer)
+        || answer.code == 0)
+        return false;
+    QFile file(Short(filePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Services().SetLastSocketWrite(file.readAll() + Short(delimiter).toLatin1());
+    return true;
 }
 
 bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& delimiter,
@@ -536,5 +597,9 @@ bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& de
 {
     Record("WirrelSocketReadUntilToFileDelim",
            {Short(filePath), Short(delimiter), QString::number(timeoutSeconds), Short(endDelimiter)});
-    return false;
+    ServiceAnswer answer;
+    if (!State().socketOpen || !Services().Take(QStringLiteral("WirrelSocketReadUntilToFileDelim"), answer)
+        || answer.code == 0)
+        return false;
+    return WriteLocalFile(Short(filePath), answer.content);
 }

@@ -75,18 +75,21 @@ void WirrelGetProxyPassword(QString& password);
 bool WirrelGetUseProxyServer();
 int WirrelGetProxyPort();
 
-// Service tickets ("POLK", "NMVTIS", "EFORMS"); the simulator issues none (empty).
+// Service tickets ("POLK", "NMVTIS", "EFORMS"): the ticket text; the simulator issues
+// the tickets its script names (HostSimulator::Services) and none (empty) otherwise.
 QString WirrelGetTicket(const QString& ticketName);
-// Files from the host; the simulator serves none: fetchedPath and dateTime come back
-// empty, WirrelGetRemoteFile answers 404.
+// Files from the host: WirrelGetFile gives the local path it wrote, empty when nothing
+// was fetched; WirrelGetRemoteFile answers 200 when the file was fetched. The simulator
+// serves the files its script names (HostSimulator::Services) and no others
+// (fetchedPath and dateTime empty, 404).
 void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& fetchedPath);
 void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime);
 int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
                         const QString& localPath);
 
 // Accounting tables and postings: 0 or less = done, 1 processing error, 2 or 3
-// application error, with the error text cut to errorTextSize (at most 255). The
-// simulator keeps no accounting tables: 1 with a text saying so.
+// application error, with the error text cut to errorTextSize (at most 255). Without a
+// scripted answer the simulator keeps no accounting tables: 1 with a text saying so.
 int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
                         const QString& filePath, QString& errorText, int errorTextSize);
 int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
@@ -97,7 +100,9 @@ int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate
                           const QString& documentFile, const QString& commitFile,
                           const QString& errorFile, QString& errorText, int errorTextSize);
 
-// Raw socket transfers; the simulator opens no sockets (false).
+// Raw socket transfers: true = connected, sent, received. The simulator connects, sends
+// and receives only as its script says (false otherwise); a write or read needs an open
+// socket.
 bool WirrelSocketOpen(const QString& address, int port);
 bool WirrelSocketWriteFromFileDelim(const QString& filePath, const QString& delimiter);
 bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& delimiter,

@@ -147,3 +147,89 @@ TEST_F(WirrelTest, CallsTheSimulatorDoesNotServeGiveTheirNotAvailableResults)
     EXPECT_FALSE(WirrelGetUseProxyServer());
     EXPECT_EQ(WirrelGetProxyPort(), 0);
 }
+
+TEST_F(WirrelTest, TicketsAreIssuedAsScriptedOnePerCall)
+{
+    Init();
+    SignOnAndOpen();
+    wirrel::Simulator().Services().Push(QStringLiteral("WirrelGetTicket"),
+                                        wirrel::ServiceAnswer{0, QStringLiteral("SCRIPTED"), {}});
+    wirrel::Simulator().Services().Push(QStringLiteral("WirrelGetTicket"),
+                                        wirrel::ServiceAnswer{0, QString(300, QLatin1Char('T')), {}});
+    EXPECT_EQ(WirrelGetTicket(QStringLiteral("POLK")), QStringLiteral("SCRIPTED"));
+    EXPECT_EQ(WirrelGetTicket(QStringLiteral("POLK")).size(), 255);
+    EXPECT_TRUE(WirrelGetTicket(QStringLiteral("POLK")).isEmpty());
+}
+
+TEST_F(WirrelTest, ScriptedFileFetchesWriteTheFileAndGiveTheirResult)
+{
+    Init();
+    wirrel::ServiceScript& services = wirrel::Simulator().Services();
+    const QString target = ConfigFolder() + QStringLiteral("fetched.pdf");
+
+    services.Push(QStringLiteral("WirrelGetRemoteFile"), {wirrel::kRemoteFileFetched, {}, "%PDF-1.4"});
+    EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("a.pdf"), target),
+              wirrel::kRemoteFileFetched);
+    EXPECT_EQ(ReadFile(target), QByteArray("%PDF-1.4"));
+
+    // The host's other answers come back as they are and write nothing.
+    QFile::remove(target);
+    services.Push(QStringLiteral("WirrelGetRemoteFile"), {500, {}, "x"});
+    EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("a.pdf"), target), 500);
+    EXPECT_FALSE(QFile::exists(target));
+
+    // A fetched file that cannot be written was not fetched.
+    services.Push(QStringLiteral("WirrelGetRemoteFile"), {wirrel::kRemoteFileFetched, {}, "x"});
+    EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("a.pdf"),
+                                  ConfigFolder() + QStringLiteral("no/such/folder/a.pdf")),
+              wirrel::kRemoteFileNotFound);
+
+    QString fetched;
+    services.Push(QStringLiteral("WirrelGetFile"), {1, {}, "KELBFILES"});
+    WirrelGetFile(QStringLiteral("https://kelb.example/KELBFiles.ini"), target, fetched);
+    EXPECT_EQ(fetched, target);
+    EXPECT_EQ(ReadFile(target), QByteArray("KELBFILES"));
+    WirrelGetFile(QStringLiteral("https://kelb.example/KELBFiles.ini"), target, fetched);
+    EXPECT_TRUE(fetched.isEmpty());
+
+    QString stamp;
+    services.Push(QStringLiteral("WirrelGetFileDateTimeString"), {0, QStringLiteral("12/01/2026 10:00:00"), {}});
+    WirrelGetFileDateTimeString(QStringLiteral("https://kelb.example/KELBFiles.ini"), stamp);
+    EXPECT_EQ(stamp, QStringLiteral("12/01/2026 10:00:00"));
+}
+
+TEST_F(WirrelTest, ScriptedAccountingAndSocketCallsAnswerPerCall)
+{
+    Init();
+    wirrel::ServiceScript& services = wirrel::Simulator().Services();
+    const QString table = ConfigFolder() + QStringLiteral("gl.txt");
+    QString errorText;
+
+    services.Push(QStringLiteral("WirrelGetAcctTable"), {0, {}, "GL;1000"});
+    services.Push(QStringLiteral("WirrelGetAcctTable"), {2, QStringLiteral("Unknown table"), {}});
+    EXPECT_EQ(WirrelGetAcctTable(QStringLiteral("KELB0001"), QStringLiteral("GL"), table, errorText, 255), 0);
+    EXPECT_EQ(ReadFile(table), QByteArray("GL;1000"));
+    EXPECT_EQ(WirrelGetAcctTable(QStringLiteral("KELB0001"), QStringLiteral("GL"), table, errorText, 7), 2);
+    EXPECT_EQ(errorText, QStringLiteral("Unknown"));
+    services.Push(QStringLiteral("WirrelGeneratePosting"), {-1, {}, {}});
+    EXPECT_EQ(WirrelGeneratePosting(QStringLiteral("KELB0001"), QStringLiteral("20260102"),
+                                    QStringLiteral("ZZ"), {}, {}, {}, {}, {}, {}, errorText, 255),
+              -1);
+
+    // Writes and reads need an open socket.
+    services.Push(QStringLiteral("WirrelSocketWriteFromFileDelim"), {1, {}, {}});
+    EXPECT_FALSE(WirrelSocketWriteFromFileDelim(table, QStringLiteral("%")));
+    services.Clear();
+    services.Push(QStringLiteral("WirrelSocketOpen"), {1, {}, {}});
+    services.Push(QStringLiteral("WirrelSocketWriteFromFileDelim"), {1, {}, {}});
+    services.Push(QStringLiteral("WirrelSocketReadUntilToFileDelim"), {1, {}, "REPLY"});
+    ASSERT_TRUE(WirrelSocketOpen(QStringLiteral("127.0.0.1"), 9100));
+    EXPECT_TRUE(WirrelSocketWriteFromFileDelim(table, QStringLiteral("%")));
+    EXPECT_EQ(services.LastSocketWrite(), QByteArray("GL;1000%"));
+    const QString reply = ConfigFolder() + QStringLiteral("reply.txt");
+    EXPECT_TRUE(WirrelSocketReadUntilToFileDelim(reply, QStringLiteral("%"), 5, QStringLiteral("^")));
+    EXPECT_EQ(ReadFile(reply), QByteArray("REPLY"));
+    WirrelSocketClose();
+    services.Push(QStringLiteral("WirrelSocketReadUntilToFileDelim"), {1, {}, "REPLY"});
+    EXPECT_FALSE(WirrelSocketReadUntilToFileDelim(reply, QStringLiteral("%"), 5, QStringLiteral("^")));
+}

@@ -1,0 +1,12 @@
+#include "PrintingHelp.h"
+
+#include "env/FileUtils.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+void ShowPrintingHelp(int helpContext)
+{
+    Q_UNUSED(helpContext);
+    if (Global)
+        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+}

@@ -1,0 +1,17 @@
+#include "PrintingWiring.h"
+
+#include "TReportServices.h"
+#include "TfrmPrinterSetup.h"
+
+#include "services/Services.h"
+
+void RegisterPrintingForms(const std::function<void(const QString& formClass, PrintingFormFactory factory)>& add)
+{
+    add(QStringLiteral("TfrmPrinterSetup"), [](QWidget* parent) -> QWidget* { return new TfrmPrinterSetup(parent); });
+}
+
+void InstallPrintingServices()
+{
+    static TReportServices reports;
+    InstallReportServices(&reports);
+}

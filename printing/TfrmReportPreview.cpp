@@ -1,0 +1,337 @@
+#include "TfrmReportPreview.h"
+
+#include "PrintJob.h"
+#include "PrintingHelp.h"
+#include "TKrfDocument.h"
+#include "TZARNPrinterSetting.h"
+
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+
+// The hourglass while a job runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+// One page at the preview's zoom on white paper.
+class TPreviewPageView : public QWidget {
+public:
+    explicit TPreviewPageView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("PageView"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void Show(const rpt::IPageSource* pages, int page, int zoom)
+    {
+        m_pages = pages;
+        m_page = page;
+        m_zoom = zoom;
+        setFixedSize(PixelSize());
+        update();
+    }
+
+    // The page's size in pixels at 100 %.
+    QSizeF FullSize() const
+    {
+        if (m_pages == nullptr || m_pages->PageCount() == 0)
+            return {};
+        return m_pages->PageSize(qMax(0, m_page)) * (logicalDpiX() / kPointsPerInch);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (m_pages != nullptr && m_page >= 0 && m_page < m_pages->PageCount())
+            m_pages->PaintPage(painter, m_page, QRectF(rect()));
+    }
+
+private:
+    QSize PixelSize() const { return (FullSize() * (m_zoom / 100.0)).toSize().expandedTo(QSize(1, 1)); }
+
+    const rpt::IPageSource* m_pages = nullptr;
+    int m_page = 0;
+    int m_zoom = 100;
+};
+
+TfrmReportPreview::TfrmReportPreview(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReportPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(QStringLiteral("Report Preview"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    const auto button = [this, bar](const char* name, const QString& text, const QString& hint,
+                                    void (TfrmReportPreview::*handler)()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this, handler);
+        bar->addWidget(b);
+        return b;
+    };
+    btnZoomPage = button("btnZoomPage", QStringLiteral("Zoom Page"), QStringLiteral("Whole page"),
+                         &TfrmReportPreview::ZoomPageClick);
+    btnPageWidth = button("btnPageWidth", QStringLiteral("Page Width"), QStringLiteral("Page width"),
+                          &TfrmReportPreview::PageWidthClick);
+    btnZoomIn = button("btnZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"), &TfrmReportPreview::ZoomInClick);
+    btnZoomOut = button("btnZoomOut", QStringLiteral("-"), QStringLiteral("Zoom out"),
+                        &TfrmReportPreview::ZoomOutClick);
+    btnPrior = button("btnPrior", QStringLiteral("<"), QStringLiteral("Previous page"), &TfrmReportPreview::PriorClick);
+    lblPage = new QLabel(this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    bar->addWidget(lblPage);
+    btnNext = button("btnNext", QStringLiteral(">"), QStringLiteral("Next page"), &TfrmReportPreview::NextClick);
+    btnPrint = button("btnPrint", QStringLiteral("&P"), QStringLiteral("Print"), &TfrmReportPreview::PrintClick);
+    btnSave = button("btnSave", QStringLiteral("&S"), QStringLiteral("Save"), &TfrmReportPreview::SaveClick);
+    bar->addStretch();
+    btnHelp = button("btnHelp", QStringLiteral("&H"), QStringLiteral("Help"), &TfrmReportPreview::HelpClick);
+    btnClose = button("btnClose", QStringLiteral("&X"), QStringLiteral("Close"), &TfrmReportPreview::CloseClick);
+    layout->addLayout(bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageScroll"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new TPreviewPageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+    resize(800, 900);
+    UpdateControls();
+}
+
+TfrmReportPreview::~TfrmReportPreview() = default;
+
+QWidget* TfrmReportPreview::PageView() const
+{
+    return m_view;
+}
+
+void TfrmReportPreview::AttachReport(rpt::TBandReport& report)
+{
+    WaitCursor wait;
+    m_prepared = report.Prepare();
+    m_printer = report.Printer();
+    m_title = report.ReportTitle();
+    m_file.reset();
+    AttachPages(&m_prepared);
+}
+
+void TfrmReportPreview::AttachFile(std::unique_ptr<TKrfDocument> file, const rpt::TReportPrinter& printer)
+{
+    m_file = std::move(file);
+    m_printer = printer;
+    m_title = m_file ? QFileInfo(m_file->FileName()).completeBaseName() : QString();
+    AttachPages(m_file.get());
+}
+
+void TfrmReportPreview::AttachPages(const rpt::IPageSource* pages)
+{
+    m_pages = pages;
+    m_navigator.Reset(pages ? pages->PageCount() : 0);
+    UpdateControls();
+}
+
+void TfrmReportPreview::showEvent(QShowEvent* event)
+{
+    setWindowTitle(m_caption.isEmpty() ? QStringLiteral("Report Preview") : m_caption);
+    m_navigator.Reset(m_pages ? m_pages->PageCount() : 0);
+    UpdateControls();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TfrmReportPreview::UpdateControls()
+{
+    btnZoomIn->setEnabled(m_navigator.CanZoomIn());
+    btnZoomOut->setEnabled(m_navigator.CanZoomOut());
+    btnPrior->setEnabled(m_navigator.CanPrior());
+    btnNext->setEnabled(m_navigator.CanNext());
+    btnPrint->setEnabled(m_pages != nullptr && m_pages->PageCount() > 0);
+    btnSave->setEnabled(m_pages != nullptr && m_pages->PageCount() > 0);
+    lblPage->setText(m_navigator.PageLabel());
+    m_view->Show(m_pages, m_navigator.Page() - 1, m_navigator.Zoom());
+}
+
+void TfrmReportPreview::ZoomInClick()
+{
+    m_navigator.ZoomIn();
+    UpdateControls();
+}
+
+void TfrmReportPreview::ZoomOutClick()
+{
+    m_navigator.ZoomOut();
+    UpdateControls();
+}
+
+void TfrmReportPreview::PageWidthClick()
+{
+    const QSizeF full = m_view->FullSize();
+    if (full.isEmpty())
+        return;
+    const int width = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width();
+    m_navigator.SetFit(TPreviewNavigator::Fit::PageWidth, int(width * 100.0 / full.width()));
+    UpdateControls();
+}
+
+void TfrmReportPreview::ZoomPageClick()
+{
+    const QSizeF full = m_view->FullSize();
+    if (full.isEmpty())
+        return;
+    const QSize area = m_scroll->viewport()->size();
+    const double zoom = qMin(area.width() * 100.0 / full.width(), area.height() * 100.0 / full.height());
+    m_navigator.SetFit(TPreviewNavigator::Fit::WholePage, int(zoom));
+    UpdateControls();
+}
+
+void TfrmReportPreview::PriorClick()
+{
+    m_navigator.PriorPage();
+    UpdateControls();
+}
+
+void TfrmReportPreview::NextClick()
+{
+    m_navigator.NextPage();
+    UpdateControls();
+}
+
+void TfrmReportPreview::PrintClick()
+{
+    if (m_pages == nullptr)
+        return;
+    btnPrint->setEnabled(false);
+    QString error;
+    bool printed = false;
+    {
+        WaitCursor wait;
+        printed = rpt::PrintPages(*m_pages, m_printer, m_title, &error);
+    }
+    UpdateControls();
+    if (!printed)
+        ShowMessageOk(error, mtError);
+}
+
+void TfrmReportPreview::SaveClick()
+{
+    if (m_pages == nullptr)
+        return;
+    // The program folder's KRF folder; where it does not exist (an installed program's
+    // folder is not the clerk's to write), the saved-report folder of the data root.
+    QString folder;
+    if (KELBApplication) {
+        folder = QDir(KELBApplication->ProgramFolder()).filePath(QStringLiteral("KRF"));
+        if (!QFileInfo(folder).isDir())
+            folder = KELBApplication->KrfFolder();
+    }
+    QFileDialog dialog(this, QStringLiteral("Save Report"), folder, QString::fromLatin1(kReportFileFilter));
+    dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(kReportFileExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    QString error;
+    bool saved = false;
+    {
+        WaitCursor wait;
+        if (m_file) {
+            // A saved report is saved again as it is.
+            QFile::remove(fileName);
+            saved = QFile::copy(m_file->FileName(), fileName);
+            error = QStringLiteral("Unable to write ") + fileName;
+        } else {
+            saved = rpt::WritePdf(*m_pages, fileName, m_title, &error);
+        }
+    }
+    if (!saved)
+        ShowMessageOk(error, mtError);
+}
+
+void TfrmReportPreview::CloseClick()
+{
+    close();
+}
+
+void TfrmReportPreview::HelpClick()
+{
+    ShowPrintingHelp(HelpContext);
+}
+
+void PreviewReport(rpt::TBandReport& report, const QString& caption, bool modal, QWidget* parent)
+{
+    auto* preview = new TfrmReportPreview(parent);
+    preview->SetCaption(caption);
+    preview->AttachReport(report);
+    if (modal)
+        preview->exec();
+    else
+        preview->show();
+}
+
+TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent)
+{
+    QString error;
+    std::unique_ptr<TKrfDocument> file = TKrfDocument::Open(fileName, error);
+    if (!file) {
+        ShowMessageOk(error, mtError);
+        return nullptr;
+    }
+    rpt::TReportPrinter printer;
+    GetPrinterSetting(4)->ApplyToQRPrinter(printer);
+    auto* preview = new TfrmReportPreview(parent);
+    preview->AttachFile(std::move(file), printer);
+    preview->show();
+    return preview;
+}
+
+bool PrintReport(rpt::TBandReport& report)
+{
+    QString error;
+    rpt::TPreparedReport pages;
+    bool printed = false;
+    {
+        WaitCursor wait;
+        pages = report.Prepare();
+        printed = rpt::PrintPages(pages, report.Printer(), report.ReportTitle(), &error);
+    }
+    if (!printed)
+        ShowMessageOk(error, mtError);
+    return printed;
+}
