@@ -26,12 +26,16 @@
 #endif
 
 #ifdef ZARN_HAVE_SETUP_COMPANY
+#include "CompanyReport.h"
 #include "TCompanyMaintenanceServices.h"
 #endif
 
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
+#include "TZARNPrinterSetting.h"
+#include "TfrmReportPreview.h"
+#include "TrptCompanyReport.h"
 #endif
 
 #ifdef ZARN_HAVE_REGISTRATION
@@ -76,6 +80,14 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_PRINTING
     RegisterPrintingForms(RegisterForm);
     InstallPrintingServices();
+#ifdef ZARN_HAVE_SETUP_COMPANY
+    // Company Maintenance prints its company report on the station's default printer.
+    InstallCompanyReportPrinter([](const db::DataSet& company) {
+        TrptCompanyReport report(company);
+        SelectReportPrinter(&report);
+        PrintReport(report);
+    });
+#endif
 #endif
 }
 

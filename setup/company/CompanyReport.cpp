@@ -15,25 +15,6 @@ CompanyReportPrinter& Printer()
 
 } // namespace
 
-bool ReadCompanyReport(TdmMASS& companies, const QString& kelbCode, CompanyReportData& data)
-{
-    db::Table& view = *companies.CompanyFindTbl();
-    const bool wasOpen = view.Active();
-    if (!wasOpen)
-        view.Open();
-    const bool found = view.Locate(QStringLiteral("KELBCode"), {kelbCode});
-    if (found) {
-        auto text = [&view](const char* field) { return view.FieldByName(QLatin1String(field))->AsString(); };
-        data = CompanyReportData{text("KELBCode"), text("DMVCode"), text("Stamp"),    text("Name1"),
-                                 text("Name2"),    text("Address1"), text("Address2"), text("City"),
-                                 text("State"),    text("Zip"),      text("County"),   text("Contact"),
-                                 text("Phone"),    text("PhoneFax")};
-    }
-    if (!wasOpen)
-        view.Close();
-    return found;
-}
-
 void InstallCompanyReportPrinter(CompanyReportPrinter printer)
 {
     Printer() = std::move(printer);
@@ -42,4 +23,20 @@ void InstallCompanyReportPrinter(CompanyReportPrinter printer)
 const CompanyReportPrinter& InstalledCompanyReportPrinter()
 {
     return Printer();
+}
+
+bool PrintCompanyReport(TdmMASS& companies, const QString& kelbCode)
+{
+    if (!Printer())
+        return false;
+    db::Table& view = *companies.CompanyFindTbl();
+    const bool wasOpen = view.Active();
+    if (!wasOpen)
+        view.Open();
+    const bool found = view.Locate(QStringLiteral("KELBCode"), {kelbCode});
+    if (found)
+        Printer()(view);
+    if (!wasOpen)
+        view.Close();
+    return found;
 }

@@ -1,37 +1,21 @@
 #pragma once
-// The company report's data: KELB#, FID, Stamp#, names, addresses, city, state, zip,
-// garage, contact, phone and fax of one company. The report itself is printed by the
-// report subsystem, which installs its printer here; until it does, Company
-// Maintenance's Print button stays disabled.
+// The company report of Company Maintenance. The report itself belongs to the report
+// subsystem, which installs its printer here; until it does, Company Maintenance's Print
+// button stays disabled.
 
 #include <QString>
 #include <functional>
 
 class TdmMASS;
+namespace db {
+class DataSet;
+}
 
-struct CompanyReportData {
-    QString kelbCode;
-    QString fid;
-    QString stamp;
-    QString name1;
-    QString name2;
-    QString address1;
-    QString address2;
-    QString city;
-    QString state;
-    QString zip;
-    QString garage;
-    QString contact;
-    QString phone;
-    QString fax;
-};
-
-// The company of that KELB code, read through the module's scratch view; false when
-// there is none.
-bool ReadCompanyReport(TdmMASS& companies, const QString& kelbCode, CompanyReportData& data);
-
-// Asks for the printer and copies (the shared print dialog) and prints the report on the
-// Windows default printer of section "PELLOX".
-using CompanyReportPrinter = std::function<void(const CompanyReportData& data)>;
+// Prints the company report of the company row the dataset stands on.
+using CompanyReportPrinter = std::function<void(const db::DataSet& company)>;
 void InstallCompanyReportPrinter(CompanyReportPrinter printer);
 const CompanyReportPrinter& InstalledCompanyReportPrinter();
+
+// Finds the company of that KELB code in the module's scratch view and prints its report
+// through the installed printer; false when there is no printer or no such company.
+bool PrintCompanyReport(TdmMASS& companies, const QString& kelbCode);

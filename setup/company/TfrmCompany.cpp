@@ -561,10 +561,7 @@ void TfrmCompany::btnDeleteClick()
 
 void TfrmCompany::btnPrintClick()
 {
-    const CompanyReportPrinter& printer = InstalledCompanyReportPrinter();
-    CompanyReportData data;
-    if (printer && ReadCompanyReport(m_companies, edtKELBCode->text().trimmed().toUpper(), data))
-        printer(data);
+    PrintCompanyReport(m_companies, edtKELBCode->text().trimmed().toUpper());
 }
 
 void TfrmCompany::btnLocationClick()

@@ -2,11 +2,14 @@
 // rules of saving, the refusals, New, Delete and the reused company id.
 
 #include "ComboPick.h"
+#include "CompanyReport.h"
 #include "CompanyTest.h"
 #include "ModalDriver.h"
 #include "TCompanyMaintenanceServices.h"
 #include "TfrmCompany.h"
 #include "data/TdmMASS.h"
+#include "db/DataSet.h"
+#include "db/Field.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
@@ -204,6 +207,27 @@ TEST_F(CompanyFormTest, AChangeIsOfferedForSavingBeforeMovingOn)
     Click(form, "cmdNext");
     EXPECT_EQ(Find<QLineEdit>(form, "edtKELBCode")->text(), QStringLiteral("KELB0002"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Contact FROM MACOMPNY WHERE CompanyId = 1")), QStringList{QStringLiteral("PAT")});
+}
+
+TEST_F(CompanyFormTest, PrintHandsTheShownCompanyToTheReportPrinterOnceOneIsInstalled)
+{
+    AddCompany(1, QStringLiteral("FIRST"), QStringLiteral("KELB0001"));
+    AddCompany(2, QStringLiteral("SECOND"), QStringLiteral("KELB0002"));
+    {
+        TfrmCompany& form = Show();
+        EXPECT_FALSE(Find<QPushButton>(form, "btnPrint")->isEnabled()) << "no report printer yet";
+        m_form.reset();
+    }
+    QStringList printed;
+    InstallCompanyReportPrinter([&printed](const db::DataSet& company) {
+        printed.append(company.FindField(QStringLiteral("KELBCode"))->AsString() + QLatin1Char(' ') +
+                       company.FindField(QStringLiteral("Name1"))->AsString());
+    });
+    TfrmCompany& form = Show();
+    Click(form, "cmdNext");
+    Click(form, "btnPrint");
+    InstallCompanyReportPrinter(nullptr);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("KELB0002 SECOND")});
 }
 
 } // namespace
