@@ -19,6 +19,7 @@
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
 #include "TProgramRegistrationFamilies.h"
+#include "SalvageEntryWiring.h"
 #include "TitleEntryWiring.h"
 #endif
 
@@ -33,6 +34,9 @@ void WireSubsystems()
         TFormRegistry::Register(formClass, std::move(factory));
     });
     RegisterTitleEntryForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+    RegisterSalvageEntryForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
         TFormRegistry::Register(formClass, std::move(factory));
     });
     static TProgramRegistrationFamilies families;

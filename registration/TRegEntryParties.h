@@ -60,8 +60,9 @@ public:
     // FID number. Must be 9 characters long.") refuses a non-empty number shorter than 9.
     static int FIDError(const QString& text);
 
-    // Entry 1..8 into its panel's controls (8 into the garage panel owner 1's type
-    // chooses); any other number: all, in order 1..8.
+    // Entry 1..9 into its panel's controls (8 into the garage panel owner 1's type
+    // chooses; 9 the salvage title's alternate mailing address with its mailing type);
+    // any other number: all, in order 1..9. A panel the window lacks is passed over.
     void ShowAddress(int entry);
     // The reverse: the panel's controls into the set, same numbering and order.
     void StoreAddress(int entry);

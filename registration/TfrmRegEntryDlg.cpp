@@ -384,10 +384,14 @@ void TfrmRegEntryDlg::Loaded()
 void TfrmRegEntryDlg::FillPickLists()
 {
     const QString companyType = CompanyType();
-    FillEntryCodeCombos(*m_form, [&companyType](const TEntryControlDef& control) {
-        // The tax exemptions a company may grant depend on its type.
+    const bool salvage = SalvageTitle();
+    FillEntryCodeCombos(*m_form, [&companyType, salvage](const TEntryControlDef& control) {
+        // The tax exemptions a company may grant depend on its type (every salvage title
+        // takes the first list, which holds its "A").
         if (control.field != QLatin1String("TaxExemptCode"))
             return control.variant;
+        if (salvage)
+            return 1;
         if (companyType == QLatin1String("B") || companyType == QLatin1String("I"))
             return 1;
         return companyType == QLatin1String("L") ? 3 : 2;
