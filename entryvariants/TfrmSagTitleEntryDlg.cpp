@@ -60,14 +60,9 @@ TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
     ActiveMark() = false;
     RegisterSalvageHandlers();
 
-    // What creation adds to the registration window's: the closed controls, the sale type
-    // of a salvage yard, the brands of the row, then the screen state with the salvage
-    // rules in force.
+    // What creation adds to the registration window's: the closed controls, the brands of
+    // the row, then the screen state with the salvage rules in force.
     SetControlsEnabled(kNeverEnabled + kSecondaries, false);
-    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty()
-        && CompanyField(QStringLiteral("Type")) == QLatin1String("S")) {
-        SetText(QStringLiteral("DealerSale"), QStringLiteral("C"));
-    }
     ShowBrands();
     RefreshScreenState();
 }

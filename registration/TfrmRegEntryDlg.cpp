@@ -360,8 +360,11 @@ void TfrmRegEntryDlg::FormCreate()
     ApplyLesseePageRule();
 
     // 9. the sale type; an empty one is a dealer sale unless the company is an importer
-    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty() && CompanyType() != QLatin1String("I"))
-        SetText(QStringLiteral("DealerSale"), QStringLiteral("D"));
+    // (a salvage title's is a company sale, and only for a salvage yard)
+    const QString emptySaleType = SalvageTitle() ? (CompanyType() == QLatin1String("S") ? QStringLiteral("C") : QString())
+                                                 : (CompanyType() != QLatin1String("I") ? QStringLiteral("D") : QString());
+    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty() && !emptySaleType.isEmpty())
+        SetText(QStringLiteral("DealerSale"), emptySaleType);
     ShowStatusFields();
 
     // 10. the codes of the row into the code combos, then the exit rules of the body,

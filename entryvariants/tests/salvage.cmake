@@ -10,3 +10,12 @@ zarn_add_test(entryvariants_salvage_wizard_tests
           ${CMAKE_CURRENT_LIST_DIR}/TestTfrmSagWizard.cpp
   LIBS entryvariants zarn_enctestsupport)
 target_include_directories(entryvariants_salvage_wizard_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests)
+
+zarn_add_test(entryvariants_salvage_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/TransmitTest.h
+          ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/TransmitTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/RegEntryDlgTest.h
+          ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/RegEntryDlgTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestTfrmSagTitleEntryDlg.cpp
+  LIBS entryvariants zarn_enctestsupport kelbhostsim_regt)
+target_include_directories(entryvariants_salvage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests)
