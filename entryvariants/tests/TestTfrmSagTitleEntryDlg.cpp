@@ -82,47 +82,14 @@ protected:
         all += values;
         AddRegistration(control, all);
     }
-    TfrmSagTitleEntryDlg& OpenSalvage()
-    {
-        delete m_dialog.data();
-        auto* dialog = new TfrmSagTitleEntryDlg();
-        m_dialog = dialog;
-        m_dialog->resize(1000, 800);
-        return *dialog;
-    }
+    TfrmSagTitleEntryDlg& OpenSalvage() { return OpenAs<TfrmSagTitleEntryDlg>(); }
     TfrmSagTitleEntryDlg& ShowSalvage()
     {
-        TfrmSagTitleEntryDlg& dialog = OpenSalvage();
-        dialog.show();
-        dialog.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        TfrmSagTitleEntryDlg& dialog = ShowAs<TfrmSagTitleEntryDlg>();
         Settle();
         return dialog;
     }
-    bool Enabled(const char* name) const
-    {
-        QWidget* widget = Control(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget && widget->isEnabled();
-    }
     QString Shown(const char* name) const { return m_dialog->Form().Value(QString::fromLatin1(name)); }
-    static QStringList CodesOf(const QComboBox* box)
-    {
-        QStringList codes;
-        for (int i = 0; box && i < box->count(); ++i) {
-            const QString code = box->itemText(i).section(QLatin1Char('|'), -1);
-            if (!code.isEmpty())
-                codes << code;
-        }
-        return codes;
-    }
-    QStringList Codes(const char* combo) const { return CodesOf(qobject_cast<QComboBox*>(Control(combo))); }
-    QString Stored(const QString& control, const char* column) const
-    {
-        return Rows(QStringLiteral("SELECT COALESCE(%1, '') FROM MAREGT WHERE Control = '%2'")
-                        .arg(QString::fromLatin1(column), control))
-            .value(0);
-    }
     // Reads the stored row back as the current row of the module.
     void ReadBack(const QString& control)
     {
@@ -560,7 +527,7 @@ TEST_F(SagTitleEntryDlgTests, NewSavesAndGoesOnWithANewSalvageTitleFromTheSalvag
     QTest::mouseClick(dialog.btnNew, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(wizard.AllStepsRun());
-    EXPECT_EQ(Stored(QStringLiteral("N0001"), "VehModel"), "CIVIC");
+    EXPECT_EQ(StoredColumn(QStringLiteral("N0001"), "VehModel"), "CIVIC");
     EXPECT_EQ(Value("Control"), "N0002");
     EXPECT_EQ(Value("TransType"), "LS");
     EXPECT_EQ(dialog.osfControl->text(), QStringLiteral("N0002"));
