@@ -249,7 +249,8 @@ QStringList TRegEntryParties::Owner1IndividualControls() const
     AddName(names, ControlOfField(QStringLiteral("Owner1FirstName")));
     AddName(names, ControlOfField(QStringLiteral("Owner1MiddleName")));
     AddName(names, ControlOfField(QStringLiteral("Owner1DOBCalc")));
-    AddName(names, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
+    if (addOwnerWithOwner1)
+        AddName(names, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
     if (updateAddressWithOwner1)
         AddName(names, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
     return names;
@@ -512,8 +513,10 @@ void TRegEntryParties::EnableLessee2Individual()
 void TRegEntryParties::ResetOwner1Individual()
 {
     if (!RowBrowsing()) {
-        for (const char* field : {"Owner1FirstName", "Owner1MiddleName", "Owner1DLState", "Owner1Suffix", "Owner1Add"})
+        for (const char* field : {"Owner1FirstName", "Owner1MiddleName", "Owner1DLState", "Owner1Suffix"})
             SetFieldText(QString::fromLatin1(field), QString());
+        if (addOwnerWithOwner1)
+            SetFieldText(QStringLiteral("Owner1Add"), QString());
         SetFieldText(QStringLiteral("AddrChange"), QStringLiteral("N"));
         for (const char* field : {"Owner1DL", "Owner1DOBCalc", "Owner1ID"})
             ClearField(QString::fromLatin1(field));
@@ -524,7 +527,8 @@ void TRegEntryParties::ResetOwner1Individual()
     }
     for (const char* field : {"Owner1DL", "Owner1FirstName", "Owner1MiddleName", "Owner1DOBCalc"})
         SetControl(ControlOfField(QString::fromLatin1(field)), QString());
-    Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
+    if (addOwnerWithOwner1)
+        Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
     m_form.SetControlsEnabled(Owner1IndividualControls(), false);
 }
 

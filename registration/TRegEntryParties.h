@@ -119,6 +119,10 @@ public:
     // them, enabled with them). A title-only window keeps it apart: its box stays enabled
     // and only follows AddrChange.
     bool updateAddressWithOwner1 = true;
+    // Likewise Add Owner: a salvage title's owner is a business whose type the clerk
+    // cannot change, and Add Owner is what opens its addresses; it stays open and keeps
+    // its mark when the individual fields are reset.
+    bool addOwnerWithOwner1 = true;
 
     // The controls these routines enable and disable, by name (for the dialog's own
     // enabling rules). Party controls are found in the form's definition by the row

@@ -587,6 +587,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
         [] { return dmPELLOXRegt->Addresses(); });
     m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
     m_parties->updateAddressWithOwner1 = !TitleOnly();
+    m_parties->addOwnerWithOwner1 = !SalvageTitle();
     m_parties->RegisterHandlers();
     // The VIN fields' handlers; the form owns the object.
     (new TRegEntryVin(*m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); }))->RegisterHandlers();

@@ -409,6 +409,28 @@ TEST_F(SagTitleEntryDlgTests, StoredBrandsDecideTheSecondaryBrandsOnOpening)
     EXPECT_FALSE(Enabled("dblcbSecBrand"));
 }
 
+// --- the owner ------------------------------------------------------------------------------
+
+TEST_F(SagTitleEntryDlgTests, AddOwnerOpensTheBusinessOwnersAddressesAndKeepsItsMark)
+{
+    AddSalvage(QStringLiteral("W0001"), {{"Owner1Type", "C"}, {"Owner1LastName", "BAY STATE MUTUAL"}});
+    ShowSalvage();
+    EXPECT_FALSE(Enabled("odsfOwner1FirstName"));
+    EXPECT_FALSE(Enabled("odsfDwellAddr1"));
+    ASSERT_TRUE(Enabled("cbAddOwner1"));
+    auto* add = qobject_cast<QCheckBox*>(Control("cbAddOwner1"));
+    QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(6, add->height() / 2));
+    Settle();
+    EXPECT_EQ(Value("Owner1Add"), "A");
+    EXPECT_TRUE(Enabled("odsfDwellAddr1"));
+    EXPECT_TRUE(Enabled("odsfOwnerAddr1"));
+    // Another refresh of the business owner's fields leaves the mark and the addresses open.
+    m_dialog->RefreshScreenState();
+    EXPECT_TRUE(add->isChecked());
+    EXPECT_EQ(Value("Owner1Add"), "A");
+    EXPECT_TRUE(Enabled("odsfDwellAddr1"));
+}
+
 // --- Finish ---------------------------------------------------------------------------------
 
 TEST_F(SagTitleEntryDlgTests, FinishPacksOwnerOneAndKeepsTheContact)

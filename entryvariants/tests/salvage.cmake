@@ -19,3 +19,13 @@ zarn_add_test(entryvariants_salvage_tests
           ${CMAKE_CURRENT_LIST_DIR}/TestTfrmSagTitleEntryDlg.cpp
   LIBS entryvariants zarn_enctestsupport kelbhostsim_regt)
 target_include_directories(entryvariants_salvage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests)
+
+zarn_add_test(entryvariants_mainroad_salvage_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../app/tests/GuiTestBase.h
+          ${CMAKE_CURRENT_LIST_DIR}/../../app/tests/GuiTestBase.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/../../app/tests/MainRoadTest.h
+          ${CMAKE_CURRENT_LIST_DIR}/../../app/tests/MainRoadTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestMainRoadSalvage.cpp
+  LIBS pelloxapp demoseed wirrel
+  LABELS app)
+target_include_directories(entryvariants_mainroad_salvage_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../app/tests)
