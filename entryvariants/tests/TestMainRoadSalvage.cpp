@@ -6,9 +6,7 @@
 // host inside the program: the row comes back complete with the title fee and no plate.
 
 #include "ComboPick.h"
-#include "DemoSeed.h"
 #include "MainRoadTest.h"
-#include "ProgramWiring.h"
 #include "TPelloxMain.h"
 
 #include "SalvageEntryWiring.h"
@@ -20,13 +18,7 @@
 
 #include "data/TdmMASS.h"
 #include "db/Database.h"
-#include "db/Field.h"
-#include "db/Query.h"
-#include "db/Table.h"
 #include "env/TKELBApplication.h"
-#include "records/TBlobAddress.h"
-#include "session/Clock.h"
-#include "session/SessionState.h"
 #include "ui/PromptService.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -36,7 +28,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextStream>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -50,49 +41,22 @@ class MainRoadSalvageTest : public MainRoadTest {
 protected:
     MainRoadSalvageTest() : MainRoadTest(QStringLiteral("TfrmSagTitleEntryDlg")) {}
 
-    static QString Stored(const QString& control, const char* column)
+    // The seeded dealership run as a salvage yard, with a contact person of its own.
+    void LogOnAsSalvageYard()
     {
-        db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
-                    QStringLiteral("SELECT %1 FROM MAREGT WHERE Control = ?").arg(QString::fromLatin1(column)));
-        q.SetParam(0, control);
-        q.Open();
-        return q.Eof() ? QStringLiteral("<no row>") : q.FieldByName(QString::fromLatin1(column))->AsString();
-    }
-
-    // The seeded dealership run as a salvage yard, the demo clerk logged on, the list open.
-    void LogOnToTheList()
-    {
-        Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-        QString added;
-        QString errors;
-        {
-            QTextStream report(&added);
-            QTextStream problems(&errors);
-            ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
-        }
-        WireSubsystems();
-        TPelloxMain& window = CreateMainWindow();
-        ASSERT_FALSE(window.StartupFailed());
-        db::Database::ForFolder(KELBApplication->DataFolder())
-            ->Execute(QStringLiteral("UPDATE MACOMPNY SET Type = 'S', Contact = 'PAT KELLY', Email = 'PAT@YARD.COM', "
-                                     "PhoneType = 'WORK', Phone = '9785550100'"));
-        if (dmMASS->CompanyMainTbl()->Active())
-            dmMASS->CompanyMainTbl()->Refresh();
-        ActivateLoggingOn();
-        ASSERT_TRUE(LoggedOn);
-        window.resize(1200, 900);
-        window.show();
-        Activate();
-        m_prompts->Clear();
-        window.Action(QStringLiteral("actRegistration"))->trigger();
-        Settle();
-        ASSERT_NE(List(), nullptr);
+        LogOnToTheList([] {
+            db::Database::ForFolder(KELBApplication->DataFolder())
+                ->Execute(QStringLiteral("UPDATE MACOMPNY SET Type = 'S', Contact = 'PAT KELLY', "
+                                         "Email = 'PAT@YARD.COM', PhoneType = 'WORK', Phone = '9785550100'"));
+            if (dmMASS->CompanyMainTbl()->Active())
+                dmMASS->CompanyMainTbl()->Refresh();
+        });
     }
 };
 
 TEST_F(MainRoadSalvageTest, ASalvageTitleGoesFromLogonThroughTheListSalvageWizardAndSalvageWindowToComplete)
 {
-    LogOnToTheList();
+    LogOnAsSalvageYard();
     ASSERT_FALSE(HasFatalFailure());
     TfrmRegistrationsSel* list = List();
     // A salvage yard enters salvage titles, not registrations or title-only transactions.
@@ -198,8 +162,8 @@ TEST_F(MainRoadSalvageTest, ASalvageTitleGoesFromLogonThroughTheListSalvageWizar
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TfrmSagTitleEntryDlg::Current(), nullptr);
     EXPECT_EQ(Prompts(), QString());
-    EXPECT_EQ(Stored(QStringLiteral("A0001"), "TransType"), "LS");
-    EXPECT_EQ(Stored(QStringLiteral("A0001"), "Owner2Email"), "PAT@YARD.COM");
+    EXPECT_EQ(StoredColumn(QStringLiteral("A0001"), "TransType"), "LS");
+    EXPECT_EQ(StoredColumn(QStringLiteral("A0001"), "Owner2Email"), "PAT@YARD.COM");
     ASSERT_EQ(ListedRows().size(), 1);
 
     // Reopened from the list: a row of type "LS" comes to the salvage window, the
