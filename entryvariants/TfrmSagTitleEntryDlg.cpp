@@ -109,6 +109,7 @@ void TfrmSagTitleEntryDlg::RegisterSalvageHandlers()
     form.SetHandler(QStringLiteral("PnlSagBrangExit"), guarded([this] { PnlSagBrangExit(); }));
     form.SetHandler(QStringLiteral("cbAltMailAddrClick"), guarded([this] { cbAltMailAddrClick(); }));
     form.SetHandler(QStringLiteral("btnAltMailAddrEditClick"), guarded([this] { btnAltMailAddrEditClick(); }));
+    form.SetHandler(QStringLiteral("dblcbOwner1TypeChange"), guarded([this] { dblcbOwner1TypeChange(); }));
 
     if (auto* inquiries = findChild<TRegEntryInquiries*>()) {
         inquiries->beforeVehicleAnswer = [this](const QHash<QString, QString>& answer) {
@@ -175,6 +176,23 @@ void TfrmSagTitleEntryDlg::PnlSagBrangExit()
             TSagTitleRules::PrimaryBrandColumn(form.Value(kPrimary), form.Value(kSecondaries.at(0))));
     SetText(QStringLiteral("SalvageBrand2"),
             TSagTitleRules::SecondaryBrandColumn(form.Value(kSecondaries.at(1)), form.Value(kSecondaries.at(2))));
+}
+
+// --- owner type -----------------------------------------------------------------------------
+
+void TfrmSagTitleEntryDlg::dblcbOwner1TypeChange()
+{
+    // The type arrives through the row only (a pick, an inquiry, a template): there is no
+    // second owner, lessee or tax exemption to go with it.
+    if (!Editing())
+        return;
+    const QString type = Form().Value(QStringLiteral("dblcbOwner1Type"));
+    if (type == QLatin1String("C") || type == QLatin1String("F") || type == QLatin1String("L")) {
+        Parties().ResetOwner1Individual();
+        LoadAddCheckBoxes();
+    } else {
+        Parties().EnableOwner1Individual();
+    }
 }
 
 // --- alternate mailing address --------------------------------------------------------------

@@ -46,6 +46,8 @@ public:
     void PnlSagBrangExit();
     void cbAltMailAddrClick();
     void btnAltMailAddrEditClick();
+    // The owner type changed through the row: the business fields rule, nothing more.
+    void dblcbOwner1TypeChange();
     // Shows a brand pair column in two brand combos.
     void ShowBrandPair(const QString& value, const QString& first, const QString& second);
 

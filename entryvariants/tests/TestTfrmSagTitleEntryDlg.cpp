@@ -431,6 +431,23 @@ TEST_F(SagTitleEntryDlgTests, AddOwnerOpensTheBusinessOwnersAddressesAndKeepsIts
     EXPECT_TRUE(Enabled("odsfDwellAddr1"));
 }
 
+TEST_F(SagTitleEntryDlgTests, AnOwnerTypeArrivingThroughTheRowBringsNoLeaseOrExemptionRules)
+{
+    AddSalvage(QStringLiteral("W0002"), {{"Owner1Type", "C"}, {"Owner2FirstNameHost", "BOB"}, {"Owner2LastNameHost", "ROE"}});
+    ShowSalvage();
+    for (const char* type : {"L", "I", "C"}) {
+        SCOPED_TRACE(type);
+        m_dialog->SetText(QStringLiteral("Owner1Type"), QString::fromLatin1(type));
+        Settle();
+        EXPECT_TRUE(m_prompts->Texts().isEmpty());
+        EXPECT_EQ(Value("TaxExemptCode"), "A");
+        EXPECT_FALSE(Enabled("dblcbTaxExCode"));
+        EXPECT_EQ(Value("Owner2LastNameHost"), "ROE");
+        EXPECT_EQ(Enabled("odsfOwner1FirstName"), *type == 'I');
+        EXPECT_TRUE(Enabled("cbAddOwner1"));
+    }
+}
+
 // --- Finish ---------------------------------------------------------------------------------
 
 TEST_F(SagTitleEntryDlgTests, FinishPacksOwnerOneAndKeepsTheContact)
