@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -494,6 +495,23 @@ TEST_F(SagTitleEntryDlgTests, FinishPacksOwnerOneAndKeepsTheContact)
         EXPECT_EQ(Value("TransType"), "LS");
         EXPECT_EQ(Value("DealerNbr"), "D1234");
     }
+}
+
+TEST_F(SagTitleEntryDlgTests, ValidateStartsAtTheFirstFieldOfThePage)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"odsfVehModel", "dblcbVehType"}, {"odsfOwner1Email", "odsfOwner1FID"}};
+    AddSalvage(QStringLiteral("F0001"), {{"Owner1Type", "C"}});
+    TfrmSagTitleEntryDlg& dialog = ShowSalvage();
+    for (const auto& [from, first] : pages) {
+        SCOPED_TRACE(first);
+        EnterControl(from);
+        QTest::mouseClick(dialog.btnValidate, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(Focused(), QString::fromLatin1(first));
+    }
+    // The fixture's row lacks what a salvage title needs: the messages say so.
+    EXPECT_GT(dialog.lbMessages->count(), 0);
 }
 
 // --- the seller from a vehicle inquiry ------------------------------------------------------
