@@ -41,6 +41,7 @@
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
+#include "SalvageEntryWiring.h"
 #include "TitleEntryWiring.h"
 #endif
 
@@ -71,6 +72,7 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms(RegisterForm);
     RegisterTitleEntryForms(RegisterForm);
+    RegisterSalvageEntryForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
 #endif

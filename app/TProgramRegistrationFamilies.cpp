@@ -1,5 +1,6 @@
 #include "TProgramRegistrationFamilies.h"
 
+#include "SalvageEntryWiring.h"
 #include "TitleEntryWiring.h"
 #include "TDealImport.h"
 #include "TfrmRegistrationsSel.h"
@@ -47,12 +48,14 @@ bool TProgramRegistrationFamilies::ShowRegthWizard()
 
 bool TProgramRegistrationFamilies::SagWizardAvailable() const
 {
-    return false;
+    return true;
 }
 
-bool TProgramRegistrationFamilies::ShowSagWizard(QString&)
+bool TProgramRegistrationFamilies::ShowSagWizard(QString& lastTemplateName)
 {
-    return false;
+    // On OK the new salvage title is the current row of the shared cursor; the list puts
+    // it into edit state and opens the salvage entry window on it.
+    return RunSalvageWizard(lastTemplateName);
 }
 
 // ---------------------------------------------------------------------------------------

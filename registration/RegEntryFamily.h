@@ -7,4 +7,8 @@
 enum class TRegEntryFamily {
     Registration,
     TitleOnly,
+    // A salvage title ("LS") is a title too: everything said of TitleOnly holds for it,
+    // and it packs only owner 1 for the host, since its second-party host columns hold
+    // the contact person.
+    SalvageTitle,
 };

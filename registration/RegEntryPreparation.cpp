@@ -104,14 +104,36 @@ QString Mark(bool checked)
     return checked ? QStringLiteral("A") : QString();
 }
 
+// Owner 1 alone, for a salvage title: the second party's host columns hold its contact
+// person and stay as they are; a leasing company is identified by nothing the host takes.
+void PackOwner1ForHost(db::DataSet& row, bool added, const QString& owner1)
+{
+    SetText(row, "Owner1Add", Mark(added));
+    ClearField(row, "Owner1ID");
+    ClearField(row, "Owner1DLStSSNHost");
+    if (owner1 == QLatin1String("C") || owner1 == QLatin1String("F")) {
+        CopyText(row, "Owner1FID", "Owner1ID");
+    } else if (owner1 == QLatin1String("I")) {
+        CopyText(row, "Owner1DL", "Owner1ID");
+        CopyText(row, "Owner1Add", "Owner1AddHost");
+        SetText(row, "Owner1DLStSSNHost", Text(row, "Owner1DLState") + Text(row, "Owner1FID"));
+    }
+}
+
 } // namespace
 
 // --- preparation steps ---
 
-void ComputeTaxableAmount(db::DataSet& row)
+void ComputeTaxableAmount(db::DataSet& row, TRegEntryFamily family)
 {
     row.Edit();
     const Currency amount = TaxableAmount(row).value_or(Currency());
+    if (family == TRegEntryFamily::SalvageTitle) {
+        // A salvage title knows no "O" exemption; trade allowances above the price leave
+        // nothing to tax rather than a negative amount.
+        row.FieldByName(QStringLiteral("VehTaxableAmt"))->SetAsCurrency(amount > Currency() ? amount : Currency());
+        return;
+    }
     db::Field* taxable = row.FieldByName(QStringLiteral("VehTaxableAmt"));
     db::Field* exemption = row.FieldByName(QStringLiteral("TaxExemptCode"));
     if (amount > Currency()) {
@@ -188,6 +210,10 @@ TPartyTypes PartyTypesOfRow(const db::DataSet& row)
 void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types,
                         TRegEntryFamily family)
 {
+    if (family == TRegEntryFamily::SalvageTitle) {
+        PackOwner1ForHost(row, marks.owner1, types.owner1);
+        return;
+    }
     const bool lessees = family != TRegEntryFamily::TitleOnly;
     SetText(row, "Owner1Add", Mark(marks.owner1));
     SetText(row, "Owner2Add", Mark(marks.owner2));
@@ -248,10 +274,13 @@ void PrepareRegtRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& dmv
                        const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount,
                        TRegEntryFamily family)
 {
-    const bool title = family == TRegEntryFamily::TitleOnly;
-    ComputeTaxableAmount(row);
+    const bool title = family != TRegEntryFamily::Registration;
+    ComputeTaxableAmount(row, family);
     SetDealerAndOwnerCount(row, dmvCode);
-    SetLienCount(row);
+    // A salvage title's Lien1Name and Lien2Name are its contact's and alternate address's
+    // companies, not lienholders.
+    if (family != TRegEntryFamily::SalvageTitle)
+        SetLienCount(row);
     if (withLesseeCount && !title)
         SetLesseeCount(row);
     SetHostVehicleFields(row, tbls);
@@ -365,7 +394,10 @@ QString RequiredDocTypes(const db::DataSet& row)
 
 QStringList FirstControlsOfPage(const QString& pageCaption, TRegEntryFamily family)
 {
-    if (family == TRegEntryFamily::TitleOnly) {
+    // A salvage title's owner type is not the clerk's to choose.
+    if (family == TRegEntryFamily::SalvageTitle && pageCaption == QLatin1String("Owner"))
+        return {QStringLiteral("odsfOwner1FID")};
+    if (family != TRegEntryFamily::Registration) {
         if (pageCaption == QLatin1String("Lien"))
             return {QStringLiteral("dblcLien1Code")};
         if (pageCaption == QLatin1String("Plate/Fees"))

@@ -35,8 +35,9 @@ class Table;
 // Puts the row into edit state (nothing when it is already being edited or inserted);
 // VehTaxableAmt := VehSalesPrice - (TradeIn2Amt + TradeInAmt) in currency arithmetic (an
 // overflow gives 0). A result above zero empties a TaxExemptCode of "O"; otherwise
-// VehTaxableAmt := 0 and an empty TaxExemptCode becomes "O".
-void ComputeTaxableAmount(db::DataSet& row);
+// VehTaxableAmt := 0 and an empty TaxExemptCode becomes "O". A salvage title keeps the
+// amount when above zero and 0 otherwise, and leaves TaxExemptCode alone.
+void ComputeTaxableAmount(db::DataSet& row, TRegEntryFamily family = TRegEntryFamily::Registration);
 
 // DealerNbr := dmvCode (the main company's DMVCode, see MainCompanyDMVCode); NumOwners :=
 // the number of non-empty Owner1LastName / Owner2LastName as a digit ("0", "1", "2").
@@ -98,6 +99,9 @@ TPartyTypes PartyTypesOfRow(const db::DataSet& row);
 // A title-only row (family TitleOnly) has no lessees: step 1 leaves Lessee1Add and
 // Lessee2Add, step 2 Lessee1ID as they are, and an owner 1 of type "L" (the leasing
 // company) gets nothing more: Owner1ID stays empty and there is no second party.
+// A salvage title (SalvageTitle) packs owner 1 alone: Owner1Add, Owner1ID (the FID of a
+// "C" or "F", the licence of an "I") and for an "I" Owner1AddHost and Owner1DLStSSNHost;
+// no other column is touched (its second-party host columns hold the contact person).
 void PackPartiesForHost(db::DataSet& row, const TPartyAddMarks& marks, const TPartyTypes& types,
                         TRegEntryFamily family = TRegEntryFamily::Registration);
 
@@ -108,7 +112,7 @@ void SetRmvPlateType(db::DataSet& row, TdmPELLOXTbls& tbls);
 
 // The seven steps in order; withLesseeCount false leaves out SetLesseeCount (Transmit).
 // A title-only row takes neither SetLesseeCount nor SetRmvPlateType and packs its parties
-// as a title (PackPartiesForHost).
+// as a title (PackPartiesForHost); a salvage title also leaves out SetLienCount.
 void PrepareRegtRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& dmvCode,
                        const TPartyAddMarks& marks, const TPartyTypes& types, bool withLesseeCount,
                        TRegEntryFamily family = TRegEntryFamily::Registration);

@@ -197,8 +197,13 @@ void TRegEntryInquiries::TVehInq(const QString& vin, int mode)
                 const QString status = answer.value(QStringLiteral("Status"));
                 if (status == QLatin1String("1"))
                     ShowMessageOk(QStringLiteral("No Records Found"), mtInformation);
-                else if (status == QLatin1String("0"))
+                else if (status == QLatin1String("0")) {
+                    if (beforeVehicleAnswer)
+                        beforeVehicleAnswer(answer);
                     ApplyVehicleAnswer();
+                    if (afterVehicleAnswer)
+                        afterVehicleAnswer(answer);
+                }
             }
         }
     } catch (const std::exception&) {

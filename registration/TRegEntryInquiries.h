@@ -21,8 +21,11 @@
 //   auto* inquiries = new TRegEntryInquiries(dialog);   // the dialog owns it
 //   inquiries->RegisterHandlers();
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class TfrmRegEntryDlg;
 
@@ -46,6 +49,10 @@ public:
     // fields, Lien1EntityKey and Owner2LastName (the owner's name without the licence
     // number); any other status, or no answer row, changes nothing.
     void TVehInq(const QString& vin, int mode);
+    // What another family's window adds to an applied answer (Status "0"), given the
+    // answer row's columns: before the vehicle values are written and after them.
+    std::function<void(const QHash<QString, QString>& answer)> beforeVehicleAnswer;
+    std::function<void(const QHash<QString, QString>& answer)> afterVehicleAnswer;
 
     // --- trade-in inquiries ---
     void btnVINInqClick();   // trade-in 1: TradeInVIN into TradeInMake, TradeInBody, TradeInYear

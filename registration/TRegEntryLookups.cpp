@@ -29,6 +29,8 @@ constexpr ZipPanel kZipPanels[] = {
     {"dblcbLien1Zip", "odsfLien1City", "dblcbLien1State", true},
     {"dblcbLien2Zip", "odsfLien2City", "dblcbLien2State", true},
     {"dblcbSellerZip", "odsfSellerCity", "dblcbSellerState", true},
+    // The salvage title's alternate mailing address.
+    {"dblcbAltZip", "dblcbAltCity", "dblcbAltState", true},
 };
 
 const ZipPanel* PanelOfZip(const QString& zipControl)
@@ -60,6 +62,7 @@ void TRegEntryLookups::RegisterHandlers()
         {"dblcbLesseeZipExit", "dblcbLesseeResZip"},    {"dblcbLesseeMailZipExit", "dblcbLesseeMailZip"},
         {"dblcbLesseeGarZipExit", "dblcbLesseeGarZip"}, {"dblcbLien1ZipExit", "dblcbLien1Zip"},
         {"dblcbLien2ZipExit", "dblcbLien2Zip"},         {"dblcbSellerZipExit", "dblcbSellerZip"},
+        {"dblcbAltZipExit", "dblcbAltZip"},
     };
     for (const Binding& b : bindings) {
         const QString zip = QString::fromLatin1(b.zip);
@@ -104,7 +107,9 @@ bool TRegEntryLookups::ZipExit(const QString& zipControlName)
     state.SetText(m_form.Value(stateName));
     if (!dmPELLOXTbls->FillFromZipCode(zip, &city, nullptr, &state)) {
         if (panel->reportUnknown)
-            ShowMessageOk(QStringLiteral("Zip code not found"), mtInformation);
+            ShowMessageOk(zipControlName == QLatin1String("dblcbAltZip") ? QStringLiteral("Zip Code Not Found")
+                                                                        : QStringLiteral("Zip code not found"),
+                          mtInformation);
         return false;
     }
     m_form.SetComboItems(cityName, city.Items());

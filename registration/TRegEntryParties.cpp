@@ -22,15 +22,16 @@ const QString kOwnerGarage = QStringLiteral("pnlOwnerGarage");
 const QString kLesseeGarage = QStringLiteral("pnlLesseeGarage");
 
 // The controls of one address panel, in the order of the set's fields line 1, line 2,
-// city, state, zip, unit type, unit; null where the panel has no such control.
+// city, state, zip, unit type, unit and mailing type; null where the panel has no such
+// control.
 struct AddressPanel {
     const char* panel;
-    std::array<const char*, 7> controls;
+    std::array<const char*, 8> controls;
 };
 
-constexpr std::array<TBlobAddress::Field, 7> kPanelFields = {
+constexpr std::array<TBlobAddress::Field, 8> kPanelFields = {
     TBlobAddress::Address1, TBlobAddress::Address2, TBlobAddress::City, TBlobAddress::State,
-    TBlobAddress::Zip,      TBlobAddress::UnitType, TBlobAddress::Unit,
+    TBlobAddress::Zip,      TBlobAddress::UnitType, TBlobAddress::Unit, TBlobAddress::MailType,
 };
 
 // Entries 1 to 7; the garage (8) has a panel in each address group.
@@ -62,6 +63,11 @@ const AddressPanel kLesseeGaragePanel = {
     "pnlLesseeGarage",
     {"odsfLesseeGarAddr1", "odsfLesseeGarAddr2", "odsfLesseeGarCity", "dblcbLesseeGarState", "dblcbLesseeGarZip",
      "dblcbLesseeGarUnitType", "dblcbLesseeGarUnit"}};
+// Entry 9, the salvage title's alternate mailing address, the only one with a mailing type.
+const AddressPanel kAltMailPanel = {
+    "Panel3",
+    {"odsfAltStreetAddr1", "odsfAltStreetAddr2", "dblcbAltCity", "dblcbAltState", "dblcbAltZip", "dblcbAltUnitType",
+     "dblcbAltUnit", "dblcbAltMailType"}};
 
 // The residence and mailing controls the Update Address rule opens: lines 1 and 2, unit
 // type, unit, zip, city and state of the residence, then of the mailing address.
@@ -243,7 +249,8 @@ QStringList TRegEntryParties::Owner1IndividualControls() const
     AddName(names, ControlOfField(QStringLiteral("Owner1FirstName")));
     AddName(names, ControlOfField(QStringLiteral("Owner1MiddleName")));
     AddName(names, ControlOfField(QStringLiteral("Owner1DOBCalc")));
-    AddName(names, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
+    if (addOwnerWithOwner1)
+        AddName(names, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
     if (updateAddressWithOwner1)
         AddName(names, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
     return names;
@@ -407,14 +414,16 @@ const AddressPanel& PanelOf(int entry, bool ownerGarage)
 {
     if (entry == TBlobAddress::Garage)
         return ownerGarage ? kOwnerGaragePanel : kLesseeGaragePanel;
+    if (entry == TBlobAddress::AlternateMailing)
+        return kAltMailPanel;
     return kPanels[entry - 1];
 }
 } // namespace
 
 void TRegEntryParties::ShowAddress(int entry)
 {
-    if (entry < TBlobAddress::OwnerMailing || entry > TBlobAddress::Garage) {
-        for (int each = TBlobAddress::OwnerMailing; each <= TBlobAddress::Garage; ++each)
+    if (entry < TBlobAddress::OwnerMailing || entry > TBlobAddress::AlternateMailing) {
+        for (int each = TBlobAddress::OwnerMailing; each <= TBlobAddress::AlternateMailing; ++each)
             ShowAddress(each);
         return;
     }
@@ -435,8 +444,8 @@ void TRegEntryParties::ShowEntry(int entry, bool ownerGarage)
 
 void TRegEntryParties::StoreAddress(int entry)
 {
-    if (entry < TBlobAddress::OwnerMailing || entry > TBlobAddress::Garage) {
-        for (int each = TBlobAddress::OwnerMailing; each <= TBlobAddress::Garage; ++each)
+    if (entry < TBlobAddress::OwnerMailing || entry > TBlobAddress::AlternateMailing) {
+        for (int each = TBlobAddress::OwnerMailing; each <= TBlobAddress::AlternateMailing; ++each)
             StoreAddress(each);
         return;
     }
@@ -504,8 +513,10 @@ void TRegEntryParties::EnableLessee2Individual()
 void TRegEntryParties::ResetOwner1Individual()
 {
     if (!RowBrowsing()) {
-        for (const char* field : {"Owner1FirstName", "Owner1MiddleName", "Owner1DLState", "Owner1Suffix", "Owner1Add"})
+        for (const char* field : {"Owner1FirstName", "Owner1MiddleName", "Owner1DLState", "Owner1Suffix"})
             SetFieldText(QString::fromLatin1(field), QString());
+        if (addOwnerWithOwner1)
+            SetFieldText(QStringLiteral("Owner1Add"), QString());
         SetFieldText(QStringLiteral("AddrChange"), QStringLiteral("N"));
         for (const char* field : {"Owner1DL", "Owner1DOBCalc", "Owner1ID"})
             ClearField(QString::fromLatin1(field));
@@ -516,7 +527,8 @@ void TRegEntryParties::ResetOwner1Individual()
     }
     for (const char* field : {"Owner1DL", "Owner1FirstName", "Owner1MiddleName", "Owner1DOBCalc"})
         SetControl(ControlOfField(QString::fromLatin1(field)), QString());
-    Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
+    if (addOwnerWithOwner1)
+        Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
     m_form.SetControlsEnabled(Owner1IndividualControls(), false);
 }
 

@@ -60,8 +60,9 @@ public:
     // FID number. Must be 9 characters long.") refuses a non-empty number shorter than 9.
     static int FIDError(const QString& text);
 
-    // Entry 1..8 into its panel's controls (8 into the garage panel owner 1's type
-    // chooses); any other number: all, in order 1..8.
+    // Entry 1..9 into its panel's controls (8 into the garage panel owner 1's type
+    // chooses; 9 the salvage title's alternate mailing address with its mailing type);
+    // any other number: all, in order 1..9. A panel the window lacks is passed over.
     void ShowAddress(int entry);
     // The reverse: the panel's controls into the set, same numbering and order.
     void StoreAddress(int entry);
@@ -118,6 +119,10 @@ public:
     // them, enabled with them). A title-only window keeps it apart: its box stays enabled
     // and only follows AddrChange.
     bool updateAddressWithOwner1 = true;
+    // Likewise Add Owner: a salvage title's owner is a business whose type the clerk
+    // cannot change, and Add Owner is what opens its addresses; it stays open and keeps
+    // its mark when the individual fields are reset.
+    bool addOwnerWithOwner1 = true;
 
     // The controls these routines enable and disable, by name (for the dialog's own
     // enabling rules). Party controls are found in the form's definition by the row

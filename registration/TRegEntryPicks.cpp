@@ -220,7 +220,9 @@ void TRegEntryPicks::Owner1Pick(QWidget* sender)
     const QString newType = m_dialog.Text(QStringLiteral("Owner1Type"));
     if (newType != QLatin1String("I")) {
         m_dialog.Parties().ResetOwner1Individual();
-        if (newType == QLatin1String("L") && m_dialog.Text(QStringLiteral("TaxExemptCode")).isEmpty())
+        // (A salvage title's exemption is its own, whatever the owner.)
+        if (newType == QLatin1String("L") && m_dialog.Text(QStringLiteral("TaxExemptCode")).isEmpty()
+            && m_dialog.Text(QStringLiteral("TransType")) != QLatin1String("LS"))
             m_dialog.SetText(QStringLiteral("TaxExemptCode"), QStringLiteral("L"));
         for (const char* control : {"odsfOwner1DL", "dblcbOwner1DLState"}) {
             const QString name = QString::fromLatin1(control);

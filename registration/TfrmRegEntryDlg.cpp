@@ -360,8 +360,11 @@ void TfrmRegEntryDlg::FormCreate()
     ApplyLesseePageRule();
 
     // 9. the sale type; an empty one is a dealer sale unless the company is an importer
-    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty() && CompanyType() != QLatin1String("I"))
-        SetText(QStringLiteral("DealerSale"), QStringLiteral("D"));
+    // (a salvage title's is a company sale, and only for a salvage yard)
+    const QString emptySaleType = SalvageTitle() ? (CompanyType() == QLatin1String("S") ? QStringLiteral("C") : QString())
+                                                 : (CompanyType() != QLatin1String("I") ? QStringLiteral("D") : QString());
+    if (!Browsing() && Text(QStringLiteral("DealerSale")).isEmpty() && !emptySaleType.isEmpty())
+        SetText(QStringLiteral("DealerSale"), emptySaleType);
     ShowStatusFields();
 
     // 10. the codes of the row into the code combos, then the exit rules of the body,
@@ -384,10 +387,14 @@ void TfrmRegEntryDlg::Loaded()
 void TfrmRegEntryDlg::FillPickLists()
 {
     const QString companyType = CompanyType();
-    FillEntryCodeCombos(*m_form, [&companyType](const TEntryControlDef& control) {
-        // The tax exemptions a company may grant depend on its type.
+    const bool salvage = SalvageTitle();
+    FillEntryCodeCombos(*m_form, [&companyType, salvage](const TEntryControlDef& control) {
+        // The tax exemptions a company may grant depend on its type (every salvage title
+        // takes the first list, which holds its "A").
         if (control.field != QLatin1String("TaxExemptCode"))
             return control.variant;
+        if (salvage)
+            return 1;
         if (companyType == QLatin1String("B") || companyType == QLatin1String("I"))
             return 1;
         return companyType == QLatin1String("L") ? 3 : 2;

@@ -139,7 +139,7 @@ public:
     // --- life cycle ---
     void FormCreate();
     void Loaded();
-    void FormActivate();
+    virtual void FormActivate();
     // The close path; false when the save on the way failed (the window then stays).
     void FormClose();
 
@@ -266,7 +266,14 @@ protected:
     // registration's).
     TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamily family, QWidget* parent);
     TRegEntryFamily Family() const { return m_family; }
-    bool TitleOnly() const { return m_family == TRegEntryFamily::TitleOnly; }
+    // A title-only or salvage title window (no lessee, plate or garage).
+    bool TitleOnly() const { return m_family != TRegEntryFamily::Registration; }
+    bool SalvageTitle() const { return m_family == TRegEntryFamily::SalvageTitle; }
+    // What a family adds to the screen state: after the open row's own rules of
+    // RefreshScreenState (open: Status neither "V" nor "Z"), and at the end of
+    // EnableEntryControls (editable as it computed it). The registration adds nothing.
+    virtual void FamilyScreenState(bool open);
+    virtual void FamilyEnabling(bool editable);
     // New: the family's wizard, modal; true when it appended (and posted) a new row, which
     // is then current on the shared cursor.
     virtual bool RunNewWizard();

@@ -102,7 +102,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
     // 3.
     if (open) {
         const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
-        if (owner1 == QLatin1String("L")) {
+        if (owner1 == QLatin1String("L") && !SalvageTitle()) {
             m_parties->ResetOwner2();
             if (Text(QStringLiteral("TaxExemptCode")).isEmpty()) {
                 if (Browsing())
@@ -112,7 +112,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
             }
             SetControlsEnabled({QStringLiteral("dblcbTaxExCode")}, true);
             m_parties->ResetOwner1Individual();
-        } else if (owner1 == QLatin1String("C") || owner1 == QLatin1String("F")) {
+        } else if (owner1 == QLatin1String("C") || owner1 == QLatin1String("F") || owner1 == QLatin1String("L")) {
             m_parties->ResetOwner1Individual();
         } else {
             m_parties->EnableOwner1Individual();
@@ -136,6 +136,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
                 SetControlsEnabled({name}, *type == QLatin1String("I"));
         }
         EnableLien2(!Text(QStringLiteral("Lien1Name")).isEmpty(), false);
+        FamilyScreenState(open);
         ApplyVehicleCondition(Text(QStringLiteral("VehNewUsed")));
         if (Text(QStringLiteral("RegiConverted")).isEmpty()) {
             if (auto* converted = m_form->As<QCheckBox>(QStringLiteral("dbcbRegiConverted"))) {
@@ -207,8 +208,9 @@ void TfrmRegEntryDlg::EnableEntryControls()
     const QList<QWidget*> saleWidgets = {dblcbSaleType, odsfDealerNbr, pnlStatus->findChild<QWidget*>(QStringLiteral("lblSaleType")),
                                          pnlStatus->findChild<QWidget*>(QStringLiteral("lblDealerNbr"))};
     if (type != QLatin1String("I") && type != QLatin1String("L")) {
+        // A salvage yard ("S") reports the state of sale of its salvage titles.
         if (stateOfSale)
-            stateOfSale->setVisible(false);
+            stateOfSale->setVisible(SalvageTitle() && type == QLatin1String("S"));
         if (seller)
             seller->setVisible(true);
         for (QWidget* widget : saleWidgets)
@@ -229,8 +231,9 @@ void TfrmRegEntryDlg::EnableEntryControls()
         ApplySaleType(Text(QStringLiteral("DealerSale")), editable);
     }
 
-    // 5. The seller of a registration that may be changed is the company unless named.
-    if (type != QLatin1String("I") && editable && Text(QStringLiteral("SellerName")).isEmpty()) {
+    // 5. The seller of a registration that may be changed is the company unless named (a
+    // salvage title's seller is the vehicle's title owner, never the company).
+    if (type != QLatin1String("I") && editable && !SalvageTitle() && Text(QStringLiteral("SellerName")).isEmpty()) {
         SetText(QStringLiteral("SellerName"), CompanyField(QStringLiteral("Name1")));
         m_form->SetValue(QStringLiteral("odsfSellerAddr"), CompanyField(QStringLiteral("Address1")));
         m_form->SetValue(QStringLiteral("odsfSellerCity"), CompanyField(QStringLiteral("City")));
@@ -241,6 +244,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
 
     // 6.
     SetControlsEnabled({QStringLiteral("odpfExpDate")}, false);
+    FamilyEnabling(editable);
 }
 
 void TfrmRegEntryDlg::SetControlsEnabled(const QStringList& controls, bool enabled)
@@ -588,6 +592,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
         [] { return dmPELLOXRegt->Addresses(); });
     m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
     m_parties->updateAddressWithOwner1 = !TitleOnly();
+    m_parties->addOwnerWithOwner1 = !SalvageTitle();
     m_parties->RegisterHandlers();
     // The VIN fields' handlers; the form owns the object.
     (new TRegEntryVin(*m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); }))->RegisterHandlers();

@@ -307,6 +307,14 @@ void TfrmRegEntryDlg::btnPrintClick()
         RegEntryHooks().printSelect(this);
 }
 
+void TfrmRegEntryDlg::FamilyScreenState(bool)
+{
+}
+
+void TfrmRegEntryDlg::FamilyEnabling(bool)
+{
+}
+
 bool TfrmRegEntryDlg::RunNewWizard()
 {
     TfrmRegWizard wizard(m_lastTemplateName, this);

@@ -1,6 +1,8 @@
 #include "MainRoadTest.h"
 
 #include "ComboPick.h"
+#include "DemoSeed.h"
+#include "ProgramWiring.h"
 #include "TPelloxMain.h"
 
 #include "TRegtListModel.h"
@@ -11,8 +13,12 @@
 
 #include "components/TMapComboBox.h"
 #include "crypto/TEncTable.h"
+#include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
+#include "env/TKELBApplication.h"
 #include "session/Clock.h"
+#include "session/SessionState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +102,41 @@ QStringList MainRoadTest::ListedRows() const
         rows << values.join(QLatin1Char('/'));
     }
     return rows;
+}
+
+QString MainRoadTest::StoredColumn(const QString& control, const char* column)
+{
+    db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
+                QStringLiteral("SELECT %1 FROM MAREGT WHERE Control = ?").arg(QString::fromLatin1(column)));
+    q.SetParam(0, control);
+    q.Open();
+    return q.Eof() ? QStringLiteral("<no row>") : q.FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+void MainRoadTest::LogOnToTheList(const std::function<void()>& beforeLogon)
+{
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
+    QString added;
+    QString errors;
+    {
+        QTextStream report(&added);
+        QTextStream problems(&errors);
+        ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
+    }
+    WireSubsystems();
+    TPelloxMain& window = CreateMainWindow();
+    ASSERT_FALSE(window.StartupFailed());
+    if (beforeLogon)
+        beforeLogon();
+    ActivateLoggingOn();
+    ASSERT_TRUE(LoggedOn);
+    window.resize(1200, 900);
+    window.show();
+    Activate();
+    m_prompts->Clear();
+    window.Action(QStringLiteral("actRegistration"))->trigger();
+    Settle();
+    ASSERT_NE(List(), nullptr);
 }
 
 void MainRoadTest::Enter(const char* name)

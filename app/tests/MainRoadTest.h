@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TfrmRegEntryDlg;
 class TfrmRegistrationsSel;
 
@@ -33,6 +35,13 @@ protected:
     QString ComboText(const char* name) const;
     // A column of the registration module's current row.
     static QString Row(const char* column);
+    // A column of a stored MAREGT row, read past the windows ("<no row>" when there is none).
+    static QString StoredColumn(const QString& control, const char* column);
+
+    // The demo seed's dealership on 15 May 2024 10:30, the program started, beforeLogon
+    // run (to make the dealership what the road needs), the demo clerk logged on and the
+    // transaction list open.
+    void LogOnToTheList(const std::function<void()>& beforeLogon = {});
     // The rows of the list: control number, status, status text, name, plate, transaction.
     QStringList ListedRows() const;
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QTest>
 
 void RegEntryDlgTest::SetUp()
@@ -92,10 +93,37 @@ void RegEntryDlgTest::SetCompanyType(const QString& type)
 
 TfrmRegEntryDlg& RegEntryDlgTest::Open()
 {
-    delete m_dialog.data();
-    m_dialog = new TfrmRegEntryDlg();
-    m_dialog->resize(1000, 800);
-    return *m_dialog;
+    return OpenAs<TfrmRegEntryDlg>();
+}
+
+bool RegEntryDlgTest::Enabled(const char* name) const
+{
+    QWidget* widget = Control(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget && widget->isEnabled();
+}
+
+QStringList RegEntryDlgTest::CodesOf(const QComboBox* box)
+{
+    QStringList codes;
+    for (int i = 0; box && i < box->count(); ++i) {
+        const QString code = box->itemText(i).section(QLatin1Char('|'), -1);
+        if (!code.isEmpty())
+            codes << code;
+    }
+    return codes;
+}
+
+QStringList RegEntryDlgTest::Codes(const char* combo) const
+{
+    return CodesOf(qobject_cast<QComboBox*>(Control(combo)));
+}
+
+QString RegEntryDlgTest::StoredColumn(const QString& control, const char* column) const
+{
+    return Rows(QStringLiteral("SELECT COALESCE(%1, '') FROM MAREGT WHERE Control = '%2'")
+                    .arg(QString::fromLatin1(column), control))
+        .value(0);
 }
 
 void RegEntryDlgTest::CloseDialog()
@@ -107,10 +135,15 @@ void RegEntryDlgTest::CloseDialog()
 TfrmRegEntryDlg& RegEntryDlgTest::Show()
 {
     TfrmRegEntryDlg& dlg = Open();
-    dlg.show();
-    dlg.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ShowOpened();
     return dlg;
+}
+
+void RegEntryDlgTest::ShowOpened()
+{
+    m_dialog->show();
+    m_dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_dialog.data()));
 }
 
 void RegEntryDlgTest::Settle()

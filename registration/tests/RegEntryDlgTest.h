@@ -13,6 +13,9 @@
 #include "data/TdmMASS.h"
 
 #include <QPointer>
+#include <QStringList>
+
+class QComboBox;
 
 #include <initializer_list>
 #include <string>
@@ -37,6 +40,25 @@ protected:
 
     // Opens the window on the module's current row.
     TfrmRegEntryDlg& Open();
+    // The same for a window of another family (the title and salvage windows).
+    template <class Window>
+    Window& OpenAs()
+    {
+        delete m_dialog.data();
+        auto* window = new Window();
+        m_dialog = window;
+        m_dialog->resize(1000, 800);
+        return *window;
+    }
+    // Shows the open window and waits until it is active.
+    void ShowOpened();
+    template <class Window>
+    Window& ShowAs()
+    {
+        Window& window = OpenAs<Window>();
+        ShowOpened();
+        return window;
+    }
     // Opens it shown and active, so that focus moves and keys reach it as a clerk's do.
     TfrmRegEntryDlg& Show();
     // Lets the queued focus moves and handlers run.
@@ -47,6 +69,13 @@ protected:
 
     // The window's control of that name.
     QWidget* Control(const char* name) const;
+    // Whether the control exists and is enabled (a missing one fails the test).
+    bool Enabled(const char* name) const;
+    // The codes a code combo offers ("text|code" items), the empty item left out.
+    static QStringList CodesOf(const QComboBox* box);
+    QStringList Codes(const char* combo) const;
+    // A column of the row as stored, past the window's cursor ("" for null).
+    QString StoredColumn(const QString& control, const char* column) const;
     // The object name of the widget with the focus ("" none).
     static QString Focused();
     // The object name of the window's page in view.

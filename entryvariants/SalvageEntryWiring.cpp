@@ -1,0 +1,35 @@
+#include "SalvageEntryWiring.h"
+
+#include "TfrmSagTitleEntryDlg.h"
+#include "TfrmSagWizard.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<TfrmSagWizard>& Wizard()
+{
+    static QPointer<TfrmSagWizard> wizard;
+    return wizard;
+}
+} // namespace
+
+void RegisterSalvageEntryForms(
+    const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
+{
+    registerForm(QStringLiteral("TfrmSagTitleEntryDlg"),
+                 [](QWidget* parent) -> QWidget* { return new TfrmSagTitleEntryDlg(parent); });
+}
+
+bool RunSalvageWizard(QString& lastTemplateName)
+{
+    TfrmSagWizard wizard(lastTemplateName);
+    Wizard() = &wizard;
+    const bool accepted = wizard.exec() == QDialog::Accepted;
+    Wizard() = nullptr;
+    return accepted;
+}
+
+TfrmSagWizard* CurrentSalvageWizard()
+{
+    return Wizard();
+}

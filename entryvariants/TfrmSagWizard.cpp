@@ -1,0 +1,49 @@
+#include "TfrmSagWizard.h"
+
+#include "TdmPELLOXRegt.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "records/RegtCodes.h"
+#include "session/SessionState.h"
+#include "wizard/TNewRegistration.h"
+
+namespace {
+QString CompanyType()
+{
+    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type FROM MACOMPNY WHERE CompanyId = :company"));
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.Open();
+    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Type"))->AsString();
+}
+} // namespace
+
+TfrmSagWizard::TfrmSagWizard(QString& lastTemplateName, QWidget* parent) : TfrmRegWizard(lastTemplateName, parent)
+{
+    setObjectName(QStringLiteral("frmSagWizard"));
+    setWindowTitle(QStringLiteral("Salvage Wizard"));
+}
+
+void TfrmSagWizard::AppendNewRow(const QString& control)
+{
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    TNewRegistration::AppendNewRegistration(regt, control);
+    regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("A"));
+    TNewRegistration::FillCompanyDefaults(regt);
+    regt.FieldByName(QStringLiteral("InsType"))->SetAsString(QStringLiteral("Y"));
+    // A salvage yard sells as a company; no other company has a sale type of its own.
+    regt.FieldByName(QStringLiteral("DealerSale"))
+        ->SetAsString(CompanyType() == QLatin1String("S") ? QStringLiteral("C") : QString());
+    db::DataSet* templ = dmPELLOXRegt->RegtTemplateRegtTbl();
+    const bool haveTemplate = templ && templ->Active() && !templ->IsEmpty();
+    if (TemplateChosen() && haveTemplate)
+        TNewRegistration::CopyTemplate(*templ, regt);
+    TNewRegistration::CopyLessee(haveTemplate ? templ : nullptr, regt);
+    // The kind goes in with the first post (whatever a template holds): every stored row
+    // says what it is.
+    regt.FieldByName(RegtColumn::TransType)->SetAsString(QString(RegtTransType::SalvageTitle));
+    TNewRegistration::RebuildAddressSet();
+    TNewRegistration::SetOdometerCode(regt);
+    regt.Post();
+}
