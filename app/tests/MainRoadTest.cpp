@@ -123,6 +123,7 @@ void MainRoadTest::LogOnToTheList(const std::function<void()>& beforeLogon)
         QTextStream problems(&errors);
         ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
     }
+    CopyImportPlugins();
     WireSubsystems();
     TPelloxMain& window = CreateMainWindow();
     ASSERT_FALSE(window.StartupFailed());

@@ -50,42 +50,6 @@ const char* const kVin = "1G1ZD5ST6RF104527";
 class MainRoadTitleTest : public MainRoadTest {
 protected:
     MainRoadTitleTest() : MainRoadTest(QStringLiteral("TfrmRegTitleEntryDlg")) {}
-
-    // The stored row's columns, read past the window.
-    static QString Stored(const QString& control, const char* column)
-    {
-        db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
-                    QStringLiteral("SELECT %1 FROM MAREGT WHERE Control = ?").arg(QString::fromLatin1(column)));
-        q.SetParam(0, control);
-        q.Open();
-        return q.Eof() ? QStringLiteral("<no row>") : q.FieldByName(QString::fromLatin1(column))->AsString();
-    }
-
-    // The seeded dealership, the demo clerk logged on, the list open.
-    void LogOnToTheList()
-    {
-        Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-        QString added;
-        QString errors;
-        {
-            QTextStream report(&added);
-            QTextStream problems(&errors);
-            ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
-        }
-        CopyImportPlugins();
-        WireSubsystems();
-        TPelloxMain& window = CreateMainWindow();
-        ASSERT_FALSE(window.StartupFailed());
-        ActivateLoggingOn();
-        ASSERT_TRUE(LoggedOn);
-        window.resize(1200, 900);
-        window.show();
-        Activate();
-        m_prompts->Clear();
-        window.Action(QStringLiteral("actRegistration"))->trigger();
-        Settle();
-        ASSERT_NE(List(), nullptr);
-    }
 };
 
 TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWindowToComplete)
@@ -176,8 +140,8 @@ TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWi
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(TfrmRegTitleEntryDlg::Current(), nullptr);
     EXPECT_EQ(Prompts(), QString());
-    EXPECT_EQ(Stored(QStringLiteral("A0001"), "TransType"), "L");
-    EXPECT_EQ(Stored(QStringLiteral("A0001"), "Errors"), "0");
+    EXPECT_EQ(StoredColumn(QStringLiteral("A0001"), "TransType"), "L");
+    EXPECT_EQ(StoredColumn(QStringLiteral("A0001"), "Errors"), "0");
     ASSERT_EQ(ListedRows().size(), 1);
     EXPECT_TRUE(ListedRows().value(0).startsWith(QStringLiteral("A0001/A/Incomplete/DOE, JANE//"))) << ListedRows().value(0).toStdString();
 
