@@ -19,6 +19,7 @@
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
 #include "TProgramRegistrationFamilies.h"
+#include "TfrmRenEntryDlg.h"
 #endif
 
 void WireSubsystems()
@@ -29,6 +30,9 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
+        TFormRegistry::Register(formClass, std::move(factory));
+    });
+    RegisterRenewalForms([](const QString& formClass, std::function<QWidget*(QWidget*)> factory) {
         TFormRegistry::Register(formClass, std::move(factory));
     });
     static TProgramRegistrationFamilies families;

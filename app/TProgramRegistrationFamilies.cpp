@@ -1,17 +1,22 @@
 #include "TProgramRegistrationFamilies.h"
 
+#include "TfrmRenWizard.h"
+
+#include <QApplication>
+
 // ---------------------------------------------------------------------------------------
 // Renewal family
 // ---------------------------------------------------------------------------------------
 
 bool TProgramRegistrationFamilies::RenWizardAvailable() const
 {
-    return false;
+    return true;
 }
 
-bool TProgramRegistrationFamilies::ShowRenWizard(int, const TRenewalPresets*)
+bool TProgramRegistrationFamilies::ShowRenWizard(int mode, const TRenewalPresets* presets)
 {
-    return false;
+    TfrmRenWizard wizard(mode, presets, QApplication::activeWindow());
+    return wizard.exec() == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------------------------------
