@@ -188,8 +188,7 @@ void TfrmRenEntryDlg::BuildFrame()
         lvListGrid->setRootIsDecorated(false);
         lvListGrid->setHeaderLabels({QStringLiteral("Reason"), QStringLiteral("Amount"), QStringLiteral("Requirement"),
                                      QStringLiteral("Satisfied"), QStringLiteral("Date")});
-        auto* detailsLayout = new QVBoxLayout(details);
-        detailsLayout->setContentsMargins(0, 0, 0, 0);
+        QLayout* detailsLayout = details->layout() ? details->layout() : new QVBoxLayout(details);
         detailsLayout->addWidget(lvListGrid);
     }
 
