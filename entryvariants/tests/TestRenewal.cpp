@@ -24,6 +24,7 @@
 #include "session/Clock.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,15 @@ protected:
         combo->SelectCode(code);
     }
     void Click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The module's registration table stands on the row (opened when closed).
+    void StandOn(const QString& control)
+    {
+        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+        if (!regt.Active())
+            regt.Open();
+        regt.Refresh();
+        ASSERT_TRUE(regt.Locate(QStringLiteral("CompanyId;Control"), {1, control}));
+    }
 
     TProgramRegistrationFamilies m_program;
     CreatingChildForms m_creating;
@@ -214,4 +224,312 @@ TEST_F(MainRoadRenewalTest, APlateTheRmvHoldsBackBringsTheHostsMessagesIntoTheDi
     EXPECT_TRUE(dialog.lbMessages->item(0)->text().contains("Registration is revoked: excise tax unpaid."))
         << dialog.lbMessages->item(0)->text().toStdString();
     EXPECT_TRUE(dialog.btnValidate->isEnabled());
+}
+
+// --- the wizard ------------------------------------------------------------------------------
+
+namespace {
+
+class RenWizardTest : public RenewalTest {
+protected:
+    int RunWizard(int mode, const TRenewalPresets* presets, const std::function<void(TfrmRenWizard&)>& step)
+    {
+        TfrmRenWizard wizard(mode, presets);
+        ModalDriver driver(QStringLiteral("frmRenWizard"));
+        driver.Then([&step](QDialog& dialog) { step(static_cast<TfrmRenWizard&>(dialog)); });
+        const int result = wizard.exec();
+        EXPECT_TRUE(driver.AllStepsRun());
+        return result;
+    }
+    void SetAutoNumbering(const QString& next)
+    {
+        Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET UseAutoControl = 1, ControlNo = ? WHERE CompanyId = 1"), {next});
+        dmMASS->CompanyMainTbl()->Refresh();
+    }
+    QString Counter() const { return Rows(QStringLiteral("SELECT ControlNo FROM MACOMPNY WHERE CompanyId = 1")).value(0); }
+};
+
+} // namespace
+
+TEST_F(RenWizardTest, EachModeWritesItsTransactionTypeAndDefaults)
+{
+    struct Case {
+        int mode;
+        const char* caption;
+        const char* transType;
+        const char* emission;
+        const char* lien1Name;
+    };
+    const Case cases[] = {
+        {0, "Renewal Wizard", "S", "", ""},
+        {2, "Reg Cancellation Wizard", "CP", "P", ""},
+        {3, "Duplicate Title Wizard", "LR", "", "FIRST MOTORS"},
+        {4, "Duplicate Registration Wizard", "DR", "", ""},
+        {5, "Reinstatement Wizard", "RI", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString control = QStringLiteral("M%1").arg(c.mode);
+        QString caption;
+        bool inquiryGroupShown = false;
+        const int result = RunWizard(c.mode, nullptr, [&](TfrmRenWizard& w) {
+            caption = w.windowTitle();
+            inquiryGroupShown = w.gbInq->isVisible();
+            TypeControlAndAccept(w, control);
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(inquiryGroupShown, c.mode < 2);
+        EXPECT_EQ(Stored(control, "TransType"), c.transType);
+        EXPECT_EQ(Stored(control, "PlateEmissionCode"), c.emission);
+        EXPECT_EQ(Stored(control, "Lien1Name"), c.lien1Name);
+        for (const char* column : {"Status", "DMSCode", "InsVerified", "AddrChange", "RegiConverted"})
+            EXPECT_FALSE(Stored(control, column).isEmpty()) << column;
+        EXPECT_EQ(Stored(control, "Status"), "A");
+        EXPECT_EQ(Stored(control, "InsVerified"), "N");
+    }
+}
+
+TEST_F(RenWizardTest, ARenewalOfAnEarlierTransactionTakesThePresetsAndGivesTheDrawnNumberBack)
+{
+    SetAutoNumbering(QStringLiteral("A0009"));
+    TRenewalPresets presets;
+    presets.control = QStringLiteral("R0000007");
+    presets.vinLastFour = QStringLiteral("2788");
+    presets.plateNo = QStringLiteral("123AB");
+    presets.plateTypeKelb = QStringLiteral("PAN");
+    presets.owner1LastName = QStringLiteral("DOE");
+    presets.insCoName = QStringLiteral("SAFE INSURANCE");
+    QString name, plate, proposed;
+    const int result = RunWizard(1, &presets, [&](TfrmRenWizard& w) {
+        name = w.edtName->text();
+        plate = w.edtPlateNo->text();
+        proposed = w.edtControl_II->text();
+        EXPECT_TRUE(w.rbtOld->isChecked());
+        w.cmdOK->click();
+    });
+    ASSERT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(name, "DOE");
+    EXPECT_EQ(plate, "123AB");
+    EXPECT_EQ(proposed, "R0000007");
+    EXPECT_EQ(Stored("R0000007", "VehVIN"), "2788");
+    EXPECT_EQ(Stored("R0000007", "PlateNo"), "123AB");
+    EXPECT_EQ(Stored("R0000007", "Owner1LastName"), "DOE");
+    EXPECT_EQ(Stored("R0000007", "InsCoName"), "SAFE INSURANCE");
+    // The company's number drawn when the wizard opened was not taken by the row: it is
+    // there for the next transaction.
+    EXPECT_EQ(Counter(), "A0009");
+}
+
+TEST_F(RenWizardTest, TheDrawnNumberGoesBackUnlessTheNewRowTakesIt)
+{
+    struct Case {
+        int mode;
+        const char* typed;  // empty: the proposed number is kept
+        bool accept;
+        const char* counter;
+    };
+    const Case cases[] = {
+        {0, "", true, "A0010"}, {2, "", true, "A0010"}, {0, "B0001", true, "A0009"},
+        {5, "", false, "A0009"}, {0, "", false, "A0009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.mode).arg(QString::fromLatin1(c.typed)).arg(c.accept).toStdString());
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        SetAutoNumbering(QStringLiteral("A0009"));
+        QString proposed;
+        RunWizard(c.mode, nullptr, [&](TfrmRenWizard& w) {
+            QLineEdit* box = c.mode > 1 ? w.edtControlPDR : w.edtControl;
+            proposed = box->text();
+            if (*c.typed)
+                box->setText(QString::fromLatin1(c.typed));
+            (c.accept ? w.cmdOK : w.cmdCancel)->click();
+        });
+        EXPECT_EQ(proposed, "A0009");
+        EXPECT_EQ(Counter(), c.counter);
+    }
+}
+
+TEST_F(RenWizardTest, AMissingOrTakenControlNumberKeepsTheWizardOpen)
+{
+    AddRow(QStringLiteral("TAKEN1"));
+    RunWizard(4, nullptr, [](TfrmRenWizard& w) {
+        w.edtControlPDR->clear();
+        w.cmdOK->click();
+        EXPECT_TRUE(w.isVisible());
+        w.edtControlPDR->setText(QStringLiteral("TAKEN1"));
+        w.cmdOK->click();
+        EXPECT_TRUE(w.isVisible());
+        w.cmdCancel->click();
+    });
+    EXPECT_EQ(m_prompts->Texts(), (QStringList{"Control number is required.",
+                                               "Control # TAKEN1 already exists for company FIRST MOTORS"}));
+}
+
+// --- the dialog's rules ---------------------------------------------------------------------
+
+TEST_F(RenewalTest, EachTypeShowsItsOwnPageAndHeader)
+{
+    struct Case {
+        const char* type;
+        const char* page;
+        const char* caption;
+        bool vin;
+        bool vinInquiry;
+        bool stock;
+        bool documents;
+    };
+    const Case cases[] = {
+        {"S", "tsRenewal", "Renewal Entry", true, false, true, true},
+        {"CP", "tsRegCancel", "Reg Cancellation Entry", true, false, false, false},
+        {"LR", "tsDupTitle", "Duplicate Title Entry", true, true, false, true},
+        {"DR", "tsDupReg", "Duplicate Registration Entry", true, true, false, true},
+        {"RI", "tsReinstatement", "Reinstatement Entry", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString control = QStringLiteral("P%1").arg(QString::fromLatin1(c.type));
+        AddRow(control, {{"TransType", QString::fromLatin1(c.type)}});
+        StandOn(control);
+        TfrmRenEntryDlg dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(dialog.pgcRenEntry->currentWidget()->objectName(), c.page);
+        int shown = 0;
+        for (int i = 0; i < dialog.pgcRenEntry->count(); ++i)
+            shown += dialog.pgcRenEntry->isTabVisible(i) ? 1 : 0;
+        EXPECT_EQ(shown, c.documents ? 2 : 1);
+        EXPECT_EQ(dialog.odsfVehVin->isVisible(), c.vin);
+        EXPECT_EQ(dialog.btnVINInquiry->isVisible(), c.vinInquiry);
+        EXPECT_EQ(dialog.odsfVehStock->isVisible(), c.stock);
+        dialog.btnCancel->click();
+    }
+}
+
+TEST_F(RenewalTest, AnInsuranceEffectiveDateInTheFutureIsRefusedAsTheRegistrationsInsuranceDates)
+{
+    AddRow(QStringLiteral("R1"), {{"TransType", "S"}, {"InsVerified", "Y"}});
+    StandOn(QStringLiteral("R1"));
+    dmPELLOXRegt->RegtTbl()->Edit();  // as the list opens a row
+    auto dialog = std::make_unique<TfrmRenEntryDlg>();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    struct Case {
+        const char* date;
+        bool refused;
+    };
+    // Today is 15 May 2024; yesterday passes while the issue date is today.
+    const Case cases[] = {{"05/16/2024", true}, {"05/14/2024", false}, {"05/15/2024", false}};
+    TEntryForm& form = dialog->Form();
+    auto* date = form.Widget(QStringLiteral("odpEffDate"));
+    ASSERT_TRUE(date && date->isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        m_prompts->Clear();
+        date->setFocus();
+        form.SetValue(QStringLiteral("odpEffDate"), QString::fromLatin1(c.date));
+        form.LeaveFocusedControl();
+        EXPECT_EQ(m_prompts->Texts().join('|').contains("Date cannot be in the future."), c.refused)
+            << m_prompts->Texts().join('|').toStdString();
+    }
+    dialog->btnCancel->click();
+}
+
+TEST(RenEntryRules, ReinstatementConditionsAndTheirValidationCodes)
+{
+    const QString section9 = QStringLiteral("A|B|C|D|E|F|G|H|I@@IPMCANCEL|2500|REQ1|N|20240301|OTHER|100|REQ2|Y|20240101@");
+    const QList<TReinstatementCondition> conditions = ReinstatementConditions(section9);
+    ASSERT_EQ(conditions.size(), 2);
+    EXPECT_EQ(conditions[0].reason, "IPMCANCEL");
+    EXPECT_EQ(conditions[0].amountCents, "2500");
+    EXPECT_EQ(conditions[1].date, "20240101");
+    EXPECT_TRUE(ReinstatementConditions(QStringLiteral("no marker")).isEmpty());
+
+    struct Case {
+        const char* effective;
+        const char* change;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"20240201", "18991230", {"1"}},   // insurance before the cancellation
+        {"20240315", "18991230", {}},      // insurance after it, no change date
+        {"20240315", "20240220", {"1"}},   // a change date before it
+        {"18991230", "18991230", {"1"}},   // no insurance dates at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effective);
+        EXPECT_EQ(ReinstatementValidationCodes(conditions, QString::fromLatin1(c.effective), QString::fromLatin1(c.change)),
+                  c.codes);
+    }
+    // An unsatisfied condition of another reason adds "2" once.
+    const QList<TReinstatementCondition> unsatisfied = {{"OTHER", "1", "R", "N", "20240101"},
+                                                        {"MORE", "1", "R", "", "20240101"}};
+    EXPECT_EQ(ReinstatementValidationCodes(unsatisfied, QStringLiteral("20240101"), QStringLiteral("18991230")),
+              QStringList{"2"});
+}
+
+TEST(RenEntryRules, APlateInquiryAppendsTheConditionsBehindTheMarker)
+{
+    EXPECT_EQ(Section9WithConditions(QStringLiteral("ADDR@"), QStringLiteral("X|1|Y|N|20240101")),
+              "ADDR@@X|1|Y|N|20240101@");
+    EXPECT_EQ(Section9WithConditions(QStringLiteral("ADDR@@OLD@"), QStringLiteral("NEW")), "ADDR@@NEW@");
+}
+
+TEST_F(RenewalTest, AnInquiryAnswerKeepsOnlyTheOwnersNameInOwner2LastName)
+{
+    AddRow(QStringLiteral("D1"), {{"TransType", "DR"}});
+    StandOn(QStringLiteral("D1"));
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    TVehicleInquiryAnswer answer;
+    answer.ownerNameAndDL = QStringLiteral("JOHN Q PUBLIC/S12345678");
+    answer.plateItems = QStringLiteral("X/777ZZ/PAN/");
+    answer.vinAndTitle = QStringLiteral("1M8GDM9AXKP042788/T123/");
+    answer.entityKey = QStringLiteral("E1");
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        regt.Edit();
+        ApplyRenewalInquiryAnswer(regt, kind, answer);
+        EXPECT_EQ(regt.FieldByName("Owner2LastName")->AsString(), "JOHN Q PUBLIC");
+        EXPECT_EQ(regt.FieldByName("Lien1EntityKey")->AsString(), "E1");
+        regt.Cancel();
+    }
+    regt.Edit();
+    ApplyRenewalInquiryAnswer(regt, 0, answer);
+    EXPECT_EQ(regt.FieldByName("PlateNo")->AsString(), "777ZZ");
+    EXPECT_EQ(regt.FieldByName("VehPrvTitleNbr")->AsString(), "T123");
+    regt.Cancel();
+}
+
+TEST(RenEntryRules, InquiriesStartedInOneSecondGetDifferentNumbersOfTheSameForm)
+{
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30, 0)));
+    const QString first = TRegEntryInquiries::InquiryControlNumber();
+    const QString second = TRegEntryInquiries::InquiryControlNumber();
+    EXPECT_NE(first, second);
+    for (const QString& number : {first, second}) {
+        EXPECT_EQ(number.size(), 8);
+        EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); })) << number.toStdString();
+    }
+    // A later second starts from the clock again.
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 31, 0)));
+    EXPECT_EQ(TRegEntryInquiries::InquiryControlNumber(), "15103100");
+    Clock::Reset();
+}
+
+TEST_F(RenewalTest, OnlyACompletedImportedDealGoesBackToTheStagingTable)
+{
+    struct Case {
+        const char* type;
+        const char* flag1;
+        bool imported;
+    };
+    const Case cases[] = {{"NA", "I", true}, {"TA", "I", true}, {"NA", "", false},
+                          {"S", "I", false}, {"DR", "I", false}, {"LR", "I", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + c.flag1);
+        db::DataSet& row = NewRegistration(QStringLiteral("X%1").arg(++n),
+                                           {{"TransType", QString::fromLatin1(c.type)}, {"Flag1", QString::fromLatin1(c.flag1)}});
+        EXPECT_EQ(IsImportedDeal(row), c.imported);
+    }
 }
