@@ -53,7 +53,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -66,7 +65,6 @@ namespace {
 
 bool g_renewalDialogActive = false;
 
-const QString kControlExists = QStringLiteral("Control # %1 already exists for company %2");
 const QString kNotValid = QStringLiteral("VIN/Title Number is not completely valid");
 
 // The insurance controls of a page by suffix ("", "RI", "Dup").
@@ -135,6 +133,8 @@ TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
 
 TfrmRenEntryDlg::~TfrmRenEntryDlg()
 {
+    // The focus watch must not reach a half-destroyed dialog while its children go.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     g_renewalDialogActive = false;
     if (!m_closing) {
         try {
@@ -155,25 +155,30 @@ db::DataSet& TfrmRenEntryDlg::RegtTable() const
 
 void TfrmRenEntryDlg::BuildFrame()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     BuildStatusPanel();
-    layout->addWidget(pnlStatus);
     BuildToolBar();
-    layout->addWidget(ToolBar);
-
-    splitMsg = new QSplitter(Qt::Vertical, this);
-    splitMsg->setObjectName(QStringLiteral("splitMsg"));
-    layout->addWidget(splitMsg, 1);
-    pnlMain = new QWidget(splitMsg);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto* mainLayout = new QVBoxLayout(pnlMain);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
+    splitMsg = BuildEntryFrame(*this, pnlStatus, ToolBar, pnlMain);
+    auto* mainLayout = static_cast<QVBoxLayout*>(pnlMain->layout());
+    // The traps stand before and after the pages in the focus chain: created in that order.
+    pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
+    mainLayout->addWidget(pnlPrior);
     m_form = std::make_unique<TEntryForm>(RenEntryFormDef(), pnlMain, QStringLiteral("pgcRenEntry"));
     pgcRenEntry = m_form->Pages();
     mainLayout->addWidget(pgcRenEntry, 1);
-    splitMsg->addWidget(pnlMain);
+    pnlNext = NewFocusTrap(QStringLiteral("pnlNext"), pnlMain);
+    mainLayout->addWidget(pnlNext);
+    pnlPrior->setEnabled(false);
+    pnlNext->setEnabled(false);
+    pnlPrior->installEventFilter(this);
+    pnlNext->installEventFilter(this);
+    // pnlMainEnter / pnlMainExit: the traps take the focus only while it is in the pages.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { EnableFocusTraps(pnlMain, pnlPrior, pnlNext, now); });
+    // The page control's Exit repaints the "Reg Cancellation" page.
+    connect(pgcRenEntry, &QTabWidget::currentChanged, this, [this] {
+        if (QWidget* page = m_form->Page(QString::fromLatin1(RenPage::RegCancel)))
+            page->update();
+    });
 
     lbMessages = new QListWidget(splitMsg);
     lbMessages->setObjectName(QStringLiteral("lbMessages"));
@@ -464,15 +469,10 @@ void TfrmRenEntryDlg::showEvent(QShowEvent* event)
         m_activated = true;
         Guarded([this] { FormActivate(); });
     }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (!sub->property("renEntryWatched").toBool()) {
-            sub->setProperty("renEntryWatched", true);
-            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive) && !m_closing)
-                    Guarded([this] { FormActivate(); });
-            });
-        }
-    }
+    WatchEntryActivation(*this, [this] {
+        if (!m_closing)
+            FormActivate();
+    });
 }
 
 void TfrmRenEntryDlg::changeEvent(QEvent* event)
@@ -527,10 +527,31 @@ void TfrmRenEntryDlg::closeEvent(QCloseEvent* event)
 
 void TfrmRenEntryDlg::CloseWindow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseEntryWindow(*this);
+}
+
+bool TfrmRenEntryDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
+        QWidget* trap = static_cast<QWidget*>(watched);
+        AfterTrapFocus(this, trap, [this, trap] {
+            if (trap == pnlNext) {
+                // pnlNextEnter: Finish without closing.
+                SaveRenewal(false);
+            } else {
+                // pnlPriorEnter: the previous page, and the control before pnlNext.
+                TurnPage(-1);
+                for (QWidget* w = pnlNext->previousInFocusChain(); w && w != pnlNext && w != pnlPrior;
+                     w = w->previousInFocusChain()) {
+                    if (pgcRenEntry->currentWidget() && pgcRenEntry->currentWidget()->isAncestorOf(w) && TakesTabFocus(w)) {
+                        w->setFocus(Qt::BacktabFocusReason);
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmRenEntryDlg::keyReleaseEvent(QKeyEvent* event)
@@ -799,36 +820,22 @@ void TfrmRenEntryDlg::ShowRenewalStatus()
 
 void TfrmRenEntryDlg::ShowRenewalMessages()
 {
-    lbMessages->clear();
-    db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
-    const bool wasOpen = messages.Active();
-    if (!wasOpen)
-        messages.Open();
-    if (messages.Locate(QStringLiteral("CompanyId;Control"),
-                        {RegtTable().FieldByName(QStringLiteral("CompanyId"))->AsInteger(), Text(QStringLiteral("Control"))})) {
-        for (int i = 1; i <= 10; ++i) {
-            const QString line = messages.FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
-            if (!line.isEmpty())
-                lbMessages->addItem(line);
-        }
-    }
-    if (!wasOpen)
-        messages.Close();
+    LoadEntryMessages(*lbMessages, RegtTable());
 }
 
 // --- addresses ----------------------------------------------------------------------------
 
-void TfrmRenEntryDlg::ShowRenewalAddresses(int entry)
+void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(const QString&, int, int)>& visit)
 {
+    // Only renewals, duplicate registrations and duplicate titles keep addresses.
     const QString type = TransType();
-    TBlobAddress* set = dmPELLOXRegt->Addresses();
-    if (!set || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
+    if (!dmPELLOXRegt->Addresses() || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
         return;
     if (type == QLatin1String("LR")) {
+        // The duplicate title's alternate mailing address is entry 1, fields 2 to 9.
         if (entry == 0 || entry == TBlobAddress::OwnerMailing)
             for (int field = TBlobAddress::Address1; field <= TBlobAddress::MailType; ++field)
-                m_form->SetValue(AltAddressControls().at(field - TBlobAddress::Address1),
-                                 set->GetField(TBlobAddress::OwnerMailing, field));
+                visit(AltAddressControls().at(field - TBlobAddress::Address1), TBlobAddress::OwnerMailing, field);
         return;
     }
     for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == QLatin1String("DR") ? QStringLiteral("Dup") : QString())) {
@@ -838,36 +845,24 @@ void TfrmRenEntryDlg::ShowRenewalAddresses(int entry)
             {&p.line1, TBlobAddress::Address1}, {&p.line2, TBlobAddress::Address2}, {&p.city, TBlobAddress::City},
             {&p.state, TBlobAddress::State},    {&p.zip, TBlobAddress::Zip},        {&p.unitType, TBlobAddress::UnitType},
             {&p.unit, TBlobAddress::Unit}};
-        for (const auto& [control, field] : fields)
-            if (!control->isEmpty())
-                m_form->SetValue(*control, set->GetField(p.entry, field));
+        for (const auto& field : fields)
+            if (!field.first->isEmpty())
+                visit(*field.first, p.entry, field.second);
     }
+}
+
+void TfrmRenEntryDlg::ShowRenewalAddresses(int entry)
+{
+    WalkRenewalAddresses(entry, [this](const QString& control, int from, int field) {
+        m_form->SetValue(control, dmPELLOXRegt->Addresses()->GetField(from, field));
+    });
 }
 
 void TfrmRenEntryDlg::StoreRenewalAddresses(int entry)
 {
-    const QString type = TransType();
-    TBlobAddress* set = dmPELLOXRegt->Addresses();
-    if (!set || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
-        return;
-    if (type == QLatin1String("LR")) {
-        if (entry == 0 || entry == TBlobAddress::OwnerMailing)
-            for (int field = TBlobAddress::Address1; field <= TBlobAddress::MailType; ++field)
-                set->SetField(TBlobAddress::OwnerMailing, field,
-                              m_form->Value(AltAddressControls().at(field - TBlobAddress::Address1)));
-        return;
-    }
-    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == QLatin1String("DR") ? QStringLiteral("Dup") : QString())) {
-        if (entry != 0 && entry != p.entry)
-            continue;
-        const std::pair<const QString*, int> fields[] = {
-            {&p.line1, TBlobAddress::Address1}, {&p.line2, TBlobAddress::Address2}, {&p.city, TBlobAddress::City},
-            {&p.state, TBlobAddress::State},    {&p.zip, TBlobAddress::Zip},        {&p.unitType, TBlobAddress::UnitType},
-            {&p.unit, TBlobAddress::Unit}};
-        for (const auto& [control, field] : fields)
-            if (!control->isEmpty())
-                set->SetField(p.entry, field, m_form->Value(*control));
-    }
+    WalkRenewalAddresses(entry, [this](const QString& control, int to, int field) {
+        dmPELLOXRegt->Addresses()->SetField(to, field, m_form->Value(control));
+    });
 }
 
 void TfrmRenEntryDlg::UseResidential(int toEntry, const QString& suffix)
@@ -1246,21 +1241,18 @@ void TfrmRenEntryDlg::osfControlExit()
     const QString typed = osfControl->text();
     if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
         return;
-    const QString current = Text(QStringLiteral("Control"));
-    if (typed == current)
+    switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
+    case TControlChange::Same:
         return;
-    if (typed.isEmpty()) {
-        osfControl->setText(current);
+    case TControlChange::Emptied:
+        osfControl->setText(Text(QStringLiteral("Control")));
         return;
-    }
-    TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
-    if (!find.Active())
-        find.Open();
-    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
-        ShowMessageOk(kControlExists.arg(typed, CompanyField(QStringLiteral("Name1"))), mtError);
+    case TControlChange::Taken:
         pgcRenEntry->setCurrentIndex(m_form->PageIndex(m_pageSet.page));
         osfControl->setFocus(Qt::OtherFocusReason);
         return;
+    case TControlChange::Free:
+        break;
     }
     if (EnsureEdit())
         SetText(QStringLiteral("Control"), typed);

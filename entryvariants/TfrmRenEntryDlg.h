@@ -81,6 +81,8 @@ public:
     QToolButton* btnHelp = nullptr;
     QSplitter* splitMsg = nullptr;
     QWidget* pnlMain = nullptr;
+    QWidget* pnlPrior = nullptr;
+    QWidget* pnlNext = nullptr;
     QTabWidget* pgcRenEntry = nullptr;
     QListWidget* lbMessages = nullptr;
     QTreeWidget* lvListGrid = nullptr;
@@ -141,6 +143,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildFrame();
@@ -164,6 +167,9 @@ private:
     // for a type without one.
     QString InsuranceSuffix() const;
 
+    // Visits each address control of the entry (0: all) on the type's page with its
+    // address set entry and field.
+    void WalkRenewalAddresses(int entry, const std::function<void(const QString& control, int entry, int field)>& visit);
     void ShowHeader();
     void CommitHeader();
     void LeaveFocusedControl();

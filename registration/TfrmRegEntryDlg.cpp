@@ -152,23 +152,10 @@ db::DataSet& TfrmRegEntryDlg::RegtTable() const
 
 void TfrmRegEntryDlg::BuildFrame()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     BuildStatusPanel();
-    layout->addWidget(pnlStatus);
     BuildToolBar();
-    layout->addWidget(ToolBar);
-
-    splitMsg = new QSplitter(Qt::Vertical, this);
-    splitMsg->setObjectName(QStringLiteral("splitMsg"));
-    layout->addWidget(splitMsg, 1);
-
-    pnlMain = new QWidget(splitMsg);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto* mainLayout = new QVBoxLayout(pnlMain);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
+    splitMsg = BuildEntryFrame(*this, pnlStatus, ToolBar, pnlMain);
+    auto* mainLayout = static_cast<QVBoxLayout*>(pnlMain->layout());
     // The traps stand before and after the pages in the focus chain: created in that order.
     pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
     mainLayout->addWidget(pnlPrior);
@@ -184,7 +171,6 @@ void TfrmRegEntryDlg::BuildFrame()
     mainLayout->addWidget(pnlNext);
     pnlPrior->setEnabled(false);
     pnlNext->setEnabled(false);
-    splitMsg->addWidget(pnlMain);
 
     pnlMessages = new QWidget(splitMsg);
     pnlMessages->setObjectName(QStringLiteral("pnlMessages"));
@@ -519,25 +505,16 @@ void TfrmRegEntryDlg::closeEvent(QCloseEvent* event)
 
 void TfrmRegEntryDlg::CloseWindow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseEntryWindow(*this);
 }
 
 void TfrmRegEntryDlg::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (!sub->property("regEntryWatched").toBool()) {
-            sub->setProperty("regEntryWatched", true);
-            connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates before, Qt::WindowStates now) {
-                        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive) && !m_closing)
-                            Guarded([this] { FormActivate(); });
-                    });
-        }
-    }
+    WatchEntryActivation(*this, [this] {
+        if (!m_closing)
+            FormActivate();
+    });
 }
 
 void TfrmRegEntryDlg::changeEvent(QEvent* event)

@@ -195,23 +195,18 @@ void TfrmRegEntryDlg::osfControlExit()
     const QString typed = osfControl->text();
     if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
         return;
-    const QString current = Text(QStringLiteral("Control"));
-    if (typed == current)
+    switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
+    case TControlChange::Same:
         return;
-    if (typed.isEmpty()) {
-        osfControl->setText(current);
+    case TControlChange::Emptied:
+        osfControl->setText(Text(QStringLiteral("Control")));
         return;
-    }
-    TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
-    if (!find.Active())
-        find.Open();
-    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
-        ShowMessageOk(QStringLiteral("Control # %1 already exists for company %2")
-                          .arg(typed, CompanyField(QStringLiteral("Name1"))),
-                      mtError);
+    case TControlChange::Taken:
         pgcRegiEnt->setCurrentIndex(0);
         osfControl->setFocus(Qt::OtherFocusReason);
         return;
+    case TControlChange::Free:
+        break;
     }
     if (!EnsureEdit())
         return;
