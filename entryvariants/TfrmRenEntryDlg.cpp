@@ -1096,11 +1096,12 @@ void TfrmRenEntryDlg::PrepareAndValidate()
     CommitHeader();
     PrepareForHost();
     StoreRenewalAddresses(0);
+    // A duplicate title's validation reads the document types of the scanned pages, a
+    // reinstatement's the codes of its conditions.
     QStringList extra;
-    const QString type = TransType();
-    if (type == QLatin1String("LR") && RegEntryHooks().loadDocTypes)
-        extra = QStringList();  // the imaging frame's shown document types arrive with it
-    if (type == QLatin1String("RI"))
+    if (TransType() == QLatin1String("LR") && RegEntryHooks().shownDocTypes)
+        extra = RegEntryHooks().shownDocTypes();
+    if (TransType() == QLatin1String("RI"))
         ShowReinstatementDetails(&extra);
     ValidateRegtRecord(&extra);
     ShowRenewalAddresses(0);

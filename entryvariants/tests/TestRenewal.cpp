@@ -226,6 +226,99 @@ TEST_F(MainRoadRenewalTest, APlateTheRmvHoldsBackBringsTheHostsMessagesIntoTheDi
     EXPECT_TRUE(dialog.btnValidate->isEnabled());
 }
 
+TEST_F(MainRoadRenewalTest, EveryModeCompletesFromTheListAgainstTheHostSimulator)
+{
+    struct Case {
+        int mode;
+        const char* control;
+        const char* transType;
+        const char* wizardCaption;
+        const char* dialogCaption;
+        // The clerk's entries: a header or page control and what is typed or chosen.
+        QList<std::pair<const char*, const char*>> typed;
+        QList<std::pair<const char*, const char*>> chosen;
+    };
+    const Case cases[] = {
+        // The earlier transaction under the cursor: its renewal takes its number and plate.
+        {1, "RC0001", "S", "Renewal Wizard", "Renewal Entry", {}, {}},
+        // A renewal under the cursor: a new renewal.
+        {0, "R1", "S", "Renewal Wizard", "Renewal Entry", {{"odsfPlateNo", "111AA"}}, {{"dblcbPlateType", "PAN"}}},
+        {2, "C1", "CP", "Reg Cancellation Wizard", "Reg Cancellation Entry", {{"odsfPlateNoCP", "222AA"}},
+         {{"dblcbPlateTypeCP", "PAN"}}},
+        {3, "T1", "LR", "Duplicate Title Wizard", "Duplicate Title Entry",
+         {{"odsfVehVin", "1M8GDM9AXKP042788"}, {"dblcbOwner1LastNameLR", "DOE"}}, {}},
+        {4, "D1", "DR", "Duplicate Registration Wizard", "Duplicate Registration Entry", {{"odsfPlateNoDup", "333AA"}},
+         {{"dblcbPlateTypeDup", "PAN"}}},
+        {5, "I1", "RI", "Reinstatement Wizard", "Reinstatement Entry", {{"odsfPlateNoRI", "444AA"}},
+         {{"dblcbPlateTypeRI", "PAN"}}},
+    };
+    // The earlier transaction a renewal of mode 1 starts from, complete.
+    AddRow(QStringLiteral("C0001"), {{"Status", "Z"}, {"StatDate", Clock::Today()}, {"PlateNo", "555AA"}, {"PlateTypeKELB", "PAN"},
+                                     {"Owner1LastName", "DOE"}});
+    SetCompanyType(QStringLiteral("I"));
+    TfrmRegistrationsSel& list = OpenList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transType + std::to_string(c.mode));
+        list.RefreshList();
+        GoTo(c.mode == 0 ? QStringLiteral("RC0001") : QStringLiteral("C0001"));
+        QString wizardCaption;
+        ModalDriver wizard(QStringLiteral("frmRenWizard"));
+        wizard.Then([&](QDialog& dialog) {
+            wizardCaption = dialog.windowTitle();
+            auto& w = static_cast<TfrmRenWizard&>(dialog);
+            if (w.Mode() == 1)
+                w.cmdOK->click();  // the proposed number of the earlier transaction
+            else
+                TypeControlAndAccept(dialog, QString::fromLatin1(c.control));
+        });
+        switch (c.mode) {
+        case 0:
+        case 1:
+            list.btnRenewal->click();
+            break;
+        case 2:
+            list.btnCancel->click();
+            break;
+        case 3:
+            list.btnDupTitle->click();
+            break;
+        case 4:
+            list.btnDuplicateReg->click();
+            break;
+        default:
+            ASSERT_TRUE(list.actReinstatement->isEnabled());
+            list.actReinstatement->trigger();
+            break;
+        }
+        ASSERT_TRUE(wizard.AllStepsRun());
+        EXPECT_EQ(wizardCaption, c.wizardCaption);
+        ASSERT_TRUE(m_creating.dialog);
+        TfrmRenEntryDlg& dialog = Dialog();
+        EXPECT_EQ(dialog.windowTitle(), c.dialogCaption);
+        const QString control = QString::fromLatin1(c.control);
+        EXPECT_EQ(Stored(control, "TransType"), c.transType);
+        for (const auto& entry : c.typed) {
+            if (QLatin1String(entry.first) == QLatin1String("odsfVehVin")) {
+                dialog.odsfVehVin->setFocus();
+                QTest::keyClicks(dialog.odsfVehVin, QString::fromLatin1(entry.second));
+            } else {
+                TypeInto(QString::fromLatin1(entry.first), QString::fromLatin1(entry.second));
+            }
+        }
+        for (const auto& entry : c.chosen)
+            ChooseCode(QString::fromLatin1(entry.first), QString::fromLatin1(entry.second));
+        Click(dialog.btnValidate);
+        ASSERT_TRUE(dialog.btnTransmit->isEnabled()) << Messages(control).join('|').toStdString()
+                                                     << dialog.lbMessages->count();
+        Click(dialog.btnTransmit);
+        EXPECT_EQ(Stored(control, "Status"), "Z") << Messages(control).join('|').toStdString();
+        Click(dialog.btnSave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(m_creating.dialog);
+    }
+    EXPECT_TRUE(m_services.exported.isEmpty());
+}
+
 // --- the wizard ------------------------------------------------------------------------------
 
 namespace {
