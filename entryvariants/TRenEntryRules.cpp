@@ -86,6 +86,15 @@ int RenMessagePageIndex(const QString& transType)
     return -1;
 }
 
+QString RenControlSuffix(const QString& transType)
+{
+    if (transType == QLatin1String("DR"))
+        return QStringLiteral("Dup");
+    if (transType == QLatin1String("S"))
+        return QString();
+    return transType;
+}
+
 int RenWizardModeOf(const QString& transType)
 {
     if (transType == QLatin1String("S"))

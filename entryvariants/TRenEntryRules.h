@@ -43,6 +43,10 @@ inline constexpr const char* Documents = "tsDocSheet";
 // "LR" 3, "DR" 4); -1 for another type.
 int RenMessagePageIndex(const QString& transType);
 
+// The suffix the page of a type gives its copies of a control ("S" none, "CP" "CP",
+// "RI" "RI", "LR" "LR", "DR" "Dup").
+QString RenControlSuffix(const QString& transType);
+
 // The wizard mode that makes a new transaction of the type ("S" 0, "CP" 2, "LR" 3, "DR" 4,
 // "RI" 5); -1 for another type.
 int RenWizardModeOf(const QString& transType);

@@ -8,6 +8,7 @@
 #include "RegEntryPreparation.h"
 #include "TRegEntryFields.h"
 #include "TRegEntryLookups.h"
+#include "TRegEntryMessageJump.h"
 #include "TRegtRowGuard.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
@@ -171,6 +172,10 @@ void TfrmRenEntryDlg::BuildFrame()
     pnlNext->setEnabled(false);
     pnlPrior->installEventFilter(this);
     pnlNext->installEventFilter(this);
+    // FormKeyPress: the dialog sees the keys of its fields first (Enter moves on).
+    for (const TEntryControlDef& control : m_form->Definition().controls)
+        if (QWidget* field = m_form->Widget(control.name))
+            field->installEventFilter(this);
     // pnlMainEnter / pnlMainExit: the traps take the focus only while it is in the pages.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { EnableFocusTraps(pnlMain, pnlPrior, pnlNext, now); });
@@ -369,6 +374,20 @@ void TfrmRenEntryDlg::RegisterHandlers()
     bind("dbcbAltMailAddrClick", guarded([this] { dbcbAltMailAddrClick(); }));
     bind("btnEditClick", guarded([this] { btnEditClick(); }));
     bind("btnGRDClick", guarded([this] { btnGRDClick(); }));
+    // lbMessagesDblClick: the registration's jump, with the page of the row's type and
+    // the page controls' type suffix.
+    auto* jump = new TRegEntryMessageJump(form, lbMessages, [this] { return &RegtTable(); }, [] { return QString(); });
+    jump->SetNameAndPageRule([this](QString& name, int& pageIndex) {
+        pageIndex = RenMessagePageIndex(TransType());
+        if (name.compare(QLatin1String("odsfControl"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("odsfVehVin"), Qt::CaseInsensitive) == 0)
+            return;
+        // The pages name their copies of a control with the page's suffix.
+        const QString suffixed = name + RenControlSuffix(TransType());
+        if (m_form->Widget(suffixed))
+            name = suffixed;
+    });
+    jump->RegisterHandlers();
     bind("actTitleInqExecute", [this](TEntryEventArgs&) { actTitleInq->trigger(); });
     bind("actPlateInqExecute", [this](TEntryEventArgs&) { actPlateInq->trigger(); });
 
@@ -532,6 +551,10 @@ void TfrmRenEntryDlg::CloseWindow()
 
 bool TfrmRenEntryDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (IsEnterToMoveOn(watched, event)) {
+        m_form->MoveToNextControl();
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
         QWidget* trap = static_cast<QWidget*>(watched);
         AfterTrapFocus(this, trap, [this, trap] {
