@@ -143,6 +143,10 @@ TfrmRenEntryDlg::~TfrmRenEntryDlg()
         } catch (const std::exception&) {
         }
     }
+    // The header fields lose the focus while the children go: nothing may run then.
+    m_closing = true;
+    osfControl->disconnect(this);
+    odsfVehVin->disconnect(this);
     if (m_form)
         m_form->Bind(nullptr);
 }

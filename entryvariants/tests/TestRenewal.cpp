@@ -21,9 +21,15 @@
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
 #include "services/IInquiryServices.h"
+#include "records/TBlobAddress.h"
+#include "services/Services.h"
 #include "session/Clock.h"
+#include "strings/StringResources.h"
+#include "ui/PromptService.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -625,4 +631,214 @@ TEST_F(RenewalTest, OnlyACompletedImportedDealGoesBackToTheStagingTable)
                                            {{"TransType", QString::fromLatin1(c.type)}, {"Flag1", QString::fromLatin1(c.flag1)}});
         EXPECT_EQ(IsImportedDeal(row), c.imported);
     }
+}
+
+// --- the dialog's fields --------------------------------------------------------------------
+
+namespace {
+
+// The inquiry screens as the dialog drives them: records each call and leaves the answer
+// given when the inquiry is transmitted.
+class ScriptedRenewalInquiries : public IInquiryServices {
+public:
+    bool VerifyInsurance(db::DataSet&) override { return true; }
+    bool CreateVehicleInquiry(const QString& control, const QString& value, VehicleInquiryKind kind,
+                              const QString& plateType, const QString& reason) override
+    {
+        calls << QStringLiteral("create %1 %2 %3 [%4] [%5]").arg(control.size()).arg(value).arg(int(kind)).arg(plateType, reason);
+        return true;
+    }
+    bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
+    {
+        VehicleInquiryAnswer = answer;
+        VehicleInquiryAnswer.ready = true;
+        return true;
+    }
+    bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return false; }
+    bool ExecuteNameInquiry() override { return false; }
+    QString GetHostTicket(const QString&, const QString&) override { return {}; }
+    void OpenEForm(const QString&, const QString&) override {}
+
+    QStringList calls;
+    TVehicleInquiryAnswer answer;
+};
+
+class RenEntryDlgTest : public RenewalTest {
+protected:
+    void SetUp() override
+    {
+        RenewalTest::SetUp();
+        // The code lists of the pick lists.
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+        ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+        InstallInquiryServices(&m_inquiries);
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        InstallInquiryServices(nullptr);
+        RenewalTest::TearDown();
+        CommonStringLibrary.Free();
+        ProductStringLibrary.Free();
+    }
+    // The dialog on a row of the type, in edit state as the list opens it.
+    TfrmRenEntryDlg& Open(const QString& control, const Values& values)
+    {
+        AddRow(control, values);
+        StandOn(control);
+        dmPELLOXRegt->RegtTbl()->Edit();
+        m_dialog = std::make_unique<TfrmRenEntryDlg>();
+        m_dialog->show();
+        QApplication::setActiveWindow(m_dialog.get());
+        return *m_dialog;
+    }
+    QString Row(const char* field) const { return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(field))->AsString(); }
+    QWidget* Field(const QString& name) const { return m_dialog->Form().Widget(name); }
+    void ClickBox(const QString& name)
+    {
+        auto* box = m_dialog->Form().As<QCheckBox>(name);
+        ASSERT_TRUE(box) << name.toStdString();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+    }
+
+    ScriptedRenewalInquiries m_inquiries;
+    std::unique_ptr<TfrmRenEntryDlg> m_dialog;
+};
+
+} // namespace
+
+TEST_F(RenEntryDlgTest, EveryHandlerTheDialogNamesIsBound)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("R1"), {{"TransType", "S"}});
+    EXPECT_EQ(dialog.Form().MissingHandlers(), QStringList());
+}
+
+TEST_F(RenEntryDlgTest, UncheckingInsuranceVerificationEmptiesTheInsurerAndItsDatesAndCheckingLeavesThemEmpty)
+{
+    Open(QStringLiteral("R1"), {{"TransType", "S"}, {"InsVerified", "Y"}, {"InsCoName", "SAFE"}, {"InsCoCode", "123"},
+                                {"InsCoEffDate", QDate(2024, 5, 1)}});
+    for (const char* control : {"dblcbInsCo", "dblcInsCode", "odpEffDate", "odpChgDate"})
+        EXPECT_TRUE(Field(QString::fromLatin1(control))->isEnabled()) << control;
+    ClickBox(QStringLiteral("dbcbVerifyInsurance"));
+    EXPECT_EQ(Row("InsVerified"), "N");
+    for (const char* field : {"InsCoName", "InsCoCode", "InsCoEffDate", "InsCoExpDate"})
+        EXPECT_TRUE(Row(field).isEmpty()) << field;
+    for (const char* control : {"dblcbInsCo", "dblcInsCode", "odpEffDate", "odpChgDate"})
+        EXPECT_FALSE(Field(QString::fromLatin1(control))->isEnabled()) << control;
+    ClickBox(QStringLiteral("dbcbVerifyInsurance"));
+    EXPECT_EQ(Row("InsVerified"), "Y");
+    EXPECT_TRUE(Row("InsCoName").isEmpty());
+    EXPECT_TRUE(Field(QStringLiteral("dblcbInsCo"))->isEnabled());
+}
+
+TEST_F(RenEntryDlgTest, TheAlternateMailingAddressTakesTheCompanysAddressAndItsMailType)
+{
+    struct Case {
+        const char* companyType;
+        const char* mailType;
+    };
+    // Another company type keeps the mail type the box holds (here none).
+    const Case cases[] = {{"I", "INS"}, {"C", "INSDLR"}, {"L", "INSDLR"}, {"R", "INSDLR"}, {"B", ""}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.companyType);
+        Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET Type = ?, Address1 = '1 MAIN ST', City = 'BOSTON', "
+                                       "State = 'MA', Zip = '02101' WHERE CompanyId = 1"),
+                        {QString::fromLatin1(c.companyType)});
+        m_dialog.reset();
+        Open(QStringLiteral("T%1").arg(++n), {{"TransType", "LR"}});
+        ClickBox(QStringLiteral("dbcbAltMailAddr"));
+        EXPECT_EQ(Row("Lien2Name"), "FIRST MOTORS");
+        EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("odsfAltStreetAddr1")), "1 MAIN ST");
+        EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("dblcbAltMailType")), c.mailType);
+        TBlobAddress* set = dmPELLOXRegt->Addresses();
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City), "BOSTON");
+        EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::MailType), c.mailType);
+        // Unchecked: the name and the address are emptied.
+        ClickBox(QStringLiteral("dbcbAltMailAddr"));
+        EXPECT_TRUE(Row("Lien2Name").isEmpty());
+        EXPECT_TRUE(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City).isEmpty());
+    }
+}
+
+TEST_F(RenEntryDlgTest, TheAlternateAddressIsUnlockedOnlyAfterTheClerkConfirms)
+{
+    Open(QStringLiteral("T1"), {{"TransType", "LR"}, {"RegiConverted", "N"}});
+    auto* edit = qobject_cast<QPushButton*>(Field(QStringLiteral("btnEdit")));
+    ASSERT_TRUE(edit);
+    EXPECT_FALSE(Field(QStringLiteral("odsfAltStreetAddr1"))->isEnabled());
+    m_prompts->QueueAnswer(mrNo);
+    edit->click();
+    EXPECT_FALSE(Field(QStringLiteral("odsfAltStreetAddr1"))->isEnabled());
+    EXPECT_EQ(Row("RegiConverted"), "N");
+    m_prompts->QueueAnswer(mrYes);
+    edit->click();
+    EXPECT_EQ(Row("RegiConverted"), "Y");
+    EXPECT_TRUE(Field(QStringLiteral("odsfAltStreetAddr1"))->isEnabled());
+    EXPECT_TRUE(m_prompts->Texts().value(0).startsWith("The Alternate Mailing Address must be a valid business address"));
+}
+
+TEST_F(RenEntryDlgTest, ACompleteRecordIsReadOnlyAndAHeldOneCannotBeValidated)
+{
+    struct Case {
+        const char* status;
+        bool editable;
+        bool validatable;
+    };
+    const Case cases[] = {{"Z", false, false}, {"H", true, false}, {"A", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        m_dialog.reset();
+        TfrmRenEntryDlg& dialog = Open(QStringLiteral("S%1").arg(++n), {{"TransType", "S"}, {"Status", QString::fromLatin1(c.status)}});
+        EXPECT_EQ(Field(QStringLiteral("odsfPlateNo"))->isEnabled(), c.editable);
+        EXPECT_EQ(dialog.osfControl->isEnabled(), std::string(c.status) != "Z");
+        EXPECT_EQ(dialog.btnValidate->isEnabled(), c.validatable);
+        EXPECT_FALSE(dialog.btnTransmit->isEnabled());
+        // An editable record's issue date is today.
+        if (c.editable) {
+            EXPECT_EQ(dmPELLOXRegt->RegtTbl()->FieldByName("PlateIssDate")->AsDate(), Clock::Today());
+        }
+    }
+}
+
+TEST_F(RenEntryDlgTest, AnEditableCancellationAlwaysCarriesEmissionCodeP)
+{
+    Open(QStringLiteral("C1"), {{"TransType", "CP"}, {"PlateEmissionCode", "X"}});
+    EXPECT_EQ(Row("PlateEmissionCode"), "P");
+}
+
+TEST_F(RenEntryDlgTest, AVinThatFailsItsCheckIsStillInquiredAfterTheWarning)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("D1"), {{"TransType", "DR"}, {"VehVIN", "12345"}});
+    m_inquiries.answer.ownerNameAndDL = QStringLiteral("JANE DOE/S99999999");
+    m_inquiries.answer.plateItems = QStringLiteral("X/777ZZ/PAN/");
+    ASSERT_TRUE(dialog.actVINInq->isEnabled());
+    dialog.actVINInq->trigger();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"VIN/Title Number is not completely valid"});
+    EXPECT_EQ(m_inquiries.calls, QStringList{"create 8 12345 0 [] []"});
+    EXPECT_EQ(Row("Owner2LastName"), "JANE DOE");
+    EXPECT_EQ(Row("PlateNo"), "777ZZ");
+    EXPECT_FALSE(VehicleInquiryAnswer.ready);
+}
+
+TEST_F(RenEntryDlgTest, AReinstatementPlateInquiryBringsItsConditionsIntoTheListAndTheValidation)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("I1"), {{"TransType", "RI"}, {"PlateNo", "444AA"}, {"PlateTypeKELB", "PAN"},
+                                                        {"InsCoEffDate", QDate(2024, 2, 1)}});
+    m_inquiries.answer.reinstatementList = QStringLiteral("IPMCANCEL|2500|REQ|N|20240301");
+    m_inquiries.answer.readyForReinstatement = QStringLiteral("Y");
+    m_inquiries.answer.reinstatementFee = QStringLiteral("2500");
+    auto* details = qobject_cast<QPushButton*>(Field(QStringLiteral("btnGRD")));
+    ASSERT_TRUE(details);
+    details->click();
+    EXPECT_EQ(m_inquiries.calls, QStringList{"create 8 444AA 2 [PAN] [RI]"});
+    EXPECT_TRUE(Row("Section9").endsWith("@@IPMCANCEL|2500|REQ|N|20240301@")) << Row("Section9").toStdString();
+    ASSERT_EQ(dialog.lvListGrid->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.lvListGrid->topLevelItem(0)->text(1), "$25.00");
+    EXPECT_EQ(dialog.lvListGrid->topLevelItem(0)->text(3), "NO");
+    EXPECT_EQ(dialog.lvListGrid->topLevelItem(0)->text(4), "03/01/2024");
+    EXPECT_EQ(Row("ResidentPurchase"), "Y");
 }
