@@ -533,19 +533,7 @@ void TfrmRenEntryDlg::FormClose()
 
 void TfrmRenEntryDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (!Guarded([this] { FormClose(); })) {
-        m_finished = false;
-        m_cancelled = false;
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    m_form->Bind(nullptr);
-    event->accept();
+    event->setAccepted(RunEntryClose(m_closing, m_finished, m_cancelled, *m_form, [this] { FormClose(); }));
 }
 
 void TfrmRenEntryDlg::CloseWindow()
@@ -1207,11 +1195,7 @@ void TfrmRenEntryDlg::btnTransmitClick()
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
     auto after = [this, &row] {
-        if (dmPELLOXInv) {
-            db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
-            items.Close();
-            items.Open();
-        }
+        ReopenInventoryRegistrationView();
         if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
             EnsureEdit();
         RefreshRenewalScreen();

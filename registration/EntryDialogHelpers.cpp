@@ -1,5 +1,6 @@
 #include "EntryDialogHelpers.h"
 
+#include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "entryform/TEntryForm.h"
 
@@ -406,4 +407,29 @@ QSplitter* BuildEntryFrame(QWidget& window, QWidget* statusPanel, QToolBar* tool
     mainLayout->setSpacing(0);
     split->addWidget(mainPanel);
     return split;
+}
+
+bool RunEntryClose(bool& closing, bool& finished, bool& cancelled, TEntryForm& form,
+                   const std::function<void()>& formClose)
+{
+    if (closing)
+        return true;
+    if (!RunGuarded(formClose)) {
+        // The save failed: the row keeps its edit state and the window stays open.
+        finished = false;
+        cancelled = false;
+        return false;
+    }
+    closing = true;
+    form.Bind(nullptr);
+    return true;
+}
+
+void ReopenInventoryRegistrationView()
+{
+    if (!dmPELLOXInv)
+        return;
+    db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
+    items.Close();
+    items.Open();
 }

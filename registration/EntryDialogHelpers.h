@@ -159,6 +159,16 @@ TControlChange CheckControlChange(const QString& typed, const QString& current, 
 // The splitter; mainPanel is set to the main panel.
 QSplitter* BuildEntryFrame(QWidget& window, QWidget* statusPanel, QToolBar* toolBar, QWidget*& mainPanel);
 
+// The close of an entry window (its closeEvent): unless it is closing already, the
+// close path runs (guarded); when that fails the window stays open with its finished
+// and cancelled marks cleared (false). Otherwise the form lets go of the row and the
+// window is closing (true).
+bool RunEntryClose(bool& closing, bool& finished, bool& cancelled, TEntryForm& form,
+                   const std::function<void()>& formClose);
+
+// After a transmission: the inventory's registration view (MAIDET) is read again.
+void ReopenInventoryRegistrationView();
+
 // Closes an entry window: its sub-window of the main window, or itself.
 void CloseEntryWindow(QWidget& window);
 // Runs onActivate (guarded) each time the window's sub-window of the main window becomes

@@ -487,20 +487,7 @@ void TfrmRegEntryDlg::FormClose()
 
 void TfrmRegEntryDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (!Guarded([this] { FormClose(); })) {
-        // The save failed: the row keeps its edit state and the window stays open.
-        m_finished = false;
-        m_cancelled = false;
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    m_form->Bind(nullptr);
-    event->accept();
+    event->setAccepted(RunEntryClose(m_closing, m_finished, m_cancelled, *m_form, [this] { FormClose(); }));
 }
 
 void TfrmRegEntryDlg::CloseWindow()

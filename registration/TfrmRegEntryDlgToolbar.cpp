@@ -246,11 +246,7 @@ void TfrmRegEntryDlg::btnTransmitClick()
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
     auto after = [this, &row] {
-        if (dmPELLOXInv) {
-            db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
-            items.Close();
-            items.Open();
-        }
+        ReopenInventoryRegistrationView();
         if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
             EnsureEdit();
         RefreshScreenState();
