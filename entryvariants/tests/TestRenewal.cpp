@@ -842,3 +842,86 @@ TEST_F(RenEntryDlgTest, AReinstatementPlateInquiryBringsItsConditionsIntoTheList
     EXPECT_EQ(dialog.lvListGrid->topLevelItem(0)->text(4), "03/01/2024");
     EXPECT_EQ(Row("ResidentPurchase"), "Y");
 }
+
+TEST_F(RenEntryDlgTest, AZipFillsTheRenewalPagesCityFirstAndAnUnknownZipIsTold)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("D1"), {{"TransType", "DR"}, {"AddrChange", "Y"}});
+    TEntryForm& form = dialog.Form();
+    struct Case {
+        const char* renewalZip;
+        const char* dupZip;
+        const char* renewalCity;
+        const char* dupCity;
+        bool told;
+    };
+    const Case cases[] = {
+        // The "Renewal" page's zip holds a value: its city is filled, not the page's own.
+        {"01001", "01002", "AGAWAM", "", false},
+        {"", "01002", "", "AMHERST", false},
+        {"", "99999", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dupZip);
+        m_prompts->Clear();
+        for (const char* city : {"odsfOwnerCity", "odsfOwnerCityDup"})
+            form.SetValue(QString::fromLatin1(city), QString());
+        form.SetValue(QStringLiteral("dblcbOwnerZip"), QString::fromLatin1(c.renewalZip));
+        QWidget* zip = form.Widget(QStringLiteral("dblcbOwnerZipDup"));
+        ASSERT_TRUE(zip && zip->isEnabled());
+        zip->setFocus();
+        form.SetValue(QStringLiteral("dblcbOwnerZipDup"), QString::fromLatin1(c.dupZip));
+        form.LeaveFocusedControl();
+        EXPECT_EQ(form.Value(QStringLiteral("odsfOwnerCity")), c.renewalCity);
+        EXPECT_EQ(form.Value(QStringLiteral("odsfOwnerCityDup")), c.dupCity);
+        EXPECT_EQ(m_prompts->Texts().contains("Zip Code Not Found"), c.told);
+    }
+}
+
+TEST_F(RenEntryDlgTest, UncheckingUpdateOwnerAddressOfADuplicateRegistrationBlanksAndLocksItsAddress)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("D1"), {{"TransType", "DR"}, {"AddrChange", "Y"}});
+    TEntryForm& form = dialog.Form();
+    QWidget* line = form.Widget(QStringLiteral("odsfOwnerAddr1Dup"));
+    ASSERT_TRUE(line->isEnabled());
+    form.SetValue(QStringLiteral("odsfOwnerAddr1Dup"), QStringLiteral("2 ELM ST"));
+    ClickBox(QStringLiteral("dbchUpdateAddressDup"));
+    EXPECT_EQ(Row("AddrChange"), "N");
+    EXPECT_TRUE(form.Value(QStringLiteral("odsfOwnerAddr1Dup")).isEmpty());
+    EXPECT_FALSE(line->isEnabled());
+    // The garage stays open to the clerk.
+    EXPECT_TRUE(form.Widget(QStringLiteral("odsfOwnGarAddr1Dup"))->isEnabled());
+}
+
+TEST_F(RenEntryDlgTest, NewStartsTheWizardInTheModeOfTheRecordsTypeAndOpensTheNewRow)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("I1"), {{"TransType", "RI"}});
+    ModalDriver wizard(QStringLiteral("frmRenWizard"));
+    QString caption;
+    wizard.Then([&caption](QDialog& w) {
+        caption = w.windowTitle();
+        TypeControlAndAccept(w, QStringLiteral("I2"));
+    });
+    QTest::mouseClick(dialog.btnNew, Qt::LeftButton);
+    EXPECT_TRUE(wizard.AllStepsRun());
+    EXPECT_EQ(caption, "Reinstatement Wizard");
+    EXPECT_EQ(Row("Control"), "I2");
+    EXPECT_EQ(dialog.osfControl->text(), "I2");
+    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
+}
+
+TEST_F(RenEntryDlgTest, AControlNumberChangeIsRefusedWhenAnotherRowHoldsIt)
+{
+    AddRow(QStringLiteral("TAKEN"));
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("R1"), {{"TransType", "S"}});
+    auto type = [&dialog](const QString& control) {
+        dialog.osfControl->setFocus();
+        dialog.osfControl->selectAll();
+        QTest::keyClicks(dialog.osfControl, control);
+        QTest::keyClick(dialog.osfControl, Qt::Key_Return);
+    };
+    type(QStringLiteral("TAKEN"));
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"Control # TAKEN already exists for company FIRST MOTORS"});
+    EXPECT_EQ(Row("Control"), "R1");
+    type(QStringLiteral("R9"));
+    EXPECT_EQ(Row("Control"), "R9");
+}
