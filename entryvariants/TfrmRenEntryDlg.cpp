@@ -957,7 +957,9 @@ void TfrmRenEntryDlg::btnGVWToRVWClick()
 void TfrmRenEntryDlg::odsfVehVinEdited()
 {
     // The clerk changed the VIN in this dialog (the insurance is then verified before the
-    // transmission of a deal of the "QFV" system).
+    // transmission of a deal of the "QFV" system). In the other families Flag1 "I" marks
+    // an imported deal; a renewal-family row is never one, and the write-back to the
+    // staging table passes it by (IsImportedDeal).
     if (Editing())
         SetText(QStringLiteral("Flag1"), QStringLiteral("I"));
 }

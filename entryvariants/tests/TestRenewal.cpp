@@ -322,6 +322,9 @@ TEST_F(MainRoadRenewalTest, EveryModeCompletesFromTheListAgainstTheHostSimulator
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(m_creating.dialog);
     }
+    // The duplicate title's VIN was typed in the dialog (Flag1 "I"), yet it never came
+    // from an import: nothing went to the staging table.
+    EXPECT_EQ(Stored(QStringLiteral("T1"), "Flag1"), "I");
     EXPECT_TRUE(m_services.exported.isEmpty());
 }
 
