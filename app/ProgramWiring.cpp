@@ -42,6 +42,7 @@
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
 #include "SalvageEntryWiring.h"
+#include "TfrmRenEntryDlg.h"
 #include "TitleEntryWiring.h"
 #endif
 
@@ -73,6 +74,7 @@ void WireSubsystems()
     RegisterRegistrationForms(RegisterForm);
     RegisterTitleEntryForms(RegisterForm);
     RegisterSalvageEntryForms(RegisterForm);
+    RegisterRenewalForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
 #endif

@@ -1,9 +1,10 @@
 #include "TProgramRegistrationFamilies.h"
 
 #include "SalvageEntryWiring.h"
-#include "TitleEntryWiring.h"
 #include "TDealImport.h"
 #include "TfrmRegistrationsSel.h"
+#include "TfrmRenWizard.h"
+#include "TitleEntryWiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,12 +19,13 @@ TProgramRegistrationFamilies::~TProgramRegistrationFamilies() = default;
 
 bool TProgramRegistrationFamilies::RenWizardAvailable() const
 {
-    return false;
+    return true;
 }
 
-bool TProgramRegistrationFamilies::ShowRenWizard(int, const TRenewalPresets*)
+bool TProgramRegistrationFamilies::ShowRenWizard(int mode, const TRenewalPresets* presets)
 {
-    return false;
+    TfrmRenWizard wizard(mode, presets, QApplication::activeWindow());
+    return wizard.exec() == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------------------------------

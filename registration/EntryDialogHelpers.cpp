@@ -1,8 +1,11 @@
 #include "EntryDialogHelpers.h"
 
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TEntryController.h"
+#include "crypto/TEncTable.h"
 #include "data/TdmPELLOX.h"
 
 #include "data/TdmPELLOXData.h"
@@ -21,6 +24,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -324,4 +331,105 @@ void FocusControlLater(QTabWidget* pages, QWidget* control)
         }
         target->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void LoadEntryMessages(QListWidget& list, const db::DataSet& row)
+{
+    list.clear();
+    db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
+    const bool wasOpen = messages.Active();
+    if (!wasOpen)
+        messages.Open();
+    if (messages.Locate(QStringLiteral("CompanyId;Control"),
+                        {row.FieldByName(QStringLiteral("CompanyId"))->AsInteger(),
+                         row.FieldByName(QStringLiteral("Control"))->AsString()})) {
+        for (int i = 1; i <= 10; ++i) {
+            const QString line = messages.FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
+            if (!line.isEmpty())
+                list.addItem(line);
+        }
+    }
+    if (!wasOpen)
+        messages.Close();
+}
+
+TControlChange CheckControlChange(const QString& typed, const QString& current, const QString& companyName)
+{
+    if (typed == current)
+        return TControlChange::Same;
+    if (typed.isEmpty())
+        return TControlChange::Emptied;
+    TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
+    if (!find.Active())
+        find.Open();
+    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
+        ShowMessageOk(QStringLiteral("Control # %1 already exists for company %2").arg(typed, companyName), mtError);
+        return TControlChange::Taken;
+    }
+    return TControlChange::Free;
+}
+
+void CloseEntryWindow(QWidget& window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        sub->close();
+    else
+        window.close();
+}
+
+void WatchEntryActivation(QWidget& window, const std::function<void()>& onActivate)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (!sub || sub->property("entryActivationWatched").toBool())
+        return;
+    sub->setProperty("entryActivationWatched", true);
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, &window,
+                     [onActivate](Qt::WindowStates before, Qt::WindowStates now) {
+                         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                             RunGuarded(onActivate);
+                     });
+}
+
+QSplitter* BuildEntryFrame(QWidget& window, QWidget* statusPanel, QToolBar* toolBar, QWidget*& mainPanel)
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(statusPanel);
+    layout->addWidget(toolBar);
+    auto* split = new QSplitter(Qt::Vertical, &window);
+    split->setObjectName(QStringLiteral("splitMsg"));
+    layout->addWidget(split, 1);
+    mainPanel = new QWidget(split);
+    mainPanel->setObjectName(QStringLiteral("pnlMain"));
+    auto* mainLayout = new QVBoxLayout(mainPanel);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    split->addWidget(mainPanel);
+    return split;
+}
+
+bool RunEntryClose(bool& closing, bool& finished, bool& cancelled, TEntryForm& form,
+                   const std::function<void()>& formClose)
+{
+    if (closing)
+        return true;
+    if (!RunGuarded(formClose)) {
+        // The save failed: the row keeps its edit state and the window stays open.
+        finished = false;
+        cancelled = false;
+        return false;
+    }
+    closing = true;
+    form.Bind(nullptr);
+    return true;
+}
+
+void ReopenInventoryRegistrationView()
+{
+    if (!dmPELLOXInv)
+        return;
+    db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
+    items.Close();
+    items.Open();
 }

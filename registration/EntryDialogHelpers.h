@@ -12,6 +12,8 @@
 #include <memory>
 
 class QEvent;
+class QListWidget;
+class QSplitter;
 class QObject;
 class QTabWidget;
 class QToolBar;
@@ -139,6 +141,39 @@ void EnableFocusTraps(QWidget* main, QWidget* prior, QWidget* next, QWidget* now
 // A trap took the focus: once the focus move is done, and only if the trap still has
 // the focus, onTrap runs (guarded).
 void AfterTrapFocus(QObject* context, QWidget* trap, const std::function<void()>& onTrap);
+
+// The message list of an entry dialog: the non-empty Msg1 to Msg10 of the row's MAREGMSG
+// row (the row's company and control number), in that order.
+void LoadEntryMessages(QListWidget& list, const db::DataSet& row);
+
+// What a control number typed into a dialog's control field comes to against the row's
+// own number: the same number, an empty field (the row's number is shown again), a
+// number another row of the active company holds ("Control # <typed> already exists
+// for company <companyName>" was shown as an error box), or a free number the row may take.
+enum class TControlChange { Same, Emptied, Taken, Free };
+TControlChange CheckControlChange(const QString& typed, const QString& current, const QString& companyName);
+
+// The entry window's frame: the status panel and the toolbar on top, under them a
+// vertical splitter "splitMsg" holding the main panel "pnlMain" (an empty vertical
+// layout without margins, for the pages) and then whatever the window adds (its messages).
+// The splitter; mainPanel is set to the main panel.
+QSplitter* BuildEntryFrame(QWidget& window, QWidget* statusPanel, QToolBar* toolBar, QWidget*& mainPanel);
+
+// The close of an entry window (its closeEvent): unless it is closing already, the
+// close path runs (guarded); when that fails the window stays open with its finished
+// and cancelled marks cleared (false). Otherwise the form lets go of the row and the
+// window is closing (true).
+bool RunEntryClose(bool& closing, bool& finished, bool& cancelled, TEntryForm& form,
+                   const std::function<void()>& formClose);
+
+// After a transmission: the inventory's registration view (MAIDET) is read again.
+void ReopenInventoryRegistrationView();
+
+// Closes an entry window: its sub-window of the main window, or itself.
+void CloseEntryWindow(QWidget& window);
+// Runs onActivate (guarded) each time the window's sub-window of the main window becomes
+// the active one (once connected, whatever the number of showings).
+void WatchEntryActivation(QWidget& window, const std::function<void()>& onActivate);
 
 // Shows the page of the control and puts the focus there. Called from an exit the focus
 // is still on its way out: this happens once that move is done.

@@ -317,7 +317,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         errorReports = errorReportsBefore;
         throw;
     }
-    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
         RegtTransmitServices().ExportDealRecord(m_regt);
     replies.Delete();
 }

@@ -76,13 +76,13 @@ void TRegEntryFields::RegisterHandlers()
 
     // Character filters.
     bind("NameKeyPress", [](TEntryEventArgs& e) { NameKeyPress(e); });
-    bind("AddressKeyPress", [this](TEntryEventArgs& e) { AddressKeyPress(e); });
+    bind("AddressKeyPress", &TRegEntryFields::AddressKeyPress);
     bind("ControlKeyPress", [this](TEntryEventArgs& e) { ControlKeyPress(e); });
     bind("odpfVehOdomKeyPress", [this](TEntryEventArgs& e) { odpfVehOdomKeyPress(e); });
 
     // Vehicle.
     bind("odpfVehOdomExit", [this](TEntryEventArgs&) { odpfVehOdomExit(); });
-    bind("odpfVehPurchaseDateUserValidation", [this](TEntryEventArgs& e) { DateNotInFuture(e); });
+    bind("odpfVehPurchaseDateUserValidation", &TRegEntryFields::DateNotInFuture);
     bind("odsfVehGWUserValidation", [this](TEntryEventArgs& e) { odsfVehGWUserValidation(e); });
     bind("odsfVehGWExit", [this](TEntryEventArgs&) { odsfVehGWExit(); });
     bind("odnfVehPriceExit", [this](TEntryEventArgs&) { odnfVehPriceExit(); });
@@ -92,7 +92,7 @@ void TRegEntryFields::RegisterHandlers()
     bind("odsfPrevTitleExit", [this](TEntryEventArgs&) { ApplyShownVehicleCondition(); });
 
     // Plate and fees.
-    bind("odpfIssDateUserValidation", [this](TEntryEventArgs& e) { odpfIssDateUserValidation(e); });
+    bind("odpfIssDateUserValidation", &TRegEntryFields::odpfIssDateUserValidation);
     bind("dblcbTaxExCodeCloseUp", [this](TEntryEventArgs& e) { dblcbTaxExCodeCloseUp(e); });
 
     // Parties, liens and insurance.
@@ -102,8 +102,8 @@ void TRegEntryFields::RegisterHandlers()
     bind("cbAddLessee2Click", [this](TEntryEventArgs& e) { AddCheckBoxClick(e, QStringLiteral("Lessee2Add")); });
     bind("odsfOwnerDLUserValidation", [this](TEntryEventArgs& e) { odsfOwnerDLUserValidation(e); });
     bind("odsfLienCodeUserValidation", [this](TEntryEventArgs& e) { odsfLienCodeUserValidation(e); });
-    bind("odpfInsEffDateUserValidation", [this](TEntryEventArgs& e) { DateNotInFuture(e); });
-    bind("odpfInsExpDateUserValidation", [this](TEntryEventArgs& e) { DateNotInFuture(e); });
+    bind("odpfInsEffDateUserValidation", &TRegEntryFields::DateNotInFuture);
+    bind("odpfInsExpDateUserValidation", &TRegEntryFields::DateNotInFuture);
 
     // Events these fields have but nothing to do on.
     for (const char* quiet : {"odnfPlateTradeInAmtExit", "odpfExpDateEnter", "dbcblienverifiedClick", "odpfInsEffDateExit",

@@ -48,12 +48,14 @@ public:
     static bool ControlKeyRefused(QChar key, bool emailField);
 
     // The handlers.
-    void AddressKeyPress(TEntryEventArgs& e);
+    static void AddressKeyPress(TEntryEventArgs& e);
     void ControlKeyPress(TEntryEventArgs& e);
     void odpfVehOdomKeyPress(TEntryEventArgs& e);
     void odpfVehOdomExit();
-    void DateNotInFuture(TEntryEventArgs& e);
-    void odpfIssDateUserValidation(TEntryEventArgs& e);
+    // The two date checks, shared with the other entry dialogs: a date later than today
+    // (purchase and insurance dates), and a filled-in issue date other than today.
+    static void DateNotInFuture(TEntryEventArgs& e);
+    static void odpfIssDateUserValidation(TEntryEventArgs& e);
     void odsfVehGWUserValidation(TEntryEventArgs& e);
     void odsfVehGWExit();
     void odnfVehPriceExit();

@@ -134,8 +134,21 @@ void TRegEntryInquiries::RegisterHandlers()
 
 QString TRegEntryInquiries::InquiryControlNumber()
 {
+    // Two inquiries started within one second would share the number of that second (and
+    // the second one would find the first one's answer): a number already handed out by
+    // this program moves on by one, keeping its eight digits.
+    // (A clock that went back, or a new month, starts over from the time.)
+    static qint64 lastOfClock = -1;
+    static qint64 lastHandedOut = -1;
     const QDateTime now = Clock::Now();
-    return now.date().toString(QStringLiteral("dd")) + now.time().toString(QStringLiteral("hhmmss"));
+    const qint64 ofClock =
+        (now.date().toString(QStringLiteral("dd")) + now.time().toString(QStringLiteral("hhmmss"))).toLongLong();
+    qint64 number = ofClock;
+    if (ofClock >= lastOfClock && ofClock <= lastHandedOut && lastHandedOut < 99999999)
+        number = lastHandedOut + 1;
+    lastOfClock = ofClock;
+    lastHandedOut = number;
+    return QString::number(number).rightJustified(8, QLatin1Char('0'));
 }
 
 QString TRegEntryInquiries::AnswerValue(const QString& text, int n)

@@ -12,7 +12,8 @@
 //
 // A VIN inquiry goes through the inquiry services (InquiryServices()) the way the clerk
 // would go through the inquiry screens: it creates an inquiry row for the VIN under a
-// made-up control number (day of the month and time of day, "ddhhmmss"), transmits it
+// made-up control number (day of the month and time of day, "ddhhmmss", never twice
+// in one program), transmits it
 // and reads the answer left in VehicleInquiryAnswer and the answer row. The answer is
 // used only when the inquiry went out and the answer is ready; the ready flag is cleared
 // when the dialog is done with it, whatever happened. An error on the way ends the
@@ -85,7 +86,9 @@ public:
     void frameDocImagingbbSaveImagesClick();
 
     // --- the small rules, open for the title and salvage dialogs ---
-    // The made-up control number of an inquiry: day of the month and time, "ddhhmmss".
+    // The made-up control number of an inquiry: day of the month and time, "ddhhmmss";
+    // within one program a number is never handed out twice (one already given out in
+    // the same second is followed by the next number up).
     static QString InquiryControlNumber();
     // The n-th value (from 1) of a "/"-separated answer text; empty when there is none.
     static QString AnswerValue(const QString& text, int n);

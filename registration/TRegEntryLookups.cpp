@@ -88,6 +88,25 @@ void TRegEntryLookups::RegisterHandlers()
     });
 }
 
+bool TRegEntryLookups::FillCityAndState(TEntryForm& form, const QString& zip, const QString& cityName,
+                                        const QString& stateName)
+{
+    if (!dmPELLOXTbls || zip.isEmpty())
+        return false;
+    // The panel's city and state are plain entry controls: the look-up works on stand-in
+    // combos that start from what the panel shows, and the outcome is copied back.
+    TDBComboBox city;
+    TDBComboBox state;
+    city.SetText(form.Value(cityName));
+    state.SetText(form.Value(stateName));
+    if (!dmPELLOXTbls->FillFromZipCode(zip, &city, nullptr, &state))
+        return false;
+    form.SetComboItems(cityName, city.Items());
+    form.SetValue(cityName, city.Text());
+    form.SetValue(stateName, state.Text());
+    return true;
+}
+
 bool TRegEntryLookups::ZipExit(const QString& zipControlName)
 {
     const ZipPanel* panel = PanelOfZip(zipControlName);
@@ -97,25 +116,13 @@ bool TRegEntryLookups::ZipExit(const QString& zipControlName)
     if (zip.isEmpty())
         return false;
 
-    // The panel's city and state are plain entry controls: the look-up works on stand-in
-    // combos that start from what the panel shows, and the outcome is copied back.
-    const QString cityName = QString::fromLatin1(panel->city);
-    const QString stateName = QString::fromLatin1(panel->state);
-    TDBComboBox city;
-    TDBComboBox state;
-    city.SetText(m_form.Value(cityName));
-    state.SetText(m_form.Value(stateName));
-    if (!dmPELLOXTbls->FillFromZipCode(zip, &city, nullptr, &state)) {
-        if (panel->reportUnknown)
-            ShowMessageOk(zipControlName == QLatin1String("dblcbAltZip") ? QStringLiteral("Zip Code Not Found")
-                                                                        : QStringLiteral("Zip code not found"),
-                          mtInformation);
-        return false;
-    }
-    m_form.SetComboItems(cityName, city.Items());
-    m_form.SetValue(cityName, city.Text());
-    m_form.SetValue(stateName, state.Text());
-    return true;
+    if (FillCityAndState(m_form, zip, QString::fromLatin1(panel->city), QString::fromLatin1(panel->state)))
+        return true;
+    if (panel->reportUnknown)
+        ShowMessageOk(zipControlName == QLatin1String("dblcbAltZip") ? QStringLiteral("Zip Code Not Found")
+                                                                    : QStringLiteral("Zip code not found"),
+                      mtInformation);
+    return false;
 }
 
 bool TRegEntryLookups::IsValidEmailAddress(const QString& address)

@@ -32,6 +32,12 @@ public:
     // a known one fills the panel's city choices, city and state. True when found. Does
     // nothing (false) without the reference tables module or for an unknown control.
     bool ZipExit(const QString& zipControlName);
+    // The look-up behind it, on any panel of a form: a known zip (not empty) fills the
+    // city control's choices and the city and state controls. True when found; false
+    // (the controls as they were) for an empty or unknown zip or without the reference
+    // tables module.
+    static bool FillCityAndState(TEntryForm& form, const QString& zip, const QString& cityControl,
+                                 const QString& stateControl);
 
     // Letters, digits, "-", "_", "." and one "@" (not first); after it exactly one dot,
     // and the address does not end with a dot.

@@ -69,6 +69,9 @@ bool TRegEntryMessageJump::MessageJump(const QString& line)
         pageIndex = leasing ? pageIndex % 10 : pageIndex / 10;
     }
 
+    if (m_nameAndPage)
+        m_nameAndPage(name, pageIndex);
+
     // The rules may spell the name in another case than the control has.
     QTabWidget* pages = m_form.Pages();
     QString exact = name;

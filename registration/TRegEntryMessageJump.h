@@ -37,6 +37,10 @@ public:
     // Connects the message list's double click to the jump (lbMessagesDblClick).
     void RegisterHandlers();
 
+    // A dialog whose pages are not the registration's (the renewal family) turns the
+    // control name and page index the rules give into its own before the jump.
+    void SetNameAndPageRule(std::function<void(QString& name, int& pageIndex)> rule) { m_nameAndPage = std::move(rule); }
+
     // The jump for one message line. True when the line named a known field (the page
     // and focus were then attempted).
     bool MessageJump(const QString& line);
@@ -46,4 +50,5 @@ private:
     QListWidget* m_messages;
     std::function<db::DataSet*()> m_row;
     std::function<QString()> m_owner1Type;
+    std::function<void(QString& name, int& pageIndex)> m_nameAndPage;
 };

@@ -130,6 +130,11 @@ TTransRegt::TTransRegt(db::DataSet& regt)
 
 TTransRegt::~TTransRegt() = default;
 
+bool IsImportedDeal(const db::DataSet& regt)
+{
+    return Text(regt, "Flag1") == QLatin1String("I") && !RegtTransType::IsRenewalFamily(Text(regt, "TransType"));
+}
+
 QString TTransRegt::RecordTypeFor(const QString& transType)
 {
     if (transType == QLatin1String("S"))
@@ -435,7 +440,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     }
 
     ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
-    if (Text(m_regt, "Status") == RegtStatus::Complete && Text(m_regt, "Flag1") == QLatin1String("I"))
+    if (Text(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
         RegtTransmitServices().ExportDealRecord(m_regt);
 }
 

@@ -157,6 +157,12 @@ private:
     int m_messageCount = 0;
 };
 
+// A completed row goes back to the import staging table only when it came from an
+// import: Flag1 "I" on a row of a family the import brings in. The renewal family's rows
+// are made by its wizard only, and its dialog sets Flag1 "I" when the VIN was changed in
+// it: such a row never goes to the staging table.
+bool IsImportedDeal(const db::DataSet& regt);
+
 // The transmitter of the transmission in progress; null otherwise.
 extern TTransRegt* TransRegt;
 

@@ -158,23 +158,10 @@ db::DataSet& TfrmRegEntryDlg::RegtTable() const
 
 void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     BuildStatusPanel();
-    layout->addWidget(pnlStatus);
     BuildToolBar();
-    layout->addWidget(ToolBar);
-
-    splitMsg = new QSplitter(Qt::Vertical, this);
-    splitMsg->setObjectName(QStringLiteral("splitMsg"));
-    layout->addWidget(splitMsg, 1);
-
-    pnlMain = new QWidget(splitMsg);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto* mainLayout = new QVBoxLayout(pnlMain);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
+    splitMsg = BuildEntryFrame(*this, pnlStatus, ToolBar, pnlMain);
+    auto* mainLayout = static_cast<QVBoxLayout*>(pnlMain->layout());
     // The traps stand before and after the pages in the focus chain: created in that order.
     pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
     mainLayout->addWidget(pnlPrior);
@@ -190,7 +177,6 @@ void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
     mainLayout->addWidget(pnlNext);
     pnlPrior->setEnabled(false);
     pnlNext->setEnabled(false);
-    splitMsg->addWidget(pnlMain);
 
     pnlMessages = new QWidget(splitMsg);
     pnlMessages->setObjectName(QStringLiteral("pnlMessages"));
@@ -515,43 +501,21 @@ void TfrmRegEntryDlg::FormClose()
 
 void TfrmRegEntryDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (!Guarded([this] { FormClose(); })) {
-        // The save failed: the row keeps its edit state and the window stays open.
-        m_finished = false;
-        m_cancelled = false;
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    m_form->Bind(nullptr);
-    event->accept();
+    event->setAccepted(RunEntryClose(m_closing, m_finished, m_cancelled, *m_form, [this] { FormClose(); }));
 }
 
 void TfrmRegEntryDlg::CloseWindow()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseEntryWindow(*this);
 }
 
 void TfrmRegEntryDlg::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (!sub->property("regEntryWatched").toBool()) {
-            sub->setProperty("regEntryWatched", true);
-            connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates before, Qt::WindowStates now) {
-                        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive) && !m_closing)
-                            Guarded([this] { FormActivate(); });
-                    });
-        }
-    }
+    WatchEntryActivation(*this, [this] {
+        if (!m_closing)
+            FormActivate();
+    });
 }
 
 void TfrmRegEntryDlg::changeEvent(QEvent* event)

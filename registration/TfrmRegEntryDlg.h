@@ -85,6 +85,9 @@ struct TRegEntryHooks {
     std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
     // The required document types of the registration ("a,b,c") for the imaging frame.
     std::function<void(const QString& docTypes)> loadDocTypes;
+    // The document types of the pages the imaging frame shows (the renewal family's
+    // duplicate title hands them to its validation).
+    std::function<QStringList()> shownDocTypes;
     // The imaging frame's Save: stores and uploads the pages and sets DocBundleID and
     // DocUploaded on the row.
     std::function<void()> saveImages;

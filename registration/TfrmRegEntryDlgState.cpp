@@ -276,21 +276,7 @@ void TfrmRegEntryDlg::ShowStatusCaption()
 
 void TfrmRegEntryDlg::LoadMessageList()
 {
-    lbMessages->clear();
-    db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
-    const bool wasOpen = messages.Active();
-    if (!wasOpen)
-        messages.Open();
-    if (messages.Locate(QStringLiteral("CompanyId;Control"),
-                        {RegtTable().FieldByName(QStringLiteral("CompanyId"))->AsInteger(), Text(QStringLiteral("Control"))})) {
-        for (int i = 1; i <= 10; ++i) {
-            const QString line = messages.FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
-            if (!line.isEmpty())
-                lbMessages->addItem(line);
-        }
-    }
-    if (!wasOpen)
-        messages.Close();
+    LoadEntryMessages(*lbMessages, RegtTable());
 }
 
 void TfrmRegEntryDlg::LoadAddCheckBoxes()

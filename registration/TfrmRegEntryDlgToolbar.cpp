@@ -195,23 +195,18 @@ void TfrmRegEntryDlg::osfControlExit()
     const QString typed = osfControl->text();
     if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
         return;
-    const QString current = Text(QStringLiteral("Control"));
-    if (typed == current)
+    switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
+    case TControlChange::Same:
         return;
-    if (typed.isEmpty()) {
-        osfControl->setText(current);
+    case TControlChange::Emptied:
+        osfControl->setText(Text(QStringLiteral("Control")));
         return;
-    }
-    TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
-    if (!find.Active())
-        find.Open();
-    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
-        ShowMessageOk(QStringLiteral("Control # %1 already exists for company %2")
-                          .arg(typed, CompanyField(QStringLiteral("Name1"))),
-                      mtError);
+    case TControlChange::Taken:
         pgcRegiEnt->setCurrentIndex(0);
         osfControl->setFocus(Qt::OtherFocusReason);
         return;
+    case TControlChange::Free:
+        break;
     }
     if (!EnsureEdit())
         return;
@@ -251,11 +246,7 @@ void TfrmRegEntryDlg::btnTransmitClick()
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
     auto after = [this, &row] {
-        if (dmPELLOXInv) {
-            db::Table& items = *dmPELLOXInv->InvDetailRegtTbl();
-            items.Close();
-            items.Open();
-        }
+        ReopenInventoryRegistrationView();
         if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
             EnsureEdit();
         RefreshScreenState();

@@ -29,6 +29,14 @@ inline constexpr QLatin1StringView Reinstatement{"RI"};
 inline constexpr QLatin1StringView TitleOnly{"L"};
 inline constexpr QLatin1StringView SalvageTitle{"LS"};
 inline constexpr QLatin1StringView DocDestruction{"D"};
+
+// The renewal family: renewal, registration cancellation, duplicate title, duplicate
+// registration and reinstatement, entered in their own wizard and dialog.
+template <class Text> bool IsRenewalFamily(const Text& transType)
+{
+    return transType == Renewal || transType == RegCancel || transType == DuplicateTitle || transType == DuplicateReg
+           || transType == Reinstatement;
+}
 } // namespace RegtTransType
 
 // Column names.

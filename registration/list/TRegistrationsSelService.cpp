@@ -34,13 +34,6 @@ const QString ItemReserved = QStringLiteral("R");
 const QString ItemAvailable = QStringLiteral("A");
 const QString ItemReturned = QStringLiteral("T");
 
-bool IsRenewalFamily(const QString& transType)
-{
-    return transType == RegtTransType::RegCancel || transType == RegtTransType::Renewal
-           || transType == RegtTransType::DuplicateTitle || transType == RegtTransType::DuplicateReg
-           || transType == RegtTransType::Reinstatement;
-}
-
 } // namespace
 
 const QString TRegistrationsSelService::RegEntryDlg = QStringLiteral("TfrmRegEntryDlg");
@@ -181,7 +174,7 @@ bool TRegistrationsSelService::Validate(const TRegtKey& key)
 
 QString TRegistrationsSelService::ConflictCheckFor(const QString& transType)
 {
-    if (IsRenewalFamily(transType))
+    if (RegtTransType::IsRenewalFamily(transType))
         return QString(RegtTransType::Renewal);
     if (transType == RegtTransType::TitleOnly || transType == RegtTransType::SalvageTitle)
         return transType;
@@ -190,7 +183,7 @@ QString TRegistrationsSelService::ConflictCheckFor(const QString& transType)
 
 QString TRegistrationsSelService::EntryDialogFor(const QString& transType)
 {
-    if (IsRenewalFamily(transType))
+    if (RegtTransType::IsRenewalFamily(transType))
         return RenEntryDlg;
     if (transType == RegtTransType::TitleOnly)
         return RegTitleEntryDlg;

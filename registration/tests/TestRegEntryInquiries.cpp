@@ -355,6 +355,8 @@ TEST_F(RegEntryInquiriesTest, ATradeInAnswerGivesMakeModelAndTheFifthValueAsYear
     };
     AddRegistration(QStringLiteral("C0001"), {{"TradeInVIN", kVin}, {"TradeIn2VIN", kVin}});
     Open();
+    // Both inquiries start in the same second: the second one takes the next number.
+    qint64 inquiryControl = QByteArray(kInquiryControl).toLongLong();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         m_fake = ScriptedInquiries();
@@ -365,7 +367,8 @@ TEST_F(RegEntryInquiriesTest, ATradeInAnswerGivesMakeModelAndTheFifthValueAsYear
         Click(c.button);
 
         EXPECT_TRUE(m_fake.makeModelYearAtTransmit.isEmpty()) << "the combined text is emptied first";
-        EXPECT_EQ(m_fake.calls.value(0), QStringLiteral("create %1 %2 0 [] []").arg(kInquiryControl, kVin));
+        EXPECT_EQ(m_fake.calls.value(0),
+                  QStringLiteral("create %1 %2 0 [] []").arg(QString::number(inquiryControl++), QString::fromLatin1(kVin)));
         EXPECT_EQ(Value(c.make), QStringLiteral("CHEV"));
         EXPECT_EQ(Value(c.model), QStringLiteral("SILVERADO"));
         EXPECT_EQ(Value(c.year), QStringLiteral("2018"));

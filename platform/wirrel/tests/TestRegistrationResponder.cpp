@@ -138,6 +138,13 @@ TEST_F(RegistrationResponderTest, EachRecordTypeIsCheckedByItsTransactionType)
         {"renewal", "RENC", "S", {{"VehVIN", ""}, {"VehMake", ""}}, "0", "6000", "20260331"},
         {"cancellation", "REGT", "CP", {{"Owner1LastName", ""}}, "0", "000", ""},
         {"duplicate title", "REGT", "LR", {{"PlateNo", ""}, {"PlateTypeColor", ""}}, "0", "000", ""},
+        // The renewal family needs no owner name: the plate finds the registration.
+        {"renewal without owner", "RENC", "S", {{"Owner1LastName", ""}, {"VehVIN", ""}}, "0", "6000", "20260331"},
+        {"renewal of an earlier transaction (VIN tail)", "RENC", "S", {{"VehVIN", "2788"}}, "0", "6000", "20260331"},
+        {"reinstatement without owner", "REGT", "RI", {{"Owner1LastName", ""}}, "0", "6000", "20260331"},
+        {"duplicate registration without owner", "REGT", "DR", {{"Owner1LastName", ""}}, "0", "2500", ""},
+        {"renewal without plate", "RENC", "S", {{"PlateNo", ""}}, "1", "", ""},
+        {"new issue with a VIN tail", "REGT", "NA", {{"VehVIN", "2788"}}, "1", "", ""},
         {"document destruction", "DDOC", "D",
          {{"DealerNbr", ""}, {"InsCoEffDate", "20240301"}, {"InsCoExpDate", "20240331"}}, "0", "000", ""},
         {"destruction dates reversed", "DDOC", "D",
@@ -160,6 +167,30 @@ TEST_F(RegistrationResponderTest, EachRecordTypeIsCheckedByItsTransactionType)
             EXPECT_FALSE(Messages(reply).isEmpty());
         }
     }
+}
+
+TEST_F(RegistrationResponderTest, APlateTheRmvHoldsBackRefusesTheRenewalFamilyWithTheHoldsMessage)
+{
+    struct Case {
+        QByteArray recordType;
+        const char* transType;
+    };
+    const Case cases[] = {{"RENC", "S"}, {"REGT", "CP"}, {"REGT", "DR"}, {"REGT", "RI"}, {"REGT", "LR"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transType);
+        LayoutRecord request = GoodRequest(c.recordType, c.transType);
+        request.SetValue(HostMapRegtRequest, "PlateNo", "HOLD1");
+        const LayoutRecord reply = Answer(m_responder, request);
+        EXPECT_EQ(Status(reply), "1");
+        const QList<QByteArray> messages = Messages(reply);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith("E Registration is revoked: excise tax unpaid. Contact the RMV."))
+            << messages[0].toStdString();
+    }
+    // Another family on that plate is not concerned.
+    LayoutRecord request = GoodRequest("REGT", "TA");
+    request.SetValue(HostMapRegtRequest, "PlateNo", "HOLD1");
+    EXPECT_EQ(Status(Answer(m_responder, request)), "0");
 }
 
 TEST_F(RegistrationResponderTest, ABadRecordGetsStatus1AndNumberedMessages)

@@ -26,15 +26,31 @@ const TransactionRule kRules[] = {
     {"NA", "REGT", {"VehVIN", "VehMake", "VehYear", "Owner1LastName", "PlateTypeColor"}, 7500, 6000, 0, 24},
     {"TA", "REGT", {"VehVIN", "VehMake", "VehYear", "Owner1LastName", "PlateNo", "PlateTypeColor"}, 7500, 6000, 0, 24},
     {"NR", "REGT", {"VehVIN", "VehMake", "VehYear", "Owner1LastName", "PlateNo", "PlateTypeColor"}, 7500, 6000, 1500, 24},
-    {"S", "RENC", {"Owner1LastName", "PlateNo", "PlateTypeColor"}, 0, 6000, 0, 24},
-    {"RI", "REGT", {"Owner1LastName", "PlateNo", "PlateTypeColor"}, 0, 6000, 0, 24},
+    // The renewal family acts on a registration the RMV holds: the plate finds it.
+    {"S", "RENC", {"PlateNo", "PlateTypeColor"}, 0, 6000, 0, 24},
+    {"RI", "REGT", {"PlateNo", "PlateTypeColor"}, 0, 6000, 0, 24},
     {"CP", "REGT", {"PlateNo", "PlateTypeColor"}, 0, 0, 0, 0},
-    {"DR", "REGT", {"Owner1LastName", "PlateNo"}, 0, 2500, 0, 0},
+    {"DR", "REGT", {"PlateNo"}, 0, 2500, 0, 0},
     {"LR", "REGT", {"VehVIN", "Owner1LastName"}, 2500, 0, 0, 0},
     {"L", "REGT", {"VehVIN", "VehMake", "VehYear", "Owner1LastName"}, 7500, 0, 0, 0},
     {"LS", "REGT", {"VehVIN", "VehMake", "VehYear", "Owner1LastName"}, 7500, 0, 0, 0},
     {"D", "DDOC", {"InsCoEffDate", "InsCoExpDate"}, 0, 0, 0, 0},
 };
+
+// The registrations the RMV holds back: a transaction of the renewal family on one of
+// these plates is refused with the hold's message.
+struct PlateHold {
+    const char* plate;
+    const char* message;
+};
+const PlateHold kPlateHolds[] = {
+    {"HOLD1", "Registration is revoked: excise tax unpaid. Contact the RMV."},
+};
+
+bool IsRenewalFamily(const QByteArray& type)
+{
+    return type == "S" || type == "CP" || type == "LR" || type == "DR" || type == "RI";
+}
 
 // The plate types the host knows (the first three characters of a plate type and colour).
 const char* const kPlateTypes[] = {"PAS", "PAN", "PEV", "CON", "COR", "COV", "LVN", "MCN", "TRN", "TRR"};
@@ -118,8 +134,18 @@ QList<QByteArray> RegistrationResponder::Check(const LayoutRecord& request) cons
             if (RequestValue(request, column).isEmpty())
                 messages.append(ErrorLine(column, QByteArray("Required field is missing: ") + column + '.'));
 
+    if (IsRenewalFamily(RequestValue(request, "TransType"))) {
+        const QByteArray plateNo = RequestValue(request, "PlateNo");
+        for (const PlateHold& hold : kPlateHolds)
+            if (plateNo == hold.plate)
+                messages.append(ErrorLine("PlateNo", hold.message));
+    }
+
+    // A renewal of an earlier transaction carries only the VIN's last characters, which
+    // the RMV matches against the registration it holds.
     const QByteArray vin = RequestValue(request, "VehVIN");
-    if (!vin.isEmpty()) {
+    const bool vinTail = IsRenewalFamily(RequestValue(request, "TransType")) && vin.size() < 17;
+    if (!vin.isEmpty() && !vinTail) {
         switch (CheckVin(vin)) {
         case VinProblem::Length:
             messages.append(ErrorLine("VehVIN", "VIN is not 17 characters."));

@@ -10,6 +10,8 @@
 // - the transaction type is one of CP, NA, S, TA, NR, LR, DR, RI, L, LS (REGT or RENC)
 //   or D (DDOC), and belongs to the record type;
 // - the required columns of the transaction type are not empty (table in the source);
+// - a transaction of the renewal family (S, CP, LR, DR, RI) is not on a plate the RMV
+//   holds back (the simulator's data holds one: plate "HOLD1", unpaid excise);
 // - a VIN, when given, passes the check digit test (VinCheck.h);
 // - a plate type (PlateTypeColor: the text before "/", its first three characters),
 //   when given, is one of PAS, PAN, PEV, CON, COR, COV, LVN, MCN, TRN, TRR;
