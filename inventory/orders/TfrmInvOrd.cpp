@@ -12,9 +12,9 @@
 #include "strings/StringResources.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/PromptService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -124,7 +124,9 @@ void TfrmInvOrd::BuildControls()
 
     ToolBarMain = new QToolBar(this);
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
-    ToolBarMain->addWidget(ActionButton(ToolBarMain, actNewOrder))->setObjectName(QStringLiteral("KELBToolBtnCreate"));
+    QToolButton* create = ActionButton(ToolBarMain, actNewOrder);
+    create->setObjectName(QStringLiteral("KELBToolBtnCreate"));
+    ToolBarMain->addWidget(create);
     QToolButton* view = ActionButton(ToolBarMain, actViewOrders);
     view->setObjectName(QStringLiteral("KELBToolBtnView"));
     ToolBarMain->addWidget(view);
@@ -282,7 +284,7 @@ bool TfrmInvOrd::eventFilter(QObject* watched, QEvent* event)
     if (watched == dbeEmail && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.size() == 1 && TInvOrder::EmailKeyRefused(text.at(0))) {
-            QApplication::beep();
+            Prompts().Beep();
             return true;
         }
     }
@@ -708,9 +710,11 @@ void TfrmInvOrd::FillReceivedGrid(TfrmConfirmPOReceipt& dialog)
     grid->setRowCount(int(m_manager.ReceivedLines.size()));
     for (int i = 0; i < m_manager.ReceivedLines.size(); ++i) {
         const QStringList values = m_manager.ReceivedLines.at(i).split(QLatin1Char(','));
+        // The series shows its type's description (read from its first three characters).
         QString series = values.value(0);
+        const QString code = series.left(3);
         for (const TInvOrderChoice& type : types)
-            if (type.value == series.left(3))
+            if (type.value == code)
                 series = type.display;
         SetCell(grid, i, 0, series);
         for (int column = 1; column < 4; ++column)

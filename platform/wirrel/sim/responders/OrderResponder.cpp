@@ -154,7 +154,7 @@ int OrderResponder::Respond(const QByteArray& requestText, QByteArray& reply, QS
             for (const QByteArray& line : found->shipped) {
                 const QList<QByteArray> values = line.split(',');
                 items += '$' + values.value(0) + '$' + values.value(1) + "$$$" + values.value(2) + '$' + values.value(3)
-                         + "$$";
+                         + "$$$";
             }
         } else if (found->shipped.isEmpty()) {
             status = "1";
