@@ -6,6 +6,7 @@
 #include "TestTables.h"
 
 #include "InvSerialMasks.h"
+#include "InvTblBuilder.h"
 #include "TInvOrderCommManager.h"
 #include "TInvOrderStatusReporter.h"
 #include "Wirrel.h"
@@ -108,6 +109,13 @@ TEST_F(InvOrderTest, RefusedAndFailedExchangesLeaveTheOrderWhereItWas)
 
 TEST_F(InvOrderTest, EachStationKeepsItsOwnExchangeRow)
 {
+    // An exchange table shared by every station is made anew with a row per station.
+    Data()->DropTable("MAI7COMM");
+    ExecSql(Data(), "CREATE TABLE MAI7COMM (RecordId INTEGER PRIMARY KEY AUTOINCREMENT, State VARCHAR(4), "
+                    "TransType VARCHAR(4))");
+    InvEnsureCommTable();
+    EXPECT_NE(Data()->ReadTableDef("MAI7COMM").FindColumn("MachineCode"), nullptr);
+
     // Another station's exchange in progress.
     ExecSql(Data(), "INSERT INTO MAI7COMM (MachineCode, State, TransType, InvOrdNum) VALUES ('OTHERSTN', 'MA07', 'INVQ', "
                     "'RMV999999')");
