@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 
 #include <limits>
+#include <utility>
 
 const QString TInvOrder::DuplicateLineText = QStringLiteral(
     "This inventory type already exists on this order\rPlease change the quantity on the existing entry if you need to "

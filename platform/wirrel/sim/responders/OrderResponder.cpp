@@ -4,6 +4,8 @@
 #include "WirrelResults.h"
 #include "host/HostLayouts.h"
 
+#include <algorithm>
+
 namespace wirrel {
 
 namespace {
