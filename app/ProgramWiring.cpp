@@ -12,8 +12,11 @@
 
 #ifdef ZARN_HAVE_INVENTORY
 #include "InvTblBuilder.h"
+#include "TFormRegistry.h"
+#include "TInvOrderStatusReporter.h"
 #include "TInventoryServices.h"
 #include "TdmPELLOXInv.h"
+#include "TfrmInvOrd.h"
 #endif
 
 #ifdef ZARN_HAVE_SETUP_TABLES
@@ -69,6 +72,9 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);
+    static TInvOrderStatusReporter statusReporter;
+    InstallInvStatusReporter(&statusReporter);
+    TFormRegistry::Register(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms(RegisterForm);

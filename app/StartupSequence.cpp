@@ -3,6 +3,7 @@
 #include "ExceptionText.h"
 #include "OldSettingsMove.h"
 #include "ProgramWiring.h"
+#include "OrderResponder.h"
 #include "RegistrationResponder.h"
 #include "SingleInstance.h"
 #include "StationControlFiles.h"
@@ -151,10 +152,12 @@ void StartupSequence::CreateObjects()
     WirrelInitTerminal2(companyCode, Global->GetProductCode(), QStringLiteral("\\Software\\KELB\\PELLOX"),
                         environment.ProgramFolder() + QStringLiteral("WIRREL32/"), QString(), QString());
     WirrelEnableAutoAuthentication();
-    // The host inside the program answers registrations too; a host program reached over
-    // TCP brings its own.
-    if (!wirrel::UsesTcpHost())
+    // The host inside the program answers registrations and inventory orders too; a host
+    // program reached over TCP brings its own.
+    if (!wirrel::UsesTcpHost()) {
         wirrel::InstallRegistrationResponders(wirrel::Simulator());
+        wirrel::InstallOrderResponders(wirrel::Simulator());
+    }
 
     // An F&I station announces itself (or ends when maintenance has begun).
     if (!CreateStationControlFile())

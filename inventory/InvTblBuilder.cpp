@@ -257,7 +257,20 @@ bool InvEnsureHistoryTable(const QString& folder)
 
 bool InvEnsureCommTable(const QString& folder)
 {
-    return EnsureTable(folder, CommTable, [](const QString& f) { return CreatePlainTable(f, CommTable); }, CloseOnly);
+    // The table holds only the row of each station's last exchange: one without the
+    // station column is made anew rather than shared by every station.
+    return EnsureTable(folder, CommTable, [](const QString& f) { return CreatePlainTable(f, CommTable); },
+                       [](db::Table& table, const QString& f) {
+                           const bool perStation = table.FindField(QStringLiteral("MachineCode")) != nullptr;
+                           table.Close();
+                           if (perStation)
+                               return;
+                           std::shared_ptr<db::Database> database = db::Database::ForFolder(f);
+                           db::Transaction job(*database);
+                           database->DropTable(CommTable);
+                           CreatePlainTable(f, CommTable);
+                           job.Commit();
+                       });
 }
 
 bool InvEnsureOrderDetailTable(const QString& folder)

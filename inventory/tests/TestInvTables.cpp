@@ -93,7 +93,7 @@ TEST_F(InventoryTest, TheLayoutsAreThoseOfTheCreatingStatements)
          "TotalCount INTEGER,Status CHAR(1)",
          "MasterId,DetailId", "byTagType:IvTagType"},
         {"MAI7COMM",
-         "RecordId AUTOINC,State CHAR(4),CompanyCode CHAR(8),UserId CHAR(8),TransType CHAR(4),TransStatus CHAR(2),"
+         "RecordId AUTOINC,MachineCode CHAR(8),State CHAR(4),CompanyCode CHAR(8),UserId CHAR(8),TransType CHAR(4),TransStatus CHAR(2),"
          "InvOrdNum CHAR(12),Version CHAR(5),FirstReStatus CHAR(1),InPoNum CHAR(7),PoDate CHAR(8),PoStatus CHAR(1),"
          "OutPoNum CHAR(7),INVPoItems BLOB,LastName CHAR(30),FirstName CHAR(15),AddressStreet1 CHAR(30),"
          "AddressStreet2 CHAR(20),PhoneNumber CHAR(20),City CHAR(30),StateZip CHAR(15),EmailAddress CHAR(30),"

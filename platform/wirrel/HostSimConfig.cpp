@@ -5,7 +5,7 @@
 namespace wirrel {
 namespace {
 
-enum class Section { None, Host, User };
+enum class Section { None, Host, User, Orders };
 
 bool Is(const QString& a, const char* b)
 {
@@ -36,6 +36,8 @@ bool HostSimConfig::Load(const QString& path)
             const QString name = line.mid(1, line.size() - 2).trimmed();
             if (Is(name, "Host")) {
                 section = Section::Host;
+            } else if (Is(name, "Orders")) {
+                section = Section::Orders;
             } else if (name.startsWith(QLatin1String("User "), Qt::CaseInsensitive)
                        && !name.mid(5).trimmed().isEmpty()) {
                 section = Section::User;
@@ -59,6 +61,9 @@ bool HostSimConfig::Load(const QString& path)
                 m_jurisdiction = value;
             else if (Is(key, "CMF"))
                 m_cmf = value;
+        } else if (section == Section::Orders) {
+            if (Is(key, "RefuseSeries"))
+                m_refusedOrderSeries = value.toUpper();
         } else if (section == Section::User) {
             SimUser& user = m_users.last();
             if (Is(key, "Company"))

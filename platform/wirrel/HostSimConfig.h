@@ -12,6 +12,9 @@
 //   Name=Demo Clerk        ; the display name
 //   LastPassword=...       ; optional: a password the host reports as the current one
 //
+//   [Orders]               ; the inventory orders
+//   RefuseSeries=LVN       ; optional: an order with a line of this series is refused
+//
 // Section names and keys are case-insensitive; lines starting with ";" or "#" are notes.
 
 #include <QList>
@@ -40,12 +43,15 @@ public:
     QString Region() const { return m_region; }
     QString Jurisdiction() const { return m_jurisdiction; }
     QString Cmf() const { return m_cmf; }
+    // The series whose orders the host refuses; empty: none.
+    QString RefusedOrderSeries() const { return m_refusedOrderSeries; }
 
 private:
     QList<SimUser> m_users;
     QString m_region = QStringLiteral("PROD");
     QString m_jurisdiction = QStringLiteral("MA");
     QString m_cmf;
+    QString m_refusedOrderSeries;
 };
 
 } // namespace wirrel

@@ -4,12 +4,14 @@
 //   kelbhostsim --port <port> [--config <hostsim.ini>]
 //
 // Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. The
-// registration exchanges (REGT, RENC, DDOC) are answered by RegistrationResponder, every
-// other code by the echo responder. Once listening the program writes
+// registration exchanges (REGT, RENC, DDOC) are answered by RegistrationResponder, the
+// inventory orders (INVO, INVQ, INVR, INVU) by OrderResponder, every other code by the
+// echo responder. Once listening the program writes
 // "kelbhostsim listening on 127.0.0.1:<port>" to standard output.
 
 #include "HostSimServer.h"
 #include "HostSimulator.h"
+#include "OrderResponder.h"
 #include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
                      qPrintable(config));
 
     wirrel::InstallRegistrationResponders(simulator);
+    wirrel::InstallOrderResponders(simulator);
 
     HostSimServer server(simulator);
     if (!server.Listen(static_cast<quint16>(port))) {

@@ -1,0 +1,165 @@
+// The orders window driven through its buttons: the main road from a new order of
+// plates and decals to stock a registration takes its plate from, and the confirmation
+// the clerk cancels.
+
+#include "InvOrderTest.h"
+#include "TestTables.h"
+
+#include "InvPlateAssignment.h"
+#include "TfrmConfirmPOReceipt.h"
+#include "TfrmInvOrd.h"
+
+#include "ui/ScriptedPromptService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InvOrdWindowTest : public InvOrderTest {
+protected:
+    QAction* Action(const char* name)
+    {
+        auto* action = m_window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    void Click(const char* button)
+    {
+        auto* found = m_window->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(found, nullptr) << button;
+        QTest::mouseClick(found, Qt::LeftButton);
+    }
+    // Composes one line through the line box and saves it.
+    void AddLine(const char* type, const char* series, const char* units)
+    {
+        auto* types = m_window->findChild<QComboBox*>("dblIvTagType");
+        types->setCurrentIndex(types->findData(QString::fromLatin1(type)));
+        if (series[0]) {
+            auto* years = m_window->findChild<QComboBox*>("dbcSeries");
+            ASSERT_TRUE(years->isEnabled());
+            years->setCurrentIndex(years->findData(QString::fromLatin1(series)));
+        }
+        QTest::keyClicks(m_window->findChild<QLineEdit*>("dbeUnitCount"), QString::fromLatin1(units));
+        Click("btnSaveDetail");
+    }
+    // Answers the confirmation window, once it is shown, with its button; the lines it
+    // showed.
+    void AnswerConfirmation(const char* button, QStringList& shown)
+    {
+        QTimer::singleShot(0, [button, &shown] {
+            auto* dialog = qobject_cast<TfrmConfirmPOReceipt*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QTableWidget* grid = dialog->sgReceivedLines;
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < grid->columnCount(); ++column)
+                    cells << grid->item(row, column)->text();
+                shown << cells.join(',');
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+    }
+
+    void SetUp() override
+    {
+        InvOrderTest::SetUp();
+        CompleteShipAddress();
+        m_window = std::make_unique<TfrmInvOrd>();
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        InvOrderTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmInvOrd> m_window;
+};
+
+} // namespace
+
+TEST_F(InvOrdWindowTest, MainRoadOrderPlatesAndDecalsReachARegistration)
+{
+    Click("KELBToolBtnCreate");
+    AddLine("PAN", "", "1");
+    EXPECT_EQ(m_window->findChild<QLineEdit*>("dbeTotalCount")->text(), "50");
+    Click("btnAddDetail");
+    AddLine("DEC", "Y25", "2");
+    EXPECT_EQ(m_prompts->Texts(), QStringList{});
+    auto* lines = m_window->findChild<QTableWidget*>("gridDetail");
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_EQ(lines->item(1, 1)->text() + "/" + lines->item(1, 3)->text(), "2025/200");
+
+    Action("actSumitOrder")->trigger();
+    EXPECT_EQ(m_prompts->LastText(), "Order Placed\r\n\r\nYour inventory order was successfully sent to RMV.\r\n"
+                                     "Inventory Order Number: RMV000001");
+    auto* orders = m_window->findChild<QTableWidget*>("gridInvMaster");
+    ASSERT_TRUE(orders->isVisible());
+    ASSERT_EQ(orders->rowCount(), 1);
+    EXPECT_EQ(orders->item(0, 0)->text() + "/" + orders->item(0, 2)->text(), "RMV000001/Submitted");
+    ASSERT_TRUE(Action("actReceiveOrder")->isEnabled());
+
+    QStringList shown;
+    AnswerConfirmation("btnOk", shown);
+    Action("actReceiveOrder")->trigger();
+    EXPECT_EQ(shown, (QStringList{"PASSENGER NORMAL,50,750AA,750BX", "Y25,200,,"}));
+    EXPECT_EQ(m_prompts->LastText(), "Receipt Confirmed\r\n\r\nYour inventory receipt was successfully confirmed to RMV.\r\n"
+                                     "Inventory Order Number: RMV000001");
+    EXPECT_EQ(orders->item(0, 2)->text(), "Completed");
+    EXPECT_FALSE(Action("actReceiveOrder")->isEnabled());
+
+    EXPECT_EQ(Rows(Data(), "SELECT IvTagType||'/'||IvSerialBeg||'/'||IvSerialEnd||'/'||IvAvailable FROM MAIMST WHERE "
+                           "IvTagType = 'PAN'"),
+              QStringList{"PAN/750AA/750BX/50"});
+    EXPECT_EQ(Rows(Data(), "SELECT IvAvailable FROM MAIMST WHERE IvTagType = 'DEC' AND IvSeries = '2025'"),
+              QStringList{"200"});
+
+    // A new registration is given one of the received plates.
+    db::Table& regt = Registration("C0000001");
+    QString plate;
+    ASSERT_NE(InvFindNextAvailable(regt, "PAN", plate, false, &Inv()), 0);
+    EXPECT_EQ(plate, "750AA");
+    EXPECT_EQ(Reserve(regt, plate), "750AA");
+    EXPECT_EQ(Item("750AA"), "750AA/R/C0000001");
+}
+
+TEST_F(InvOrdWindowTest, CancellingTheConfirmationTakesNothingIn)
+{
+    Click("KELBToolBtnCreate");
+    AddLine("TMS", "", "1");
+    // A second line of the same type is refused and dropped.
+    Click("btnAddDetail");
+    AddLine("TMS", "", "3");
+    EXPECT_EQ(m_prompts->LastText(), "This inventory type already exists on this order\rPlease change the quantity on the "
+                                     "existing entry if you need to order more");
+    EXPECT_EQ(m_window->findChild<QTableWidget*>("gridDetail")->rowCount(), 1);
+    Action("actSumitOrder")->trigger();
+
+    QStringList shown;
+    AnswerConfirmation("btnCancel", shown);
+    Action("actReceiveOrder")->trigger();
+    EXPECT_EQ(shown, QStringList{"TEMPORARY PLATE SLEEVES,25,,"});
+    EXPECT_EQ(Rows(Data(), "SELECT Status FROM MAIOMST"), QStringList{"R"});
+    EXPECT_TRUE(Rows(Data(), "SELECT IvMasterID FROM MAIMST").isEmpty());
+    // The order can be received again.
+    EXPECT_TRUE(Action("actReceiveOrder")->isEnabled());
+}
+
+TEST_F(InvOrdWindowTest, AnOrderWithoutShippingInformationIsNotSent)
+{
+    ExecSql(Data(), "UPDATE MASHIP SET EmailAddress = NULL, City = NULL");
+    Click("KELBToolBtnCreate");
+    AddLine("TMS", "", "1");
+    Action("actSumitOrder")->trigger();
+    EXPECT_EQ(m_prompts->LastText(), "Please provide all inventory shipping information: City, Email Address");
+    EXPECT_EQ(Rows(Data(), "SELECT Status FROM MAIOMST"), QStringList{"N"});
+}
