@@ -20,11 +20,40 @@
 #include "services/ITableRepair.h"
 #endif
 
+#ifdef ZARN_HAVE_SETUP_BACKUP
+#include "PurgeSteps.h"
+#include "TFormRegistry.h"
+#include "TfrmBack.h"
+#include "TfrmPurgeMaint.h"
+#include "TfrmRest.h"
+#include "services/IMaintenanceServices.h"
+#include "services/StandInMaintenanceServices.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TFormRegistry.h"
 #include "TProgramRegistrationFamilies.h"
 #include "TitleEntryWiring.h"
+#endif
+
+#ifdef ZARN_HAVE_SETUP_BACKUP
+namespace {
+
+// Database maintenance as far as it is built: the purge is real, the rest still the
+// stand-in's.
+class ProgramMaintenanceServices final : public IMaintenanceServices {
+public:
+    bool EnsureCompanyExists() override { return m_standIn.EnsureCompanyExists(); }
+    bool RunMigration() override { return m_standIn.RunMigration(); }
+    std::unique_ptr<ITableRepair> CreateTableRepair() override { return m_standIn.CreateTableRepair(); }
+    void PurgeRun() override { RunPurge(); }
+
+private:
+    StandInMaintenanceServices m_standIn;
+};
+
+} // namespace
 #endif
 
 void WireSubsystems()
@@ -45,6 +74,13 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_SETUP_TABLES
     InstallTableRepairFactory(MakeTableRepair);
+#endif
+#ifdef ZARN_HAVE_SETUP_BACKUP
+    TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
+    TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
+    TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
+    static ProgramMaintenanceServices maintenance;
+    InstallMaintenanceServices(&maintenance);
 #endif
 }
 

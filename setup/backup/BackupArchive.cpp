@@ -40,7 +40,9 @@ struct StatusFailure {
 // A connection of our own on one scratch database file, closed and removed when it goes.
 class ScratchConnection {
 public:
-    explicit ScratchConnection(const QString& filePath)
+    // A scratch file (the default) is written without journal and without waiting for
+    // the disk: it is thrown away after a failure.
+    explicit ScratchConnection(const QString& filePath, bool scratch = true)
     {
         static QAtomicInt counter;
         m_name = QStringLiteral("zarn-backup-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -49,6 +51,10 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             throw StatusFailure {backupstatus::IoError};
+        if (scratch) {
+            Run(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+            Run(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        }
     }
     ~ScratchConnection()
     {
@@ -185,42 +191,35 @@ ZipHandle OpenForReading(const QString& archivePath, int& status)
     return ZipHandle(archive);
 }
 
-// Writes the backup tables of the live data folder into one snapshot database, in one
-// read transaction of the live file; answers the names of the tables copied.
+// Copies the live database file of the data folder while holding a read lock on it:
+// no station can commit a change meanwhile, so the copy is one consistent state of all
+// tables. Answers the backup tables the copy holds, by their names there.
 QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
 {
-    ScratchConnection snapshot(snapshotPath);
     const QString liveFile = QDir(dataFolder).filePath(QStringLiteral("tables.sqlite"));
     if (!QFileInfo::exists(liveFile))
         throw StatusFailure {backupstatus::NothingToBackup};
-    snapshot.Require(QStringLiteral("ATTACH DATABASE ? AS live"), {liveFile});
-    QStringList copied;
-    snapshot.Require(QStringLiteral("BEGIN"));
-    try {
-        for (const QString& table : BackupTableNames()) {
-            QSqlQuery found;
-            if (!snapshot.Run(QStringLiteral("SELECT name, sql FROM live.sqlite_master WHERE type = 'table' AND "
-                                             "name = ? COLLATE NOCASE"),
-                              {table}, &found))
-                throw StatusFailure {backupstatus::IoError};
-            if (!found.next())
-                continue;
-            const QString name = found.value(0).toString();
-            const QString createSql = found.value(1).toString();
-            found.finish();
-            // The live file's own layout text, so the copy has its columns and types.
-            snapshot.Require(createSql);
-            snapshot.Require(QStringLiteral("INSERT INTO main.%1 SELECT * FROM live.%1").arg(Quoted(name)));
-            copied << name;
-        }
-        snapshot.Require(QStringLiteral("COMMIT"));
-    } catch (...) {
-        snapshot.Run(QStringLiteral("ROLLBACK"));
-        snapshot.Run(QStringLiteral("DETACH DATABASE live"));
-        throw;
+    {
+        ScratchConnection live(liveFile, false);
+        live.Require(QStringLiteral("BEGIN"));
+        // The first read takes the lock (and rolls back what a broken writer left).
+        live.Column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        errno = 0;
+        const bool copied = QFile::copy(liveFile, snapshotPath);
+        const int copyError = errno;
+        live.Run(QStringLiteral("COMMIT"));
+        if (!copied)
+            throw StatusFailure {StatusOfSystemError(copyError, backupstatus::IoError)};
     }
-    snapshot.Require(QStringLiteral("DETACH DATABASE live"));
-    return copied;
+    QStringList tables;
+    ScratchConnection snapshot(snapshotPath);
+    for (const QString& table : BackupTableNames()) {
+        const QStringList found = snapshot.Column(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+        if (!found.isEmpty())
+            tables << found.first();
+    }
+    return tables;
 }
 
 // One entry database holding one table of the snapshot.
