@@ -1,8 +1,9 @@
 #pragma once
 // The backup archive of the data tables: one zip archive whose comment marks it as this
 // system's backup and whose entries are the sixteen data tables of the DATA folder, each
-// a database of its own ("<table>.sqlite", no folder). The tables are read in one
-// transaction, so the archive holds one consistent state even while other stations write;
+// a database of its own ("<table>.sqlite", no folder). The DATA folder's database file is
+// copied while a read lock keeps every station from committing, so the archive holds one
+// consistent state of all tables even while other stations work;
 // a restore checks every entry before it changes anything and then replaces the tables'
 // rows in one transaction, so the DATA folder gets all of the archive or none of it.
 //
