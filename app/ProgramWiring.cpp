@@ -6,7 +6,9 @@
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
 #include "records/RegistrationAddressSet.h"
+#include "services/IMaintenanceServices.h"
 #include "services/Services.h"
+#include "services/StandInMaintenanceServices.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
@@ -41,6 +43,13 @@
 #include "TrptCompanyReport.h"
 #endif
 
+#ifdef ZARN_HAVE_SETUP_BACKUP
+#include "PurgeSteps.h"
+#include "TfrmBack.h"
+#include "TfrmPurgeMaint.h"
+#include "TfrmRest.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
@@ -57,16 +66,51 @@ void RegisterForm(const QString& formClass, std::function<QWidget*(QWidget*)> fa
     TFormRegistry::Register(formClass, std::move(factory));
 }
 
+// Set-up and database maintenance as far as it is built; the rest answers as the
+// stand-in does.
+class ProgramMaintenanceServices final : public IMaintenanceServices {
+public:
+    bool EnsureCompanyExists() override
+    {
+#ifdef ZARN_HAVE_SETUP_COMPANY
+        return ::EnsureCompanyExists();
+#else
+        return m_standIn.EnsureCompanyExists();
+#endif
+    }
+    bool RunMigration() override { return m_standIn.RunMigration(); }
+    std::unique_ptr<ITableRepair> CreateTableRepair() override { return m_standIn.CreateTableRepair(); }
+    void PurgeRun() override
+    {
+#ifdef ZARN_HAVE_SETUP_BACKUP
+        RunPurge();
+#else
+        m_standIn.PurgeRun();
+#endif
+    }
+    bool PurgeAvailable() const override
+    {
+#ifdef ZARN_HAVE_SETUP_BACKUP
+        return true;
+#else
+        return false;
+#endif
+    }
+
+private:
+    StandInMaintenanceServices m_standIn;
+};
+
 } // namespace
 
 void WireSubsystems()
 {
+    static ProgramMaintenanceServices maintenance;
+    InstallMaintenanceServices(&maintenance);
 #ifdef ZARN_HAVE_HOSTSERVICES
     InstallHostServicesModule();
 #endif
 #ifdef ZARN_HAVE_SETUP_COMPANY
-    static TCompanyMaintenanceServices companyMaintenance;
-    InstallMaintenanceServices(&companyMaintenance);
     RegisterCompanyForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_INVENTORY
@@ -98,6 +142,11 @@ void WireSubsystems()
         PrintReport(report);
     });
 #endif
+#endif
+#ifdef ZARN_HAVE_SETUP_BACKUP
+    TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
+    TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
+    TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
 #endif
 }
 

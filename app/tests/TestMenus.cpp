@@ -9,10 +9,12 @@
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
+#include "ProgramWiring.h"
 #include "Wirrel.h"
 #include "components/IPrinterSystem.h"
 #include "components/TLauncher.h"
 #include "env/EAbort.h"
+#include "env/TKELBApplication.h"
 #include "logon/AccessCodes.h"
 #include "services/IAccountingServices.h"
 #include "services/IMaintenanceServices.h"
@@ -30,6 +32,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStatusTipEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -340,6 +343,50 @@ TEST_F(MenusTest, PurgeAsksForTheCodeOfTheDayAndAConfirmation)
         EXPECT_EQ(m_prompts->Asked().first().kind, mtConfirmation);
     }
     EXPECT_EQ(maintenance.purges, 1);
+}
+
+TEST_F(MenusTest, BackupRestoreAndPurgeDaysOpenTheirOwnWindowsOnceWired)
+{
+    WireSubsystems();
+    StartLoggedOn();
+    // With two companies, the company list comes back after each window without a logon.
+    AddCompany(2, QStringLiteral("SOUTH SHORE AUTO"), QStringLiteral("KELB0002"));
+    QDir().mkpath(KELBApplication->DataFolder() + QStringLiteral("BACKUP"));
+    for (const char* entry : {"mnuBackup", "mnuRestore", "mnuPurgeDays", "mnuPurge"})
+        EXPECT_TRUE(Enabled(entry)) << entry;
+
+    const auto click = [](const char* button) {
+        return [button](QDialog& form) {
+            auto* b = form.findChild<QPushButton*>(QLatin1String(button));
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    {
+        m_prompts->QueueAnswer(mrOk);
+        ModalDriver back(QStringLiteral("TfrmBack"));
+        back.Then(click("cmdOK"));
+        Window().Action(QStringLiteral("mnuBackup"))->trigger();
+        EXPECT_EQ(back.Showings(), 1);
+        EXPECT_EQ(m_prompts->LastText(), "Backup Completed Successfully.");
+        EXPECT_TRUE(QFileInfo::exists(KELBApplication->DataFolder() + QStringLiteral("BACKUP/PELLOX.ZIP")));
+    }
+    // The window logged the clerk off; logging on again enables the entries.
+    ActivateLoggingOn();
+    ASSERT_TRUE(Enabled("mnuRestore"));
+    {
+        ModalDriver restore(QStringLiteral("TfrmRest"));
+        restore.Then(click("cmdCancel"));
+        Window().Action(QStringLiteral("mnuRestore"))->trigger();
+        EXPECT_EQ(restore.Showings(), 1);
+    }
+    {
+        ModalDriver days(QStringLiteral("TfrmPurgeMaint"));
+        days.Then(click("cmdCancel"));
+        Window().Action(QStringLiteral("mnuPurgeDays"))->trigger();
+        EXPECT_EQ(days.Showings(), 1);
+    }
+    EXPECT_TRUE(dmMASS->CompanyMainTbl()->Active()) << "the company list is back";
 }
 
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)

@@ -198,6 +198,7 @@ void TGlobal::SetPurgeInquiries(int value) { WriteInt(QStringLiteral("Inquiries"
 int TGlobal::GetPurgeImports() const { return ReadInt(QStringLiteral("Imports"), 7, kPurge); }
 void TGlobal::SetPurgeImports(int value) { WriteInt(QStringLiteral("Imports"), value, kPurge); }
 int TGlobal::GetAcctPurgeDays() const { return ReadInt(QStringLiteral("AcctPurgeDays"), 30, kPurge); }
+void TGlobal::SetAcctPurgeDays(int value) { WriteInt(QStringLiteral("AcctPurgeDays"), value, kPurge); }
 
 // Section OverNight.
 

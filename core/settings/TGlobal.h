@@ -130,6 +130,7 @@ public:
     int GetPurgeImports() const;
     void SetPurgeImports(int value);
     int GetAcctPurgeDays() const;
+    void SetAcctPurgeDays(int value);
 
     // Section OverNight: the day (yyyymmdd) whose end starts the overnight run. When it is
     // empty, today is stored and returned.

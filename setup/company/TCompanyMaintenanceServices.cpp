@@ -31,11 +31,6 @@ bool EnsureCompanyExists(QWidget* parent)
     return exists;
 }
 
-bool TCompanyMaintenanceServices::EnsureCompanyExists()
-{
-    return ::EnsureCompanyExists();
-}
-
 void RegisterCompanyForms(const FormRegistration& registerForm)
 {
     registerForm(QStringLiteral("TfrmCompany"), [](QWidget* parent) -> QWidget* {

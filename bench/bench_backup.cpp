@@ -1,0 +1,161 @@
+// Speed of the backup and the restore over a data root with 50,000 registrations (and
+// their message rows), against the zip tool packing the same table files at its fastest
+// level:
+//   BM_Backup           the backup archive of the data tables (snapshot, one database a
+//                       table, packed at level 6)
+//   BM_ZipToolEntries   "zip -1" of the table databases the archive holds, run directly
+//                       (no shell); left out when zip is not installed
+//   BM_ZipToolDataFile  "zip -1" of the DATA folder's whole database file
+//   BM_Restore          the restore of that archive over the data folder
+
+#include "BackupArchive.h"
+#include "BackupJob.h"
+#include "BenchDataRoot.h"
+#include "db/Database.h"
+#include "db/Transaction.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int RowCount = 50000;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TKELBApplication> app;
+    std::shared_ptr<db::Database> database;
+    QString archive;
+    QString entries;
+
+    Fixture()
+    {
+        app = MakeBenchApplication(dir);
+        database = db::Database::ForFolder(app->DataFolder());
+        for (const char* table : {"MACOMPNY", "MAREGT", "MAREGMSG"})
+            database->CreateTable(TableDefFromLayout(*FindTableLayout(QLatin1String(table))));
+        db::Transaction job(*database);
+        database->Execute(QStringLiteral("INSERT INTO MACOMPNY (CompanyId, KELBCode, Name1) VALUES (1, 'KC000001', 'Dealer')"));
+        QSqlQuery& regt = database->Prepare(QStringLiteral(
+            "INSERT INTO MAREGT (CompanyId, Control, Status, TransType, ProcDate, StatDate, VehVIN, VehMake, VehModel, "
+            "VehYear, Owner1FirstName, Owner1LastName, PlateNo, Section9) VALUES (1, ?, 'Z', 'NR', ?, ?, ?, 'HONDA', "
+            "'ACCORD', '2023', ?, ?, ?, ?)"));
+        QSqlQuery& msg = database->Prepare(
+            QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1, Msg2) VALUES (1, ?, 'Transaction complete', ?)"));
+        for (int r = 0; r < RowCount; ++r) {
+            const QString control = QStringLiteral("%1").arg(r, 8, 10, QLatin1Char('0'));
+            const QString date = QStringLiteral("2024-%1-%2").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10, QLatin1Char('0'));
+            database->Run(regt,
+                          {control, date, date, QStringLiteral("1HGCM82633A%1").arg(r, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("First%1").arg(r), QStringLiteral("Last%1").arg(r),
+                           QStringLiteral("%1AB").arg(r % 1000),
+                           QStringLiteral("OMA|%1 MAIN ST||BOSTON|MA|02110|||@ORA|%1 MAIN ST||BOSTON|MA|02110|||").arg(r)},
+                          QStringLiteral("seed"));
+            database->Run(msg, {control, QStringLiteral("Plate %1AB issued").arg(r % 1000)}, QStringLiteral("seed"));
+        }
+        job.Commit();
+        archive = dir.filePath(QStringLiteral("PELLOX.ZIP"));
+        entries = dir.filePath(QStringLiteral("entries"));
+        // The table databases the archive holds, for the zip tool.
+        if (PackBackupArchive(app->DataFolder(), app->TempFolder(), archive, QStringLiteral("PELLOX Backup created")) != 0)
+            std::abort();
+        QDir().mkpath(entries);
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+        for (zip_int64_t i = 0; za && i < zip_get_num_entries(za, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(za, zip_uint64_t(i), 0, &st);
+            QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+            zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+            QFile out(QDir(entries).filePath(QString::fromUtf8(st.name)));
+            out.open(QIODevice::WriteOnly);
+            out.write(data);
+        }
+        if (za)
+            zip_discard(za);
+    }
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_Backup(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (BackupDataTables(Data().archive, QStringLiteral("PELLOX Backup created")) != 0)
+            state.SkipWithError("backup failed");
+    state.counters["archive_MB"] = double(QFileInfo(Data().archive).size()) / 1e6;
+}
+
+void RunZipTool(benchmark::State& state, const QStringList& files)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
+        state.SkipWithError("zip is not installed");
+        return;
+    }
+    const QString target = Data().dir.filePath(QStringLiteral("tool.zip"));
+    for (auto _ : state) {
+        QFile::remove(target);
+        QProcess tool;
+        tool.start(QStringLiteral("zip"), QStringList {QStringLiteral("-1"), QStringLiteral("-j"), QStringLiteral("-q"), target} + files);
+        if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
+            state.SkipWithError("zip failed");
+    }
+    state.counters["archive_MB"] = double(QFileInfo(target).size()) / 1e6;
+}
+
+void BM_ZipToolEntries(benchmark::State& state)
+{
+    QStringList files;
+    for (const QString& name : QDir(Data().entries).entryList(QDir::Files))
+        files << QDir(Data().entries).filePath(name);
+    RunZipTool(state, files);
+}
+
+void BM_ZipToolDataFile(benchmark::State& state)
+{
+    RunZipTool(state, {Data().database->FilePath()});
+}
+
+void BM_Restore(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (RestoreBackupArchive(Data().app->DataFolder(), Data().app->TempFolder(), Data().archive) != 0)
+            state.SkipWithError("restore failed");
+}
+
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipToolEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipToolDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Data(); // seed before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Data().database.reset();
+    return 0;
+}

@@ -1,0 +1,660 @@
+#include "BackupArchive.h"
+
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Transaction.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const QString kEntrySuffix = QStringLiteral(".sqlite");
+constexpr int kCompressionLevel = 6;
+constexpr int kDeflated = 8;
+
+// A status raised out of the middle of a run.
+struct StatusFailure {
+    int status;
+};
+
+// A connection of our own on one scratch database file, closed and removed when it goes.
+class ScratchConnection {
+public:
+    // A scratch file (the default) is written without journal and without waiting for
+    // the disk: it is thrown away after a failure.
+    explicit ScratchConnection(const QString& filePath, bool scratch = true)
+    {
+        static QAtomicInt counter;
+        m_name = QStringLiteral("zarn-backup-%1").arg(counter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            throw StatusFailure {backupstatus::IoError};
+        if (scratch) {
+            Run(QStringLiteral("PRAGMA main.journal_mode = OFF"));
+            Run(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        }
+    }
+    ~ScratchConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ScratchConnection(const ScratchConnection&) = delete;
+    ScratchConnection& operator=(const ScratchConnection&) = delete;
+
+    // Runs one statement with bound values; false when it fails.
+    bool Run(const QString& sql, const QVariantList& values = {}, QSqlQuery* result = nullptr)
+    {
+        errno = 0;
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        if (!query.prepare(sql))
+            return false;
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            m_fullDisk = errno == ENOSPC || errno == EFBIG || errno == EDQUOT
+                || query.lastError().nativeErrorCode() == QLatin1String("13"); // SQLITE_FULL
+            return false;
+        }
+        if (result)
+            *result = std::move(query);
+        return true;
+    }
+    void Require(const QString& sql, const QVariantList& values = {}, int failure = backupstatus::IoError)
+    {
+        if (!Run(sql, values))
+            throw StatusFailure {m_fullDisk ? backupstatus::DiskFull : failure};
+    }
+    QStringList Column(const QString& sql, const QVariantList& values = {}, int column = 0)
+    {
+        QSqlQuery query;
+        QStringList out;
+        if (!Run(sql, values, &query))
+            throw StatusFailure {backupstatus::Corrupted};
+        while (query.next())
+            out << query.value(column).toString();
+        return out;
+    }
+
+private:
+    QString m_name;
+    bool m_fullDisk = false; // the last failure was a write the disk had no room for
+};
+
+// Table names are our own fixed list; column names come from a database and are used
+// only when they are plain words.
+QString Quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The backup table of a name, compared without regard to case; empty when none.
+QString BackupTableOf(const QString& name)
+{
+    for (const QString& table : BackupTableNames())
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return table;
+    return QString();
+}
+
+int StatusOfSystemError(int systemError, int otherwise)
+{
+    if (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT)
+        return backupstatus::DiskFull;
+    return otherwise;
+}
+
+// The status of a libzip error when writing an archive.
+int StatusOfWriteError(zip_error_t* error)
+{
+    const int zipError = zip_error_code_zip(error);
+    const int systemError = zip_error_code_system(error);
+    switch (zipError) {
+    case ZIP_ER_OK:
+        return backupstatus::Ok;
+    case ZIP_ER_MEMORY:
+        return backupstatus::OutOfMemory;
+    case ZIP_ER_TMPOPEN:
+        return StatusOfSystemError(systemError, backupstatus::NoTempFile);
+    case ZIP_ER_INVAL:
+        return backupstatus::InvalidParameters;
+    default:
+        return StatusOfSystemError(systemError, backupstatus::IoError);
+    }
+}
+
+// The status of a libzip error when reading an archive.
+int StatusOfReadError(int zipError, int systemError)
+{
+    switch (zipError) {
+    case ZIP_ER_OK:
+        return backupstatus::Ok;
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+        return systemError == ENOENT || zipError == ZIP_ER_NOENT ? backupstatus::ArchiveNotFound : backupstatus::IoError;
+    case ZIP_ER_MEMORY:
+        return backupstatus::OutOfMemory;
+    case ZIP_ER_EOF:
+        return backupstatus::UnexpectedEof;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return backupstatus::IoError;
+    default: // not a zip, inconsistent, CRC, compressed data
+        return backupstatus::Corrupted;
+    }
+}
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipHandle OpenForReading(const QString& archivePath, int& status)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    status = archive ? backupstatus::Ok : StatusOfReadError(error, errno);
+    if (!archive && !QFileInfo::exists(archivePath))
+        status = backupstatus::ArchiveNotFound;
+    return ZipHandle(archive);
+}
+
+// Copies the live database file of the data folder while holding a read lock on it:
+// no station can commit a change meanwhile, so the copy is one consistent state of all
+// tables. Answers the backup tables the copy holds, by their names there.
+QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
+{
+    const QString liveFile = QDir(dataFolder).filePath(QStringLiteral("tables.sqlite"));
+    if (!QFileInfo::exists(liveFile))
+        throw StatusFailure {backupstatus::NothingToBackup};
+    {
+        ScratchConnection live(liveFile, false);
+        live.Require(QStringLiteral("BEGIN"));
+        // The first read takes the lock (and rolls back what a broken writer left).
+        live.Column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        errno = 0;
+        const bool copied = QFile::copy(liveFile, snapshotPath);
+        const int copyError = errno;
+        live.Run(QStringLiteral("COMMIT"));
+        if (!copied)
+            throw StatusFailure {StatusOfSystemError(copyError, backupstatus::IoError)};
+    }
+    QStringList tables;
+    ScratchConnection snapshot(snapshotPath);
+    for (const QString& table : BackupTableNames()) {
+        const QStringList found = snapshot.Column(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+        if (!found.isEmpty())
+            tables << found.first();
+    }
+    return tables;
+}
+
+// One entry database holding one table of the snapshot.
+void WriteEntryDatabase(const QString& snapshotPath, const QString& table, const QString& entryPath)
+{
+    ScratchConnection entry(entryPath);
+    entry.Require(QStringLiteral("ATTACH DATABASE ? AS snap"), {snapshotPath});
+    const QStringList createSql = entry.Column(
+        QStringLiteral("SELECT sql FROM snap.sqlite_master WHERE type = 'table' AND name = ?"), {table});
+    if (createSql.size() != 1)
+        throw StatusFailure {backupstatus::IoError};
+    entry.Require(createSql.first());
+    entry.Require(QStringLiteral("INSERT INTO main.%1 SELECT * FROM snap.%1").arg(Quoted(table)));
+    entry.Require(QStringLiteral("DETACH DATABASE snap"));
+}
+
+struct PackProgress {
+    const ArchiveEvents* events = nullptr;
+    QList<ArchiveEntry> entries;
+    qint64 total = 0;
+    int current = 0;  // entry whose progress was shown last
+    int lastPercent = -1;
+
+    // Shows the files up to the byte count done; a file reaching 100 % is shown once.
+    void Advance(qint64 done)
+    {
+        if (!events || !events->Status)
+            return;
+        qint64 start = 0;
+        for (int i = 0; i < current; ++i)
+            start += entries[i].Size;
+        while (current < entries.size()) {
+            const ArchiveEntry& entry = entries[current];
+            const qint64 inFile = qBound<qint64>(0, done - start, entry.Size);
+            const int percent = entry.Size > 0 ? int(inFile * 100 / entry.Size) : 100;
+            if (percent >= 100) {
+                events->Status(entry.Name, entry.Size, 100, kDeflated);
+                start += entry.Size;
+                ++current;
+                lastPercent = -1;
+                continue;
+            }
+            if (percent != lastPercent) {
+                events->Status(entry.Name, inFile, percent, kDeflated);
+                lastPercent = percent;
+            }
+            break;
+        }
+    }
+};
+
+void PackProgressCallback(zip_t*, double fraction, void* state)
+{
+    auto* progress = static_cast<PackProgress*>(state);
+    progress->Advance(qint64(fraction * double(progress->total)));
+}
+
+int WriteArchive(const QString& archivePath, const QString& comment, const QString& entryFolder, PackProgress& progress)
+{
+    const QFileInfo target(archivePath);
+    if (target.fileName().isEmpty() || !target.absoluteDir().exists())
+        return backupstatus::InvalidParameters;
+    // The new archive is written beside the old one under a name of its own.
+    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.partial")));
+    if (!partial.open())
+        return StatusOfSystemError(errno, backupstatus::NoTempFile);
+    partial.close();
+    const QByteArray partialName = QFile::encodeName(partial.fileName());
+
+    int error = 0;
+    ZipHandle archive(zip_open(partialName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!archive)
+        return backupstatus::NoTempFile;
+    const QByteArray commentBytes = comment.toUtf8();
+    if (zip_set_archive_comment(archive.get(), commentBytes.constData(), zip_uint16_t(commentBytes.size())) != 0)
+        return backupstatus::InvalidParameters;
+    for (const ArchiveEntry& entry : progress.entries) {
+        const QByteArray path = QFile::encodeName(QDir(entryFolder).filePath(entry.Name));
+        zip_source_t* source = zip_source_file(archive.get(), path.constData(), 0, -1);
+        if (!source)
+            return backupstatus::IoError;
+        const zip_int64_t index = zip_file_add(archive.get(), entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return backupstatus::DuplicateEntry;
+        }
+        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) != 0)
+            return backupstatus::InvalidParameters;
+    }
+    zip_register_progress_callback_with_state(archive.get(), 0.01, PackProgressCallback, nullptr, &progress);
+    if (zip_close(archive.get()) != 0) {
+        const int status = StatusOfWriteError(zip_get_error(archive.get()));
+        return status == backupstatus::Ok ? backupstatus::IoError : status;
+    }
+    archive.release();
+    progress.Advance(progress.total);
+
+    // Only a complete archive that reads back whole replaces the one of that name.
+    int readStatus = backupstatus::Ok;
+    {
+        ZipHandle written = OpenForReading(partial.fileName(), readStatus);
+        if (readStatus != backupstatus::Ok)
+            return backupstatus::IoError;
+        if (zip_get_num_entries(written.get(), 0) != zip_int64_t(progress.entries.size()))
+            return backupstatus::IoError;
+    }
+    if (std::rename(partialName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return StatusOfSystemError(errno, backupstatus::IoError);
+    partial.setAutoRemove(false);
+    return backupstatus::Ok;
+}
+
+// True when the entry name is a plain name without folder, parent or drive parts.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1Char(':')) && !name.contains(QChar(0)) && name != QLatin1String(".")
+        && !name.contains(QLatin1String(".."));
+}
+
+// The extracted entry is a sound database holding exactly its table with plain column
+// names; answers those column names.
+QStringList CheckEntryDatabase(const QString& path, const QString& table)
+{
+    ScratchConnection entry(path);
+    const QStringList check = entry.Column(QStringLiteral("PRAGMA integrity_check"));
+    if (check != QStringList {QStringLiteral("ok")})
+        throw StatusFailure {backupstatus::Corrupted};
+    const QStringList tables = entry.Column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (tables.size() != 1 || tables.first().compare(table, Qt::CaseInsensitive) != 0)
+        throw StatusFailure {backupstatus::Corrupted};
+    const QStringList columns = entry.Column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tables.first()});
+    for (const QString& column : columns)
+        if (!IsPlainIdentifier(column))
+            throw StatusFailure {backupstatus::Corrupted};
+    return columns;
+}
+
+void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry, const QString& target,
+                  const ArchiveEvents& events, int method)
+{
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
+    if (!file) {
+        zip_error_t* error = zip_get_error(archive);
+        throw StatusFailure {StatusOfReadError(zip_error_code_zip(error), zip_error_code_system(error))};
+    }
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(file, zip_fclose);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw StatusFailure {StatusOfSystemError(errno, backupstatus::IoError)};
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 done = 0;
+    int shown = -1;
+    for (;;) {
+        const zip_int64_t read = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (read < 0) {
+            zip_error_t* error = zip_file_get_error(file);
+            throw StatusFailure {StatusOfReadError(zip_error_code_zip(error), zip_error_code_system(error))};
+        }
+        if (read == 0)
+            break;
+        if (out.write(buffer.constData(), read) != read)
+            throw StatusFailure {out.error() == QFileDevice::ResourceError ? backupstatus::DiskFull : backupstatus::IoError};
+        done += read;
+        if (done > entry.Size)
+            throw StatusFailure {backupstatus::Corrupted};
+        const int percent = entry.Size > 0 ? int(done * 100 / entry.Size) : 100;
+        if (events.Status && percent != shown && percent < 100)
+            events.Status(entry.Name, done, percent, method);
+        shown = percent;
+    }
+    if (done != entry.Size)
+        throw StatusFailure {backupstatus::UnexpectedEof};
+    if (!out.flush())
+        throw StatusFailure {backupstatus::DiskFull};
+    out.close();
+    if (events.Status)
+        events.Status(entry.Name, entry.Size, 100, method);
+}
+
+// The restored tables in one staging database, each with the columns it shares with the
+// live table, so that the live file needs one attachment for the swap.
+void StageEntry(ScratchConnection& staging, const QString& entryPath, const QString& table, const QStringList& columns)
+{
+    staging.Require(QStringLiteral("ATTACH DATABASE ? AS entry"), {entryPath});
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << Quoted(column);
+    const bool ok = staging.Run(QStringLiteral("CREATE TABLE main.%1 AS SELECT %2 FROM entry.%1")
+                                    .arg(Quoted(table), quoted.join(QLatin1Char(','))));
+    staging.Require(QStringLiteral("DETACH DATABASE entry"));
+    if (!ok)
+        throw StatusFailure {backupstatus::Corrupted};
+}
+
+} // namespace
+
+const QStringList& BackupTableNames()
+{
+    static const QStringList names {
+        QStringLiteral("Macompny"),  QStringLiteral("Maidet"),   QStringLiteral("Maihst"),
+        QStringLiteral("Mailocmst"), QStringLiteral("Maimst"),   QStringLiteral("Mainsure"),
+        QStringLiteral("Malienhd"),  QStringLiteral("Malocatn"), QStringLiteral("Maowner"),
+        QStringLiteral("Maregmsg"),  QStringLiteral("Maregt"),   QStringLiteral("Maregtpt"),
+        QStringLiteral("MaImpExp"),  QStringLiteral("MAIOMST"),  QStringLiteral("MAIODTL"),
+        QStringLiteral("Maship"),
+    };
+    return names;
+}
+
+QString BackupStatusText(int status)
+{
+    static const QHash<int, QString> texts {
+        {0, QString()},
+        {10, QStringLiteral("Backup file may be corrupted.")},
+        {30, QStringLiteral("Required backup file not found")},
+        {40, QStringLiteral("Unable to backup all files.")},
+        {100, QStringLiteral("Required backup file not found.")},
+        {110, QStringLiteral("Backup file is corrupted.")},
+        {120, QStringLiteral("Insufficient memory.")},
+        {130, QStringLiteral("Invalid backup parameters.")},
+        {140, QStringLiteral("There are no files to backup.")},
+        {150, QStringLiteral("Insufficient disk space.")},
+        {160, QStringLiteral("Unexpected end-of-file.")},
+        {180, QStringLiteral("Compression libraries in use.")},
+        {190, QStringLiteral("User canceled backup.")},
+        {200, QStringLiteral("Backup integrity test failed.")},
+        {210, QStringLiteral("Backup integrity test did not execute.")},
+        {240, QStringLiteral("Could not locate commpresson libraries.")},
+        {250, QStringLiteral("Internal compression library error.")},
+        {280, QStringLiteral("Could not create temporary file.")},
+        {350, QStringLiteral("Parent directory not allowed.")},
+        {370, QStringLiteral("File already exists in backup.")},
+        {380, QStringLiteral("Could not update backup attributes.")},
+        {400, QStringLiteral("File I/O error ocurred during backup.")},
+        {410, QStringLiteral("File is multi disk but not in multi disk mode.")},
+    };
+    return texts.value(status, QStringLiteral("An unknown error has occurred."));
+}
+
+int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
+                      const QString& comment, const ArchiveEvents& events)
+{
+    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-XXXXXX")));
+    if (!scratch.isValid())
+        return backupstatus::NoTempFile;
+    try {
+        const QString snapshotPath = scratch.filePath(QStringLiteral("snapshot.db"));
+        const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
+        if (tables.isEmpty())
+            return backupstatus::NothingToBackup;
+        const QString entryFolder = scratch.filePath(QStringLiteral("entries"));
+        if (!QDir().mkpath(entryFolder))
+            return backupstatus::NoTempFile;
+        PackProgress progress;
+        progress.events = &events;
+        for (const QString& table : tables) {
+            ArchiveEntry entry {table + kEntrySuffix, 0};
+            WriteEntryDatabase(snapshotPath, table, QDir(entryFolder).filePath(entry.Name));
+            entry.Size = QFileInfo(QDir(entryFolder).filePath(entry.Name)).size();
+            progress.total += entry.Size;
+            progress.entries << entry;
+        }
+        QFile::remove(snapshotPath);
+        if (events.Started)
+            events.Started(progress.total);
+        return WriteArchive(archivePath, comment, entryFolder, progress);
+    } catch (const StatusFailure& failure) {
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        return backupstatus::OutOfMemory;
+    }
+}
+
+QString ReadArchiveComment(const QString& archivePath)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return QStringLiteral("Error #%1").arg(error);
+    int length = 0;
+    const char* comment = zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW);
+    const QString text = comment ? QString::fromUtf8(comment, length) : QString();
+    zip_discard(archive);
+    return text;
+}
+
+bool IsBackupComment(const QString& comment) { return comment.contains(QLatin1String(kBackupCommentMarker)); }
+
+int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries)
+{
+    entries.clear();
+    int status = backupstatus::Ok;
+    ZipHandle archive = OpenForReading(archivePath, status);
+    if (!archive)
+        return status;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    QSet<QString> seen;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
+            || !(stat.valid & ZIP_STAT_SIZE))
+            return backupstatus::Corrupted;
+        const QString name = QString::fromUtf8(stat.name);
+        if (!IsPlainName(name))
+            return backupstatus::ParentDirectory;
+        if (!name.endsWith(kEntrySuffix) || BackupTableOf(name.chopped(kEntrySuffix.size())).isEmpty())
+            return backupstatus::Corrupted;
+        if (seen.contains(name.toUpper()))
+            return backupstatus::DuplicateEntry;
+        seen.insert(name.toUpper());
+        entries << ArchiveEntry {name, qint64(stat.size)};
+    }
+    if (entries.isEmpty())
+        return backupstatus::Corrupted;
+    return backupstatus::Ok;
+}
+
+int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
+                         const ArchiveEvents& events)
+{
+    QList<ArchiveEntry> entries;
+    const int listed = ListBackupArchive(archivePath, entries);
+    if (listed != backupstatus::Ok)
+        return listed;
+    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-XXXXXX")));
+    if (!scratch.isValid())
+        return backupstatus::NoTempFile;
+    try {
+        int status = backupstatus::Ok;
+        ZipHandle archive = OpenForReading(archivePath, status);
+        if (!archive)
+            return status;
+        // Every entry out and checked before anything of the data folder changes.
+        struct Checked {
+            QString table;
+            QString path;
+            QStringList columns;
+        };
+        QList<Checked> checked;
+        if (events.Started) {
+            qint64 total = 0;
+            for (const ArchiveEntry& entry : entries)
+                total += entry.Size;
+            events.Started(total);
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat);
+            const int method = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE ? 0 : kDeflated;
+            const QString path = scratch.filePath(QStringLiteral("entry-%1.db").arg(i));
+            ExtractEntry(archive.get(), zip_uint64_t(i), entries[i], path, events, method);
+            const QString stem = entries[i].Name.chopped(kEntrySuffix.size());
+            checked << Checked {stem, path, CheckEntryDatabase(path, stem)};
+        }
+        archive.reset();
+
+        std::shared_ptr<db::Database> live = db::Database::ForFolder(dataFolder);
+        bool replaceAll = !events.Replace;
+        QList<Checked> kept;
+        for (const Checked& entry : checked) {
+            if (!replaceAll && live->TableExists(entry.table)) {
+                switch (events.Replace(entry.table + kEntrySuffix)) {
+                case ReplaceAnswer::ReplaceAll:
+                    replaceAll = true;
+                    break;
+                case ReplaceAnswer::Replace:
+                    break;
+                case ReplaceAnswer::Keep:
+                    continue;
+                case ReplaceAnswer::Abort:
+                    return backupstatus::Canceled;
+                }
+            }
+            kept << entry;
+        }
+
+        // The columns each table shares with the live layout, staged in one file.
+        const QString stagingPath = scratch.filePath(QStringLiteral("staging.db"));
+        QHash<QString, QStringList> stagedColumns;
+        {
+            ScratchConnection staging(stagingPath);
+            for (const Checked& entry : kept) {
+                QStringList liveColumns = live->ColumnNames(entry.table);
+                if (liveColumns.isEmpty()) {
+                    const TableLayout* layout = FindTableLayout(entry.table);
+                    if (layout)
+                        for (const ColumnLayout& column : layout->Columns)
+                            liveColumns << column.Name;
+                }
+                QStringList shared;
+                for (const QString& column : entry.columns)
+                    for (const QString& liveColumn : liveColumns)
+                        if (liveColumn.compare(column, Qt::CaseInsensitive) == 0)
+                            shared << liveColumn;
+                if (shared.isEmpty())
+                    throw StatusFailure {backupstatus::Corrupted};
+                StageEntry(staging, entry.path, entry.table, shared);
+                stagedColumns.insert(entry.table, shared);
+            }
+        }
+
+        // All tables or none.
+        live->Execute(QStringLiteral("ATTACH DATABASE ? AS restored"), {stagingPath});
+        try {
+            db::Transaction swap(*live);
+            for (const Checked& entry : kept) {
+                if (!live->TableExists(entry.table)) {
+                    const TableLayout* layout = FindTableLayout(entry.table);
+                    if (!layout)
+                        throw StatusFailure {backupstatus::Corrupted};
+                    live->CreateTable(TableDefFromLayout(*layout));
+                }
+                QStringList quoted;
+                for (const QString& column : stagedColumns.value(entry.table))
+                    quoted << Quoted(column);
+                const QString columns = quoted.join(QLatin1Char(','));
+                live->Execute(QStringLiteral("DELETE FROM main.%1").arg(Quoted(entry.table)));
+                live->Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1")
+                                  .arg(Quoted(entry.table), columns));
+            }
+            swap.Commit();
+        } catch (...) {
+            live->Execute(QStringLiteral("DETACH DATABASE restored"));
+            throw;
+        }
+        live->Execute(QStringLiteral("DETACH DATABASE restored"));
+        return backupstatus::Ok;
+    } catch (const StatusFailure& failure) {
+        return failure.status;
+    } catch (const EDatabaseError&) {
+        return backupstatus::IoError;
+    } catch (const std::bad_alloc&) {
+        return backupstatus::OutOfMemory;
+    }
+}
