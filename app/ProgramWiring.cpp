@@ -12,6 +12,7 @@
 
 #ifdef ZARN_HAVE_INVENTORY
 #include "InvTblBuilder.h"
+#include "InvWindowsWiring.h"
 #include "TInventoryServices.h"
 #include "TdmPELLOXInv.h"
 #endif
@@ -63,6 +64,7 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_INVENTORY
     static TInventoryServices inventory;
     InstallInventoryServices(&inventory);
+    RegisterInventoryForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms(RegisterForm);
