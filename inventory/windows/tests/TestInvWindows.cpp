@@ -6,6 +6,9 @@
 #include "InventoryTest.h"
 #include "ModalDriver.h"
 #include "TestTables.h"
+#include "EncTestSupport.h"
+#include "crypto/TEncTable.h"
+#include "db/Field.h"
 
 #include "IInvStatusReporter.h"
 #include "TfrmInvDetail.h"
@@ -14,6 +17,8 @@
 #include "TfrmInvLocInput.h"
 #include "TfrmInvLocList.h"
 #include "TfrmInvMove.h"
+#include "TfrmPlateRpt.h"
+#include "TfrmReportPreview.h"
 #include "TrptInvSum.h"
 
 #include "PrintJob.h"
@@ -23,6 +28,7 @@
 #include "ui/ScriptedPromptService.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -263,6 +269,70 @@ TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIHST)||'/'||(SELECT COUNT(*) FROM MAIDET)||'/'||"
                            "(SELECT COUNT(*) FROM MAILOCMST)"),
               QStringList{"0/0/0"});
+}
+
+TEST_F(InvWindowsTest, ThePlateReportOfADayIsSavedPerCompanyAndTypeAndADayWithoutPlatesSaysSo)
+{
+    const QDate day(2024, 5, 15);
+    // The owners' names are enciphered on disk, as in the field.
+    const ScopedInitEnc cipher;
+    TEncTable regt(Data(), QStringLiteral("MAREGT"));
+    regt.Open();
+    for (const auto& [company, control, status, type, plate, processed] :
+         {std::tuple{1, "C0001", "Z", "PAN", "123AC", day}, {1, "C0002", "Z", "PAN", "123AB", day},
+          {1, "C0003", "Z", "PAS", "US101", day}, {2, "C0004", "Z", "PAN", "200AA", day},
+          {1, "C0005", "A", "PAN", "123AD", day}, {1, "C0006", "Z", "PAN", "123AE", day.addDays(-1)}}) {
+        regt.Append();
+        regt.FieldByName("CompanyId")->SetAsInteger(company);
+        for (const auto& [field, value] : {std::pair{"Control", control}, {"Status", status}, {"TransType", "NA"},
+                                           {"PlateType", type}, {"PlateNo", plate}, {"Owner1LastName", "SMITH"},
+                                           {"Owner1FirstName", "ANN"}})
+            regt.FieldByName(QString::fromLatin1(field))->SetAsString(QString::fromLatin1(value));
+        regt.FieldByName("ProcDate")->SetAsDate(processed);
+        regt.FieldByName("PlateExpDate")->SetAsDate(QDate(2026, 5, 31));
+        regt.Post();
+    }
+    regt.Close();
+
+    TfrmPlateRpt report(Data());
+    report.SetMode(true, day);
+    const QString file = report.Save(m_app->KrfFolder());
+    EXPECT_EQ(QFileInfo(file).fileName(), "I240515A.KRF");
+    const QString text = PdfText(file);
+    for (const char* expected :
+         {"DEALERSHIP REPORTING", "DEALER : FIRST MOTORS D1234 TRANSACTION DATE : 05/15/24",
+          "CONTROL YEAR TYPE PLATE NUM OWNER NAME C0002 26 PAN 123AB SMITH ANN C0001 26 PAN 123AC SMITH ANN "
+          "PLATES ISSUED FOR TYPE (PAN) : 2",
+          "PLATES ISSUED FOR TYPE (PAS) : 1 TOTAL PLATES ISSUED : 3", "DEALER : SECOND AUTO D5678",
+          "PLATES ISSUED FOR TYPE (PAN) : 1 TOTAL PLATES ISSUED : 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
+    EXPECT_FALSE(text.contains("123AD") || text.contains("123AE")) << qPrintable(text);
+
+    TfrmPlateRpt quiet(Data());
+    quiet.SetMode(true, day.addDays(1));
+    const QString empty = quiet.Save(m_app->KrfFolder());
+    EXPECT_EQ(QFileInfo(empty).fileName(), "I240516A.KRF");
+    EXPECT_EQ(PdfText(empty), "NO REGISTRATION ACTIVITY FOR INVENTORY PLATE REPORT");
+    TfrmPlateRpt again(Data());
+    again.SetMode(true, day);
+    EXPECT_EQ(QFileInfo(again.Save(m_app->KrfFolder())).fileName(), "I240515B.KRF");
+}
+
+TEST_F(InvWindowsTest, TheSummaryOpensInThePreviewWithTheDecalsSeries)
+{
+    Receive("PAN", QString(), "100AA", 3);
+    ExecSql(Data(), "INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType, IvSeries, IvCount, IvAvailable, IvRcvdDate) "
+                    "VALUES (7, 1, 'DEC', '2025', 50, 50, ?)",
+            {QDate(2024, 5, 1)});
+    std::unique_ptr<TfrmReportPreview> preview(CreateInventorySummaryPreview());
+    ASSERT_TRUE(preview->Pages());
+    EXPECT_EQ(preview->Pages()->PageCount(), 1);
+    TrptInvSum report(Data(), Tbls(), 1);
+    const QString file = DataFolder() + "/decals.pdf";
+    ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+    const QString text = PdfText(file);
+    EXPECT_TRUE(text.contains("DECAL 2025 05/01/2024 50 50")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("PASSENGER NORMAL 100AA 100AC 05/15/2024 3 3")) << qPrintable(text);
 }
 
 } // namespace
