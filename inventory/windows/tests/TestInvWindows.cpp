@@ -17,6 +17,8 @@
 #include "TfrmInvLocInput.h"
 #include "TfrmInvLocList.h"
 #include "TfrmInvMove.h"
+#include "TfrmInvReportList.h"
+#include "TrptInvDetail.h"
 #include "TfrmPlateRpt.h"
 #include "TfrmReportPreview.h"
 #include "TrptInvSum.h"
@@ -333,6 +335,48 @@ TEST_F(InvWindowsTest, TheSummaryOpensInThePreviewWithTheDecalsSeries)
     const QString text = PdfText(file);
     EXPECT_TRUE(text.contains("DECAL 2025 05/01/2024 50 50")) << qPrintable(text);
     EXPECT_TRUE(text.contains("PASSENGER NORMAL 100AA 100AC 05/15/2024 3 3")) << qPrintable(text);
+}
+
+TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSerialsAndOwners)
+{
+    const ScopedInitEnc cipher;
+    Receive("PAN", QString(), "100AA", 3);
+    Receive("CON", QString(), "10001", 2, 2, 1);
+    db::Table& regt = Registration("C0001");
+    Reserve(regt, "100AB");
+    ExecSql(Data(), "DELETE FROM MAREGT");
+
+    TfrmInvReportList list;
+    list.show();
+    ASSERT_EQ(list.grdRanges->rowCount(), 2);
+    const int pan = RowOf(list.grdRanges, 0, "PASSENGER NORMAL");
+    ASSERT_GE(pan, 0);
+    list.grdRanges->setCurrentCell(pan, 0);
+    list.grdRanges->setFocus();
+    QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    EXPECT_TRUE(list.btnPrint->isEnabled());
+    list.grdRanges->setCurrentCell(pan, 0);
+    QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
+    list.grdRanges->setCurrentCell(pan, 0);
+    QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    QTest::mouseClick(list.btnPrint, Qt::LeftButton);
+    EXPECT_EQ(list.result(), QDialog::Accepted);
+
+    TrptInvDetail report(Data(), Tbls(), 1, InvDetailSelection());
+    const QString file = DataFolder() + "/detail.pdf";
+    ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+    const QString text = PdfText(file);
+    for (const char* expected : {"INVENTORY DETAIL", "MASTER RANGE:", "TYPE: PASSENGER NORMAL", "LOCATION: MAIN",
+                                 "SERIAL STATUS MOD. DATE CONTROL OWNER NAME USER ID", "100AA Available 05/15/2024 CLERK1",
+                                 "100AB Reserved 05/15/2024 C0001 *"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
+    EXPECT_FALSE(text.contains("10001")) << "a range not picked";
+
+    for (const auto& [status, found, type, expected] :
+         {std::tuple{"I", false, "", "Purged"}, {"R", false, "", "*"}, {"A", true, "I", ""},
+          {"I", true, "L", "LEE, LU"}, {"I", true, "C", "ACME"}, {"R", true, "I", "ACME, AL"}})
+        EXPECT_EQ(TrptInvDetail::OwnerName(status, found, type, "ACME", "AL", "LEE", "LU"), expected) << status << type;
 }
 
 } // namespace
