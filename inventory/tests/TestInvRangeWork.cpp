@@ -79,6 +79,14 @@ TEST_F(InvRangeWorkTest, AReceivedRangeMovedInHalfAndMarkedDamagedKeepsItsCounte
     EXPECT_EQ(work.CheckChangeRun(1, 2, Serial(0), 3, mask, "S")->message, "All items must have the same status.");
     EXPECT_EQ(work.CheckChangeRun(1, 2, Serial(5), 1, mask, "S")->message,
               "All items must belong to the current location range.");
+    // Issued items cannot be damaged; the master range's dialog names both statuses.
+    db::Table& regt = Registration("C0009");
+    Reserve(regt, Serial(7));
+    EXPECT_EQ(work.CheckChangeRun(1, 0, Serial(7), 1, mask, "D")->message,
+              "Items in range must not be Reserved before they can be set to Damaged.");
+    EXPECT_EQ(work.CheckChangeRun(1, 0, Serial(6), 2, mask, "D")->message, "All items must have the same status.");
+    EXPECT_EQ(work.CheckChangeRun(1, 1, Serial(6), 2, mask, "D")->message,
+              "All items in range must not be Reserved before they can be set to Damaged.");
 }
 
 TEST_F(InvRangeWorkTest, MovesOfTheWholeRangeAndOfItsMiddle)

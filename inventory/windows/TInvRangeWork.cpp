@@ -142,13 +142,18 @@ std::optional<TInvEntryFault> TInvRangeWork::CheckChangeRun(int masterId, int lo
                          TInvEntryField::BegSerial);
         if (i == 0)
             firstStatus = item->stat;
-        if (item->stat != firstStatus)
+        // A master range asks for one status before the change, a location range for a
+        // status that may change before it asks for one status.
+        const bool sameStatus = item->stat == firstStatus;
+        if (!locMasterId && !sameStatus)
             return Error(QStringLiteral("All items must have the same status."), TInvEntryField::BegSerial);
         if (!InvCanChangeStatus(newStatus, item->stat))
             return Error((locMasterId ? QStringLiteral("All items in range must not be ") : QStringLiteral("Items in range must not be "))
                              + m_inv.InvStatusDesc(item->stat) + QStringLiteral(" before they can be set to ")
                              + m_inv.InvStatusDesc(newStatus) + QStringLiteral("."),
                          TInvEntryField::BegSerial);
+        if (!sameStatus)
+            return Error(QStringLiteral("All items must have the same status."), TInvEntryField::BegSerial);
         serial = Next(serial, maskInfo);
     }
     return std::nullopt;
