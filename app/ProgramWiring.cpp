@@ -14,7 +14,7 @@
 
 #ifdef ZARN_HAVE_INVENTORY
 #include "InvTblBuilder.h"
-#include "TFormRegistry.h"
+#include "InvWindowsWiring.h"
 #include "TInvOrderStatusReporter.h"
 #include "TInventoryServices.h"
 #include "TdmPELLOXInv.h"
@@ -118,7 +118,8 @@ void WireSubsystems()
     InstallInventoryServices(&inventory);
     static TInvOrderStatusReporter statusReporter;
     InstallInvStatusReporter(&statusReporter);
-    TFormRegistry::Register(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
+    RegisterForm(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
+    RegisterInventoryForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms(RegisterForm);

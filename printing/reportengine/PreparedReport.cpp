@@ -15,7 +15,9 @@ constexpr int kPdfResolution = 1200;
 
 QString PageNumberText(const TPageItem& item, int page, int count)
 {
-    return item.text.arg(page + 1).arg(count);
+    // A pattern may name the page alone ("PAGE %1").
+    const QString text = item.text.arg(page + 1);
+    return item.text.contains(QLatin1String("%2")) ? text.arg(count) : text;
 }
 
 } // namespace

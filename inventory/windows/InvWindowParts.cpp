@@ -1,0 +1,201 @@
+#include "InvWindowParts.h"
+
+#include "db/Database.h"
+#include "db/DataSet.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include "env/FileUtils.h"
+#include "ui/Hints.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    KeepHint(button, hint);
+    SetHint(button, hint);
+    return button;
+}
+
+QTableWidget* InvGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(length);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const int position = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(position);
+    });
+    return edit;
+}
+
+void InvOpenHelp()
+{
+    if (Global)
+        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+}
+
+void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
+                 const QString& keyField, const QVariant& current)
+{
+    const QSignalBlocker quiet(grid);
+    grid->clearContents();
+    grid->setColumnCount(int(columns.size()));
+    QStringList captions;
+    for (const TInvGridColumn& column : columns)
+        captions << column.caption;
+    grid->setHorizontalHeaderLabels(captions);
+    grid->setRowCount(0);
+    int currentRow = 0;
+    if (dataSet.Active()) {
+        int row = 0;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
+            grid->insertRow(row);
+            for (int c = 0; c < columns.size(); ++c) {
+                const db::Field* field = dataSet.FindField(columns[c].field);
+                auto* item = new QTableWidgetItem(field ? field->AsString() : QString());
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                grid->setItem(row, c, item);
+            }
+            const QVariant key = dataSet.FieldByName(keyField)->Value();
+            grid->item(row, 0)->setData(Qt::UserRole, key);
+            if (current.isValid() && key == current)
+                currentRow = row;
+        }
+    }
+    if (grid->rowCount() > 0) {
+        grid->setCurrentCell(currentRow, 0);
+        dataSet.First();
+        for (int i = 0; i < currentRow; ++i)
+            dataSet.Next();
+    }
+}
+
+QVariant InvGridKey(const QTableWidget* grid)
+{
+    const int row = grid->currentRow();
+    if (row < 0 || !grid->item(row, 0))
+        return QVariant();
+    return grid->item(row, 0)->data(Qt::UserRole);
+}
+
+const QStringList& InvMonthNames()
+{
+    static const QStringList names = {QStringLiteral("JANUARY"), QStringLiteral("FEBRUARY"), QStringLiteral("MARCH"),
+                                      QStringLiteral("APRIL"),   QStringLiteral("MAY"),      QStringLiteral("JUNE"),
+                                      QStringLiteral("JULY"),    QStringLiteral("AUGUST"),   QStringLiteral("SEPTEMBER"),
+                                      QStringLiteral("OCTOBER")};
+    return names;
+}
+
+namespace {
+
+QList<std::pair<QString, QString>> Pairs(const std::shared_ptr<db::Database>& database, const QString& sql,
+                                         const QVariantList& values)
+{
+    db::Query query(database, sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.SetParam(i, values[i]);
+    query.Open();
+    QList<std::pair<QString, QString>> pairs;
+    for (query.First(); !query.Eof(); query.Next())
+        pairs.append({query.FieldAt(0)->AsString(), query.FieldAt(1)->AsString()});
+    return pairs;
+}
+
+std::shared_ptr<db::Database> TblsDatabase()
+{
+    return db::Database::ForFolder(KELBApplication->TblsFolder());
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> InvTypeChoices()
+{
+    return Pairs(TblsDatabase(), QStringLiteral("SELECT IvTagType, IvDescription FROM Maivcode ORDER BY IvDescription"), {});
+}
+
+QList<std::pair<QString, QString>> InvSeriesChoices(const QString& type)
+{
+    return Pairs(TblsDatabase(),
+                 QStringLiteral("SELECT IvSeries, IvDescription FROM MaIvSer WHERE IvTagType = ? ORDER BY IvSeries"), {type});
+}
+
+QList<std::pair<QString, QString>> InvStatusChoices()
+{
+    return Pairs(TblsDatabase(),
+                 QStringLiteral("SELECT IvStatCd, IvStatDesc FROM Maivstat WHERE IvStatCd NOT IN ('R', 'I') ORDER BY IvStatCd"),
+                 {});
+}
+
+QList<std::pair<int, QString>> InvLocationChoices(int companyId, int* defaultLocation)
+{
+    db::Query query(db::Database::ForFolder(KELBApplication->DataFolder()),
+                    QStringLiteral("SELECT LocationID, Name, DefaultLoc FROM MALOCATN WHERE CompanyID = ? ORDER BY LocationID"));
+    query.SetParam(0, companyId);
+    query.Open();
+    QList<std::pair<int, QString>> locations;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const int id = query.FieldByName(QStringLiteral("LocationID"))->AsInteger();
+        locations.append({id, query.FieldByName(QStringLiteral("Name"))->AsString()});
+        if (defaultLocation && query.FieldByName(QStringLiteral("DefaultLoc"))->AsBoolean())
+            *defaultLocation = id;
+    }
+    return locations;
+}
+
+void InvFillChoices(QComboBox* box, const QList<std::pair<QString, QString>>& choices)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const auto& [code, description] : choices)
+        box->addItem(description, code);
+    box->setCurrentIndex(-1);
+}
+
+bool InvCompanySleevesOnly(int companyId)
+{
+    db::Query query(db::Database::ForFolder(KELBApplication->DataFolder()),
+                    QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
+    query.SetParam(0, companyId);
+    query.Open();
+    return !query.IsEmpty() && query.FieldByName(QStringLiteral("CompL2"))->AsBoolean();
+}
+
+bool InvBillingStationCheck()
+{
+    if (Global && Global->GetStationType() == QLatin1String("B"))
+        return true;
+    ShowMessageOk(QStringLiteral("Only the billing station is authorized to use this function."), mtInformation);
+    return false;
+}
+
+void InvShowFault(const TInvEntryFault& fault, const QHash<TInvEntryField, QWidget*>& fields)
+{
+    ShowMessageOk(fault.message, fault.error ? mtError : mtInformation);
+    if (QWidget* field = fields.value(fault.field))
+        field->setFocus();
+}

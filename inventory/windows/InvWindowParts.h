@@ -1,0 +1,67 @@
+#pragma once
+// What the inventory windows share: their grids filled from a dataset, the month list,
+// the look-ups of their choice fields, the billing-station check and the showing of an
+// entry fault.
+
+#include "TInvRangeWork.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+namespace db {
+class DataSet;
+}
+
+// The controls of the inventory windows: a tool button with its hint, a read-only grid
+// that selects whole rows, an edit field that upper-cases what is typed.
+QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
+QTableWidget* InvGrid(QWidget* parent, const char* name);
+QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length);
+// Help is the program's web help.
+void InvOpenHelp();
+
+// One grid column: its caption and the field it shows.
+struct TInvGridColumn {
+    QString caption;
+    QString field;
+};
+
+// Fills the grid with the rows of the open dataset (each row keeps the value of keyField
+// in its first cell's user data) and puts the current row on the row whose key is
+// current (the first row when none matches). The dataset is left on the current row.
+void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
+                 const QString& keyField, const QVariant& current);
+// The key of the grid's current row; an invalid value when the grid is empty.
+QVariant InvGridKey(const QTableWidget* grid);
+
+// JANUARY to OCTOBER: the month-series number is the position + 1.
+const QStringList& InvMonthNames();
+
+// The reference lists as (code, description): the inventory types of Maivcode, the
+// series of a type from MaIvSer, the statuses a clerk may choose (without R and I), the
+// location names of a company.
+QList<std::pair<QString, QString>> InvTypeChoices();
+QList<std::pair<QString, QString>> InvSeriesChoices(const QString& type);
+QList<std::pair<QString, QString>> InvStatusChoices();
+QList<std::pair<int, QString>> InvLocationChoices(int companyId, int* defaultLocation = nullptr);
+// Fills a combo box with the descriptions, each carrying its code.
+void InvFillChoices(QComboBox* box, const QList<std::pair<QString, QString>>& choices);
+
+// True when the company's CompL2 is set: it receives only temporary plate sleeves.
+bool InvCompanySleevesOnly(int companyId);
+
+// True on the billing station; otherwise "Only the billing station is authorized to use
+// this function." and false.
+bool InvBillingStationCheck();
+
+// Shows the fault (error or information box) and puts the focus on its field.
+void InvShowFault(const TInvEntryFault& fault, const QHash<TInvEntryField, QWidget*>& fields);

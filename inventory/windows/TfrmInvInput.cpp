@@ -1,0 +1,409 @@
+#include "TfrmInvInput.h"
+
+#include "InvSerialMasks.h"
+#include "InvWindowParts.h"
+#include "TInvRangeWork.h"
+#include "TdmPELLOXInv.h"
+
+#include "Sentrum.h"
+#include "TWebServiceParams.h"
+#include "WebServiceRequests.h"
+#include "Wirrel.h"
+
+#include "data/TdmPELLOXTbls.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/FileUtils.h"
+#include "records/WriteErrorLog.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString QuantityTypes[] = {QStringLiteral("REGISTRATION CERT"), QStringLiteral("DECAL"),
+                                 QStringLiteral("MOTORCYCLE TEMP PLATE SLEEVES"), QStringLiteral("TEMPORARY PLATE SLEEVES")};
+const QStringList SeriesTypes = {QStringLiteral("PASSENGER SPECIAL"), QStringLiteral("DECAL")};
+const QStringList NoMonthTypes = {QStringLiteral("DECAL"),           QStringLiteral("TEMPORARY PLATE SLEEVES"),
+                                  QStringLiteral("COMMERCIAL NORMAL"), QStringLiteral("MOTORCYCLE NORMAL"),
+                                  QStringLiteral("MOTORCYCLE TEMP PLATE SLEEVES"), QStringLiteral("TRAILER NORMAL")};
+const QStringList NoSerialTypes = {QStringLiteral("DECAL"), QStringLiteral("TEMPORARY PLATE SLEEVES"),
+                                   QStringLiteral("MOTORCYCLE TEMP PLATE SLEEVES")};
+
+
+// The master range the dialog works on.
+struct MasterRow {
+    QString type, series, first, last;
+    int month = 0;
+    int available = 0;
+};
+
+MasterRow ReadMaster(TdmPELLOXInv& inv, int masterId)
+{
+    MasterRow row;
+    db::Query query(inv.MAInv(), QStringLiteral("SELECT IvTagType, IvSeries, IvSerialBeg, IvSerialEnd, IvMonth, IvAvailable "
+                                                "FROM MAIMST WHERE IvMasterID = ?"));
+    query.SetParam(0, masterId);
+    query.Open();
+    if (query.IsEmpty())
+        return row;
+    row.type = query.FieldByName(QStringLiteral("IvTagType"))->AsString();
+    row.series = query.FieldByName(QStringLiteral("IvSeries"))->AsString();
+    row.first = query.FieldByName(QStringLiteral("IvSerialBeg"))->AsString();
+    row.last = query.FieldByName(QStringLiteral("IvSerialEnd"))->AsString();
+    row.month = query.FieldByName(QStringLiteral("IvMonth"))->AsInteger();
+    row.available = query.FieldByName(QStringLiteral("IvAvailable"))->AsInteger();
+    return row;
+}
+
+} // namespace
+
+TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressBar* progress,
+                           std::function<void()> refresh)
+    : QDialog(parent), m_inv(*dmPELLOXInv), m_mode(mode), m_masterId(masterId), m_progress(progress),
+      m_refresh(std::move(refresh))
+{
+    setObjectName(QStringLiteral("frmInvInput"));
+    auto* group = new QGroupBox(QStringLiteral(" Inventory Entry "), this);
+    auto* form = new QFormLayout(group);
+    dblIvTagType = new QComboBox(group);
+    dblIvTagType->setObjectName(QStringLiteral("dblIvTagType"));
+    dblSeries = new QComboBox(group);
+    dblSeries->setObjectName(QStringLiteral("dblSeries"));
+    cmbMonth = new QComboBox(group);
+    cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
+    txtBegSerial = InvUpperEdit(group, "txtBegSerial", 10);
+    txtEndSerial = InvUpperEdit(group, "txtEndSerial", 10);
+    txtBatchCount = new QLineEdit(group);
+    txtBatchCount->setObjectName(QStringLiteral("txtBatchCount"));
+    txtBatchCount->setMaxLength(5);
+    dblcbInvStatus = new QComboBox(group);
+    dblcbInvStatus->setObjectName(QStringLiteral("dblcbInvStatus"));
+    cbLocation = new QComboBox(group);
+    cbLocation->setObjectName(QStringLiteral("cbLocation"));
+    lblStatus = new QLabel(QStringLiteral("Status"), group);
+    lblLocation = new QLabel(QStringLiteral("Location"), group);
+    form->addRow(QStringLiteral("Type"), dblIvTagType);
+    form->addRow(QStringLiteral("Series"), dblSeries);
+    form->addRow(QStringLiteral("Month"), cmbMonth);
+    form->addRow(QStringLiteral("Beginning Serial"), txtBegSerial);
+    form->addRow(QStringLiteral("Ending Serial"), txtEndSerial);
+    form->addRow(QStringLiteral("Batch Count"), txtBatchCount);
+    form->addRow(lblStatus, dblcbInvStatus);
+    form->addRow(lblLocation, cbLocation);
+    mmoIvMask = new QPlainTextEdit(this);
+    mmoIvMask->setReadOnly(true);
+    mmoIvMask->setMaximumHeight(48);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setToolTip(QStringLiteral("Save changes"));
+    cmdOK->setEnabled(false);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(mmoIvMask);
+    layout->addLayout(buttons);
+
+    // FormCreate: the types; a company that keeps only sleeves receives only sleeves.
+    QList<std::pair<QString, QString>> types = InvTypeChoices();
+    if (InvCompanySleevesOnly(ActiveCompanyId))
+        types.removeIf([](const auto& choice) { return choice.first != QLatin1String("TMS") && choice.first != QLatin1String("MTS"); });
+    InvFillChoices(dblIvTagType, types);
+    InvFillChoices(dblcbInvStatus, InvStatusChoices());
+    cmbMonth->addItems(InvMonthNames());
+    cmbMonth->setCurrentIndex(-1);
+
+    const auto enableOk = [this] { cmdOK->setEnabled(true); };
+    for (QLineEdit* edit : {txtBegSerial, txtEndSerial, txtBatchCount})
+        connect(edit, &QLineEdit::textEdited, this, enableOk);
+    for (QComboBox* box : {dblIvTagType, dblSeries, cmbMonth, dblcbInvStatus, cbLocation})
+        connect(box, &QComboBox::activated, this, enableOk);
+    connect(dblIvTagType, &QComboBox::currentIndexChanged, this, [this] { dblIvTagTypeChange(); });
+    for (QLineEdit* edit : {txtBegSerial, txtEndSerial})
+        edit->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+}
+
+bool TfrmInvInput::eventFilter(QObject* watched, QEvent* event)
+{
+    // The masks of the type are shown while a serial field has the focus.
+    if (event->type() == QEvent::FocusIn) {
+        InvOpenMasks(TypeCode());
+        InvShowMasks(mmoIvMask, MonthNumber());
+    } else if (event->type() == QEvent::FocusOut) {
+        mmoIvMask->clear();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInvInput::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+QString TfrmInvInput::TypeCode() const
+{
+    return dblIvTagType->currentData().toString();
+}
+
+QString TfrmInvInput::TypeText() const
+{
+    return dblIvTagType->currentText();
+}
+
+int TfrmInvInput::MonthNumber() const
+{
+    return cmbMonth->currentIndex() + 1;
+}
+
+void TfrmInvInput::SetEnabledWithLabel(QWidget* field, bool enabled)
+{
+    field->setEnabled(enabled);
+    if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout()))
+        if (QWidget* label = form->labelForField(field))
+            label->setEnabled(enabled);
+}
+
+void TfrmInvInput::FormActivate()
+{
+    if (m_mode == QLatin1Char('N')) {
+        setWindowTitle(QStringLiteral("Add Inventory"));
+        cmbMonth->setCurrentIndex(-1);
+        dblcbInvStatus->setCurrentIndex(0);
+        dblcbInvStatus->hide();
+        lblStatus->hide();
+        int defaultLocation = 0;
+        const auto locations = InvLocationChoices(ActiveCompanyId, &defaultLocation);
+        for (const auto& [id, name] : locations) {
+            cbLocation->addItem(name, id);
+            if (id == defaultLocation)
+                cbLocation->setCurrentIndex(cbLocation->count() - 1);
+        }
+        SetEnabledWithLabel(dblSeries, false);
+        SetEnabledWithLabel(cmbMonth, false);
+        return;
+    }
+    setWindowTitle(QStringLiteral("Update Inventory"));
+    SetEnabledWithLabel(dblIvTagType, false);
+    cbLocation->hide();
+    lblLocation->hide();
+    const MasterRow master = ReadMaster(m_inv, m_masterId);
+    {
+        const QSignalBlocker quiet(dblIvTagType);
+        dblIvTagType->setCurrentIndex(dblIvTagType->findData(master.type));
+    }
+    if (master.type == QLatin1String("UR1D")) {
+        SetEnabledWithLabel(txtBegSerial, false);
+        SetEnabledWithLabel(txtEndSerial, false);
+        SetEnabledWithLabel(dblSeries, false);
+        SetEnabledWithLabel(cmbMonth, false);
+        txtBatchCount->setFocus();
+    } else {
+        if (master.type == QLatin1String("DEC") || master.type == QLatin1String("TMS") || master.type == QLatin1String("MTS")) {
+            SetEnabledWithLabel(txtBegSerial, false);
+            SetEnabledWithLabel(txtEndSerial, false);
+        } else {
+            txtBegSerial->setText(master.first);
+            txtEndSerial->setText(master.last);
+            txtBegSerial->setFocus();
+        }
+        cmbMonth->setCurrentIndex(master.month - 1);
+        InvFillChoices(dblSeries, InvSeriesChoices(master.type));
+        const int series = dblSeries->findData(master.series);
+        if (series >= 0)
+            dblSeries->setCurrentIndex(series);
+        else {
+            dblSeries->addItem(master.series, master.series);
+            dblSeries->setCurrentIndex(dblSeries->count() - 1);
+        }
+        SetEnabledWithLabel(dblSeries, false);
+        SetEnabledWithLabel(cmbMonth, false);
+        InvOpenMasks(master.type);
+        InvShowMasks(mmoIvMask, master.month);
+    }
+    m_available = master.available;
+    txtBatchCount->setText(QString::number(master.available));
+    dblcbInvStatus->setCurrentIndex(-1);
+}
+
+void TfrmInvInput::dblIvTagTypeChange()
+{
+    if (m_mode != QLatin1Char('N'))
+        return;
+    const QString type = TypeText();
+    cmbMonth->setCurrentIndex(-1);
+    txtBegSerial->clear();
+    txtEndSerial->clear();
+    InvFillChoices(dblSeries, InvSeriesChoices(TypeCode()));
+    SetEnabledWithLabel(dblSeries, SeriesTypes.contains(type));
+    SetEnabledWithLabel(cmbMonth, !type.isEmpty() && !NoMonthTypes.contains(type));
+    const bool serials = !NoSerialTypes.contains(type);
+    SetEnabledWithLabel(txtBegSerial, serials);
+    SetEnabledWithLabel(txtEndSerial, serials);
+    SetEnabledWithLabel(cbLocation, serials);
+}
+
+void TfrmInvInput::cmdOKClick()
+{
+    // Every field the clerk must fill, in field order.
+    const QList<std::pair<QWidget*, bool>> fields = {
+        {dblIvTagType, dblIvTagType->currentIndex() < 0},    {dblSeries, dblSeries->currentIndex() < 0},
+        {cmbMonth, cmbMonth->currentIndex() < 0},            {txtBegSerial, txtBegSerial->text().trimmed().isEmpty()},
+        {txtEndSerial, txtEndSerial->text().trimmed().isEmpty()}, {txtBatchCount, txtBatchCount->text().trimmed().isEmpty()},
+        {dblcbInvStatus, dblcbInvStatus->currentIndex() < 0}, {cbLocation, cbLocation->currentIndex() < 0}};
+    for (const auto& [field, empty] : fields) {
+        const bool shown = !field->isHidden();
+        if (field->isEnabled() && shown && empty) {
+            field->setFocus();
+            return;
+        }
+    }
+    InvOpenMasks(m_mode == QLatin1Char('N') ? TypeCode() : ReadMaster(m_inv, m_masterId).type);
+    const QString type = TypeText();
+    if (std::find(std::begin(QuantityTypes), std::end(QuantityTypes), type) != std::end(QuantityTypes))
+        SaveQuantity();
+    else
+        SaveSerialRun();
+}
+
+void TfrmInvInput::SaveQuantity()
+{
+    const QHash<TInvEntryField, QWidget*> focus{{TInvEntryField::BatchCount, txtBatchCount}};
+    int count = 0;
+    if (auto fault = TInvRangeWork::CheckBatchCount(txtBatchCount->text(), count)) {
+        InvShowFault(*fault, focus);
+        return;
+    }
+    const QString status = dblcbInvStatus->currentData().toString();
+    if (m_mode == QLatin1Char('E') && QStringLiteral("DMST").contains(status.left(1)) && !status.isEmpty()
+        && count > m_available) {
+        InvShowFault({QStringLiteral("The batch count must be less than quantity available."), TInvEntryField::BatchCount, false},
+                     focus);
+        return;
+    }
+    if (m_mode == QLatin1Char('E') && m_inv.Tbls()) {
+        db::Table* choices = m_inv.Tbls()->IvStatusInvTbl();
+        if (!choices->Active())
+            choices->Open();
+        choices->Locate(QStringLiteral("IvStatCd"), {status});
+    }
+    QString code = TypeCode();
+    const QString series = code == QLatin1String("DEC") ? dblSeries->currentText() : QString();
+    if (code != QLatin1String("DEC") && code != QLatin1String("TMS") && code != QLatin1String("MTS"))
+        code = QStringLiteral("UR1D");
+    m_inv.AdjustQuantity(count, QString(m_mode), code, series);
+    if (m_mode == QLatin1Char('N')) {
+        if (m_refresh)
+            m_refresh();
+        ClearForNext();
+    } else {
+        accept();
+    }
+}
+
+void TfrmInvInput::SaveSerialRun()
+{
+    const QHash<TInvEntryField, QWidget*> focus{{TInvEntryField::BegSerial, txtBegSerial},
+                                                {TInvEntryField::EndSerial, txtEndSerial},
+                                                {TInvEntryField::BatchCount, txtBatchCount}};
+    const QString first = txtBegSerial->text().trimmed();
+    const QString last = txtEndSerial->text().trimmed();
+    if (dblSeries->currentText() == QLatin1String("UNITED WE STAND") && InvIsSkippedSerial(first)) {
+        InvShowFault({QStringLiteral("The following serial numbers are exempt plates and cannot be issued:\r"
+                                     "[US175, US911, US11AA, US93AA, US77AA]"),
+                      TInvEntryField::BegSerial, false},
+                     focus);
+        return;
+    }
+    QString maskInfo;
+    int count = 0;
+    if (auto fault = TInvRangeWork::CheckSerialRun(first, last, txtBatchCount->text(), MonthNumber(), maskInfo, count)) {
+        InvShowFault(*fault, focus);
+        return;
+    }
+    TInvRangeWork work(m_inv);
+    const QString status = m_mode == QLatin1Char('N') ? QString() : dblcbInvStatus->currentData().toString();
+    const auto fault = m_mode == QLatin1Char('N') ? work.CheckNewRun(first, count, maskInfo)
+                                                  : work.CheckChangeRun(m_masterId, 0, first, count, maskInfo, status);
+    if (fault) {
+        InvShowFault(*fault, focus);
+        return;
+    }
+    int locationId = 0;
+    if (m_mode == QLatin1Char('N')) {
+        locationId = work.LocationByName(ActiveCompanyId, cbLocation->currentText());
+        if (!locationId) {
+            ShowMessageOk(QStringLiteral("Location not found."), mtError);
+            return;
+        }
+    }
+    const QString series = dblSeries->currentIndex() >= 0 ? dblSeries->currentData().toString() : QString();
+    m_inv.AddOrChangeRange(count, series, first, last, maskInfo, status, MonthNumber(), m_progress, locationId);
+    work.RecountLocations(m_masterId);
+    if (m_mode == QLatin1Char('N')) {
+        if (m_refresh)
+            m_refresh();
+        InvReportNewRange(TypeCode(), MonthNumber(), first, last);
+        ClearForNext();
+    } else {
+        accept();
+    }
+}
+
+void TfrmInvInput::ClearForNext()
+{
+    dblIvTagType->setCurrentIndex(-1);
+    txtBegSerial->clear();
+    txtEndSerial->clear();
+    txtBatchCount->clear();
+    dblIvTagType->setFocus();
+}
+
+void InvReportNewRange(const QString& type, int month, const QString& first, const QString& last)
+{
+    QString cmf;
+    QString pcId;
+    QString password;
+    WirrelGetCMF(cmf);
+    WirrelPCID(pcId);
+    WirrelGetLastPassword(password);
+    TAuthenticateParams params(cmf, Global ? Global->GetProductCode() : QString(), QStringLiteral("MA"), HostUserId,
+                               password, pcId);
+    // A PAN range names its month by the last digit of the month-series number.
+    params.SetSlot(12, type == QLatin1String("PAN") ? type + QString::number(month % 10) : type);
+    params.SetSerialRange(first, last);
+    try {
+        SendAuthentication(params);
+    } catch (const std::exception& error) {
+        params.SetSlot(18, QString::fromUtf8(error.what()));
+    }
+    if (!params.Succeeded())
+        WriteErrorLog(params.Message());
+}

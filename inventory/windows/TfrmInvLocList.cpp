@@ -1,0 +1,194 @@
+#include "TfrmInvLocList.h"
+
+#include "InvWindowParts.h"
+#include "TfrmInvDetail.h"
+#include "TfrmInvLocInput.h"
+#include "TfrmInvMove.h"
+#include "TdmPELLOXInv.h"
+
+#include "db/Field.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "env/TKELBApplication.h"
+#include "env/FileUtils.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/Hints.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+
+QLineEdit* ReadOnly(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+TfrmInvLocList::TfrmInvLocList(int masterId, QWidget* parent)
+    : QWidget(parent), m_inv(*dmPELLOXInv), m_masterId(masterId)
+{
+    setObjectName(QStringLiteral("frmInvLocList"));
+    setWindowTitle(QStringLiteral("Inventory Location Selection"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* tools = new QHBoxLayout;
+    btnMove = InvToolButton(this, "btnMove", QStringLiteral("Move"), QStringLiteral("Move|Change the location of the selected range"));
+    btnOpen = InvToolButton(this, "btnOpen", QStringLiteral("Open"), QStringLiteral("Open|Make changes to the selected range"));
+    btnExit = InvToolButton(this, "btnExit", QStringLiteral("Exit"), QStringLiteral("Exit|Close window"));
+    btnHelp = InvToolButton(this, "btnHelp", QStringLiteral("Help"), QStringLiteral("Help|Access help system"));
+    for (QToolButton* button : {btnMove, btnOpen, btnExit, btnHelp})
+        tools->addWidget(button);
+    tools->addStretch();
+
+    auto* master = new QGroupBox(QStringLiteral(" Master Range "), this);
+    auto* masterForm = new QFormLayout(master);
+    txtDescription = ReadOnly(master);
+    txtBegSerial = ReadOnly(master);
+    txtEndSerial = ReadOnly(master);
+    txtAvailable = ReadOnly(master);
+    masterForm->addRow(QStringLiteral("Description"), txtDescription);
+    masterForm->addRow(QStringLiteral("Begin Serial"), txtBegSerial);
+    masterForm->addRow(QStringLiteral("End Serial"), txtEndSerial);
+    masterForm->addRow(QStringLiteral("Available"), txtAvailable);
+    auto* location = new QGroupBox(QStringLiteral(" Location Range "), this);
+    InvLocMasterGrid = InvGrid(location, "InvLocMasterGrid");
+    prgInventory = new QProgressBar(location);
+    prgInventory->setRange(0, 100);
+    prgInventory->hide();
+    auto* locationLayout = new QVBoxLayout(location);
+    locationLayout->addWidget(InvLocMasterGrid);
+    locationLayout->addWidget(prgInventory);
+    auto* detail = new QGroupBox(QStringLiteral(" Detail "), this);
+    InvDetailGrid = InvGrid(detail, "InvDetailGrid");
+    SetHint(InvDetailGrid, QStringLiteral("Double click to show inventory detail."));
+    auto* detailLayout = new QVBoxLayout(detail);
+    detailLayout->addWidget(InvDetailGrid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(master);
+    layout->addWidget(location, 1);
+    layout->addWidget(detail, 1);
+
+    connect(btnMove, &QToolButton::clicked, this, [this] { btnMoveClick(); });
+    connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
+    connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(InvLocMasterGrid, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling) {
+            RefreshItems();
+            SetButtons();
+        }
+    });
+    connect(InvDetailGrid, &QTableWidget::cellDoubleClicked, this, [this] { InvDetailGridDblClick(); });
+    RefreshLists();
+}
+
+int TfrmInvLocList::CurrentLocMasterId() const
+{
+    return InvGridKey(InvLocMasterGrid).toInt();
+}
+
+void TfrmInvLocList::RefreshLists()
+{
+    db::Query master(m_inv.MAInv(), QStringLiteral("SELECT IvTagType, IvSeries, IvSerialBeg, IvSerialEnd, IvAvailable "
+                                                   "FROM MAIMST WHERE IvMasterID = ?"));
+    master.SetParam(0, m_masterId);
+    master.Open();
+    if (!master.IsEmpty()) {
+        db::Query code(db::Database::ForFolder(KELBApplication->TblsFolder()),
+                       QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"));
+        code.SetParam(0, master.FieldByName(QStringLiteral("IvTagType"))->AsString());
+        code.Open();
+        txtDescription->setText(code.IsEmpty() ? QString() : code.FieldByName(QStringLiteral("IvDescription"))->AsString());
+        txtBegSerial->setText(master.FieldByName(QStringLiteral("IvSerialBeg"))->AsString());
+        txtEndSerial->setText(master.FieldByName(QStringLiteral("IvSerialEnd"))->AsString());
+        txtAvailable->setText(master.FieldByName(QStringLiteral("IvAvailable"))->AsString());
+    }
+    const QVariant current = InvGridKey(InvLocMasterGrid);
+    db::Query ranges(m_inv.MAInv(),
+                     QStringLiteral("SELECT R.IvLocMasterID, L.Name AS Location, R.IvSerialBeg, R.IvSerialEnd, R.IvAvailable, "
+                                    "R.IvCount FROM MAILOCMST R LEFT JOIN MALOCATN L ON L.LocationID = R.LocationID "
+                                    "WHERE R.IvMasterID = ? ORDER BY R.LocationID, R.IvSerialBeg"));
+    ranges.SetParam(0, m_masterId);
+    ranges.Open();
+    m_filling = true;
+    InvFillGrid(InvLocMasterGrid, ranges,
+                {{QStringLiteral("Location"), QStringLiteral("Location")},
+                 {QStringLiteral("Beg Serial"), QStringLiteral("IvSerialBeg")},
+                 {QStringLiteral("End Serial"), QStringLiteral("IvSerialEnd")},
+                 {QStringLiteral("Available"), QStringLiteral("IvAvailable")}},
+                QStringLiteral("IvLocMasterID"), current);
+    m_filling = false;
+    RefreshItems();
+    SetButtons();
+}
+
+void TfrmInvLocList::RefreshItems()
+{
+    db::Query items(m_inv.MAInv(), QStringLiteral("SELECT IvDetailID, IvSerial, IvStat FROM MAIDET WHERE IvLocMasterID = ? "
+                                                  "ORDER BY IvDetailID"));
+    items.SetParam(0, CurrentLocMasterId());
+    items.Open();
+    InvFillGrid(InvDetailGrid, items,
+                {{QStringLiteral("Status"), QStringLiteral("IvStat")}, {QStringLiteral("Serial"), QStringLiteral("IvSerial")}},
+                QStringLiteral("IvDetailID"), QVariant());
+    for (int row = 0; row < InvDetailGrid->rowCount(); ++row)
+        InvDetailGrid->item(row, 0)->setText(m_inv.InvStatusDesc(InvDetailGrid->item(row, 0)->text()));
+}
+
+void TfrmInvLocList::SetButtons()
+{
+    const bool any = InvLocMasterGrid->rowCount() > 0;
+    btnMove->setEnabled(any);
+    btnOpen->setEnabled(any && InvDetailGrid->rowCount() > 0);
+}
+
+void TfrmInvLocList::btnMoveClick()
+{
+    if (!InvBillingStationCheck())
+        return;
+    TfrmInvMove move(this, CurrentLocMasterId());
+    move.exec();
+    RefreshLists();
+    InvLocMasterGrid->setFocus();
+}
+
+void TfrmInvLocList::btnOpenClick()
+{
+    if (!InvBillingStationCheck())
+        return;
+    TfrmInvLocInput input(this, CurrentLocMasterId(), prgInventory);
+    input.exec();
+    if (LoggedOn) {
+        InvLocMasterGrid->setFocus();
+        RefreshLists();
+    }
+}
+
+void TfrmInvLocList::InvDetailGridDblClick()
+{
+    const QVariant item = InvGridKey(InvDetailGrid);
+    if (!item.isValid())
+        return;
+    TfrmInvDetail detail(this, item.toLongLong(), true, prgInventory);
+    detail.exec();
+    if (LoggedOn) {
+        InvDetailGrid->setFocus();
+        RefreshLists();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// "Inventory Detail Report": the clerk picks the master ranges of the active company that
+// the detail report prints. A double click or Space flips a range (Space then moves on);
+// "&Print" is enabled while a range is picked and closes with OK, "E&xit" without.
+
+#include <QDialog>
+#include <QSet>
+
+class QPushButton;
+class QTableWidget;
+
+class TfrmInvReportList : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 301;
+
+    explicit TfrmInvReportList(QWidget* parent = nullptr);
+
+    int SelectedCount() const { return int(m_selected.size()); }
+
+    QTableWidget* grdRanges = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnExit = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FlipCurrent();
+
+    QSet<int> m_selected;
+};
+
+// The detail report of the ranges picked last, for the active company, on the printer of
+// reports, in a preview the caller shows and deletes.
+QDialog* CreateInventoryDetailPreview(QWidget* parent);
