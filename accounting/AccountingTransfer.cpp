@@ -5,6 +5,8 @@
 #include "Wirrel.h"
 #include "db/DatabaseError.h"
 #include "db/Transaction.h"
+#include "env/TLogFile.h"
+#include "session/Clock.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -123,6 +125,10 @@ bool AccountingTransfer::SendTables(bool sendAll)
         read.finish();
         if (!sendAll && unchanged)
             continue;
+        if (entry.table == QLatin1String(kHdrTable))
+            m_module.TrimHeaderFields();
+        else if (entry.table == QLatin1String(kDtlTable))
+            m_module.TrimDetailFields();
         m_report.action = QStringLiteral("Sending Posting Template:");
         m_report.panel << entry.description;
         const QString path = m_module.WSXMLPath() + QStringLiteral("AI_%1_Send.txt").arg(entry.code);
@@ -226,6 +232,10 @@ bool AccountingTransfer::RecoverTables()
                 throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No copy came."));
             LoadTableText(entry.table, text);
             m_module.StampIfNoFileVersion(entry.table);
+            if (entry.table == QLatin1String(kHdrTable))
+                m_module.TrimHeaderFields();
+            else if (entry.table == QLatin1String(kDtlTable))
+                m_module.TrimDetailFields();
             m_report.panel << QStringLiteral("Successful Recovery of ") + entry.description;
         } catch (const EDatabaseError&) {
             allRecovered = false;
@@ -234,6 +244,19 @@ bool AccountingTransfer::RecoverTables()
         }
     }
     return allRecovered;
+}
+
+void WriteAccountingErrorLog(const TransferReport& report, const QString& logsFolder)
+{
+    if (report.errorLog.isEmpty())
+        return;
+    TLogFile log;
+    log.SetLogFileRoot(logsFolder);
+    log.SetLogFileName(QStringLiteral("AI") + Clock::Today().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".LOG"));
+    log.Open();
+    for (const QString& line : report.errorLog)
+        log.Log(line, 2);
+    log.Close();
 }
 
 QStringList AccountingTransfer::ExchangeFileNames()

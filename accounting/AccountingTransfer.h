@@ -28,6 +28,9 @@ struct TransferTable {
     QString messageName;
 };
 
+// Appends the report's error-log lines to LOGS/AI<yymmdd>.LOG in the given folder.
+void WriteAccountingErrorLog(const TransferReport& report, const QString& logsFolder);
+
 class AccountingTransfer {
 public:
     AccountingTransfer(TdmdAI& module, TransferReport& report, bool silent);

@@ -228,6 +228,57 @@ void TdmdAI::StampIfNoFileVersion(const QString& table)
         StampVersion(table);
 }
 
+void TdmdAI::TrimColumns(const QString& table, const QStringList& columns)
+{
+    if (columns.isEmpty() || !TableExists(table))
+        return;
+    auto database = Database();
+    QStringList sets;
+    QStringList filled;
+    for (const QString& column : columns) {
+        sets << QStringLiteral("%1 = NULL").arg(Quoted(column));
+        filled << QStringLiteral("%1 IS NOT NULL").arg(Quoted(column));
+    }
+    const int changed = database->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(Quoted(table), sets.join(QLatin1Char(',')),
+                                                   filled.join(QStringLiteral(" OR "))));
+    if (changed > 0)
+        StampVersion(table);
+}
+
+bool TdmdAI::IsCashJournal() const
+{
+    if (!TableExists(QString::fromLatin1(kZzTable)))
+        return false;
+    return FirstRowValue(QString::fromLatin1(kZzTable), QStringLiteral("TransCode")).value_or(QVariant()).toString()
+           == QLatin1String("CDJ");
+}
+
+void TdmdAI::TrimHeaderFields()
+{
+    QStringList columns;
+    if (m_kind == QLatin1String(kKindQjv)) {
+        columns = {QStringLiteral("BankCode"), QStringLiteral("VendorNo")};
+    } else if (m_kind == QLatin1String(kKindZz)) {
+        columns = {QStringLiteral("DocType"), QStringLiteral("JrnlDescPrefix"), QStringLiteral("JrnlDesc"),
+                   QStringLiteral("JrnlDescSuffix"), QStringLiteral("M13Flag")};
+        if (!IsCashJournal())
+            columns << QStringLiteral("BankCode") << QStringLiteral("VendorNo") << QStringLiteral("JournalNo");
+    }
+    TrimColumns(QString::fromLatin1(kHdrTable), columns);
+}
+
+void TdmdAI::TrimDetailFields()
+{
+    QStringList columns;
+    if (m_kind == QLatin1String(kKindQjv))
+        columns = {QStringLiteral("AllocID")};
+    else if (m_kind == QLatin1String(kKindZz))
+        columns = {QStringLiteral("TargetCo"), QStringLiteral("ControlNo2"), QStringLiteral("Productivity"),
+                   QStringLiteral("StatCount")};
+    TrimColumns(QString::fromLatin1(kDtlTable), columns);
+}
+
 QString TdmdAI::SettingsValue(const QString& column) const
 {
     const QString table = SettingsTable();

@@ -77,6 +77,12 @@ public:
     // definitions), appending it when the table is empty.
     void StampVersion(const QString& table);
     void StampIfNoFileVersion(const QString& table);
+    // Empty the template columns the company's kind does not use; a table changed so
+    // gets a new Version.
+    void TrimHeaderFields();
+    void TrimDetailFields();
+    // True when the ZZ settings post into the cash journal (TransCode "CDJ").
+    bool IsCashJournal() const;
 
     // The first row's column of the kind's settings table; a password comes deciphered.
     QString SettingsValue(const QString& column) const;
@@ -100,6 +106,7 @@ public:
 
 private:
     void CreateDefinitionTable(db::Database& database);
+    void TrimColumns(const QString& table, const QStringList& columns);
     void FillSettingsDefaults(db::Database& database, const QString& table);
     QString FirstRowCondition(const QString& table) const;
     // The column of the table's first row; nothing when the table is empty.

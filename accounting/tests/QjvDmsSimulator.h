@@ -34,8 +34,6 @@ private:
 
     std::atomic<Mode> m_mode{Mode::Success};
     std::atomic<quint16> m_port{0};
-    QMutex m_startLock;
-    bool m_started = false;
     mutable QMutex m_lock;
     QList<QByteArray> m_messages;
     int m_entries = 0;

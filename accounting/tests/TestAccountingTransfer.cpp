@@ -148,3 +148,43 @@ TEST_F(AccountingTest, GenerationFailureIsReportedAndClearsOldRequests)
     EXPECT_EQ(calls.last().arguments.value(1), QStringLiteral("20261216"));
     EXPECT_EQ(calls.last().arguments.value(2), QStringLiteral("QJV"));
 }
+
+TEST_F(AccountingTest, SendingTrimsTheTemplateColumnsTheKindDoesNotUse)
+{
+    m_module->OpenTables();
+    auto database = m_module->Database();
+    // The templates' first rows (stamped when the tables were made).
+    database->Execute(QStringLiteral("UPDATE \"AIPostTmpltHdr\" SET BankCode = 4, VendorNo = 5, JournalNo = 6, DocType = 7"));
+    database->Execute(QStringLiteral("UPDATE \"AIPostTmpltDtl\" SET AllocID = 8, TargetCo = 9"));
+    const struct {
+        const char* kind;
+        const char* header;
+        const char* detail;
+    } cases[] = {{"QJV", "||6|7", "|9"}, {"ZZ", "|||", "|"}};
+    for (const auto& c : cases) {
+        m_module->SetCompany(m_module->Company(), QString::fromLatin1(c.kind));
+        m_module->OpenTables();
+        TransferReport report;
+        AccountingTransfer transfer(*m_module, report, true);
+        ScriptAnswers("WirrelSendAcctTable", 4, {0, QString(), QByteArray()});
+        transfer.SendTables(true);
+        EXPECT_EQ(Column(*database, QStringLiteral("SELECT coalesce(BankCode,'')||'|'||coalesce(VendorNo,'')||'|'||"
+                                                   "coalesce(JournalNo,'')||'|'||coalesce(DocType,'') FROM \"AIPostTmpltHdr\"")),
+                  QString::fromLatin1(c.header))
+            << c.kind;
+        EXPECT_EQ(Column(*database, QStringLiteral("SELECT coalesce(AllocID,'')||'|'||coalesce(TargetCo,'') FROM \"AIPostTmpltDtl\"")),
+                  QString::fromLatin1(c.detail))
+            << c.kind;
+    }
+}
+
+TEST_F(AccountingTest, ErrorLogLinesGoToTheDaysAccountingLog)
+{
+    TransferReport report;
+    report.errorLog << QStringLiteral("Failed to Send Posting Template Header");
+    const QString logs = m_dir.filePath(QStringLiteral("LOGS"));
+    QDir().mkpath(logs);
+    WriteAccountingErrorLog(report, logs);
+    const QByteArray text = ReadAll(logs + QStringLiteral("/AI261217.LOG"));
+    EXPECT_TRUE(text.contains("Failed to Send Posting Template Header"));
+}
