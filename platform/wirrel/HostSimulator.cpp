@@ -32,6 +32,7 @@ void HostSimulator::Reset()
     m_responders.clear();
     m_defaultResponder = std::make_shared<EchoResponder>();
     m_services.Clear();
+    m_accounting = AccountingHost();
 }
 
 Authentication HostSimulator::PreAuthenticate(const QString& company, const QString& userId,

@@ -3,6 +3,7 @@
 // and answers each send-receive from the scripted results first, then from the responder
 // of the request's transaction code, else from the default responder.
 
+#include "AccountingHost.h"
 #include "HostLink.h"
 #include "HostResponder.h"
 #include "HostSimConfig.h"
@@ -65,6 +66,8 @@ public:
 
     // Answers to the tickets, file fetches, accounting and socket calls.
     ServiceScript& Services() { return m_services; }
+    // The accounting tables kept and the posting requests written when no answer is scripted.
+    AccountingHost& Accounting() { return m_accounting; }
 
 private:
     HostSimConfig m_config;
@@ -76,6 +79,7 @@ private:
     QHash<QByteArray, std::shared_ptr<HostResponder>> m_responders;
     std::shared_ptr<HostResponder> m_defaultResponder;
     ServiceScript m_services;
+    AccountingHost m_accounting;
 };
 
 } // namespace wirrel

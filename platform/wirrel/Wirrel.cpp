@@ -2,6 +2,7 @@
 
 #include "Windows1252.h"
 #include "TcpHostLink.h"
+#include "DmsSocket.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,8 +19,6 @@ namespace wirrel {
 namespace {
 
 const char* const kTitle = "KELB Host Communications";
-const QString kNoAccountingTables =
-    QStringLiteral("The host simulator keeps no accounting tables.");
 // What the library tells the user when the host cannot be reached or does not answer.
 const QString kCommunicationsFailureText = QStringLiteral("Communications failure.");
 
@@ -37,6 +36,8 @@ struct LibraryState {
     QList<WirrelCall> log;
     WindowHandler windowHandler;
     bool socketOpen = false;
+    // The real socket to a DMS on this machine, when the open was not scripted.
+    DmsSocket dmsSocket;
 };
 
 LibraryState& State()
@@ -143,14 +144,17 @@ bool WriteLocalFile(const QString& path, const QByteArray& content)
 }
 
 // An accounting call's scripted answer (the table's bytes go to tableFile when one is
-// fetched and the call is done), else "not available".
-int AcctAnswer(const char* callName, const QString& tableFile, QString& errorText, int errorTextSize)
+// fetched and the call is done); without one the simulator's accounting host answers.
+int AcctAnswer(const char* callName, const QString& tableFile, QString& errorText, int errorTextSize,
+               const std::function<int(QString&)>& standing)
 {
     const int size = qBound(0, errorTextSize, kShortTextMax);
     ServiceAnswer answer;
     if (!Services().Take(QString::fromLatin1(callName), answer)) {
-        errorText = kNoAccountingTables.left(size);
-        return kAcctProcessingError;
+        QString text;
+        const int result = standing(text);
+        errorText = text.left(size);
+        return result;
     }
     errorText = answer.text.left(size);
     if (answer.code <= 0 && !tableFile.isEmpty() && !WriteLocalFile(tableFile, answer.content)) {
@@ -158,6 +162,11 @@ int AcctAnswer(const char* callName, const QString& tableFile, QString& errorTex
         return kAcctProcessingError;
     }
     return answer.code;
+}
+
+AccountingHost& Accounting()
+{
+    return State().simulator.Accounting();
 }
 
 } // namespace
@@ -234,6 +243,7 @@ void Reset()
     state.windowHandler = nullptr;
     state.abortCheck = nullptr;
     state.socketOpen = false;
+    state.dmsSocket.Close();
 }
 
 } // namespace wirrel
@@ -447,6 +457,7 @@ void WirrelSocketClose()
 {
     Record("WirrelSocketClose");
     State().socketOpen = false;
+    State().dmsSocket.Close();
 }
 
 void WirrelGetCMF(QString& cmf)
@@ -546,7 +557,9 @@ int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
 {
     Record("WirrelSendAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
                                    QString::number(errorTextSize)});
-    return AcctAnswer("WirrelSendAcctTable", QString(), errorText, errorTextSize);
+    return AcctAnswer("WirrelSendAcctTable", QString(), errorText, errorTextSize, [&](QString& text) {
+        return Accounting().SendTable(Short(companyCode), Short(tableName), Short(filePath), text);
+    });
 }
 
 int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
@@ -554,7 +567,9 @@ int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
 {
     Record("WirrelGetAcctTable", {Short(companyCode), Short(tableName), Short(filePath),
                                   QString::number(errorTextSize)});
-    return AcctAnswer("WirrelGetAcctTable", Short(filePath), errorText, errorTextSize);
+    return AcctAnswer("WirrelGetAcctTable", Short(filePath), errorText, errorTextSize, [&](QString& text) {
+        return Accounting().GetTable(Short(companyCode), Short(tableName), Short(filePath), text);
+    });
 }
 
 int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate,
@@ -567,25 +582,40 @@ int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate
            {Short(companyCode), Short(postingDate), Short(interfaceCode), Short(validUserFile),
             Short(startFile), Short(detailFile), Short(documentFile), Short(commitFile),
             Short(errorFile), QString::number(errorTextSize)});
-    return AcctAnswer("WirrelGeneratePosting", QString(), errorText, errorTextSize);
+    return AcctAnswer("WirrelGeneratePosting", QString(), errorText, errorTextSize, [&](QString& text) {
+        return Accounting().GeneratePosting(Short(companyCode), Short(postingDate), Short(interfaceCode),
+                                            {Short(validUserFile), Short(startFile), Short(detailFile),
+                                             Short(documentFile), Short(commitFile), Short(errorFile)},
+                                            text);
+    });
 }
 
 bool WirrelSocketOpen(const QString& address, int port)
 {
     Record("WirrelSocketOpen", {Short(address), QString::number(port)});
+    State().dmsSocket.Close();
     ServiceAnswer answer;
-    State().socketOpen = Services().Take(QStringLiteral("WirrelSocketOpen"), answer) && answer.code != 0;
-    return State().socketOpen;
+    if (Services().Take(QStringLiteral("WirrelSocketOpen"), answer)) {
+        State().socketOpen = answer.code != 0;
+        return State().socketOpen;
+    }
+    // Not scripted: a DMS on this machine is reached over a real socket.
+    State().socketOpen = false;
+    return State().dmsSocket.Open(Short(address), port, kHostTimeoutMs);
 }
 
 bool WirrelSocketWriteFromFileDelim(const QString& filePath, const QString& delimiter)
 {
     Record("WirrelSocketWriteFromFileDelim", {Short(filePath), Short(delimiter)});
+    QFile file(Short(filePath));
+    if (State().dmsSocket.IsOpen()) {
+        return file.open(QIODevice::ReadOnly)
+               && State().dmsSocket.Write(file.readAll() + Short(delimiter).toLatin1(), kHostTimeoutMs);
+    }
     ServiceAnswer answer;
     if (!State().socketOpen || !Services().Take(QStringLiteral("WirrelSocketWriteFromFileDelim"), answer)
         || answer.code == 0)
         return false;
-    QFile file(Short(filePath));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     Services().SetLastSocketWrite(file.readAll() + Short(delimiter).toLatin1());
@@ -597,6 +627,13 @@ bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& de
 {
     Record("WirrelSocketReadUntilToFileDelim",
            {Short(filePath), Short(delimiter), QString::number(timeoutSeconds), Short(endDelimiter)});
+    const QByteArray end = Short(endDelimiter).toLatin1();
+    if (State().dmsSocket.IsOpen() || (!State().socketOpen && end.size() == 1)) {
+        QByteArray reply;
+        return end.size() == 1
+               && State().dmsSocket.ReadUntil(end.at(0), qBound(1, timeoutSeconds, 3600) * 1000, reply)
+               && WriteLocalFile(Short(filePath), reply);
+    }
     ServiceAnswer answer;
     if (!State().socketOpen || !Services().Take(QStringLiteral("WirrelSocketReadUntilToFileDelim"), answer)
         || answer.code == 0)

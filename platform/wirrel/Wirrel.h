@@ -89,7 +89,9 @@ int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
 
 // Accounting tables and postings: 0 or less = done, 1 processing error, 2 or 3
 // application error, with the error text cut to errorTextSize (at most 255). Without a
-// scripted answer the simulator keeps no accounting tables: 1 with a text saying so.
+// scripted answer the simulator's accounting host answers (HostSimulator::Accounting):
+// it keeps the tables sent, gives them back, and writes the posting requests of a date's
+// completed registrations (1 with a text saying why when it cannot).
 int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,
                         const QString& filePath, QString& errorText, int errorTextSize);
 int WirrelGetAcctTable(const QString& companyCode, const QString& tableName,
@@ -100,9 +102,10 @@ int WirrelGeneratePosting(const QString& companyCode, const QString& postingDate
                           const QString& documentFile, const QString& commitFile,
                           const QString& errorFile, QString& errorText, int errorTextSize);
 
-// Raw socket transfers: true = connected, sent, received. The simulator connects, sends
-// and receives only as its script says (false otherwise); a write or read needs an open
-// socket.
+// Raw socket transfers: true = connected, sent, received. A scripted open connects,
+// sends and receives as the script says; an open without a script connects for real to
+// a loopback address (a DMS on this machine), whose replies are read up to the end
+// delimiter, at most 1 MB, within the time-out. A write or read needs an open socket.
 bool WirrelSocketOpen(const QString& address, int port);
 bool WirrelSocketWriteFromFileDelim(const QString& filePath, const QString& delimiter);
 bool WirrelSocketReadUntilToFileDelim(const QString& filePath, const QString& delimiter,
