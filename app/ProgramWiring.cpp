@@ -37,6 +37,7 @@
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
+#include "TDealWriteBackServices.h"
 #include "TitleEntryWiring.h"
 #endif
 
@@ -69,6 +70,8 @@ void WireSubsystems()
     RegisterTitleEntryForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
+    static TDealWriteBackServices dealWriteBack;
+    InstallRegtTransmitServices(&dealWriteBack);
 #endif
 #ifdef ZARN_HAVE_SETUP_TABLES
     InstallTableRepairFactory(MakeTableRepair);
