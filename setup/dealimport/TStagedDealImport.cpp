@@ -12,6 +12,7 @@
 #include "env/TKELBApplication.h"
 #include "env/TextUtils.h"
 #include "records/TBlobAddress.h"
+#include "reference/ReferenceData.h"
 #include "services/IVinServices.h"
 #include "services/Services.h"
 #include "session/Clock.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QString MapFileName = QStringLiteral("Maimpmap.csv");
+const QString MapFileName = QString::fromLatin1(ImportMapFileName);
 const QString SpreadsheetExt = QStringLiteral("XLS");
 
 QString Get(const db::DataSet& set, const char* column)
