@@ -3,7 +3,7 @@
 // its deals for the clerk to claim, and the claimed deals become registrations.
 
 #include "DemoSeed.h"
-#include "GuiTestBase.h"
+#include "MainRoadTest.h"
 #include "ProgramWiring.h"
 #include "TPelloxMain.h"
 #include "TRegtListModel.h"
@@ -27,41 +27,16 @@
 
 namespace {
 
-class DemoDealImportTest : public GuiTestBase {
+class DemoDealImportTest : public MainRoadTest {
 protected:
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    DemoDealImportTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
 };
 
 TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration)
 {
-    QString added;
-    QString errors;
-    QTextStream report(&added);
-    QTextStream problems(&errors);
-    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
-    problems.flush();
-    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
-    CopyImportPlugins();
-
-    WireSubsystems();
-    TPelloxMain& window = CreateMainWindow();
-    ASSERT_FALSE(window.StartupFailed());
-    ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
-    window.resize(1200, 900);
-    window.show();
-    Settle();
-    m_prompts->Clear();
-    window.Action(QStringLiteral("actRegistration"))->trigger();
-    Settle();
-    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
-    ASSERT_NE(list, nullptr);
+    OpenListOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    TfrmRegistrationsSel* list = List();
     EXPECT_EQ(m_prompts->Texts(), QStringList()) << "the plug-in loaded when the list opened";
     ASSERT_TRUE(list->btnImport->isEnabled());
 

@@ -94,27 +94,8 @@ protected:
 
 TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsWrittenBack)
 {
-    QString added;
-    QString errors;
-    QTextStream report(&added);
-    QTextStream problems(&errors);
-    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
-    problems.flush();
-    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
-    CopyImportPlugins();
-
-    WireSubsystems();
-    TPelloxMain& window = CreateMainWindow();
-    ASSERT_FALSE(window.StartupFailed());
-    ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
-    window.resize(1200, 900);
-    window.show();
-    Settle();
-    window.Action(QStringLiteral("actRegistration"))->trigger();
-    Settle();
-    ASSERT_NE(List(), nullptr);
-    m_prompts->Clear();
+    OpenListOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
 
     const QString exportFolder = Global->GetImportDir();
     int claimed = 0;
