@@ -24,12 +24,16 @@
 #include <QFile>
 #include <QSet>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace {
 
 const QString MapFileName = QString::fromLatin1(ImportMapFileName);
 const QString SpreadsheetExt = QStringLiteral("XLS");
+// Deals written to the disk together.
+constexpr int DealsPerCommit = 50;
 
 QString Get(const db::DataSet& set, const char* column)
 {
@@ -147,13 +151,29 @@ int TStagedDealImport::ImportStagedDeals()
             keys.emplace_back(Get(m_staged, "Control"), Get(m_staged, "DlrNo"));
     }
     int imported = 0;
+    db::Database& database = m_regt.GetDatabase();
+    // Each deal is one savepoint, so a failing deal leaves nothing half-written; the
+    // deals reach the disk in batches, as one commit per deal would leave the import
+    // waiting on the disk. A batch is committed before anything is asked or shown, so
+    // that no other workstation waits on a clerk.
+    std::optional<db::Transaction> batch;
+    int inBatch = 0;
+    const auto commitBatch = [&batch, &inBatch] {
+        if (batch)
+            batch->Commit();
+        batch.reset();
+        inBatch = 0;
+    };
     for (const auto& key : keys) {
         if (!m_staged.Locate(QStringLiteral("Control;DlrNo"), {key.first, key.second}))
             continue;
+        if (m_regt.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, key.first}))
+            commitBatch();
         const int mode = ConfirmImportOverwrite(key.first);
         if (mode == 0)
             continue;
-        db::Database& database = m_regt.GetDatabase();
+        if (!batch)
+            batch.emplace(database);
         try {
             db::Transaction deal(database);
             ImportDealRecord(mode);
@@ -163,11 +183,15 @@ int TStagedDealImport::ImportStagedDeals()
         } catch (const std::exception& error) {
             if (m_regt.State() != db::DataSetState::Browse)
                 m_regt.Cancel();
+            commitBatch();
             m_regt.Refresh();
             m_staged.Refresh();
             ShowMessageOk(QString::fromUtf8(error.what()), mtError);
         }
+        if (++inBatch == DealsPerCommit)
+            commitBatch();
     }
+    commitBatch();
     if (!wasActive)
         m_staged.Close();
     return imported;

@@ -8,9 +8,9 @@
 // one is appended. The columns listed in TBLS\Maimpmap.csv (heading, then lines of
 // description, MAREGT column, MAIMPEXP column) are copied, then the row is normalised
 // (identity numbers, plate type, colour, years, phones, addresses, DMS code, VIN
-// description) and posted, and the staged row is deleted. Each deal is one transaction:
-// a deal whose import fails leaves neither a half-written registration nor a lost staged
-// row. The deal-file and direct roads copy from MAREGTIMPORT and finish their rows
+// description) and posted, and the staged row is deleted. Each deal is one transaction
+// (a savepoint within a batch of deals committed together): a deal whose import fails
+// leaves neither a half-written registration nor a lost staged row. The deal-file and direct roads copy from MAREGTIMPORT and finish their rows
 // through the same ImportDealRecord.
 //
 // Every line of the map after its heading is applied, the last one too. A line naming a
