@@ -55,6 +55,7 @@
 #include "TProgramRegistrationFamilies.h"
 #include "SalvageEntryWiring.h"
 #include "TfrmRenEntryDlg.h"
+#include "TDealWriteBackServices.h"
 #include "TitleEntryWiring.h"
 #endif
 
@@ -128,6 +129,8 @@ void WireSubsystems()
     RegisterRenewalForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
+    static TDealWriteBackServices dealWriteBack;
+    InstallRegtTransmitServices(&dealWriteBack);
 #endif
 #ifdef ZARN_HAVE_SETUP_TABLES
     InstallTableRepairFactory(MakeTableRepair);

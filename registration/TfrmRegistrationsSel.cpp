@@ -1,5 +1,8 @@
 #include "TfrmRegistrationsSel.h"
 
+#include "IRegtTransmitServices.h"
+#include "ui/MessageBoxes.h"
+
 #include "IRegistrationFamilies.h"
 #include "RegEntryOpening.h"
 #include "TBatchTransmit.h"
@@ -180,6 +183,8 @@ void TfrmRegistrationsSel::BuildToolBar()
     btnSalvge->setEnabled(false);
     btnOpen = actionButton("btnOpen", actOpen);
     btnImport = button("btnImport", QStringLiteral("&Import"), 0, QString(), [this] { btnImportClick(); });
+    btnExport = button("btnExport", QStringLiteral("&Export"), 0, QStringLiteral("Export|Export Registration"),
+                       [this] { btnExportClick(); });
     btnTransmit = actionButton("btnTransmit", actTransmit);
     btnDelete = actionButton("btnDelete", actDelete);
     btnExit = button("btnExit", QStringLiteral("E&xit"), 0, QString(), [this] { btnExitClick(); });
@@ -760,6 +765,17 @@ void TfrmRegistrationsSel::btnImportClick()
         return;
     RegistrationFamilies().Import();
     RefreshList();
+}
+
+void TfrmRegistrationsSel::btnExportClick()
+{
+    const int row = CurrentRow();
+    const bool found = row >= 0 && m_service->Locate(KeyOf(row));
+    if (!found) {
+        ShowMessageOk(QStringLiteral("Unable to open registration."), mtError);
+        return;
+    }
+    RegtTransmitServices().ExportDealRecord(Regt());
 }
 
 // --- the batch -----------------------------------------------------------------------------

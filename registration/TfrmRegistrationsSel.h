@@ -85,6 +85,7 @@ public:
     QToolButton* btnSalvge = nullptr;
     QToolButton* btnOpen = nullptr;
     QToolButton* btnImport = nullptr;
+    QToolButton* btnExport = nullptr;
     QToolButton* btnTransmit = nullptr;
     QToolButton* btnDelete = nullptr;
     QToolButton* btnExit = nullptr;
@@ -172,6 +173,8 @@ public:
     void btnTitleOnlyClick();
     void btnSalvgeClick();
     void btnImportClick();
+    // The write-back of the current registration into the import staging table.
+    void btnExportClick();
     void btnTransmitClick();
     void btnHelpClick();
     void btnExitClick();

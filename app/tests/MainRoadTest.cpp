@@ -1,4 +1,6 @@
 #include "MainRoadTest.h"
+#include "DemoSeed.h"
+#include "ProgramWiring.h"
 
 #include "ComboPick.h"
 #include "DemoSeed.h"
@@ -21,6 +23,7 @@
 #include "session/SessionState.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAction>
@@ -258,4 +261,29 @@ void MainRoadTest::Activate()
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     Settle();
+}
+
+void MainRoadTest::OpenListOnDemoRoot()
+{
+    QString added;
+    QString errors;
+    QTextStream report(&added);
+    QTextStream problems(&errors);
+    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
+    problems.flush();
+    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
+    CopyImportPlugins();
+
+    WireSubsystems();
+    TPelloxMain& window = CreateMainWindow();
+    ASSERT_FALSE(window.StartupFailed());
+    ActivateLoggingOn();
+    ASSERT_TRUE(LoggedOn);
+    window.resize(1200, 900);
+    window.show();
+    Settle();
+    m_prompts->Clear();
+    window.Action(QStringLiteral("actRegistration"))->trigger();
+    Settle();
+    ASSERT_NE(List(), nullptr);
 }

@@ -68,6 +68,10 @@ protected:
     // Brings the main window to the front again (the offscreen platform does not give it
     // back its activation when a modal dialog closes).
     void Activate();
+    // The program on the seeded demo data root with the DMS plug-ins beside it: started,
+    // the demo clerk logged on, the main window shown and the transaction list open
+    // (asserts on the way; List() is then the open list).
+    void OpenListOnDemoRoot();
 
 private:
     QString m_entryClass;

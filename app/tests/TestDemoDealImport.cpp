@@ -1,11 +1,12 @@
 // The run command's deal import: on the demo data root the Import button of the
-// transaction list runs the LZQ plug-in on the seeded export, and Import Registration
-// shows its deals for the clerk to claim.
+// transaction list runs the LZQ plug-in on the seeded export, Import Registration shows
+// its deals for the clerk to claim, and the claimed deals become registrations.
 
 #include "DemoSeed.h"
-#include "GuiTestBase.h"
+#include "MainRoadTest.h"
 #include "ProgramWiring.h"
 #include "TPelloxMain.h"
+#include "TRegtListModel.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
 #include "crypto/TEncTable.h"
@@ -26,41 +27,16 @@
 
 namespace {
 
-class DemoDealImportTest : public GuiTestBase {
+class DemoDealImportTest : public MainRoadTest {
 protected:
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    DemoDealImportTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
 };
 
 TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration)
 {
-    QString added;
-    QString errors;
-    QTextStream report(&added);
-    QTextStream problems(&errors);
-    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
-    problems.flush();
-    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
-    CopyImportPlugins();
-
-    WireSubsystems();
-    TPelloxMain& window = CreateMainWindow();
-    ASSERT_FALSE(window.StartupFailed());
-    ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
-    window.resize(1200, 900);
-    window.show();
-    Settle();
-    m_prompts->Clear();
-    window.Action(QStringLiteral("actRegistration"))->trigger();
-    Settle();
-    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.FindChildForm(QStringLiteral("TfrmRegistrationsSel")));
-    ASSERT_NE(list, nullptr);
+    OpenListOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    TfrmRegistrationsSel* list = List();
     EXPECT_EQ(m_prompts->Texts(), QStringList()) << "the plug-in loaded when the list opened";
     ASSERT_TRUE(list->btnImport->isEnabled());
 
@@ -80,14 +56,17 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     // By last name; a lease shows the leasing company's first word and the lessee.
     EXPECT_EQ(shown, QStringList({QStringLiteral("D7003/CAPE ANN PLUMBING  HEATING LLC"),
                                   QStringLiteral("D7002/NORTH/FERREIRA"), QStringLiteral("D7001/WHITCOMB")}));
+    // The claimed deals became registrations of the demo company and left the staging
+    // table.
     TEncTable staged(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAIMPEXP"));
     staged.Open();
-    EXPECT_EQ(staged.RecordCount(), 3);
-    for (staged.First(); !staged.Eof(); staged.Next()) {
-        EXPECT_EQ(staged.FieldByName(QStringLiteral("HardwareID"))->AsString(), MachineCode());
-        EXPECT_EQ(staged.FieldByName(QStringLiteral("DlrNo"))->AsString(), QStringLiteral("D0001234"))
-            << "the demo company's DMV code";
-    }
+    EXPECT_EQ(staged.RecordCount(), 0);
+    QStringList listed;
+    const TRegtListModel& model = *list->Model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        listed << model.Text(row, QStringLiteral("Control")) + QLatin1Char('/') + model.Text(row, QStringLiteral("Status"));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("D7001/A"), QStringLiteral("D7002/A"), QStringLiteral("D7003/A")}));
     EXPECT_FALSE(QFile::exists(DataRoot() + QStringLiteral("DMSEXPORT/NS1216.LZQ")));
     list->parentWidget()->close();
     Settle();

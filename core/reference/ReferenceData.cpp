@@ -194,5 +194,9 @@ bool EnsureReferenceTables(const QString& tblsFolder, QStringList* created)
         if (!HasFileNamed(tblsFolder, fileName))
             CopyFileToFolder(QStringLiteral(":/reference/%1").arg(fileName), tblsFolder);
     }
+    // The deal import's column map is the dealership's to edit: shipped once.
+    const QString mapName = QString::fromLatin1(ImportMapFileName);
+    if (!HasFileNamed(tblsFolder, mapName))
+        CopyFileToFolder(QStringLiteral(":/reference/%1").arg(mapName), tblsFolder);
     return any;
 }

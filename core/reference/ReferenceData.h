@@ -29,12 +29,15 @@ public:
 
 // The name of the garage file that fills GarTown when the table is first made.
 inline constexpr char GarageTownFileName[] = "GAR_TOWN.CSV";
+// The deal import's map of staged columns onto registration columns.
+inline constexpr char ImportMapFileName[] = "Maimpmap.csv";
 
 // For every shipped table of the TBLS layouts that the folder's database lacks: creates
 // it from its layout and loads its rows, each table in one transaction (a failure
 // leaves no part of that table). Then, while GarTown does not exist, puts the shipped
 // garage file into the folder unless a garage file is already there (names compared
-// without regard to case), so that the table's first creation loads it. The names of the
+// without regard to case), so that the table's first creation loads it, and the shipped
+// import map unless one is there. The names of the
 // tables created are appended to created. True when a table was created.
 // Throws ReferenceDataError for shipped rows that do not fit their layout, EDatabaseError
 // when the database fails and EInOutError when the garage file cannot be written.

@@ -86,6 +86,25 @@ TPluginProfile GenericMappingProfile(const QString& fileCode, const QString& dms
     return profile;
 }
 
+TPluginProfile OwnMappingProfile(const QString& code, void (*mapping)(db::DataSet&, const TMappingInputs&),
+                                 QString (*convert)(const QString&, QChar))
+{
+    TPluginProfile profile;
+    profile.fileCode = code;
+    profile.dmsCode = code;
+    profile.mapping = mapping;
+    profile.convert = convert;
+    return profile;
+}
+
+TPluginProfile OwnMappingProfile(const QString& code, void (*mapping)(db::DataSet&, const TMappingInputs&),
+                                 QString (*convertColumn)(const QString&, QChar, const QString&))
+{
+    TPluginProfile profile = OwnMappingProfile(code, mapping, static_cast<QString (*)(const QString&, QChar)>(nullptr));
+    profile.convertColumn = convertColumn;
+    return profile;
+}
+
 TPluginProfile LzqMappingProfile(const QString& fileCode, const QString& dmsCode)
 {
     TPluginProfile profile = GenericMappingProfile(fileCode, dmsCode);
@@ -127,7 +146,10 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
         });
         engine.SetOnValue([&profile](db::Field& field, const QString& value, QChar letter) {
             try {
-                field.SetAsString((profile.convert ? profile.convert : ConvertValue)(value, letter));
+                if (profile.convertColumn)
+                    field.SetAsString(profile.convertColumn(value, letter, field.FieldName()));
+                else
+                    field.SetAsString((profile.convert ? profile.convert : ConvertValue)(value, letter));
             } catch (const std::exception& e) {
                 // A value the column cannot take: the clerk is told and the record goes on.
                 ShowPluginError(QStringLiteral("Unable to write to import table - %1").arg(e.what()));

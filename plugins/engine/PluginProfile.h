@@ -31,6 +31,9 @@ struct TPluginProfile {
     void (*setDefaults)(db::DataSet& row) = nullptr;
     // The conversion of a value by its type letter (the value hook).
     QString (*convert)(const QString& value, QChar letter) = nullptr;
+    // The same for a plug-in whose conversion depends on the column too; used in place of
+    // convert when set.
+    QString (*convertColumn)(const QString& value, QChar letter, const QString& column) = nullptr;
     // A mapping of the plug-in's own shape in place of the shared steps (MapStagedDeal).
     void (*mapping)(db::DataSet& row, const TMappingInputs& inputs) = nullptr;
 };
@@ -47,5 +50,13 @@ void SetSharedDefaults(db::DataSet& row);
 TPluginProfile LzqMappingProfile(const QString& fileCode, const QString& dmsCode);
 // the generic mapping (MA_GNX, MA_HXQ, MA_JQW): ImportVersion is read, not used.
 TPluginProfile GenericMappingProfile(const QString& fileCode, const QString& dmsCode);
+
+// A plug-in with a mapping of its own shape (MA_UXJ, MA_VQX, MA_DQJ, MA_XRZ): file and
+// DMS code alike, the shared append hook, its conversion (by letter, or by letter and
+// column) and its mapping.
+TPluginProfile OwnMappingProfile(const QString& code, void (*mapping)(db::DataSet&, const TMappingInputs&),
+                                 QString (*convert)(const QString&, QChar));
+TPluginProfile OwnMappingProfile(const QString& code, void (*mapping)(db::DataSet&, const TMappingInputs&),
+                                 QString (*convertColumn)(const QString&, QChar, const QString&));
 
 } // namespace kelbplugin

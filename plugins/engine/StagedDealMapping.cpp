@@ -73,6 +73,22 @@ void NonLeaseSecondOwner(TRow& row)
     }
 }
 
+void LeasingCompanyOfLien1(TRow& row)
+{
+    // S13d: the leasing company becomes the owner.
+    row.Copy("Lien1Code", "Owner1DL");
+    row.Copy("Lien1Name", "Owner1LastName");
+    row.Clear("Owner1FirstName");
+    row.Clear("Owner1MiddleName");
+    row.Copy("Lien1Addr1", "OwnerAddr1");
+    row.Copy("Lien1City", "OwnerCity");
+    row.Copy("Lien1State", "OwnerState");
+    row.Copy("Lien1Zip", "OwnerZip");
+    // S13e
+    for (const char* column : {"Lien1Name", "Lien1Addr1", "Lien1City", "Lien1State", "Lien1Zip", "Owner1DOB"})
+        row.Clear(column);
+}
+
 void LeaseDeal(TRow& row, const TMappingSteps& steps)
 {
     // S13a
@@ -113,18 +129,7 @@ void LeaseDeal(TRow& row, const TMappingSteps& steps)
             row.Copy("Owner1DOB", "Lessee1DOB");
         row.Copy("Owner1DL", "Lessee1DL");
     }
-    // S13d: the leasing company becomes the owner.
-    row.Copy("Lien1Code", "Owner1DL");
-    row.Copy("Lien1Name", "Owner1LastName");
-    row.Clear("Owner1FirstName");
-    row.Clear("Owner1MiddleName");
-    row.Copy("Lien1Addr1", "OwnerAddr1");
-    row.Copy("Lien1City", "OwnerCity");
-    row.Copy("Lien1State", "OwnerState");
-    row.Copy("Lien1Zip", "OwnerZip");
-    // S13e
-    for (const char* column : {"Lien1Name", "Lien1Addr1", "Lien1City", "Lien1State", "Lien1Zip", "Owner1DOB"})
-        row.Clear(column);
+    LeasingCompanyOfLien1(row);
 }
 
 } // namespace
@@ -180,6 +185,12 @@ void MapStagedDeal(db::DataSet& ds, const TMappingSteps& steps, const TMappingIn
         NonLeaseSecondOwner(row);
     if (lease)                                                        // S13
         LeaseDeal(row, steps);
+}
+
+void LeasingCompanyFromLien1(db::DataSet& row)
+{
+    TRow steps(row, nullptr);
+    LeasingCompanyOfLien1(steps);
 }
 
 } // namespace kelbplugin

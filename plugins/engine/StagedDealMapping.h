@@ -64,4 +64,8 @@ private:
 void MapStagedDeal(db::DataSet& row, const TMappingSteps& steps, const TMappingInputs& inputs,
                    TMappingFields* fields = nullptr);
 
+// S13d and S13e alone: the leasing company of Lien1 becomes the owner; the Lien1 name and
+// address and Owner1DOB are cleared.
+void LeasingCompanyFromLien1(db::DataSet& row);
+
 } // namespace kelbplugin

@@ -45,7 +45,11 @@ QString ConvertAmount(const QString& value)
 
 QString ConvertAmountNoPoint(const QString& value)
 {
-    return value.isEmpty() ? value : ShortOrPointed(value);
+    // A value that already holds its decimal point is an amount as it stands: a second
+    // point would make it unreadable ("12.50" must not become "12..50").
+    if (value.isEmpty() || value.contains(QLatin1Char('.')))
+        return value;
+    return ShortOrPointed(value);
 }
 
 QString CleanText(const QString& value)

@@ -10,8 +10,9 @@ namespace kelbplugin {
 // decimals; one shorter than 3 characters is divided by 100 (5 gives 0.05); a longer
 // one gets "." before its last two characters (12345 gives 123.45).
 QString ConvertAmount(const QString& value);
-// "A" as MA_QJV reads it: the same, except that a value with a point is not read as a
-// number: "." goes before its last two characters all the same.
+// "A" as MA_QJV, MA_UXJ, MA_VQX, MA_DQJ and MA_XRZ read it: one shorter than 3
+// characters divided by 100, a longer one with "." before its last two characters; a
+// value that already holds a point is kept as it stands.
 QString ConvertAmountNoPoint(const QString& value);
 // "S": upper-cased, the 32 punctuation characters removed.
 QString CleanText(const QString& value);

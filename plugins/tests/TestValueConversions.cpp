@@ -1,4 +1,5 @@
 #include "Descramblers.h"
+#include "OwnMappings.h"
 #include "ValueConversions.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ TEST(ValueConversions, QjvAmountsAndPjqDates)
 {
     EXPECT_EQ(ConvertAmountNoPoint(QStringLiteral("99")), QStringLiteral("0.99"));
     EXPECT_EQ(ConvertAmountNoPoint(QStringLiteral("1999")), QStringLiteral("19.99"));
-    EXPECT_EQ(ConvertAmountNoPoint(QStringLiteral("12.50")), QStringLiteral("12..50"));
+    // Already pointed: kept as it stands, never "12..50".
+    EXPECT_EQ(ConvertAmountNoPoint(QStringLiteral("12.50")), QStringLiteral("12.50"));
+    EXPECT_EQ(ConvertAmountNoPoint(QStringLiteral("1.5")), QStringLiteral("1.5"));
     EXPECT_EQ(ConvertDashedDate(QStringLiteral("2023-11-07")), QStringLiteral("11/07/2023"));
     EXPECT_EQ(ConvertDashedDate(QStringLiteral("0000-00-00")), QString());
 }
@@ -53,4 +56,32 @@ TEST(Descramblers, HeaderKeyAndFixedKeyRoundTrip)
     EXPECT_EQ(DescrambleHeaderKey(QByteArray("short")), QByteArray("short")); // under 12 bytes: plain
     EXPECT_NE(XorFixedKey(plain), plain);
     EXPECT_EQ(XorFixedKey(XorFixedKey(plain)), plain);
+}
+
+TEST(OwnMappings, PersonNamesSixDigitDatesAndHeaderFiles)
+{
+    struct NameCase {
+        const char* text;
+        const char* last;
+        const char* first;
+        const char* middle;
+    };
+    for (const NameCase& c : {NameCase{"DOE, JOHN Q", "DOE", "JOHN", "Q"}, NameCase{" ACME LEASING ", "ACME LEASING", "", ""},
+                              NameCase{"DOE,JOHN", "DOE", "JOHN", ""}, NameCase{"VAN DYKE, MARY ANN LEE", "VAN DYKE", "MARY", "ANN LEE"}}) {
+        const TPersonName name = SplitPersonName(QLatin1String(c.text));
+        EXPECT_EQ(name.last, QLatin1String(c.last)) << c.text;
+        EXPECT_EQ(name.first, QLatin1String(c.first)) << c.text;
+        EXPECT_EQ(name.middle, QLatin1String(c.middle)) << c.text;
+    }
+    EXPECT_EQ(SixDigitDate(QStringLiteral("010230"), 30), QStringLiteral("01/02/2030"));
+    EXPECT_EQ(SixDigitDate(QStringLiteral("010231"), 30), QStringLiteral("01/02/1931"));
+    EXPECT_EQ(SixDigitDate(QStringLiteral("01/02/30"), 30), QStringLiteral("01/02/30"));
+    EXPECT_EQ(SixDigitDate(QStringLiteral("031585"), PastDatePivot(QDate(2026, 3, 2))), QStringLiteral("03/15/1985"));
+    EXPECT_EQ(SixDigitDate(QStringLiteral("030226"), PastDatePivot(QDate(2026, 3, 2))), QStringLiteral("03/02/2026"));
+
+    const QByteArray plain("\"D1\",\"DOE\"\r\n");
+    EXPECT_EQ(RewriteHeaderDealFile(plain), plain) << "no HEADER: first line, left alone";
+    EXPECT_EQ(RewriteHeaderDealFile("HEADER:,\"STORE 1\",x\r\nDEAL DATA:\"D1\"\r\nnoise\nHEADER:,STORE 2\n"
+                                    "DEAL DATA:\"D2\",\"A, B\"\r\n"),
+              QByteArray("\"STORE 1\",\"D1\"\r\n\"STORE 2\",\"D2\",\"A, B\"\r\n"));
 }

@@ -1,5 +1,6 @@
 #include "TDealImport.h"
 
+#include "TStagedDealImport.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegtImport.h"
@@ -121,11 +122,7 @@ TDealImport::TDealImport()
                               QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
     };
-    importStagedDeals = [] {
-        ShowMessageOk(QStringLiteral("The selected deals stay in the import file: copying them into registrations is "
-                                     "not available in this program yet."),
-                      mtInformation);
-    };
+    importStagedDeals = [] { ImportClaimedDeals(); };
     submitImportedDeals = [](const QStringList& controls) {
         if (controls.isEmpty() || !dmPELLOXRegt)
             return;

@@ -5,9 +5,9 @@
 //   direct road     ImportType 1: the deal-import web service (MAREGTIMPORT)
 //   plug-in road    otherwise: IMPORT/MA_<ImportExt>.so fills MAIMPEXP through
 //                   ImportFiles, then "Import Registration" lets the clerk claim deals
-// The deal-file and direct roads, and the copying of claimed deals into registrations,
-// are not part of this program yet: those steps tell the clerk so, and claimed deals stay
-// in MAIMPEXP.
+// The deal-file and direct roads are not part of this program yet: those steps tell the
+// clerk so. The claimed deals of the plug-in road become registrations
+// (TStagedDealImport).
 //
 // One TDealImport lives with the transaction list: made (and its plug-in loaded) when
 // the list opens, freed (the plug-in unloaded) when it closes.

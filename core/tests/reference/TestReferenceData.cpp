@@ -110,7 +110,8 @@ TEST_F(ReferenceDataTest, EveryShippedFileMatchesItsLayout)
     }
     const QStringList files = QDir(QStringLiteral(":/reference")).entryList(QDir::Files);
     for (const QString& file : files) {
-        if (file == QLatin1String(GarageTownFileName))
+        // The garage file and the deal import's map are files, not tables.
+        if (file == QLatin1String(GarageTownFileName) || file == QLatin1String(ImportMapFileName))
             continue;
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(file.endsWith(QLatin1String(".csv")));
@@ -206,9 +207,24 @@ TEST_F(ReferenceDataTest, TheGarageFileIsPutBesideGarTownOnlyWhileTheTableIsMiss
         if (c.ownFile) {
             EXPECT_EQ(ReadFile(Tbls() + QLatin1Char('/') + QLatin1String(c.ownFile)),
                       QByteArray("CITY,GARAGE,CODE,ZIPCODE,ACTION\n"));
-            EXPECT_EQ(QDir(Tbls()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files).size(), 1);
+            QStringList garageFiles = QDir(Tbls()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}, QDir::Files);
+            garageFiles.removeAll(QLatin1String(ImportMapFileName));
+            EXPECT_EQ(garageFiles.size(), 1);
         }
     }
+}
+
+TEST_F(ReferenceDataTest, TheImportMapIsShippedOnceAndADealershipsOwnMapIsKept)
+{
+    QDir(Tbls()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Tbls()));
+    const QString map = Tbls() + QLatin1Char('/') + QLatin1String(ImportMapFileName);
+    EnsureReferenceTables(Tbls());
+    const QByteArray shipped = ReadFile(map);
+    EXPECT_TRUE(shipped.startsWith("Description,Registration column,Import column\r\nControl,Control,Control\r\n"));
+    WriteFile(map, "Description,Registration,Import\nName,Owner1LastName,Owner1LastName\n");
+    EnsureReferenceTables(Tbls());
+    EXPECT_EQ(ReadFile(map), QByteArray("Description,Registration,Import\nName,Owner1LastName,Owner1LastName\n"));
 }
 
 } // namespace

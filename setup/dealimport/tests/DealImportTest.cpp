@@ -1,5 +1,6 @@
 #include "DealImportTest.h"
 
+#include "TKELBImport.h"
 #include "TestTables.h"
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
@@ -42,6 +43,19 @@ QString DealImportTest::ImportFolder() const
 void DealImportTest::CopyFixture(const QString& name)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZARN_PLUGIN_FIXTURES "/") + name, ImportFolder() + name)) << name.toStdString();
+}
+
+void DealImportTest::RunPlugin(const QString& code)
+{
+    TKELBImport importer;
+    importer.SetProgramFolder(m_app->ProgramFolder());
+    importer.SetImportDir(ImportFolder());
+    importer.SetDataFolder(DataFolder());
+    importer.SetTblsFolder(m_app->TblsFolder());
+    importer.SetDealerNumber(QStringLiteral("D1001"));
+    importer.SetDmsCode(code, false);
+    ASSERT_TRUE(importer.Loaded()) << m_prompts->Texts().join(QStringLiteral(" | ")).toStdString();
+    importer.RunPlugin();
 }
 
 bool DealImportTest::ImportFileExists(const QString& name) const

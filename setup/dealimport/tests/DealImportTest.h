@@ -23,6 +23,9 @@ protected:
     // Copies a sample export of plugins/tests/fixtures into the import folder.
     void CopyFixture(const QString& name);
     bool ImportFileExists(const QString& name) const;
+    // The program's importer runs the plug-in of the DMS code on the import folder for
+    // dealer D1001 (the test fails when the plug-in does not load).
+    void RunPlugin(const QString& code);
     // A staged deal: Control, DlrNo, HardwareID, Owner1LastName (Status "" unless given).
     void Stage(const QString& control, const QString& hardwareId = QString(), const QString& lastName = QString(),
                const QString& status = QString());

@@ -87,14 +87,17 @@ TEST_F(ImportButton, PluginRoadImportsAndOpensImportRegistration)
         QTest::mouseClick(window.btnSelectAll, Qt::LeftButton);
         QTest::mouseClick(window.btnImport, Qt::LeftButton);
     });
+    // The claimed deals then go into registrations (StagedDealImport; MainRoadImport
+    // follows them into the list).
+    int importedClaims = 0;
+    import.importStagedDeals = [&importedClaims] { ++importedClaims; };
     import.Import();
     EXPECT_EQ(driver.Showings(), 1);
+    EXPECT_EQ(importedClaims, 1);
     EXPECT_FALSE(DealFileRoadActive());
     EXPECT_FALSE(DirectRoadActive());
     EXPECT_EQ(Rows(QStringLiteral("Control,HardwareID")).size(), 3);
     EXPECT_EQ(Staged(QStringLiteral("L26001"), QStringLiteral("HardwareID")), m_app->MachineCode());
-    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The selected deals stay in the import file: copying them into "
-                                                    "registrations is not available in this program yet."));
 }
 
 TEST_F(ImportButton, NoPluginNameOpensImportRegistrationOnWhatIsStaged)

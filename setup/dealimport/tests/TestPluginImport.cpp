@@ -77,17 +77,7 @@ TEST_P(PluginImport, ImportsItsSampleExport)
 {
     const PluginCase& c = GetParam();
     CopyFixture(QString::fromLatin1(c.fixture));
-    {
-        TKELBImport importer;
-        importer.SetProgramFolder(m_app->ProgramFolder());
-        importer.SetImportDir(ImportFolder());
-        importer.SetDataFolder(DataFolder());
-        importer.SetTblsFolder(m_app->TblsFolder());
-        importer.SetDealerNumber(QStringLiteral("D1001"));
-        importer.SetDmsCode(QString::fromLatin1(c.code), false);
-        ASSERT_TRUE(importer.Loaded()) << m_prompts->Texts().join(QStringLiteral(" | ")).toStdString();
-        importer.RunPlugin();
-    }
+    RunPlugin(QString::fromLatin1(c.code));
     EXPECT_EQ(m_prompts->Texts(), QStringList());
     EXPECT_FALSE(ImportFileExists(QString::fromLatin1(c.fixture)));
 
@@ -121,3 +111,74 @@ TEST_P(PluginImport, ImportsItsSampleExport)
 
 INSTANTIATE_TEST_SUITE_P(SevenDms, PluginImport, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.code); });
+
+namespace {
+
+// The plug-ins with mappings of their own shape, each on its two-deal sample.
+struct OwnMappingCase {
+    const char* code;
+    const char* fixture;
+    std::vector<std::tuple<const char*, const char*, const char*>> expected;  // deal, column, value
+};
+
+const OwnMappingCase OwnMappingCases[] = {
+    // Header form rewritten; names split; "d" dates of birth and "D" dates; the lease's
+    // leasing company from the second lienholder; the price holds the trade-in.
+    {"UXJ", "UXJ0302.UXJ",
+     {{"U27001", "DMSCode", "UXJC"},          {"U27001", "Owner1Type", "I"},
+      {"U27001", "Owner1LastName", "DOE"},    {"U27001", "Owner1FirstName", "JOHN"},
+      {"U27001", "Owner1MiddleName", "Q"},    {"U27001", "VehStockNbr", "  S12345678"},
+      {"U27001", "Owner1DOBCalc", "03/15/1985"}, {"U27001", "VehPurchaseDate", "03/02/2026"},
+      {"U27001", "VehSalesPrice", "21000.00"}, {"U27001", "FlagField1", ""},
+      {"U27002", "Owner1Type", "L"},          {"U27002", "TaxExemptCode", "L"},
+      {"U27002", "Lessee1LastName", "ACME LEASING"}, {"U27002", "Lessee1Type", "C"},
+      {"U27002", "Owner1LastName", "NORTH BANK LEASING"}, {"U27002", "OwnerCity", "BOSTON"},
+      {"U27002", "LesseeCity", "LYNN"},       {"U27002", "Lien2Name", ""}}},
+    {"VQX", "VQX0302.VQX",
+     {{"V27001", "DMSCode", "VQXC"},          {"V27001", "VehFuelType", "B"},
+      {"V27001", "TransType", "NA"},          {"V27001", "Owner1LastName", "ACME PLUMBING INC"},
+      {"V27001", "Owner1PhoneType", "HOM"},   {"V27001", "DwellCity", "PEABODY"},
+      {"V27001", "OwnerAddr1", "PO BOX 7"},   {"V27001", "VehSalesPrice", "19990.00"},
+      {"V27002", "VehFuelType", "G"},         {"V27002", "TransType", "TA"},
+      {"V27002", "Owner1PhoneType", "CELL"},  {"V27002", "Owner2PhoneType", "HOM"},
+      // Already pointed in the file: kept as it stands.
+      {"V27002", "VehSalesPrice", "15000.00"}}},
+    {"DQJ", "DQJ0302.DQJ",
+     {{"Q27001", "DMSCode", "DQJC"},          {"Q27001", "Owner1Type", "I"},
+      {"Q27001", "Owner1FirstName", "ALICE"}, {"Q27001", "VehStockNbr", "  S11122233"},
+      {"Q27001", "Lien1Name", ""},            {"Q27002", "Owner1Type", "L"},
+      {"Q27002", "Lessee1Type", "C"},         {"Q27002", "Lessee1LastName", "NORTHEAST DELIVERY LLC"},
+      {"Q27002", "Owner1LastName", "FIRST BANK"}, {"Q27002", "Owner1DL", "L01"},
+      {"Q27002", "TaxExemptCode", "L"},       {"Q27002", "Lien1Name", ""}}},
+    {"XRZ", "XRZ0302.XRZ",
+     {{"X27001", "DMSCode", "XRZC"},          {"X27001", "VehStockNbr", "MAS55566677"},
+      {"X27001", "MotorHomeBody", "MAS55566688"}, {"X27001", "StrField1", ""},
+      {"X27002", "TaxExemptCode", "L"},       {"X27002", "Owner1LastName", "NORTH BANK LEASING"},
+      {"X27002", "Lessee1LastName", ""}}},
+};
+
+void PrintTo(const OwnMappingCase& c, std::ostream* out)
+{
+    *out << c.code;
+}
+
+} // namespace
+
+class OwnMappingPluginImport : public DealImportTest, public ::testing::WithParamInterface<OwnMappingCase> {};
+
+TEST_P(OwnMappingPluginImport, ImportsItsSampleExport)
+{
+    const OwnMappingCase& c = GetParam();
+    CopyFixture(QString::fromLatin1(c.fixture));
+    RunPlugin(QString::fromLatin1(c.code));
+    EXPECT_EQ(m_prompts->Texts(), QStringList());
+    EXPECT_FALSE(ImportFileExists(QString::fromLatin1(c.fixture)));
+    EXPECT_EQ(Rows(QStringLiteral("Control")).size(), 2);
+    for (const auto& [deal, column, value] : c.expected)
+        EXPECT_EQ(Staged(QLatin1String(deal), QLatin1String(column)), QLatin1String(value)) << deal << " " << column;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourDms, OwnMappingPluginImport, ::testing::ValuesIn(OwnMappingCases),
+                         [](const ::testing::TestParamInfo<OwnMappingCase>& info) {
+                             return std::string(info.param.code);
+                         });

@@ -1,0 +1,155 @@
+// The deal import's whole road on the demo data root: an export of each of the eleven
+// dealer-management systems lies in the import folder; for each, the clerk picks the
+// system in the settings, presses Import on the transaction list, claims every staged
+// deal in Import Registration and imports them. The deals become Incomplete
+// registrations in the list with their owners, vehicles and decoded VINs; the staging
+// table is empty. The Export button then writes one of them back for its system.
+
+#include "DemoSeed.h"
+#include "MainRoadTest.h"
+#include "ProgramWiring.h"
+#include "TPelloxMain.h"
+#include "TRegtListModel.h"
+#include "TdmPELLOXRegt.h"
+#include "TfrmRegistrationsSel.h"
+#include "TfrmRegtImport.h"
+#include "crypto/TEncTable.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextStream>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DmsExport {
+    const char* code;
+    const char* fixture;
+    const char* deal;       // one of its deals
+    const char* lastName;   // its mapped owner
+};
+
+const DmsExport Exports[] = {
+    {"LZQ", "DEALS1216.LZQ", "L26001", "MARCHETTI JR"}, {"OJX", "OX121601.OJX", "O26001", "MARCHETTI JR"},
+    {"GNX", "gnx_export.Gnx", "G26001", "MARCHETTI JR"}, {"HXQ", "HXQDEALS.HXQ", "H26001", "MARCHETTI JR"},
+    {"JQW", "JQW-1216.JQW", "J26001", "MARCHETTI JR"},   {"QJV", "QJV1216.QJV", "Q26001", "MARCHETTI JR"},
+    {"PJQ", "pjq1216.Pjq", "P26001", "MARCHETTI JR"},    {"UXJ", "UXJ0302.UXJ", "U27001", "DOE"},
+    {"VQX", "VQX0302.VQX", "V27002", "SMITH"},           {"DQJ", "DQJ0302.DQJ", "Q27001", "BROWN"},
+    {"XRZ", "XRZ0302.XRZ", "X27001", "GREEN"},
+};
+
+class MainRoadImportTest : public MainRoadTest {
+protected:
+    MainRoadImportTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
+
+    static QString Registration(const QString& control, const char* column)
+    {
+        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+        regt.Refresh();
+        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, control}))
+            return QStringLiteral("<no registration %1>").arg(control);
+        return regt.FieldByName(QLatin1String(column))->AsString();
+    }
+
+    static QStringList Staged(const QString& columns)
+    {
+        TEncTable staged(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAIMPEXP"));
+        staged.Open();
+        QStringList rows;
+        for (staged.First(); !staged.Eof(); staged.Next()) {
+            QStringList values;
+            for (const QString& column : columns.split(QLatin1Char(',')))
+                values << staged.FieldByName(column)->AsString();
+            rows << values.join(QLatin1Char('/'));
+        }
+        return rows;
+    }
+
+    // The clerk clicks the list's row of the control number.
+    bool ClickListRow(const QString& control) const
+    {
+        const TRegtListModel& model = *List()->Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.Text(row, QStringLiteral("Control")) != control)
+                continue;
+            QTableView* grid = List()->dbgRegSel;
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            Settle();
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsWrittenBack)
+{
+    OpenListOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString exportFolder = Global->GetImportDir();
+    int claimed = 0;
+    for (const DmsExport& dms : Exports) {
+        SCOPED_TRACE(dms.code);
+        Global->SetImportExt(QLatin1String(dms.code));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZARN_PLUGIN_FIXTURES "/") + QLatin1String(dms.fixture),
+                                exportFolder + QLatin1String(dms.fixture)));
+        ModalDriver importRegistration(QStringLiteral("frmRegtImport"));
+        importRegistration.Then([&claimed](QDialog& dialog) {
+            auto& window = static_cast<TfrmRegtImport&>(dialog);
+            QTest::mouseClick(window.btnSelectAll, Qt::LeftButton);
+            claimed += window.OwnSelections();
+            QTest::mouseClick(window.btnImport, Qt::LeftButton);
+        });
+        QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(importRegistration.Showings(), 1);
+        EXPECT_FALSE(QFile::exists(exportFolder + QLatin1String(dms.fixture)));
+        EXPECT_EQ(Prompts(), QString());
+    }
+    // Seven systems of three deals, four of two, and the demo's own three LZQ deals.
+    EXPECT_EQ(claimed, 7 * 3 + 4 * 2 + 3);
+    EXPECT_EQ(Staged(QStringLiteral("Control")), QStringList());
+    const QStringList listed = ListedRows();
+    EXPECT_EQ(listed.size(), claimed);
+
+    for (const DmsExport& dms : Exports) {
+        SCOPED_TRACE(dms.code);
+        const QString deal = QLatin1String(dms.deal);
+        bool inList = false;
+        for (const QString& row : listed)
+            inList = inList || (row.startsWith(deal + QStringLiteral("/A/Incomplete/")));
+        EXPECT_TRUE(inList) << listed.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Registration(deal, "Owner1LastName"), QLatin1String(dms.lastName));
+        EXPECT_EQ(Registration(deal, "DMSCode"), QLatin1String(dms.code) + QLatin1Char('M'));
+        EXPECT_EQ(Registration(deal, "VehVIN").size(), 17);
+        // The VIN description comes from decoding the VIN.
+        EXPECT_FALSE(Registration(deal, "VehMake").isEmpty());
+        EXPECT_EQ(Registration(deal, "VehYear").size(), 4);
+    }
+    EXPECT_EQ(Registration(QStringLiteral("U27001"), "Owner1FirstName"), "JOHN");
+    EXPECT_EQ(Registration(QStringLiteral("U27001"), "VehMake"), "HOND");
+    EXPECT_EQ(Registration(QStringLiteral("U27001"), "Owner1Phone"), "(978) 555-1212");
+
+    // Export writes the registration back for the dealer-management system.
+    ASSERT_TRUE(ClickListRow(QStringLiteral("U27001")));
+    QTest::mouseClick(List()->btnExport, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(Staged(QStringLiteral("Control,ControlNbr,Status,Owner1LastName,HardwareID")),
+              QStringList{QStringLiteral("U27001/U27001/0/DOE/") + MachineCode()});
+    List()->parentWidget()->close();
+    Settle();
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// Staged deals become registrations, and completed imported registrations go back to
+// the dealer-management system.
+//
+// Import (the plug-in road): the rows of MAIMPEXP this workstation claimed (HardwareID
+// its machine code, Status not "0") are taken one by one. An existing registration of
+// the same Control is overwritten only while it is Incomplete and the clerk agrees; a new
+// one is appended. The columns listed in TBLS\Maimpmap.csv (heading, then lines of
+// description, MAREGT column, MAIMPEXP column) are copied, then the row is normalised
+// (identity numbers, plate type, colour, years, phones, addresses, DMS code, VIN
+// description) and posted, and the staged row is deleted. Each deal is one transaction
+// (a savepoint within a batch of deals committed together): a deal whose import fails
+// leaves neither a half-written registration nor a lost staged row. The deal-file and direct roads copy from MAREGTIMPORT and finish their rows
+// through the same ImportDealRecord.
+//
+// Every line of the map after its heading is applied, the last one too. A line naming a
+// column that does not exist, or a registration column an earlier line already filled,
+// is reported with its line number and skipped; the import goes on.
+//
+// Write-back: a row of MAIMPEXP with the registration's columns of the same name, DlrNo
+// the DealerNbr, ControlNbr the Control, HardwareID the machine code and Status "0". A
+// row already standing under the same key is replaced.
+
+#include "TDealImport.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class IVinServices;
+class TBlobAddress;
+
+namespace db {
+class DataSet;
+class Table;
+} // namespace db
+
+// What the record import reads of the settings and the session, gathered once per run.
+struct TStagedImportSettings {
+    TImportRoad road = TImportRoad::Plugin;
+    QString importExt;
+    int importType = 0;
+    QString defaultImportTransType;        // DefaultImportTransType
+    QString dirImpDefaultImportTransType;  // of the company's section
+    QString directImportFileExt;           // DVXIMPFILEEXT of the host customer's section
+    bool importFuel = false;
+    int companyId = 0;
+    QString userId;
+    QString machineCode;
+    QString tblsFolder;
+    QDate today;
+
+    // From the program's settings, environment, session and clock.
+    static TStagedImportSettings FromProgram();
+};
+
+class TStagedDealImport {
+public:
+    // regt: MAREGT (the company's rows); addresses: the address set kept for regt's
+    // current row; staged: MAIMPEXP; xmlStaged: MAREGTIMPORT (may be null while only the
+    // plug-in road runs). All of one database.
+    TStagedDealImport(db::DataSet& regt, TBlobAddress& addresses, db::DataSet& staged, db::DataSet* xmlStaged,
+                      TStagedImportSettings settings);
+    ~TStagedDealImport();
+
+    // The next automatic control number of the company (spreadsheet imports).
+    std::function<QString()> nextControlNumber;
+    // The body-colour list (entries CODE, a tab, DESCRIPTION); loaded from the product
+    // string library when not given.
+    std::function<QStringList()> loadColourList;
+    // The VIN decoder; the program's when not given.
+    IVinServices* vinServices = nullptr;
+
+    // The loop of the plug-in road; gives the number of registrations imported.
+    int ImportStagedDeals();
+    // 2: no registration of the company has the Control (append); 1: an Incomplete one
+    // does and the clerk chose to override it (it is left current); 0: skip.
+    int ConfirmImportOverwrite(const QString& control);
+    // Fills and posts one registration from the current staged row (mode 2 append, 1
+    // overwrite the current registration).
+    void ImportDealRecord(int mode);
+    // Appends (or replaces) the write-back row of regt's current row.
+    void ExportDealRecord();
+    // The same for a row of another dataset over MAREGT.
+    void ExportDealRecord(const db::DataSet& regtRow);
+
+    // The single steps, public for their tests.
+    static QString ImportedPlateType(const QString& plateTypeColor, bool spreadsheet);
+    // The colour code the list gives the imported colour text ("" when none).
+    static QString MatchBodyColourCode(const QString& colour, const QStringList& colourList);
+    // yy to a four-digit year by the date conversion's window around today.
+    static QString ExpandTwoDigitYear(const QString& year, const QDate& today);
+    static QString FormatPhone(const QString& phone);
+    // The DMS code of the road letter ("C" plug-in, "X" deal file, "D" direct).
+    static QString DmsCodeOf(const TStagedImportSettings& settings, QChar road);
+
+private:
+    db::DataSet& Source() const;
+    void ApplyImportMap(const QString& drawnControl, int mode);
+    void CopyVinAndWeights();
+    void SetImportedPlateType();
+    void SetLiensAttached();
+    void MatchBodyColour();
+    void CopyImportedInsurance();
+    void StoreGarageAddress();
+    void MoveOwnerToSeller();
+    void SetInsurerAsOwner();
+    void SplitImportedIds();
+    void MoveBatchToStockNumber();
+    void ApplyImportedVinDecode();
+    void ExpandTwoDigitYears();
+    void FormatImportedPhones();
+    void RebuildAddressSet();
+    QString LookupInsurerName(const QString& code) const;
+    QString Staged(const char* column) const;
+    bool Spreadsheet() const;
+
+    db::DataSet& m_regt;
+    TBlobAddress& m_addresses;
+    db::DataSet& m_staged;
+    db::DataSet* m_xmlStaged;
+    TStagedImportSettings m_settings;
+    QStringList m_colours;
+    bool m_coloursLoaded = false;
+};
+
+// The claimed deals of this workstation into the registration data module's MAREGT (the
+// plug-in road of the Import button); gives the number imported.
+int ImportClaimedDeals();
+// The write-back row of the registration under regt's cursor into the data module's
+// MAIMPEXP.
+void ExportCompletedDeal(const db::DataSet& regt);

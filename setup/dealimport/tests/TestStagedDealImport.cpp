@@ -1,0 +1,339 @@
+// Claimed staged deals into registrations, the normalisation of the imported row and the
+// write-back of a completed registration.
+
+#include "DealImportTest.h"
+
+#include "TStagedDealImport.h"
+#include "TestTables.h"
+#include "crypto/TEncTable.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "env/TKELBApplication.h"
+#include "records/TBlobAddress.h"
+#include "schema/RegistrationTables.h"
+#include "services/IVinServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Decodes every VIN into fixed values and counts the requests.
+class FakeVinServices : public IVinServices {
+public:
+    void CreateVinExplosion() override {}
+    bool DecodeVin(const QString& vin) override
+    {
+        decoded << vin;
+        return vin.size() == 17;
+    }
+    QString GetVinValue(const QString& name) const override
+    {
+        static const QMap<QString, QString> values{
+            {"Body", "4D"}, {"Make", "TOYT"}, {"FullModel", "CAMRY LE"}, {"Year", "2021"}, {"Fuel", "G"}};
+        return values.value(name);
+    }
+    QString PoweredByText() const override { return QString(); }
+    QStringList decoded;
+};
+
+const QString Vin = QStringLiteral("1HGCM82633A004352");
+const QString Machine = QStringLiteral("WS000001");
+
+// Description, MAREGT column, MAIMPEXP column. The last line is a real mapping.
+const char* const DefaultMap = "Description,Registration,Import\r\n"
+                               "Control,Control,Control\r\n"
+                               "Owner type,Owner1Type,Owner1Type\r\n"
+                               "Last name,Owner1LastName,Owner1LastName\r\n"
+                               "First name,Owner1FirstName,Owner1FirstName\r\n"
+                               "Second owner,Owner2LastName,Owner2LastName\r\n"
+                               "Street,OwnerAddr1,OwnerAddr1\r\n"
+                               "City,OwnerCity,OwnerCity\r\n"
+                               "Year,VehYear,VehYear\r\n"
+                               "Stock,Batch,Batch\r\n"
+                               "Insurer,InsCoName,InsCoName\r\n"
+                               "not mapped,,Owner1Phone\r\n"
+                               "Phone,Owner1Phone,Owner1Phone";
+
+class StagedDealImportTest : public DealImportTest {
+protected:
+    void SetUp() override
+    {
+        DealImportTest::SetUp();
+        ASSERT_TRUE(SchemaCreateRegistrationTable(DataFolder(), QStringLiteral("MAREGT")));
+        WriteMap(DefaultMap);
+        m_regt = std::make_unique<TEncTable>(db::Database::ForFolder(DataFolder()), QStringLiteral("MAREGT"));
+        m_regt->Open();
+        m_staged = std::make_unique<TEncTable>(db::Database::ForFolder(DataFolder()), QStringLiteral("MAIMPEXP"));
+        m_addresses.ClearAll();
+    }
+    void TearDown() override
+    {
+        m_staged.reset();
+        m_regt.reset();
+        DealImportTest::TearDown();
+    }
+
+    void WriteMap(const QByteArray& text)
+    {
+        QDir().mkpath(m_app->TblsFolder());
+        QFile file(m_app->TblsFolder() + QStringLiteral("Maimpmap.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    TStagedImportSettings Settings() const
+    {
+        TStagedImportSettings settings;
+        settings.importExt = QStringLiteral("QJV");
+        settings.companyId = 1;
+        settings.userId = QStringLiteral("DEMO");
+        settings.machineCode = Machine;
+        settings.tblsFolder = m_app->TblsFolder();
+        settings.today = QDate(2026, 5, 15);
+        return settings;
+    }
+
+    std::unique_ptr<TStagedDealImport> MakeImport(const TStagedImportSettings& settings)
+    {
+        auto import = std::make_unique<TStagedDealImport>(*m_regt, m_addresses, *m_staged, nullptr, settings);
+        import->vinServices = &m_vin;
+        import->loadColourList = [] {
+            return QStringList{QStringLiteral("BL\tBLUE"), QStringLiteral("BK\tBLACK"), QStringLiteral("WT\tWHITE")};
+        };
+        return import;
+    }
+    int RunImport() { return MakeImport(Settings())->ImportStagedDeals(); }
+
+    // A claimed staged deal with the columns given on top of Stage's.
+    void StageDeal(const QString& control, const QList<std::pair<QString, QString>>& values,
+                   const QString& hardwareId = Machine)
+    {
+        Stage(control, hardwareId);
+        TEncTable table(db::Database::ForFolder(DataFolder()), QStringLiteral("MAIMPEXP"));
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("Control"), {control}));
+        table.Edit();
+        for (const auto& [column, value] : values)
+            table.FieldByName(column)->SetAsString(value);
+        table.Post();
+    }
+
+    QString Regt(const QString& control, const QString& column)
+    {
+        m_regt->Refresh();
+        if (!m_regt->Locate(QStringLiteral("CompanyId;Control"), {1, control}))
+            return QStringLiteral("<no registration %1>").arg(control);
+        return m_regt->FieldByName(column)->AsString();
+    }
+
+    void AddRegistration(const QString& control, const QString& status)
+    {
+        m_regt->Append();
+        m_regt->FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+        m_regt->FieldByName(QStringLiteral("Control"))->SetAsString(control);
+        m_regt->FieldByName(QStringLiteral("Status"))->SetAsString(status);
+        m_regt->FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QStringLiteral("EARLIER"));
+        m_regt->Post();
+    }
+
+    std::unique_ptr<TEncTable> m_regt;
+    std::unique_ptr<TEncTable> m_staged;
+    TBlobAddress m_addresses;
+    FakeVinServices m_vin;
+};
+
+TEST_F(StagedDealImportTest, ClaimedDealBecomesANormalisedRegistrationAndLeavesTheStagingTable)
+{
+    StageDeal(QStringLiteral("C100"),
+              {{"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JOHN"}, {"VehVIN", Vin},
+               {"VehGrossWeight", "4000"}, {"VehWeight", "3500"}, {"PlateTypeColor", "PAS/WHT"}, {"NumLiens", "1"},
+               {"VehPrimColor", " BLACK METALLIC"}, {"VehStockNbr", "MA123456789"}, {"MotorHomeBody", "MA"},
+               {"VehYear", "98"}, {"Batch", "STK-7"}, {"Owner1Phone", "5085551234"}, {"OwnerAddr1", "1 MAIN ST"},
+               {"OwnerCity", "BOSTON"}});
+    StageDeal(QStringLiteral("C200"), {{"Owner1LastName", "ELSEWHERE"}}, QStringLiteral("WS000002"));
+    StageDeal(QStringLiteral("C300"), {{"Owner1LastName", "WRITTENBACK"}, {"Status", "0"}});
+
+    EXPECT_EQ(RunImport(), 1);
+
+    const QList<std::pair<const char*, QString>> expected{
+        {"Status", "A"},           {"UserID", "DEMO"},          {"AddrChange", "N"},
+        {"Owner1LastName", "DOE"}, {"DMSCode", "QJVM"},         {"PlateType", "PAS"},
+        {"PlateTypeColor", "PAS"}, {"PlateTypeKELB", "PAS"},    {"LiensAttached", "Y"},
+        {"VehPrimColor", "BK"},    {"Owner1DLState", "MA"},     {"Owner1FID", "123456789"},
+        {"Owner1DLStSSNHost", "MA123456789"},                   {"Owner2DLState", "MA"},
+        {"Owner2FID", ""},         {"VehStockNbr", "STK-7"},    {"Batch", ""},
+        {"VehMake", "TOYT"},       {"VehModel", "CAMRY LE"},    {"VehBody", "4D"},
+        {"VehYear", "2021"},       {"Owner1Phone", "(508) 555-1234"}, {"VehVIN", Vin},
+        {"RegisteredWeight", "3500"}, {"VehFuelType", ""},      {"OwnerAddr1", ""},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(Regt(QStringLiteral("C100"), QLatin1String(column)), value) << column;
+    m_regt->Refresh();
+    ASSERT_TRUE(m_regt->Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C100")}));
+    TBlobAddress addresses;
+    addresses.ReadSection9(*m_regt);
+    EXPECT_EQ(addresses.GetField(TBlobAddress::OwnerMailing, TBlobAddress::Address1), "1 MAIN ST");
+    EXPECT_EQ(Rows(QStringLiteral("Control")), (QStringList{"C200", "C300"}));
+    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join('|').toStdString();
+}
+
+TEST_F(StagedDealImportTest, ExistingRegistrationIsOverwrittenOnlyWhileIncompleteAndConfirmed)
+{
+    struct Case {
+        const char* status;
+        int answer;  // of the question; -1 none asked
+        bool imported;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A", mrOk, true, "Record C100 exists.  Do you want to override? \n\rPress OK to override or press Cancel to "
+                          "skip current record."},
+        {"A", mrCancel, false, "Record C100 exists."},
+        {"Z", -1, false, "Unable to import record C100.\n\rRegistration exists and is not Incomplete."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        m_regt->Close();
+        db::Database::ForFolder(DataFolder())->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        db::Database::ForFolder(DataFolder())->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
+        m_regt->Open();
+        m_prompts->Clear();
+        AddRegistration(QStringLiteral("C100"), QLatin1String(c.status));
+        StageDeal(QStringLiteral("C100"), {{"Owner1LastName", "NEWER"}});
+        if (c.answer >= 0)
+            m_prompts->QueueAnswer(c.answer);
+        RunImport();
+        EXPECT_EQ(Regt(QStringLiteral("C100"), QStringLiteral("Owner1LastName")), c.imported ? "NEWER" : "EARLIER");
+        EXPECT_EQ(Rows(QStringLiteral("Control")).size(), c.imported ? 0 : 1);
+        ASSERT_FALSE(m_prompts->Texts().isEmpty());
+        EXPECT_TRUE(m_prompts->Texts().first().startsWith(QLatin1String(c.message)))
+            << m_prompts->Texts().first().toStdString();
+    }
+}
+
+TEST_F(StagedDealImportTest, BadMapLinesAreNamedAndSkippedAndAMissingMapLeavesTheDealStaged)
+{
+    WriteMap("Description,Registration,Import\n"
+             "Control,Control,Control\n"
+             "Bad target,NoSuchColumn,Owner1LastName\n"
+             "Bad source,Owner1FirstName,NoSuchImport\n"
+             "Name,Owner1LastName,Owner1LastName\n"
+             "Twice,Owner1LastName,Owner1FirstName\n");
+    StageDeal(QStringLiteral("C100"), {{"Owner1LastName", "DOE"}, {"Owner1FirstName", "JOHN"}});
+    EXPECT_EQ(RunImport(), 1);
+    EXPECT_EQ(Regt(QStringLiteral("C100"), QStringLiteral("Owner1LastName")), "DOE");
+    const QStringList texts = m_prompts->Texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Registration table field not found - NoSuchColumn (line 3 of "));
+    EXPECT_TRUE(texts[1].startsWith("Import table field not found - NoSuchImport (line 4 of "));
+    EXPECT_TRUE(texts[2].startsWith("Registration table field mapped twice - Owner1LastName (line 6 of "));
+
+    m_prompts->Clear();
+    QFile::remove(m_app->TblsFolder() + QStringLiteral("Maimpmap.csv"));
+    StageDeal(QStringLiteral("C200"), {{"Owner1LastName", "ROE"}});
+    EXPECT_EQ(RunImport(), 0);
+    EXPECT_EQ(Regt(QStringLiteral("C200"), QStringLiteral("Owner1LastName")), "<no registration C200>");
+    EXPECT_EQ(Rows(QStringLiteral("Control")), QStringList{"C200"});
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_EQ(m_prompts->Texts()[0],
+              QStringLiteral("Unable to open import map file\r%1Maimpmap.csv.").arg(m_app->TblsFolder()));
+}
+
+TEST_F(StagedDealImportTest, SalvageMovesTheOwnerToTheSellerAndTheInsurerToTheOwner)
+{
+    StageDeal(QStringLiteral("C100"), {{"Owner1Type", "I"}, {"Owner1LastName", "DOE"}, {"Owner1FirstName", "JOHN"},
+                                       {"OwnerAddr1", "1 MAIN ST"}, {"OwnerCity", "BOSTON"},
+                                       {"InsCoName", "ACME INSURANCE"}, {"Owner1Phone", "5085551234"}});
+    TStagedImportSettings settings = Settings();
+    settings.defaultImportTransType = QStringLiteral("LS");
+    MakeImport(settings)->ImportStagedDeals();
+    const QList<std::pair<const char*, QString>> expected{
+        {"TransType", "LS"},       {"InsType", "Y"},         {"SellerName", "DOE"}, {"SellerFirstName", "JOHN"},
+        {"Owner1Type", "C"},      {"Owner1LastName", "ACME INSURANCE"},
+        {"Owner1FirstName", ""},   {"Owner1Phone", ""},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(Regt(QStringLiteral("C100"), QLatin1String(column)), value) << column;
+    // The seller's address lives in the address set.
+    TBlobAddress addresses;
+    addresses.ReadSection9(*m_regt);
+    EXPECT_EQ(addresses.GetField(TBlobAddress::Seller, TBlobAddress::City), "BOSTON");
+    EXPECT_EQ(addresses.GetField(TBlobAddress::OwnerMailing, TBlobAddress::City), "");
+}
+
+TEST_F(StagedDealImportTest, LeaseCarriersGoToTheLesseesAndTheSecondOwnerBecomesTheSecondLessee)
+{
+    WriteMap(QByteArray(DefaultMap) + "\r\nOwner2 first,Owner2FirstName,Owner2FirstName\r\n");
+    StageDeal(QStringLiteral("C100"), {{"Owner1Type", "L"}, {"Owner1LastName", "LEASECO"}, {"Owner2LastName", "ROE"},
+                                       {"Owner2FirstName", "JANE"}, {"VehStockNbr", ""}, {"Lessee1FID", "S99"},
+                                       {"MotorHomeBody", "NH987654321"}});
+    RunImport();
+    const QList<std::pair<const char*, QString>> expected{
+        {"Lessee1FID", "S99"},       {"Lessee2DLState", "NH"},  {"Lessee2FID", "987654321"},
+        {"Lessee2Type", "I"},        {"Lessee2LastName", "ROE"}, {"Lessee2FirstName", "JANE"},
+        {"Owner2LastName", ""},      {"Owner2FirstName", ""},   {"Owner1DLStSSNHost", ""},
+        {"Owner2DLStSSNHost", "NH987654321"},
+    };
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(Regt(QStringLiteral("C100"), QLatin1String(column)), value) << column;
+}
+
+TEST_F(StagedDealImportTest, EmptyVinIsNotSentToTheDecoder)
+{
+    StageDeal(QStringLiteral("C100"), {{"Owner1LastName", "DOE"}});
+    RunImport();
+    EXPECT_TRUE(m_vin.decoded.isEmpty()) << m_vin.decoded.join('|').toStdString();
+    EXPECT_EQ(Regt(QStringLiteral("C100"), QStringLiteral("VehMake")), "");
+}
+
+TEST_F(StagedDealImportTest, WriteBackStandsWithStatusZeroAndReplacesAnEarlierOne)
+{
+    AddRegistration(QStringLiteral("C100"), QStringLiteral("Z"));
+    m_regt->Edit();
+    m_regt->FieldByName(QStringLiteral("DealerNbr"))->SetAsString(QStringLiteral("D1001"));
+    m_regt->FieldByName(QStringLiteral("VehVIN"))->SetAsString(Vin);
+    m_regt->Post();
+    auto import = MakeImport(Settings());
+    import->ExportDealRecord();
+    m_regt->Edit();
+    m_regt->FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QStringLiteral("LATER"));
+    m_regt->Post();
+    import->ExportDealRecord();
+    EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,ControlNbr,HardwareID,Status,VehVIN")),
+              QStringList{QStringLiteral("C100/D1001/C100/%1/0/%2").arg(Machine, Vin)});
+    EXPECT_EQ(Staged(QStringLiteral("C100"), QStringLiteral("Owner1LastName")), "LATER");
+}
+
+TEST(StagedDealSteps, PlateTypeColourYearsPhonesAndDmsCode)
+{
+    EXPECT_EQ(TStagedDealImport::ImportedPlateType("PAS/WHT", false), "PAS");
+    EXPECT_EQ(TStagedDealImport::ImportedPlateType("PASSENGER", false), "PAS");
+    EXPECT_EQ(TStagedDealImport::ImportedPlateType("PASSENGER", true), "PASSENGER");
+    const QStringList colours{"BL\tBLUE", "BK\tBLACK"};
+    EXPECT_EQ(TStagedDealImport::MatchBodyColourCode(" BLACK METALLIC", colours), "BK");
+    EXPECT_EQ(TStagedDealImport::MatchBodyColourCode("MAUVE", colours), "");
+    const QDate today(2026, 5, 15);
+    for (const auto& [in, out] : {std::pair{"98", "1998"}, {"05", "2005"}, {"76", "1976"}, {"75", "2075"}, {"2019", "2019"},
+                                  {"", ""}, {"7", "7"}})
+        EXPECT_EQ(TStagedDealImport::ExpandTwoDigitYear(in, today), out) << in;
+    EXPECT_EQ(TStagedDealImport::FormatPhone("5085551234"), "(508) 555-1234");
+    EXPECT_EQ(TStagedDealImport::FormatPhone("5551234"), "5551234");
+
+    struct Case {
+        const char* ext;
+        QChar road;
+        const char* fileExt;
+        const char* code;
+    };
+    for (const Case& c : {Case{"QJV", u'C', "", "QJVM"}, Case{"XLS", u'C', "", "XLSM"}, Case{"", u'X', "", "MANM"},
+                          Case{"", u'D', "QJV", "QJVD"}, Case{"", u'D', "ABC", "MANM"}}) {
+        TStagedImportSettings settings;
+        settings.importExt = QLatin1String(c.ext);
+        settings.directImportFileExt = QLatin1String(c.fileExt);
+        EXPECT_EQ(TStagedDealImport::DmsCodeOf(settings, c.road), c.code) << c.ext << c.fileExt;
+    }
+}
+
+} // namespace
