@@ -29,6 +29,9 @@
 #include "TCompanyMaintenanceServices.h"
 #endif
 
+#ifdef ZARN_HAVE_INQUIRY
+#include "InquiryWiring.h"
+#endif
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
@@ -77,6 +80,9 @@ void WireSubsystems()
     RegisterPrintingForms(RegisterForm);
     InstallPrintingServices();
 #endif
+#ifdef ZARN_HAVE_INQUIRY
+    InstallInquiryServicesOfModule();
+#endif
 }
 
 void WireSubsystemModules()
@@ -90,6 +96,9 @@ void WireSubsystemModules()
 #ifdef ZARN_HAVE_PRINTING
     WireReportModules();
 #endif
+#ifdef ZARN_HAVE_INQUIRY
+    WireInquiryModules();
+#endif
 }
 
 void WireTableBuilderSteps(TableBuilderSteps& steps)
@@ -98,6 +107,9 @@ void WireTableBuilderSteps(TableBuilderSteps& steps)
     InstallInventoryTableSteps(steps);
 #else
     Q_UNUSED(steps);
+#endif
+#ifdef ZARN_HAVE_INQUIRY
+    InstallInquiryTableStep(steps);
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include "ExceptionText.h"
 #include "OldSettingsMove.h"
 #include "ProgramWiring.h"
+#include "InquiryResponder.h"
 #include "RegistrationResponder.h"
 #include "SingleInstance.h"
 #include "StationControlFiles.h"
@@ -153,8 +154,10 @@ void StartupSequence::CreateObjects()
     WirrelEnableAutoAuthentication();
     // The host inside the program answers registrations too; a host program reached over
     // TCP brings its own.
-    if (!wirrel::UsesTcpHost())
+    if (!wirrel::UsesTcpHost()) {
         wirrel::InstallRegistrationResponders(wirrel::Simulator());
+        wirrel::InstallInquiryResponder(wirrel::Simulator());
+    }
 
     // An F&I station announces itself (or ends when maintenance has begun).
     if (!CreateStationControlFile())

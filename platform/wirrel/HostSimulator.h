@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QQueue>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,16 @@ public:
     // Answers to the tickets, file fetches, accounting and socket calls.
     ServiceScript& Services() { return m_services; }
 
+    // The host's own files (the RMV documents of the transactions it completed): the
+    // content of a file the company may fetch, or false when the host has none. Asked by
+    // a file fetch that no scripted answer takes.
+    using RemoteFileSource = std::function<bool(const QString& company, const QString& fileName, QByteArray& content)>;
+    void SetRemoteFileSource(RemoteFileSource source) { m_remoteFiles = std::move(source); }
+    bool RemoteFile(const QString& company, const QString& fileName, QByteArray& content) const
+    {
+        return m_remoteFiles && m_remoteFiles(company, fileName, content);
+    }
+
 private:
     HostSimConfig m_config;
     std::optional<SimUser> m_signedOn;
@@ -76,6 +87,7 @@ private:
     QHash<QByteArray, std::shared_ptr<HostResponder>> m_responders;
     std::shared_ptr<HostResponder> m_defaultResponder;
     ServiceScript m_services;
+    RemoteFileSource m_remoteFiles;
 };
 
 } // namespace wirrel

@@ -10,6 +10,7 @@
 
 #include "HostSimServer.h"
 #include "HostSimulator.h"
+#include "InquiryResponder.h"
 #include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
                      qPrintable(config));
 
     wirrel::InstallRegistrationResponders(simulator);
+    wirrel::InstallInquiryResponder(simulator);
 
     HostSimServer server(simulator);
     if (!server.Listen(static_cast<quint16>(port))) {
