@@ -125,6 +125,13 @@ bool FetchDocument(const QString& companyCode, const QString& remoteName, const 
         QFile::remove(scratch);
         return false;
     }
+    // A file cut short (no trailer) starts like a PDF but cannot be printed.
+    QString openError;
+    if (!TKrfDocument::Open(scratch, openError)) {
+        QFile::remove(scratch);
+        errorText = QStringLiteral("The document is not a whole PDF file.");
+        return false;
+    }
     // rename(2) replaces the old copy in one step.
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(localPath).constData()) != 0) {
         QFile::remove(scratch);
