@@ -35,6 +35,9 @@
 #include "TCompanyMaintenanceServices.h"
 #endif
 
+#ifdef ZARN_HAVE_INQUIRY
+#include "InquiryWiring.h"
+#endif
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
@@ -152,6 +155,9 @@ void WireSubsystems()
     TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
     TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
 #endif
+#ifdef ZARN_HAVE_INQUIRY
+    InstallInquiryServicesOfModule();
+#endif
 }
 
 void WireSubsystemModules()
@@ -165,6 +171,9 @@ void WireSubsystemModules()
 #ifdef ZARN_HAVE_PRINTING
     WireReportModules();
 #endif
+#ifdef ZARN_HAVE_INQUIRY
+    WireInquiryModules();
+#endif
 }
 
 void WireTableBuilderSteps(TableBuilderSteps& steps)
@@ -173,6 +182,9 @@ void WireTableBuilderSteps(TableBuilderSteps& steps)
     InstallInventoryTableSteps(steps);
 #else
     Q_UNUSED(steps);
+#endif
+#ifdef ZARN_HAVE_INQUIRY
+    InstallInquiryTableStep(steps);
 #endif
 }
 

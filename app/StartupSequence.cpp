@@ -3,6 +3,7 @@
 #include "ExceptionText.h"
 #include "OldSettingsMove.h"
 #include "ProgramWiring.h"
+#include "InquiryResponder.h"
 #include "OrderResponder.h"
 #include "RegistrationResponder.h"
 #include "SingleInstance.h"
@@ -152,11 +153,12 @@ void StartupSequence::CreateObjects()
     WirrelInitTerminal2(companyCode, Global->GetProductCode(), QStringLiteral("\\Software\\KELB\\PELLOX"),
                         environment.ProgramFolder() + QStringLiteral("WIRREL32/"), QString(), QString());
     WirrelEnableAutoAuthentication();
-    // The host inside the program answers registrations and inventory orders too; a host
-    // program reached over TCP brings its own.
+    // The host inside the program answers registrations, inventory orders and inquiries
+    // too; a host program reached over TCP brings its own.
     if (!wirrel::UsesTcpHost()) {
         wirrel::InstallRegistrationResponders(wirrel::Simulator());
         wirrel::InstallOrderResponders(wirrel::Simulator());
+        wirrel::InstallInquiryResponder(wirrel::Simulator());
     }
 
     // An F&I station announces itself (or ends when maintenance has begun).

@@ -1,6 +1,7 @@
 #include "PrintingWiring.h"
 
 #include "TReportServices.h"
+#include "TRmvDocuments.h"
 #include "TfrmPrinterSetup.h"
 
 #include "services/Services.h"
@@ -14,4 +15,5 @@ void InstallPrintingServices()
 {
     static TReportServices reports;
     InstallReportServices(&reports);
+    InstallRmvTransmitServices();
 }

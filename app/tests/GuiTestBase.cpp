@@ -3,12 +3,16 @@
 #include "StartupSequence.h"
 #include "TFormRegistry.h"
 #include "TPelloxMain.h"
+#include "TZARNPrinterSetting.h"
+#include "PrintJob.h"
 #include "Wirrel.h"
+#include "components/IPrinterSystem.h"
 #include "components/TCombo2Box.h"
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Table.h"
 #include "env/StationCode.h"
+#include "env/TKELBApplication.h"
 #include "services/Services.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,6 +40,18 @@ const QByteArray GuiTestBase::kUsers =
 
 const QString GuiTestBase::kLogonForm = QStringLiteral("frmLogonDlg");
 
+namespace {
+
+// The station's one printer.
+class PdfPrinterSystem : public IPrinterSystem {
+public:
+    QStringList PrinterNames() const override { return {QStringLiteral("PDF Printer")}; }
+    QString DefaultPrinterName() const override { return QStringLiteral("PDF Printer"); }
+    bool PaperBins(const QString&, QList<TBinCode>&) const override { return true; }
+};
+
+} // namespace
+
 void GuiTestBase::SetUp()
 {
     DataRootTest::SetUp();
@@ -51,11 +68,24 @@ void GuiTestBase::SetUp()
     for (const char* library : {"KELBCOMST.so", "PELLOXSTR.so"})
         ASSERT_TRUE(QFile::copy(bin + QLatin1String(library), ProgramFolder() + QLatin1String(library))) << library;
     WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"), kUsers);
+
+    static PdfPrinterSystem printers;
+    SetPrinterSystem(&printers);
+    m_printedFiles.clear();
+    rpt::SetPrinterRedirect([this](QPrinter& printer, const rpt::TReportPrinter&) {
+        const QString file = m_dir->filePath(QStringLiteral("printed%1.pdf").arg(m_printedFiles.size() + 1));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        m_printedFiles.append(file);
+    });
 }
 
 void GuiTestBase::TearDown()
 {
     DestroyMainWindow();
+    rpt::SetPrinterRedirect(nullptr);
+    FreePrinterSetting();
+    SetPrinterSystem(nullptr);
     wirrel::Reset();
     ResetServices();
     TFormRegistry::Clear();
@@ -73,6 +103,13 @@ TPelloxMain& GuiTestBase::CreateMainWindow()
     DestroyMainWindow();
     m_startup = std::make_unique<StartupSequence>(ProgramFolder());
     m_startup->Run();
+    // Every printing purpose prints on the station's one printer, as a printer setup
+    // once made leaves it.
+    FreePrinterSetting();
+    if (KELBApplication && !QFile::exists(PrinterSettingsFileName())) {
+        for (int purpose = 1; purpose <= 4; ++purpose)
+            GetPrinterSetting(purpose)->SetPrinterName(QStringLiteral("PDF Printer"));
+    }
     m_window = std::make_unique<TPelloxMain>(*m_startup);
     // The window never ends the test program.
     m_window->TerminateApplication = [] {};

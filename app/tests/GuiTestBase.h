@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of every test of the program's windows: a fresh data root, a program
 // folder of its own with the string libraries and the host simulator's user list, the
-// in-process host simulator, the stand-in services and no registered windows. The main
+// in-process host simulator, the stand-in services, no registered windows, and one
+// printer ("PDF Printer", the station's default) whose jobs become PDF files. The main
 // window is made on demand and driven offscreen; ModalDriver plays the clerk at the
 // modal dialogs it opens.
 
@@ -47,6 +48,9 @@ protected:
     // (a data root whose settings name a plug-in, as the demo's do, needs them).
     void CopyImportPlugins();
 
+    // The PDF files of the print jobs so far, oldest first.
+    const QStringList& PrintedFiles() const { return m_printedFiles; }
+
     // Adds a company row through the company data module (the window must exist).
     void AddCompany(int companyId, const QString& name, const QString& kelbCode, const QString& city = QString());
 
@@ -66,4 +70,7 @@ protected:
     std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<TPelloxMain> m_window;
     QString m_savedCurrentFolder;
+
+private:
+    QStringList m_printedFiles;
 };

@@ -3,7 +3,7 @@
 // logs on, opens the transaction list from the navigation pane, starts a new issue with
 // the standard template, fills every page of the entry dialog as typed, finishes,
 // reopens, validates and transmits it to the host inside the program; the row comes back
-// complete, its plate issued, and the list shows it.
+// complete, its plate issued, its RMV documents fetched and printed, and the list shows it.
 
 #include "ComboPick.h"
 #include "DemoSeed.h"
@@ -11,6 +11,7 @@
 #include "InvTblBuilder.h"
 #include "ProgramWiring.h"
 #include "TNavigationPane.h"
+#include "TKrfDocument.h"
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
 
@@ -51,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -222,7 +224,10 @@ protected:
     TPelloxMain* m_started = nullptr;
 };
 
-TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssued)
+// The road goes on to the completed registration's RMV documents.
+class MainRoadDocumentsTest : public MainRoadClerkTest {};
+
+TEST_F(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssuedAndDocumentsPrinted)
 {
     StartNewRegistration();
     ASSERT_FALSE(HasFatalFailure());
@@ -322,6 +327,22 @@ TEST_F(MainRoadClerkTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCo
     EXPECT_EQ(StoredMessages(QStringLiteral("A0001")), QStringList());
     EXPECT_EQ(Item(QStringLiteral("510AA")), "I/A0001");
     EXPECT_EQ(Item(QStringLiteral("510AB")), "A/");
+
+    // Its RMV documents were fetched from the host into the RMV document folder and
+    // printed: the registration certificate and the fee receipt of a new issue (a standard
+    // plate has no temporary plate), each with the pages of the fetched file.
+    const QStringList documents = {QStringLiteral("REGCRT"), QStringLiteral("RMVFEE")};
+    ASSERT_EQ(PrintedFiles().size(), documents.size());
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const QString fetched = KELBApplication->PdfFolder() + QStringLiteral("KELB0001-A0001-") + documents.at(i)
+                                + QStringLiteral(".pdf");
+        QString error;
+        const std::unique_ptr<TKrfDocument> source = TKrfDocument::Open(fetched, error);
+        const std::unique_ptr<TKrfDocument> printed = TKrfDocument::Open(PrintedFiles().at(i), error);
+        ASSERT_TRUE(source && printed) << qPrintable(documents.at(i)) << " " << qPrintable(error);
+        EXPECT_EQ(printed->PageCount(), source->PageCount());
+        EXPECT_EQ(printed->PageSize(0), source->PageSize(0));
+    }
 
     // Closing the dialog returns to the list, which shows the row complete.
     dialog->parentWidget()->close();

@@ -46,6 +46,7 @@ struct TVehicleInquiryAnswer {
     // Read by the renewal-family dialog.
     QString vinAndTitle;            // list: the VIN, then the title number
     QString plateItems;             // list: second and third values plate number and type
+    QString plateAndType;           // list: [S4AddressD1], then [S4TitleNumber] (reinstatement)
     QString entityKey;              // single value
     QString registrationKey;        // single value
     QString reinstatementFee;       // in cents

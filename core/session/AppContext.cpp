@@ -22,6 +22,7 @@ TdmPELLOXTbls* referenceModule = nullptr;
 TdmPELLOXRegt* registrationModule = nullptr;
 TdmPELLOXRpts* reportModule = nullptr;
 TdmPELLOXInv* inventoryModule = nullptr;
+TdmKelbData* inquiryModule = nullptr;
 TdmKELBTbls* communicationModule = nullptr;
 
 AppContext* current = nullptr;
@@ -48,6 +49,7 @@ void* NameOf(AppContext::Module module)
     case AppContext::Module::Reports: return reportModule;
     case AppContext::Module::Inventory: return inventoryModule;
     case AppContext::Module::Communication: return communicationModule;
+    case AppContext::Module::Inquiries: return inquiryModule;
     }
     return nullptr;
 }
@@ -63,6 +65,7 @@ void SetName(AppContext::Module module, void* object)
     case AppContext::Module::Reports: reportModule = static_cast<TdmPELLOXRpts*>(object); break;
     case AppContext::Module::Inventory: inventoryModule = static_cast<TdmPELLOXInv*>(object); break;
     case AppContext::Module::Communication: communicationModule = static_cast<TdmKELBTbls*>(object); break;
+    case AppContext::Module::Inquiries: inquiryModule = static_cast<TdmKelbData*>(object); break;
     }
 }
 
@@ -75,6 +78,7 @@ TdmPELLOXTbls* const& dmPELLOXTbls = referenceModule;
 TdmPELLOXRegt* const& dmPELLOXRegt = registrationModule;
 TdmPELLOXRpts* const& dmPELLOXRpts = reportModule;
 TdmPELLOXInv* const& dmPELLOXInv = inventoryModule;
+TdmKelbData* const& dmKelbData = inquiryModule;
 TdmKELBTbls* const& dmKELBTbls = communicationModule;
 
 void AppContext::SetModuleFactory(Module module, ModuleFactory factory)
@@ -169,6 +173,9 @@ void AppContext::CreateDataModules()
             Factories()[Index(module)](*this);
     }
     CreateCommunicationModule();
+    // The inquiry module works on the communication tables.
+    if (!Holds(Module::Inquiries) && Factories()[Index(Module::Inquiries)])
+        Factories()[Index(Module::Inquiries)](*this);
 }
 
 TdmMASS& AppContext::CreateCompanyModule()

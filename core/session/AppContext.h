@@ -29,6 +29,7 @@ class TdmPELLOXTbls;
 class TdmKELBTbls;
 class TdmPELLOXRegt;
 class TdmPELLOXInv;
+class TdmKelbData;
 class TdmPELLOXRpts;
 
 class AppContext {
@@ -43,8 +44,9 @@ public:
         Reports,        // TdmPELLOXRpts
         Inventory,      // TdmPELLOXInv
         Communication,  // TdmKELBTbls
+        Inquiries,      // TdmKelbData
     };
-    static constexpr int kModuleCount = 8;
+    static constexpr int kModuleCount = 9;
 
     // Makes a module of a subsystem above the core (with Install) at its place in the
     // start-up; the program wires one per subsystem that is built.
@@ -136,6 +138,10 @@ struct AppContext::ModuleOf<TdmPELLOXRpts> {
 template <>
 struct AppContext::ModuleOf<TdmPELLOXInv> {
     static constexpr Module value = Module::Inventory;
+};
+template <>
+struct AppContext::ModuleOf<TdmKelbData> {
+    static constexpr Module value = Module::Inquiries;
 };
 
 template <class T>

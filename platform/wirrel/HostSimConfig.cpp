@@ -5,7 +5,7 @@
 namespace wirrel {
 namespace {
 
-enum class Section { None, Host, User, Orders };
+enum class Section { None, Host, User, Orders, Vehicle };
 
 bool Is(const QString& a, const char* b)
 {
@@ -44,6 +44,12 @@ bool HostSimConfig::Load(const QString& path)
                 SimUser user;
                 user.userId = name.mid(5).trimmed();
                 m_users.append(user);
+            } else if (name.startsWith(QLatin1String("Vehicle "), Qt::CaseInsensitive)
+                       && !name.mid(8).trimmed().isEmpty()) {
+                section = Section::Vehicle;
+                SimVehicle vehicle;
+                vehicle.vin = name.mid(8).trimmed().toUpper();
+                m_vehicles.append(vehicle);
             } else {
                 section = Section::None;
             }
@@ -74,9 +80,20 @@ bool HostSimConfig::Load(const QString& path)
                 user.name = value;
             else if (Is(key, "LastPassword"))
                 user.lastPassword = value;
+        } else if (section == Section::Vehicle) {
+            m_vehicles.last().columns.append({key, value});
         }
     }
     return true;
+}
+
+QString SimVehicle::Value(const QString& column) const
+{
+    for (const auto& [name, value] : columns) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QString();
 }
 
 const SimUser* HostSimConfig::FindUser(const QString& userId) const

@@ -14,13 +14,25 @@
 //
 //   [Orders]               ; the inventory orders
 //   RefuseSeries=LVN       ; optional: an order with a line of this series is refused
+//   [Vehicle 1HGCM82633A004352]   ; one section per vehicle of the host's register
+//   S4TitleNumber=...      ; the inquiry reply's columns (host layout of the inquiry
+//   S4AddressD1=...        ; reply) with the values the host answers for this vehicle
 //
 // Section names and keys are case-insensitive; lines starting with ";" or "#" are notes.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace wirrel {
+
+// One vehicle of the host's register: its VIN and the reply columns answered for it.
+struct SimVehicle {
+    QString vin;
+    QList<QPair<QString, QString>> columns;
+    // The value of a column (name compared case-insensitively), empty when not given.
+    QString Value(const QString& column) const;
+};
 
 struct SimUser {
     QString userId;
@@ -40,6 +52,9 @@ public:
     const SimUser* FindUser(const QString& userId) const;
     qsizetype UserCount() const { return m_users.size(); }
 
+    // The register of vehicles, in file order.
+    const QList<SimVehicle>& Vehicles() const { return m_vehicles; }
+
     QString Region() const { return m_region; }
     QString Jurisdiction() const { return m_jurisdiction; }
     QString Cmf() const { return m_cmf; }
@@ -48,6 +63,7 @@ public:
 
 private:
     QList<SimUser> m_users;
+    QList<SimVehicle> m_vehicles;
     QString m_region = QStringLiteral("PROD");
     QString m_jurisdiction = QStringLiteral("MA");
     QString m_cmf;

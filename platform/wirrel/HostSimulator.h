@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QQueue>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,16 @@ public:
     // The accounting tables kept and the posting requests written when no answer is scripted.
     AccountingHost& Accounting() { return m_accounting; }
 
+    // The host's own files (the RMV documents of the transactions it completed): the
+    // content of a file the company may fetch, or false when the host has none. Asked by
+    // a file fetch that no scripted answer takes.
+    using RemoteFileSource = std::function<bool(const QString& company, const QString& fileName, QByteArray& content)>;
+    void SetRemoteFileSource(RemoteFileSource source) { m_remoteFiles = std::move(source); }
+    bool RemoteFile(const QString& company, const QString& fileName, QByteArray& content) const
+    {
+        return m_remoteFiles && m_remoteFiles(company, fileName, content);
+    }
+
 private:
     HostSimConfig m_config;
     std::optional<SimUser> m_signedOn;
@@ -80,6 +91,7 @@ private:
     std::shared_ptr<HostResponder> m_defaultResponder;
     ServiceScript m_services;
     AccountingHost m_accounting;
+    RemoteFileSource m_remoteFiles;
 };
 
 } // namespace wirrel

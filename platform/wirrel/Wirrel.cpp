@@ -544,8 +544,12 @@ int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
 {
     Record("WirrelGetRemoteFile", {Short(companyCode), Short(fileName), Short(localPath)});
     ServiceAnswer answer;
-    if (!Services().Take(QStringLiteral("WirrelGetRemoteFile"), answer))
-        return kRemoteFileNotFound;
+    if (!Services().Take(QStringLiteral("WirrelGetRemoteFile"), answer)) {
+        // The host's own documents.
+        if (!Simulator().RemoteFile(Short(companyCode), Short(fileName), answer.content))
+            return kRemoteFileNotFound;
+        answer.code = kRemoteFileFetched;
+    }
     // A file that could not be written was not fetched, whatever the host said.
     if (answer.code == kRemoteFileFetched && !WriteLocalFile(Short(localPath), answer.content))
         return kRemoteFileNotFound;

@@ -12,6 +12,7 @@
 #include "HostSimServer.h"
 #include "HostSimulator.h"
 #include "OrderResponder.h"
+#include "InquiryResponder.h"
 #include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
 
     wirrel::InstallRegistrationResponders(simulator);
     wirrel::InstallOrderResponders(simulator);
+    wirrel::InstallInquiryResponder(simulator);
 
     HostSimServer server(simulator);
     if (!server.Listen(static_cast<quint16>(port))) {

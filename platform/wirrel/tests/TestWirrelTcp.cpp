@@ -110,12 +110,12 @@ TEST_F(WirrelTcpTest, AnExchangeRunsThroughTheSimulatorProgramUntilItStops)
     EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), 0);
     EXPECT_EQ(userId, QStringLiteral("Clerk2"));
 
-    // An inquiry code: the program's echo responder answers it (registrations get the
-    // registration responder, see TestRegistrationResponder.cpp).
+    // A name inquiry: the program's echo responder answers it (registrations and vehicle
+    // inquiries get responders of their own, see TestRegistrationResponder.cpp).
     quint16 length = 0;
-    QByteArray buffer = RequestBuffer("TINQ", length);
+    QByteArray buffer = RequestBuffer("NINQ", length);
     EXPECT_EQ(SendRcv(buffer, length), wirrel::kReply);
-    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$TINQ$0$$$00100$C1234567$$$$$$3%"));
+    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$NINQ$0$$$00100$C1234567$$$$$$3%"));
     EXPECT_FALSE(WirrelMessagePending());
     WirrelKelbHostClose();
     buffer = RequestBuffer("REGT", length);

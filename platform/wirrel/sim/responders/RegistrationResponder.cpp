@@ -5,6 +5,13 @@
 #include "WirrelResults.h"
 #include "host/HostLayouts.h"
 
+#include <QBuffer>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace wirrel {
@@ -210,8 +217,10 @@ int RegistrationResponder::Respond(const QByteArray& requestText, QByteArray& re
     answer.SetValue(HostMapReplyHeader, "Status", status);
     answer.SetValue(HostMapReplyHeader, "ProcDate", DateText(now.date()));
     answer.SetValue(HostMapRegtReply, "ProcTime", now.time().toString(QStringLiteral("HHmmss")).toLatin1());
-    if (status == "0")
+    if (status == "0") {
         FillCompletion(request, answer, now);
+        m_completed.insert(RequestValue(request, "Control"));
+    }
     for (int i = 0; i < std::min<qsizetype>(kMessageFields, messages.size()); ++i)
         answer.SetValue(HostMapRegtReply, ("Msg" + QByteArray::number(i + 1)).constData(), messages.at(i));
     reply = answer.Text();
@@ -260,11 +269,37 @@ QDateTime RegistrationResponder::Now() const
     return m_now.isValid() ? m_now : QDateTime::currentDateTime();
 }
 
+bool RegistrationResponder::RmvDocument(const QString& fileName, QByteArray& content) const
+{
+    static const QRegularExpression name(QStringLiteral("^(.+)-(RTAVLD|REGCRT|REGCR2|RMVFEE|CANPLT|TMPPLT|DCLRCP)\\.pdf$"));
+    const QRegularExpressionMatch match = name.match(fileName);
+    if (!match.hasMatch() || !m_completed.contains(match.captured(1).toLatin1()))
+        return false;
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setTitle(fileName);
+    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setResolution(72);
+    QPainter painter(&pdf);
+    painter.setFont(QFont(QStringLiteral("Helvetica"), 14));
+    painter.drawText(QPointF(72, 108), QStringLiteral("COMMONWEALTH OF MASSACHUSETTS REGISTRY OF MOTOR VEHICLES"));
+    painter.drawText(QPointF(72, 144), QStringLiteral("DOCUMENT ") + match.captured(2));
+    painter.drawText(QPointF(72, 180), QStringLiteral("CONTROL ") + match.captured(1));
+    painter.end();
+    return !content.isEmpty();
+}
+
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator)
 {
     auto responder = std::make_shared<RegistrationResponder>();
     for (const QByteArray code : {"REGT", "RENC", "DDOC"})
         simulator.SetResponder(code, responder);
+    std::weak_ptr<RegistrationResponder> weak = responder;
+    simulator.SetRemoteFileSource([weak](const QString&, const QString& fileName, QByteArray& content) {
+        const std::shared_ptr<RegistrationResponder> host = weak.lock();
+        return host && host->RmvDocument(fileName, content);
+    });
     return responder;
 }
 

@@ -37,6 +37,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QQueue>
+#include <QSet>
 #include <memory>
 
 namespace wirrel {
@@ -63,6 +64,13 @@ public:
     // The moment the host works at; an invalid one (the default) is the system clock.
     void SetClock(const QDateTime& now) { m_now = now; }
 
+    // The control numbers of the registrations this host completed (status "0").
+    const QSet<QByteArray>& Completed() const { return m_completed; }
+    // The host's RMV document "<control>-<document code>.pdf" of a completed
+    // registration: a one-page PDF naming the document and the control number. False
+    // for any other name.
+    bool RmvDocument(const QString& fileName, QByteArray& content) const;
+
     // The message lines a request draws from the checks (empty: it passes).
     QList<QByteArray> Check(const LayoutRecord& request) const;
 
@@ -73,10 +81,11 @@ private:
     QQueue<ScriptedReply> m_script;
     QDateTime m_now;
     int m_keySequence = 0;
+    QSet<QByteArray> m_completed;
 };
 
-// Installs one registration responder for REGT, RENC and DDOC on a simulator and
-// returns it for scripting.
+// Installs one registration responder for REGT, RENC and DDOC on a simulator, makes it
+// the source of the host's RMV documents, and returns it for scripting.
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator);
 
 } // namespace wirrel

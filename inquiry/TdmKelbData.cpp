@@ -1,0 +1,747 @@
+#include "TdmKelbData.h"
+
+#include "InquiryRules.h"
+#include "TZARNPrinterSetting.h"
+#include "TdmPELLOXRpts.h"
+#include "TfrmReportPreview.h"
+#include "TrepInqReport.h"
+#include "Wirrel.h"
+#include "WirrelResults.h"
+#include "crypto/TEncQuery.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "host/HostLayouts.h"
+#include "host/HostMessages.h"
+#include "host/HostRecord.h"
+#include "host/TParse.h"
+#include "host/TdmKELBTbls.h"
+#include "host/TfrmCommInfo.h"
+#include "records/RegtTexts.h"
+#include "records/TBlobAddress.h"
+#include "records/WriteErrorLog.h"
+#include "ReportData.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
+#include "services/IInquiryServices.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+#include "ui/MessageBoxes.h"
+#include "ui/WaitCursor.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QStringList>
+
+int InquiryCompanyId = 0;
+QString InquiryCompanyType;
+QString NameInquiryMode;
+QString NameInquiryKind;
+
+namespace {
+
+const QString InquiryTable = QStringLiteral("KelbInquiry");
+const QString NamePlaceholderControl = QStringLiteral("XXXXXXX!");
+const QString TerminalCode = QStringLiteral("T03.");
+
+QString Text(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsString();
+}
+
+QString Trimmed(const db::DataSet& table, const char* column)
+{
+    return Text(table, column).trimmed();
+}
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+void SetBool(db::DataSet& table, const char* column, bool value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsBoolean(value);
+}
+
+bool Editing(const db::DataSet& table)
+{
+    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
+}
+
+QString MachineCode()
+{
+    return KELBApplication ? KELBApplication->MachineCode() : QString();
+}
+
+
+TdmKELBTbls& CommTables()
+{
+    if (!dmKELBTbls)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The communication tables are not set."));
+    return *dmKELBTbls;
+}
+
+QString ActiveKelbCode()
+{
+    return dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
+}
+
+// "hh:mm AM/PM".
+QString TimeText(const QTime& time)
+{
+    return time.toString(QStringLiteral("hh:mm AP"));
+}
+
+} // namespace
+
+TdmKelbData::TdmKelbData(std::shared_ptr<db::Database> data)
+    : m_data(std::move(data)),
+      m_inquiry(std::make_unique<TEncTable>(m_data, InquiryTable)),
+      m_inquiryInput(std::make_unique<TEncTable>(m_data, InquiryTable)),
+      m_regt(std::make_unique<TEncTable>(m_data, QStringLiteral("MAREGT"))),
+      m_company(std::make_unique<db::Table>(m_data, QStringLiteral("MACOMPNY"))),
+      m_buffer(HostRecordBufferSize, '\0')
+{
+    m_regt->SetBeforePost([](db::DataSet& regt) { MaRegtTblBeforePost(regt); });
+}
+
+TdmKelbData::~TdmKelbData() = default;
+
+bool TdmKelbData::CreateInquiryTable(const std::shared_ptr<db::Database>& data)
+{
+    db::Table table(data, InquiryTable);
+    try {
+        table.Open();
+        table.Close();
+        return false;
+    } catch (const EDatabaseError&) {
+    }
+    const TableLayout* layout = FindTableLayout(InquiryTable);
+    if (!layout)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No layout for table KelbInquiry."));
+    data->CreateTable(TableDefFromLayout(*layout));
+    return true;
+}
+
+void TdmKelbData::OpenInquiry()
+{
+    if (!m_inquiry->Active())
+        FilterInquiries(false);
+    else
+        m_inquiry->Refresh();
+}
+
+void TdmKelbData::LoadCompany()
+{
+    if (!m_company->Active())
+        m_company->Open();
+    if (m_company->Locate(QStringLiteral("CompanyId"), {InquiryCompanyId})) {
+        InquiryCompanyId = m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
+        InquiryCompanyType = Text(*m_company, "Type");
+    }
+}
+
+bool TdmKelbData::IsOwnInquirySelected() const
+{
+    if (NameInquiryMode == QLatin1String("Y"))
+        return false;
+    return m_inquiry->FieldByName(QStringLiteral("InqRecordSelected"))->AsBoolean()
+           && Trimmed(*m_inquiry, "MachineCode") == MachineCode();
+}
+
+bool TdmKelbData::IsNamePlaceholderRow() const
+{
+    return NameInquiryMode == QLatin1String("Y") && Trimmed(*m_inquiry, "ControlNbr") == NamePlaceholderControl;
+}
+
+void TdmKelbData::FilterInquiries(bool printed)
+{
+    m_inquiry->DisableControls();
+    m_inquiry->SetFilter({{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquiryCompanyId)},
+                          {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId},
+                          {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
+                          {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal,
+                           printed ? QStringLiteral("Yes") : QStringLiteral("No")}});
+    // Rows other cursors appended meanwhile belong to the view too.
+    if (!m_inquiry->Active())
+        m_inquiry->Open();
+    else
+        m_inquiry->Refresh();
+    m_inquiry->First();
+    m_inquiry->EnableControls();
+}
+
+bool TdmKelbData::InquiryExists(const QString& control) const
+{
+    TEncQuery find(m_data, QStringLiteral("select Count(*) as RecCount from KELBInquiry where CompanyCode = "
+                                          ":CompanyCode and ControlNbr = :ControlNbr"));
+    find.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
+    find.SetParam(QStringLiteral("ControlNbr"), control);
+    find.Open();
+    return find.FieldByName(QStringLiteral("RecCount"))->AsInteger() != 0;
+}
+
+bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode, QString& insuranceName,
+                             QString& insuranceCode)
+{
+    if (!keepNameMode)
+        NameInquiryMode.clear();
+    std::unique_ptr<TParse> parse;
+    try {
+        parse = std::make_unique<TParse>();
+        parse->SetDateMode('L');
+    } catch (const std::exception&) {
+        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+        return false;
+    }
+
+    TdmKELBTbls& comm = CommTables();
+    comm.ClearCommHeaders();
+    comm.ClearInquiryComm();
+    OpenInquiry();
+
+    bool result = false;
+    m_firstHeader = true;
+    RunCommDialog([this, &parse](TfrmCommInfo& dialog) { SendLoop(dialog, *parse); });
+    if (m_openResult != wirrel::kOpened) {
+        ShowHostLinkError(m_openResult);
+        comm.ClearMachineFilter(false);
+        return false;
+    }
+    {
+        ScopedWaitCursor wait;
+        db::Table& replies = *comm.CommTbl();
+        if (!replies.Active())
+            replies.Open();
+        if (!replies.IsEmpty())
+            result = DecodeReplies(*parse, preview);
+        if (!m_inquiry->IsEmpty() && !m_inquiry->Eof()) {
+            insuranceCode = Trimmed(*m_inquiry, "S6InsuranceCompanyCode");
+            insuranceName = Trimmed(*m_inquiry, "S6InsuranceCompanyName");
+        }
+        FilterInquiries(printedFilter);
+    }
+
+    if (m_hostStatus != QLatin1String("A") && m_returnCode == wirrel::kReply) {
+        if (m_hostStatus == QLatin1String("2"))
+            ShowMessageOk(QStringLiteral("Network Access Temporarily Unavailable."), mtError);
+    } else {
+        ShowHostStatusMessage(m_hostStatus);
+    }
+    comm.ClearMachineFilter(false);
+    return result;
+}
+
+void TdmKelbData::SendLoop(TfrmCommInfo& dialog, TParse& parse)
+{
+    dialog.SetStatus(QStringLiteral("Opening communications session."));
+    if (Global)
+        Global->SetCommUserId(HostUserId);
+    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
+    if (Global)
+        Global->SetUserId(HostUserId);
+    const auto close = [&dialog] {
+        dialog.SetStatus(QStringLiteral("Closing communications session."));
+        WirrelKelbHostClose();
+    };
+    try {
+        if (m_openResult == wirrel::kOpened) {
+            TdmKELBTbls& comm = CommTables();
+            comm.ClearCommHeaders();
+            comm.FilterByMachine(false);
+            const int count = m_inquiry->RecordCount();
+            int running = 0;
+            for (m_inquiry->First(); !m_inquiry->Eof(); m_inquiry->Next()) {
+                QCoreApplication::processEvents();
+                if (!IsOwnInquirySelected() && !IsNamePlaceholderRow())
+                    continue;
+                InquiryCompanyId = Trimmed(*m_inquiry, "CompanyCode").toInt();
+                m_buffer.fill('\0', HostRecordBufferSize);
+                if (dialog.Aborted())
+                    break;
+                const bool nameRequest = IsNamePlaceholderRow()
+                                         && (NameInquiryKind == QLatin1String("C") || NameInquiryKind == QLatin1String("F")
+                                             || NameInquiryKind == QLatin1String("L"));
+                WriteCommHeader(nameRequest);
+                if (!comm.CommTbl()->Active())
+                    comm.CommTbl()->Open();
+                quint16 length = 0;
+                if (!BuildHostRecord(comm.CommHdrInqTbl(), m_inquiry.get(), m_buffer, parse, HostMapInquiryRequest,
+                                     length)) {
+                    // A row whose record does not fit the host buffer is never sent cut.
+                    m_returnCode = wirrel::kTransmitError;
+                    ShowHostLinkError(m_returnCode);
+                    break;
+                }
+                ++running;
+                dialog.ResetItemTime();
+                dialog.SetStatus(QStringLiteral("Sending and receiving ") + Trimmed(*m_inquiry, "InqID") + QStringLiteral(", ")
+                                 + QString::number(running) + QStringLiteral(" of ") + QString::number(count)
+                                 + QStringLiteral("."));
+                SendReceive(parse, length);
+                if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A")
+                    || m_returnCode != wirrel::kReply)
+                    break;
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void TdmKelbData::WriteCommHeader(bool nameRequest)
+{
+    db::Table& header = *CommTables().CommHdrInqTbl();
+    try {
+        if (!header.Active())
+            header.Open();
+        if (!m_firstHeader && !header.IsEmpty())
+            header.Delete();
+        LoadCompany();
+        header.Append();
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquiryCompanyId);
+        SetText(header, "UserID", HostUserId);
+        SetText(header, "MachineCode", MachineCode());
+        if (nameRequest) {
+            SetText(header, "Reference", Trimmed(*m_inquiry, "InqID"));
+            SetText(header, "StateCode", QStringLiteral("MA03"));
+            SetText(header, "TranType", QStringLiteral("NINQ"));
+        } else {
+            SetText(header, "Reference", m_company->Active() ? Trimmed(*m_company, "DMVCode") : QString());
+            SetText(header, "StateCode", QStringLiteral("MA02"));
+            SetText(header, "TranType", QStringLiteral("TINQ"));
+        }
+        SetText(header, "CompCode", m_company->Active() ? Trimmed(*m_company, "KELBCode") : QString());
+        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
+        SetText(header, "ProcLevel", QStringLiteral("3"));
+        header.Post();
+    } catch (const EDatabaseError&) {
+        if (header.Active() && Editing(header))
+            header.Cancel();
+        ShowMessageOk(QStringLiteral("Unable to write comm header."), mtError);
+        throw;
+    }
+    m_firstHeader = false;
+}
+
+void TdmKelbData::SendReceive(TParse& parse, quint16 length)
+{
+    m_hostStatus = QStringLiteral("0");
+    const QByteArray request = m_buffer;
+    const QString kelbCode = ActiveKelbCode();
+    for (int attempt = 1;; ++attempt) {
+        quint16 replyLength = length;
+        m_returnCode = WirrelKelbHostSendRcv(m_buffer, replyLength, kelbCode, TerminalCode);
+        QCoreApplication::processEvents();
+        switch (m_returnCode) {
+        case wirrel::kReply: {
+            db::Table& header = *CommTables().CommHdrInqTbl();
+            header.Edit();
+            ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
+            header.Post();
+            m_hostStatus = Trimmed(header, "Status");
+            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+                return;
+            QByteArray reply = m_buffer.left(replyLength);
+            reply.replace('\0', ' ');
+            db::Table& replies = *CommTables().CommTbl();
+            replies.Append();
+            replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquiryCompanyId);
+            SetText(replies, "MachineCode", MachineCode());
+            SetText(replies, "Control", Trimmed(*m_inquiry, "ControlNbr"));
+            SetText(replies, "InquiryID", Trimmed(*m_inquiry, "InqID"));
+            replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+            replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(int(reply.size()));
+            replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+            TdmKELBTbls::StoreReplyRecord(replies, reply);
+            replies.Post();
+            return;
+        }
+        case wirrel::kHostText:
+            ShowHostTextReply(m_buffer);
+            return;
+        case wirrel::kUserAborted:
+        case wirrel::kCommunicationsFailure:
+        case wirrel::kTransmitError:
+        case wirrel::kReceiveError:
+            ShowHostLinkError(m_returnCode);
+            return;
+        default:
+            ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
+                              + QString::number(m_returnCode),
+                          mtError);
+            if (attempt >= MaxSendAttempts) {
+                // The library keeps answering outside its codes: the exchange ends.
+                m_returnCode = wirrel::kCommunicationsFailure;
+                return;
+            }
+            m_buffer = request;
+            break;
+        }
+    }
+}
+
+bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
+{
+    db::Table& replies = *CommTables().CommTbl();
+    m_inquiry->DisableControls();
+    m_inquiry->SetFilter({});
+    bool result = false;
+    try {
+        replies.First();
+        while (!replies.Eof())
+            result = DecodeReply(replies, parse, preview);  // deletes the row: the next one is current
+    } catch (...) {
+        m_inquiry->EnableControls();
+        throw;
+    }
+    m_inquiry->EnableControls();
+    return result;
+}
+
+bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
+{
+    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
+    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
+    const QString inquiryId = Trimmed(replies, "InquiryID");
+    const QString control = Trimmed(replies, "Control");
+    const QString userId = Global ? Global->GetCommUserId() : HostUserId;
+    const bool found = m_inquiry->Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+                                         {QString::number(InquiryCompanyId), userId, inquiryId, control, MachineCode()});
+    if (!found) {
+        // The row was sent in this run; a row that has gone meanwhile has nothing to take
+        // the answer.
+        WriteErrorLog(QStringLiteral("Inquiry reply without its inquiry row: ") + inquiryId + QStringLiteral(", ")
+                      + control);
+        replies.Delete();
+        return false;
+    }
+
+    const QByteArray reply = record.left(qMin(size, HostRecordBufferSize));
+    const QString fault = InquiryReplyFault(reply);
+    if (!fault.isEmpty()) {
+        // The row keeps what it held; the clerk sees why the answer is missing.
+        m_inquiry->Edit();
+        SetText(*m_inquiry, "DMVErrorMessage", fault);
+        m_inquiry->Post();
+        WriteErrorLog(QStringLiteral("Inquiry ") + inquiryId + QStringLiteral(", ") + control + QStringLiteral(": ")
+                      + fault);
+        replies.Delete();
+        return false;
+    }
+
+    m_buffer.fill('\0', HostRecordBufferSize);
+    m_buffer.replace(0, int(reply.size()), reply);
+    db::Table& header = *CommTables().CommHdrInqTbl();
+    if (!header.Active())
+        header.Open();
+    if (header.IsEmpty())
+        header.Append();
+    else
+        header.Edit();
+    m_inquiry->Edit();
+    ParseHostRecord(&header, m_inquiry.get(), m_buffer, {}, parse, HostMapInquiryReply, quint16(reply.size()));
+    header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquiryCompanyId);
+    SetText(header, "MachineCode", MachineCode());
+    header.Post();
+    const QString status = Trimmed(header, "Status");
+    SetText(*m_inquiry, "Status", status);
+    SetText(*m_inquiry, "S3RequestDate", Clock::Today().toString(QStringLiteral("MM/dd/yyyy")));
+    SetText(*m_inquiry, "S3RequestTime", TimeText(Clock::Now().time()));
+    SetText(*m_inquiry, "DMVErrorMessage", QString());
+    LoadCompany();
+    const QString companyName =
+        m_company->Active() && m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquiryCompanyId
+            ? Trimmed(*m_company, "Name1")
+            : QStringLiteral("Unknown");
+
+    if (NameInquiryMode == QLatin1String("Y")) {
+        // The name inquiry reads the decoded row where it stands.
+        m_inquiry->Post();
+        replies.Delete();
+        return status == QLatin1String("0");
+    }
+
+    const QString displayType = Trimmed(*m_inquiry, "DisplayType");
+    if (displayType == QLatin1String("LIC"))
+        SetText(*m_inquiry, "S3ReportTitle", QStringLiteral("Plate Inquiry Report for ") + companyName);
+    else if (displayType == QLatin1String("VIN"))
+        SetText(*m_inquiry, "S3ReportTitle", QStringLiteral("VIN Inquiry Report for ") + companyName);
+    else if (displayType == QLatin1String("TLN"))
+        SetText(*m_inquiry, "S3ReportTitle", QStringLiteral("Title Inquiry Report ") + companyName);
+
+    if (status == QLatin1String("0") && m_inquiry->FieldByName(QStringLiteral("TransferInqToReg"))->AsBoolean())
+        TransferToRegistration();
+
+    FillInquiryAnswer(VehicleInquiryAnswer, [this](const char* column) { return Text(*m_inquiry, column); });
+    if (Trimmed(*m_inquiry, "S2ReasonCode") == QLatin1String("RI")) {
+        const QString fee = Trimmed(*m_inquiry, "S4EntityKeyB1");
+        if (!fee.isEmpty()) {
+            VehicleInquiryAnswer.reinstatementFee = fee;
+            SetText(*m_inquiry, "S4EntityKeyB1", QString());
+        }
+        QString list;
+        for (int n = 5; n <= 10; ++n) {
+            const QByteArray column = "S7DescCondition" + QByteArray::number(n);
+            list += Text(*m_inquiry, column.constData()).trimmed();
+            SetText(*m_inquiry, column.constData(), QString());
+        }
+        VehicleInquiryAnswer.reinstatementList = list;
+    }
+    VehicleInquiryAnswer.ready = true;
+    SetBool(*m_inquiry, "InqRecordTransmitOK", true);
+    SetBool(*m_inquiry, "InqRecordSelected", false);
+    SetText(*m_inquiry, "UserID", HostUserId);
+    m_inquiry->Post();
+
+    PrintInquiryReport(Trimmed(*m_inquiry, "ControlNbr"), preview);
+    if (status == QLatin1String("0")) {
+        m_inquiry->Edit();
+        SetBool(*m_inquiry, "PrintInqResponse", false);
+        SetText(*m_inquiry, "InqRecordPrinted", QStringLiteral("Yes"));
+        m_inquiry->FieldByName(QStringLiteral("InqRecordPrintedDate"))->SetAsDate(Clock::Today());
+        m_inquiry->Post();
+    }
+    replies.Delete();
+    return status == QLatin1String("0");
+}
+
+void TdmKelbData::TransferToRegistration()
+{
+    db::DataSet& inq = *m_inquiry;
+    const QString control = Trimmed(inq, "RegControlNumber");
+    if (!m_regt->Active())
+        m_regt->Open();
+    const bool exists = m_regt->Locate(QStringLiteral("CompanyId;Control"), {InquiryCompanyId, control});
+    if (exists && Trimmed(*m_regt, "Status") == QLatin1String("Z")) {
+        // A completed registration is the RMV's record: an inquiry never rewrites it.
+        const QString text = QStringLiteral("Registration ") + control
+                             + QStringLiteral(" is complete; the inquiry answer was not copied into it.");
+        SetText(inq, "DMVErrorMessage", text);
+        WriteErrorLog(text);
+        return;
+    }
+    if (exists)
+        m_regt->Edit();
+    else
+        m_regt->Append();
+    db::DataSet& regt = *m_regt;
+    try {
+        const QString ownerType = Trimmed(inq, "S5FirstOwnerType");
+        const bool company = ownerType == QLatin1String("C");
+        const TInquiryOwnerName owner = company ? SplitCompanyNameAndFID(Text(inq, "S5OwnerNameAndDL"))
+                                                : SplitPersonNameAndDL(Text(inq, "S5OwnerNameAndDL"));
+        SetText(regt, "Owner1Type", ownerType);
+        regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(Trimmed(inq, "CompanyCode").toInt());
+        SetText(regt, "Control", control);
+        SetBool(regt, "Selected", false);
+        SetText(regt, "Status", QStringLiteral("A"));
+        SetText(regt, "AddrChange", QStringLiteral("N"));
+        SetText(regt, "RegiConverted", QStringLiteral("N"));
+        regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+        regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(0);
+        SetBool(regt, "Validated", false);
+        if (!owner.number.isEmpty()) {
+            if (company) {
+                SetText(regt, "Owner1FID", owner.number);
+            } else {
+                SetText(regt, "Owner1DLState", QStringLiteral("MA"));
+                SetText(regt, "Owner1DL", owner.number);
+            }
+        }
+        SetText(regt, "Owner1FirstName", owner.firstName.trimmed());
+        SetText(regt, "Owner1MiddleName", owner.middleName.trimmed());
+        SetText(regt, "Owner1LastName", owner.lastName.trimmed());
+        const QString dob1 = Trimmed(inq, "S5FirstOwnerDOB");
+        if (!company && !dob1.isEmpty())
+            regt.FieldByName(QStringLiteral("Owner1DOBCalc"))->SetAsDate(YyyymmddToDate(dob1));
+
+        const QString coOwnerText = Trimmed(inq, "S5CoOwnerNameAndDL");
+        if (!coOwnerText.isEmpty()) {
+            const TInquiryOwnerName coOwner = SplitPersonNameAndDL(coOwnerText);
+            const QString coType = Trimmed(inq, "S5SecondOwnerType");
+            if (coType == QLatin1String("C")) {
+                SetText(regt, "Owner2FID", coOwner.number);
+            } else {
+                SetText(regt, "Owner2DL", coOwner.number);
+                SetText(regt, "Owner2DLState", QStringLiteral("MA"));
+            }
+            SetText(regt, "Owner2Type", coType);
+            SetText(regt, "Owner2FirstName", coOwner.firstName);
+            SetText(regt, "Owner2MiddleName", coOwner.middleName);
+            SetText(regt, "Owner2LastName", coOwner.lastName);
+            const QString dob2 = Trimmed(inq, "S5SecondOwnerDOB");
+            if (!dob2.isEmpty())
+                regt.FieldByName(QStringLiteral("Owner2DOBCalc"))->SetAsDate(YyyymmddToDate(dob2));
+        }
+
+        TBlobAddress addresses;
+        addresses.ClearAll();
+        const auto fillAddress = [&addresses](int entry, const QString& cityStateZip, const QString& street1,
+                                              const QString& street2) {
+            if (cityStateZip.trimmed().isEmpty())
+                return;
+            const TCityStateZip parts = SplitCityStateZip(cityStateZip);
+            addresses.ClearAddress(entry);
+            addresses.SetField(entry, TBlobAddress::Address1, street1.trimmed());
+            addresses.SetField(entry, TBlobAddress::Address2, street2.trimmed());
+            addresses.SetField(entry, TBlobAddress::City, parts.city);
+            addresses.SetField(entry, TBlobAddress::State, parts.state);
+            addresses.SetField(entry, TBlobAddress::Zip, parts.zip);
+        };
+        fillAddress(TBlobAddress::OwnerMailing, Text(inq, "S5OwnerCityStateZip"), Text(inq, "S5OwnerStreet1"),
+                    Text(inq, "S5OwnerStreet2"));
+        fillAddress(TBlobAddress::OwnerResidential, Text(inq, "S5ResidCityStateZip"), Text(inq, "S5ResidStreet1"),
+                    Text(inq, "S5ResidStreet2"));
+        addresses.WriteSection9(regt);
+
+        if (InquiryCompanyType != QLatin1String("I"))
+            SetText(regt, "DealerSale", QStringLiteral("D"));
+        SetText(regt, "VehOdometerStatus", QStringLiteral("A"));
+        regt.FieldByName(QStringLiteral("VehPurchaseDate"))->SetAsDate(Clock::Today());
+        SetText(regt, "VehFuelType", QStringLiteral("G"));
+        SetText(regt, "DMSCode", QStringLiteral("MANM"));
+        int location = 0;
+        if (TKELBIniFile* config = ConfigIniFile())
+            location = config
+                           ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0,
+                                       QStringLiteral("APPLICATION"))
+                           .toInt();
+        if (location == 0 && dmMASS)
+            location = dmMASS->GetDefaultLocationID();
+        regt.FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
+
+        // Pairs of entity keys separated by "/" or blanks.
+        const auto items = [&inq](const char* column) {
+            QString text = Text(inq, column);
+            text.replace(QLatin1Char('/'), QLatin1Char(' '));
+            return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        };
+        const auto item = [](const QStringList& list, int index) { return index < list.size() ? list.at(index) : QString(); };
+        const QStringList lessee = items("S62ndLine3rdLienholder");
+        SetText(regt, "Lessee1EntityKey", item(lessee, 0));
+        SetText(regt, "OwnerLessee2EntityKey", item(lessee, 1));
+        SetText(regt, "Lessee1EntityLocKey", item(items("S63rdLine3rdLienholder"), 0));
+        const QStringList ownerKeys = items("S4EntityKeyA1");
+        SetText(regt, "Owner1EntityKey", item(ownerKeys, 0));
+        if (Trimmed(regt, "OwnerLessee2EntityKey").isEmpty())
+            SetText(regt, "OwnerLessee2EntityKey", item(ownerKeys, 1));
+        SetText(regt, "Owner1EntityLocKey", Trimmed(inq, "S6Status1stLienholder"));
+        regt.Post();
+    } catch (...) {
+        if (Editing(regt))
+            regt.Cancel();
+        throw;
+    }
+}
+
+void TdmKelbData::MaRegtTblBeforePost(db::DataSet& regt)
+{
+    SetText(regt, "StatusText", RegtStatusText(Trimmed(regt, "Status")));
+    SetText(regt, "TransDesc", TransTypeText(Trimmed(regt, "TransType")));
+    const QString type = Trimmed(regt, "Owner1Type").left(1);
+    QString fullName;
+    if (type == QLatin1String("C"))
+        fullName = Trimmed(regt, "Owner1LastName") + Trimmed(regt, "Owner1FirstName");
+    else if (type == QLatin1String("I"))
+        fullName = Trimmed(regt, "Owner1LastName") + QStringLiteral(", ") + Trimmed(regt, "Owner1FirstName");
+    else if (type == QLatin1String("L"))
+        fullName = Trimmed(regt, "Lessee1LastName") + QStringLiteral(", ") + Trimmed(regt, "Lessee1FirstName");
+    SetText(regt, "FullName", fullName);
+}
+
+void TdmKelbData::PrintInquiryReport(const QString& control, bool preview)
+{
+    TEncQuery rows(m_data, QStringLiteral("Select * from KelbInquiry\nWhere CompanyCode = :CompanyCode\nand "
+                                          "ControlNbr = :ControlNbr"));
+    rows.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
+    rows.SetParam(QStringLiteral("ControlNbr"), control);
+    rows.Open();
+    if (rows.IsEmpty()) {
+        ShowMessageOk(QStringLiteral("Unable to find inquiry record to print."), mtError);
+        return;
+    }
+    rpt::TDataSetData data(rows);
+    TrepInqReport report(data, dmPELLOXRpts ? dmPELLOXRpts->MARptsTbls() : nullptr);
+    GetPrinterSetting(4)->ApplyToReport(report);
+    if (preview) {
+        // The preview holds the report's pages of its own: the clerk reads on while the
+        // run goes on.
+        const ScopedWaitCursor normal(Qt::ArrowCursor);
+        PreviewReport(report);
+    }
+    else
+        PrintReport(report);
+}
+
+bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
+{
+    LoadCompany();
+    const QString control = FreeInquiryControl(Trimmed(regt, "Control"),
+                                               [this](const QString& candidate) { return InquiryExists(candidate); });
+    if (control.isEmpty()) {
+        ShowMessageOk(QStringLiteral("Unable to create Inqiury record."), mtError);
+        return false;
+    }
+    const QString vin = Trimmed(regt, "VehVIN");
+    bool appended = true;
+    try {
+        if (!m_inquiryInput->Active())
+            m_inquiryInput->Open();
+        m_inquiryInput->Refresh();
+        db::DataSet& row = *m_inquiryInput;
+        row.Append();
+        row.FieldByName(QStringLiteral("InqRecordCreateDate"))->SetAsDateTime(Clock::Now());
+        SetText(row, "S3ReferenceNumber", control);
+        SetText(row, "ControlNbr", control);
+        SetText(row, "InqID", QStringLiteral("VIN:") + vin);
+        SetText(row, "S2VIN", vin);
+        SetText(row, "S3Request", vin);
+        SetText(row, "DisplayType", QStringLiteral("VIN"));
+        SetBool(row, "TransferInqToReg", false);
+        SetBool(row, "InqRecordTransmitOK", false);
+        SetText(row, "InqRecordPrinted", QStringLiteral("No"));
+        SetBool(row, "InqRecordSelected", true);
+        SetText(row, "CompanyCode", QString::number(ActiveCompanyId));
+        SetText(row, "UserID", HostUserId);
+        SetText(row, "MachineCode", MachineCode());
+        row.Post();
+    } catch (const EDatabaseError&) {
+        if (Editing(*m_inquiryInput))
+            m_inquiryInput->Cancel();
+        appended = false;
+    }
+    OpenInquiry();
+    if (!appended)
+        return false;
+
+    InquiryCompanyId = ActiveCompanyId;
+    QString name;
+    QString code;
+    if (!RunInquiry(false, false, false, name, code))
+        return false;
+    // The answer must be about the insurer the registration names.
+    const QString asked = Trimmed(regt, "InsCoCode");
+    if (!asked.isEmpty() && asked.compare(code, Qt::CaseInsensitive) != 0) {
+        ShowMessageOk(QStringLiteral("The RMV reports insurance company ") + code + QStringLiteral(" ") + name
+                          + QStringLiteral(" for VIN ") + vin + QStringLiteral(", not ") + asked + QStringLiteral("."),
+                      mtError);
+        return false;
+    }
+    regt.Edit();
+    SetText(regt, "Flag1", QString());
+    SetText(regt, "InsCoCode", code);
+    SetText(regt, "InsCoName", name);
+    regt.Post();
+    return true;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The inquiry data module: the inquiry table KelbInquiry of the data folder, the inquiry
+// run that sends this station's marked inquiry rows to the host inside the
+// Communications dialog, keeps the raw replies in COMM and decodes them back into their
+// rows, prints the inquiry report, leaves the answer values for the entry dialogs
+// (VehicleInquiryAnswer) and, when asked, turns an answer into a new Incomplete
+// registration; and the insurance verification of a registration.
+//
+// One instance (dmKelbData) lives for the program run; the answer values and the
+// process-wide inquiry state below outlive every run.
+//
+// Shared by every station of the dealership: each row carries the machine code of the
+// station that made it, and a run sends, decodes and deletes only its own station's rows.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace db {
+class Database;
+class DataSet;
+class Table;
+} // namespace db
+class TEncTable;
+class TParse;
+class TfrmCommInfo;
+
+// Company of the inquiry being sent or decoded, and its Type.
+extern int InquiryCompanyId;
+extern QString InquiryCompanyType;
+// "Y" while a name inquiry runs; the kind of name search ("C", "D", "F" or "L").
+extern QString NameInquiryMode;
+extern QString NameInquiryKind;
+
+class TdmKelbData {
+public:
+    // The tables of the data folder's database; nothing is open yet.
+    explicit TdmKelbData(std::shared_ptr<db::Database> data);
+    ~TdmKelbData();
+    TdmKelbData(const TdmKelbData&) = delete;
+    TdmKelbData& operator=(const TdmKelbData&) = delete;
+
+    // Opens KelbInquiry and closes it again; only when it cannot be opened is the table
+    // created with its indexes. True exactly when it was created.
+    static bool CreateInquiryTable(const std::shared_ptr<db::Database>& data);
+
+    TEncTable* KelbInquiryTbl() const { return m_inquiry.get(); }
+    TEncTable* KelbInquiryInputTbl() const { return m_inquiryInput.get(); }
+    TEncTable* MaRegtTbl() const { return m_regt.get(); }
+    db::Table* KelbCompanyTbl() const { return m_company.get(); }
+
+    // Finds the company of InquiryCompanyId; when found InquiryCompanyType takes its Type.
+    void LoadCompany();
+    bool IsOwnInquirySelected() const;
+    bool IsNamePlaceholderRow() const;
+    // This clerk's rows of this station and company, printed or not yet printed; the
+    // values are bound, never pasted into the filter's text.
+    void FilterInquiries(bool printed);
+    // Whether the active company has an inquiry row of the control number.
+    bool InquiryExists(const QString& control) const;
+
+    // The whole inquiry run; true when the last decoded reply was answered with status
+    // "0". insuranceName and insuranceCode: the insurer of the row current afterwards.
+    bool RunInquiry(bool preview, bool printedFilter, bool keepNameMode, QString& insuranceName,
+                    QString& insuranceCode);
+    // Runs a VIN inquiry for the registration the dataset is on and stores the insurer
+    // the RMV knows (Flag1 emptied). An answer naming another insurer than the one the
+    // registration gives is reported and not stored.
+    bool VerifyInsurance(db::DataSet& regt);
+    // Prints (or previews) the inquiry report of the control number.
+    void PrintInquiryReport(const QString& control, bool preview);
+
+    // The derived columns of a registration row about to be posted.
+    static void MaRegtTblBeforePost(db::DataSet& regt);
+
+    // What the last send ended with (kept between runs).
+    const QString& LastHostStatus() const { return m_hostStatus; }
+    int LastReturnCode() const { return m_returnCode; }
+    int LastOpenResult() const { return m_openResult; }
+
+    // The most times one record is sent while the host library answers outside its codes.
+    static constexpr int MaxSendAttempts = 3;
+
+private:
+    void SendLoop(TfrmCommInfo& dialog, TParse& parse);
+    void WriteCommHeader(bool nameRequest);
+    void SendReceive(TParse& parse, quint16 length);
+    bool DecodeReplies(TParse& parse, bool preview);
+    bool DecodeReply(db::Table& replies, TParse& parse, bool preview);
+    // The answer of the current inquiry row into the registration of RegControlNumber.
+    void TransferToRegistration();
+    void OpenInquiry();
+
+    std::shared_ptr<db::Database> m_data;
+    std::unique_ptr<TEncTable> m_inquiry;
+    std::unique_ptr<TEncTable> m_inquiryInput;
+    std::unique_ptr<TEncTable> m_regt;
+    std::unique_ptr<db::Table> m_company;
+    QByteArray m_buffer;
+    QString m_hostStatus;
+    int m_returnCode = 0;
+    int m_openResult = -1;
+    bool m_firstHeader = true;
+};
+
+// The one instance, made with the other data modules (null until then).
+extern TdmKelbData* const& dmKelbData;

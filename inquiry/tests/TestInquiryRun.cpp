@@ -1,0 +1,219 @@
+#include "InquiryTest.h"
+#include "TestTables.h"
+
+#include "HostResponder.h"
+#include "TInquiryServices.h"
+#include "Wirrel.h"
+#include "WirrelResults.h"
+#include "crypto/TEncTable.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "services/IInquiryServices.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+int CallCount(const char* name)
+{
+    int count = 0;
+    for (const wirrel::WirrelCall& call : wirrel::CallLog())
+        if (call.name == QLatin1String(name))
+            ++count;
+    return count;
+}
+
+// Answers every inquiry with one fixed reply record.
+class FixedReply : public wirrel::HostResponder {
+public:
+    explicit FixedReply(QByteArray reply) : m_reply(std::move(reply)) {}
+    int Respond(const QByteArray&, QByteArray& reply, QString&) override
+    {
+        reply = m_reply;
+        return wirrel::kReply;
+    }
+
+private:
+    QByteArray m_reply;
+};
+
+} // namespace
+
+TEST_F(InquiryTest, AKnownVehicleIsAnsweredDecodedPrintedAndHandedToTheEntryDialogs)
+{
+    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin);
+    QString name;
+    QString code;
+    ASSERT_TRUE(Run(&name, &code));
+    EXPECT_EQ(InquiryValue("Q1", "Status"), "0");
+    EXPECT_EQ(InquiryValue("Q1", "S4AddressC1"), "FORD/FUSION/4D");
+    EXPECT_EQ(InquiryValue("Q1", "S4TitleNumber"), "BT300000");
+    EXPECT_EQ(InquiryValue("Q1", "S5OwnerNameAndDL"), "AVERY A ALDERWICK/S10000000");
+    EXPECT_EQ(InquiryValue("Q1", "S3ReportTitle"), "VIN Inquiry Report for FIRST MOTORS");
+    EXPECT_EQ(InquiryValue("Q1", "S3RequestDate"), "05/15/2024");
+    EXPECT_EQ(InquiryValue("Q1", "InqRecordPrinted"), "Yes");
+    EXPECT_NE(InquiryValue("Q1", "InqRecordSelected"), "True");
+    EXPECT_EQ(InquiryValue("Q1", "InqRecordTransmitOK"), "True");
+    EXPECT_EQ(code, "101");
+    EXPECT_EQ(name, "COMMONWEALTH MUTUAL");
+    // The replies were decoded and removed; the report went to the printer.
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT Control FROM COMM")).isEmpty());
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_GT(QFileInfo(m_printed.first()).size(), 0);
+    // The owner's name and licence are not on disk in the clear.
+    EXPECT_FALSE(Rows(QStringLiteral("SELECT S5OwnerNameAndDL FROM KelbInquiry")).join(QString()).contains("ALDERWICK"));
+    // What the entry dialogs read.
+    EXPECT_TRUE(VehicleInquiryAnswer.ready);
+    EXPECT_EQ(VehicleInquiryAnswer.makeModelBody, "FORD/FUSION/4D/");
+    EXPECT_EQ(VehicleInquiryAnswer.modelYear, "2015/");
+    EXPECT_EQ(VehicleInquiryAnswer.vehicleType, "PS/");
+}
+
+TEST_F(InquiryTest, EachKindOfInquiryFindsTheVehicleAndAnUnknownOneGetsNoRecord)
+{
+    struct Case {
+        const char* control;
+        const char* kind;
+        QString value;
+        const char* status;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Q1", "VIN", KnownVin, "0", "VIN Inquiry Report for FIRST MOTORS"},
+        {"Q2", "TLN", QStringLiteral("BT300000"), "0", "Title Inquiry Report FIRST MOTORS"},
+        {"Q3", "LIC", QStringLiteral("1AB10"), "0", "Plate Inquiry Report for FIRST MOTORS"},
+        {"Q4", "VIN", QStringLiteral("2T1BURHE0JC000000"), "1", "VIN Inquiry Report for FIRST MOTORS"},
+    };
+    for (const Case& c : cases)
+        AddInquiry(QString::fromLatin1(c.control), QString::fromLatin1(c.kind), c.value);
+    Run();
+    EXPECT_EQ(CallCount("WirrelKelbHostSendRcv"), 4);
+    for (const Case& c : cases) {
+        const QString control = QString::fromLatin1(c.control);
+        EXPECT_EQ(InquiryValue(control, "Status"), c.status) << c.control;
+        EXPECT_EQ(InquiryValue(control, "S3ReportTitle"), c.title) << c.control;
+        // Answered "no record": printed, but not counted as printed.
+        EXPECT_EQ(InquiryValue(control, "InqRecordPrinted"), *c.status == '0' ? "Yes" : "No") << c.control;
+    }
+    EXPECT_EQ(InquiryValue("Q4", "S8Message1"), "NO RECORD FOUND");
+    EXPECT_EQ(InquiryValue("Q2", "S4AddressD1"), "1AB10");
+    EXPECT_EQ(m_printed.size(), 4);
+}
+
+TEST_F(InquiryTest, ARunWithoutMarkedRowsOpensAndClosesTheSessionAndSendsNothing)
+{
+    wirrel::ClearCallLog();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(CallCount("WirrelKelbHostOpen"), 1);
+    EXPECT_EQ(CallCount("WirrelKelbHostClose"), 1);
+    EXPECT_EQ(CallCount("WirrelKelbHostSendRcv"), 0);
+    EXPECT_TRUE(m_printed.isEmpty());
+}
+
+TEST_F(InquiryTest, AnAnswerBecomesANewIncompleteRegistration)
+{
+    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin, true, QStringLiteral("R1"));
+    AddInquiry(QStringLiteral("Q2"), QStringLiteral("VIN"), CompanyVin, true, QStringLiteral("R2"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Control, Status, Owner1Type, Owner1FirstName, Owner1MiddleName, "
+                                  "Owner1LastName, Owner1DLState, DMSCode, FullName, Owner1EntityKey, "
+                                  "OwnerLessee2EntityKey FROM MAREGT WHERE CompanyId = 1 ORDER BY Control")),
+              QStringList({"R1/A/I/AVERY/A/ALDERWICK/MA/MANM/ALDERWICK, AVERY/E100/E200",
+                           // 45 characters of a company's name are its last name, the rest
+                           // its first name; the full name joins them without a blank.
+                           "R2/A/C/CES LLC//ROSCARROCK LANDSCAPING AND SNOW REMOVAL SERVI//MANM/"
+                           "ROSCARROCK LANDSCAPING AND SNOW REMOVAL SERVICES L//"}));
+    TEncTable regt(Data(), QStringLiteral("MAREGT"));
+    regt.Open();
+    ASSERT_TRUE(regt.Locate(QStringLiteral("Control"), {QStringLiteral("R1")}));
+    EXPECT_EQ(regt.FieldByName(QStringLiteral("Owner1DL"))->AsString(), "S10000000");
+    EXPECT_EQ(regt.FieldByName(QStringLiteral("Owner1DOBCalc"))->AsDate(), QDate(1950, 1, 1));
+    EXPECT_TRUE(regt.FieldByName(QStringLiteral("Section9"))->AsString().contains(QStringLiteral("BOSTON")));
+    EXPECT_TRUE(regt.FieldByName(QStringLiteral("Section9"))->AsString().contains(QStringLiteral("021181000")));
+    ASSERT_TRUE(regt.Locate(QStringLiteral("Control"), {QStringLiteral("R2")}));
+    EXPECT_EQ(regt.FieldByName(QStringLiteral("Owner1FID"))->AsString(), "04-3000911");
+}
+
+TEST_F(InquiryTest, ACompletedRegistrationIsNeverRewrittenFromAnInquiryAnswer)
+{
+    Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1LastName) "
+                                   "VALUES (1, 'R1', 'Z', 'KEPT')"));
+    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin, true, QStringLiteral("R1"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'R1'")),
+              QStringList({"Z/KEPT"}));
+    EXPECT_TRUE(InquiryValue("Q1", "DMVErrorMessage").contains(QStringLiteral("complete")));
+}
+
+TEST_F(InquiryTest, BadRepliesAreNamedInTheRowAndLeaveItsDataAsItWas)
+{
+    const QByteArray good = "MA02$KELB0001$$DEMO$$TINQ$0$$$$D1234$$$$$$3^^^";
+    const QByteArray replies[] = {
+        good + "^",                                   // cut short: no end
+        good + "^^^^^^^^^^extra^%",                   // more sections than an answer has
+        good + "^^^^^^^^RMV \x81\x8D^%",              // bytes that are no Windows-1252 text
+    };
+    for (const QByteArray& reply : replies) {
+        const QString control = QStringLiteral("B%1").arg(&reply - replies);
+        AddInquiry(control, QStringLiteral("VIN"), KnownVin);
+        TEncTable table(Data(), QStringLiteral("KelbInquiry"));
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("ControlNbr"), {control}));
+        table.Edit();
+        table.FieldByName(QStringLiteral("S4AddressC1"))->SetAsString(QStringLiteral("EARLIER ANSWER"));
+        table.Post();
+        wirrel::Simulator().SetResponder("TINQ", std::make_shared<FixedReply>(reply));
+        EXPECT_FALSE(Run());
+        EXPECT_FALSE(InquiryValue(control, "DMVErrorMessage").isEmpty()) << reply.toStdString();
+        EXPECT_EQ(InquiryValue(control, "S4AddressC1"), "EARLIER ANSWER");
+        EXPECT_NE(InquiryValue(control, "InqRecordTransmitOK"), "True");
+    }
+    EXPECT_TRUE(m_printed.isEmpty());
+}
+
+TEST_F(InquiryTest, TheInsuranceVerificationStoresTheInsurerOnlyWhenItIsTheOneAsked)
+{
+    Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, VehVIN, Flag1, InsCoCode) "
+                                   "VALUES (1, 'R1', 'A', ?, 'I', ''), (1, 'R2', 'A', ?, 'I', '202')"),
+                    {KnownVin, KnownVin});
+    TEncTable regt(Data(), QStringLiteral("MAREGT"));
+    regt.Open();
+    ASSERT_TRUE(regt.Locate(QStringLiteral("Control"), {QStringLiteral("R1")}));
+    EXPECT_TRUE(m_module->VerifyInsurance(regt));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Flag1, InsCoCode, InsCoName FROM MAREGT WHERE Control = 'R1'")),
+              QStringList({"/101/COMMONWEALTH MUTUAL"}));
+    // The inquiry row took the registration's control number.
+    EXPECT_EQ(InquiryValue("R1", "Status"), "0");
+
+    // Another insurer than the registration names: reported, nothing stored.
+    ASSERT_TRUE(regt.Locate(QStringLiteral("Control"), {QStringLiteral("R2")}));
+    m_prompts->Clear();
+    EXPECT_FALSE(m_module->VerifyInsurance(regt));
+    EXPECT_TRUE(m_prompts->Texts().join(' ').contains(QStringLiteral("101"))) << m_prompts->Texts().join('|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Flag1, InsCoCode FROM MAREGT WHERE Control = 'R2'")), QStringList({"I/202"}));
+}
+
+TEST_F(InquiryTest, TheEntryDialogsInquiryGetsTheHostsAnswerThroughTheServices)
+{
+    TInquiryServices services(*m_module);
+    ASSERT_TRUE(services.CreateVehicleInquiry(QStringLiteral("E1"), KnownVin, VehicleInquiryKind::Vin, QString(), QString()));
+    ASSERT_TRUE(services.TransmitVehicleInquiry(QStringLiteral("E1"), KnownVin, VehicleInquiryKind::Vin, QString()));
+    QHash<QString, QString> answer;
+    ASSERT_TRUE(services.FindInquiryAnswer(QStringLiteral("E1"), answer));
+    EXPECT_EQ(answer.value(QStringLiteral("Status")), "0");
+    EXPECT_EQ(answer.value(QStringLiteral("S4AddressB1")), "2015");
+    EXPECT_TRUE(VehicleInquiryAnswer.ready);
+
+    ASSERT_TRUE(services.CreateVehicleInquiry(QStringLiteral("E2"), QStringLiteral("9ZZ99"), VehicleInquiryKind::Plate,
+                                              QStringLiteral("PAN"), QString()));
+    ASSERT_TRUE(services.TransmitVehicleInquiry(QStringLiteral("E2"), QStringLiteral("9ZZ99"), VehicleInquiryKind::Plate,
+                                                QStringLiteral("PAN")));
+    ASSERT_TRUE(services.FindInquiryAnswer(QStringLiteral("E2"), answer));
+    EXPECT_EQ(answer.value(QStringLiteral("Status")), "1");
+    // The report is shown in the preview, not printed.
+    EXPECT_TRUE(m_printed.isEmpty());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        delete window;
+}

@@ -1,0 +1,361 @@
+#include "TRmvDocuments.h"
+
+#include "IRegtTransmitServices.h"
+#include "PrintJob.h"
+#include "TKrfDocument.h"
+#include "TZARNPrinterSetting.h"
+#include "TdmPELLOXRpts.h"
+#include "Wirrel.h"
+#include "WirrelResults.h"
+#include "components/EPrinter.h"
+#include "components/IPrinterSystem.h"
+#include "components/TfrmRTAChk.h"
+#include "crypto/TEncQuery.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "env/TKELBApplication.h"
+#include "records/RegtRowTests.h"
+#include "records/WriteErrorLog.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+#include "ui/WaitCursor.h"
+#include "ui/PromptService.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr std::array<TRmvDocumentKind, 7> Kinds = {{
+    {"RTAVLD", 3, false},
+    {"REGCRT", 1, false},
+    {"REGCR2", 1, false},
+    {"RMVFEE", 4, false},
+    {"CANPLT", 4, false},
+    {"TMPPLT", 4, true},
+    {"DCLRCP", 4, false},
+}};
+enum Kind { RTAVLD, REGCRT, REGCR2, RMVFEE, CANPLT, TMPPLT, DCLRCP };
+
+constexpr int PdfCheckBytes = 250;
+
+QString RowText(const db::DataSet& row, const char* column)
+{
+    return row.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+}
+
+bool IsOneOf(const QString& value, std::initializer_list<const char*> list)
+{
+    for (const char* item : list)
+        if (value == QLatin1String(item))
+            return true;
+    return false;
+}
+
+bool FlagSet(const QString& text)
+{
+    return IsOneOf(text.trimmed().toUpper(), {"T", "TRUE", "Y", "YES", "1"});
+}
+
+QString CompanyKelbCode()
+{
+    QString code;
+    if (dmMASS && Global)
+        code = dmMASS->GetCompanyKelbCode(Global->GetCompanySel());
+    if (code.isEmpty() && dmMASS)
+        code = dmMASS->GetCompanyKelbCode(ActiveCompanyId);
+    return code.trimmed();
+}
+
+bool ActiveCompanyCompL2()
+{
+    db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = :id"));
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.Open();
+    return !company.IsEmpty() && FlagSet(company.FieldByName(QStringLiteral("CompL2"))->AsString());
+}
+
+// The purpose's printer as installed (exact name), or EPrinter.
+QString InstalledPrinter(int purpose)
+{
+    const QString name = GetPrinterSetting(purpose)->GetPrinterName();
+    if (name.isEmpty() || !PrinterSystem().PrinterNames().contains(name))
+        throw EPrinter(QStringLiteral("Invalid printer definition (KELB Graphic Printer)"));
+    return name;
+}
+
+
+// The RTA question of one PrintRmvDocuments call: asked once, No until asked.
+struct RtaQuestion {
+    bool asked = false;
+    bool answer = false;
+    bool Ask()
+    {
+        if (!asked) {
+            asked = true;
+            TfrmRTAChk dialog;
+            answer = dialog.exec() == QDialog::Accepted && dialog.PrintRta();
+        }
+        return answer;
+    }
+};
+
+// Fetches the remote file into a scratch file beside the local one; only a PDF takes
+// the local file's place (atomically), so a failed fetch leaves the earlier copy.
+bool FetchDocument(const QString& companyCode, const QString& remoteName, const QString& localPath,
+                   QString& errorText)
+{
+    errorText.clear();
+    const QString scratch = localPath + QStringLiteral(".part");
+    QFile::remove(scratch);
+    const int result = WirrelGetRemoteFile(companyCode, remoteName, scratch);
+    if (result != wirrel::kRemoteFileFetched) {
+        QFile::remove(scratch);
+        return false;
+    }
+    if (!IsPdfDocument(scratch, errorText)) {
+        QFile::remove(scratch);
+        return false;
+    }
+    // A file cut short (no trailer) starts like a PDF but cannot be printed.
+    QString openError;
+    if (!TKrfDocument::Open(scratch, openError)) {
+        QFile::remove(scratch);
+        errorText = QStringLiteral("The document is not a whole PDF file.");
+        return false;
+    }
+    // rename(2) replaces the old copy in one step.
+    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(localPath).constData()) != 0) {
+        QFile::remove(scratch);
+        errorText = QStringLiteral("Unable to store ") + localPath;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const TRmvDocumentKind& RmvDocumentKind(int index)
+{
+    return Kinds.at(static_cast<size_t>(index));
+}
+
+bool IsSafeFileNamePart(const QString& part)
+{
+    return !part.isEmpty() && !part.contains(QLatin1Char('/')) && !part.contains(QLatin1Char('\\'))
+           && !part.contains(QLatin1String("..")) && !part.contains(QChar(0));
+}
+
+bool IsPdfDocument(const QString& path, QString& errorText)
+{
+    errorText.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(PdfCheckBytes);
+    if (head.startsWith("%PDF"))
+        return true;
+    const qsizetype lineFeed = head.indexOf('\n');
+    if (lineFeed >= 0)
+        errorText = QString::fromLatin1(head.left(lineFeed + 1));
+    return false;
+}
+
+bool PrintPdfFile(const QString& path, const QString& printerName, int copies, bool landscape)
+{
+    Q_UNUSED(landscape);  // the document's own pages carry their orientation
+    ScopedWaitCursor wait;
+    QString error;
+    const std::unique_ptr<TKrfDocument> document = TKrfDocument::Open(path, error);
+    if (!document) {
+        ShowMessageOk(QStringLiteral("Unable to load PDF form file: ") + path, mtError);
+        WriteErrorLog(QStringLiteral("Unable to load PDF form file: ") + path);
+        return false;
+    }
+    rpt::TReportPrinter target;
+    target.printerName = printerName;
+    target.copies = copies;
+    target.paperBin = 0;
+    if (!rpt::PrintPages(*document, target, QStringLiteral("PDF document"), &error)) {
+        ShowMessage(QStringLiteral("Error printing file."));
+        WriteErrorLog(QStringLiteral("Error printing file: ") + path + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}
+
+bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control, const QString& documentCode,
+                              int purpose, bool landscape, bool silent, RmvPrintMode mode)
+{
+    const QString printer = InstalledPrinter(purpose);
+    const int copies = GetPrinterSetting(purpose)->GetCopies();
+    // Names from data become part of a path only when they cannot leave the folder.
+    if (!IsSafeFileNamePart(control) || !IsSafeFileNamePart(companyCode)) {
+        WriteErrorLog(QStringLiteral("RMV document not fetched: unfit control number or company code \"") + control
+                      + QStringLiteral("\", \"") + companyCode + QStringLiteral("\""));
+        if (!silent)
+            ShowMessageOk(QStringLiteral("Invalid control number: ") + control, mtError);
+        return false;
+    }
+    const QString remoteName = control + QLatin1Char('-') + documentCode + QStringLiteral(".pdf");
+    const QString folder = KELBApplication ? KELBApplication->PdfFolder() : QString();
+    const QString localPath = folder + companyCode + QLatin1Char('-') + remoteName;
+
+    // Right after a transmission every document is fetched anew (the old copy stays
+    // until the new one has passed the check).
+    bool have = mode != RmvPrintMode::AfterTransmission && QFile::exists(localPath);
+    bool failed = false;
+    while (!have && !failed) {
+        if (!silent && mode != RmvPrintMode::AfterTransmission
+            && ShowMessageYesNo(QStringLiteral("Document not found for \"") + remoteName
+                                    + QStringLiteral("\"\r\rTry to get it now?"),
+                                mtInformation)
+                   != mrYes)
+            return false;
+        QString errorText;
+        if (FetchDocument(companyCode, remoteName, localPath, errorText)) {
+            have = true;
+        } else {
+            failed = true;
+            WriteErrorLog(QStringLiteral("RMV document not ready: ") + remoteName
+                          + (errorText.isEmpty() ? QString() : QStringLiteral(": ") + errorText.trimmed()));
+            if (!silent)
+                ShowMessageOk(QStringLiteral("Documents were not ready for print from RMV. Please go to Reprint screen "
+                                             "to retry\r")
+                                  + remoteName + QLatin1Char('\r') + errorText,
+                              mtInformation);
+        }
+    }
+    if (!have || failed)
+        return false;
+    return PrintPdfFile(localPath, printer, copies, landscape);
+}
+
+void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector)
+{
+    EnsurePrinterSetup();
+    QCoreApplication::processEvents();
+    RtaQuestion rta;
+    for (const QString& control : controls) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+            ShowMessageOk(control, mtError);
+            continue;
+        }
+        const db::DataSet& row = *dmPELLOXRpts->qryRegtRpt();
+        const QString companyCode = CompanyKelbCode();
+        const bool compL2 = ActiveCompanyCompL2();
+        const QString type = RowText(row, "TransType");
+        const auto print = [&](int kind, bool silent = false) {
+            if (selector == kind || selector == RmvSelectorAny) {
+                const TRmvDocumentKind& document = Kinds.at(static_cast<size_t>(kind));
+                FetchAndPrintRmvDocument(companyCode, control, QString::fromLatin1(document.code), document.purpose,
+                                         document.landscape, silent, mode);
+            }
+        };
+        const bool transfer = IsOneOf(type, {"TA", "NR"});
+        if (compL2) {
+            if (transfer)
+                print(DCLRCP, true);
+            else if (type == QLatin1String("S"))
+                print(DCLRCP);
+        }
+        if (dmPELLOXRpts->TransTakesPlate()) {
+            if (mode == RmvPrintMode::AfterTransmission && IsValidatedNotComplete(row)) {
+                // Asked for the first registration that is not a lifetime one; the answer
+                // stands for the rest of the list, No until asked.
+                if (IsLifetimeRegistration(row) ? rta.answer : rta.Ask())
+                    print(RTAVLD);
+            } else {
+                if ((mode == RmvPrintMode::FormsSelection && IsValidatedNotComplete(row))
+                    || (mode == RmvPrintMode::Reprint && dmPELLOXRpts->IsRegtComplete()))
+                    print(RTAVLD);
+                if (!IsOneOf(type, {"L", "LS"}))
+                    print(REGCRT);
+                if (transfer)
+                    print(REGCR2, true);
+                if (!IsOneOf(type, {"TA", "NR", "L", "LS"}) && (compL2 || IsNonStandardPlateType(row)))
+                    print(TMPPLT);
+                print(RMVFEE);
+            }
+        } else if (type == QLatin1String("S")) {
+            print(REGCRT);
+            print(RMVFEE);
+        } else if (type == QLatin1String("CP")) {
+            print(CANPLT);
+        } else if (type == QLatin1String("RI")) {
+            print(RMVFEE);
+        } else if (type == QLatin1String("DR")) {
+            print(REGCRT);
+            print(RMVFEE);
+        } else if (type == QLatin1String("LR")) {
+            if (dmPELLOXRpts->HasTitleFee())
+                print(RMVFEE);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The forms of the system's own print jobs are not part of it yet.
+void LogNotYetPrinted(const char* job, const QStringList& controls)
+{
+    EnsurePrinterSetup();
+    WriteErrorLog(QString::fromLatin1(job) + QStringLiteral(": this form is not available yet; nothing printed for ")
+                  + controls.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+bool PrintPullTickets(const QStringList& controls)
+{
+    LogNotYetPrinted("Pull tickets", controls);
+    return true;
+}
+
+void PrintFeeNotes(const QStringList& controls)
+{
+    LogNotYetPrinted("Fee notes", controls);
+}
+
+void PrintRegtInfoReports(const QStringList& controls)
+{
+    LogNotYetPrinted("Registration information reports", controls);
+}
+
+void PrintRegtErrorReports(const QStringList& controls)
+{
+    LogNotYetPrinted("Registration error reports", controls);
+}
+
+namespace {
+
+class TRmvTransmitServices final : public IRegtTransmitServices {
+public:
+    void PrintRmvDocuments(const QStringList& controls) override
+    {
+        ::PrintRmvDocuments(controls, RmvPrintMode::AfterTransmission, RmvSelectorAny);
+    }
+    void PrintRegtErrorReports(const QStringList& controls) override { ::PrintRegtErrorReports(controls); }
+    void PrintPullTickets(const QStringList& controls) override { ::PrintPullTickets(controls); }
+    void PrintFeeNotes(const QStringList& controls) override { ::PrintFeeNotes(controls); }
+    // Not the printing's: the stand-ins' behaviour stays.
+    void ExportDealRecord(db::DataSet&) override {}
+    void UpdateMessagePanel() override {}
+};
+
+} // namespace
+
+void InstallRmvTransmitServices()
+{
+    static TRmvTransmitServices services;
+    InstallRegtTransmitServices(&services);
+}
