@@ -132,8 +132,6 @@ void WireSubsystems()
     RegisterRenewalForms(RegisterForm);
     static TProgramRegistrationFamilies families;
     InstallRegistrationFamilies(&families);
-    static TDealWriteBackServices dealWriteBack;
-    InstallRegtTransmitServices(&dealWriteBack);
 #endif
 #ifdef ZARN_HAVE_SETUP_TABLES
     InstallTableRepairFactory(MakeTableRepair);
@@ -149,6 +147,12 @@ void WireSubsystems()
         PrintReport(report);
     });
 #endif
+#endif
+#ifdef ZARN_HAVE_REGISTRATION
+    // A transmission writes completed imported deals back for the dealer-management
+    // system and leaves its printing to the services installed before (the printing's).
+    static TDealWriteBackServices dealWriteBack(&RegtTransmitServices());
+    InstallRegtTransmitServices(&dealWriteBack);
 #endif
 #ifdef ZARN_HAVE_SETUP_BACKUP
     TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
