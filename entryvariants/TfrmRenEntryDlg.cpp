@@ -630,19 +630,7 @@ bool TfrmRenEntryDlg::Editable() const
 
 bool TfrmRenEntryDlg::EnsureEdit()
 {
-    db::DataSet& row = RegtTable();
-    if (!row.Active())
-        return false;
-    if (Editing())
-        return true;
-    try {
-        row.Edit();
-    } catch (const EDatabaseError& error) {
-        if (error.ErrorCode() != EDatabaseError::RecordLocked)
-            throw;
-        return false;
-    }
-    return true;
+    return EnsureEntryRowEdit(RegtTable(), Editing());
 }
 
 bool TfrmRenEntryDlg::Checked(const QString& box) const

@@ -178,6 +178,22 @@ bool EntryRowBrowsing(const db::DataSet& row)
     return state == db::DataSetState::Browse || state == db::DataSetState::Inactive;
 }
 
+bool EnsureEntryRowEdit(db::DataSet& row, bool editing)
+{
+    if (!row.Active())
+        return false;
+    if (editing)
+        return true;
+    try {
+        row.Edit();
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorCode() != EDatabaseError::RecordLocked)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 void ShowDropDownWhenRows(QWidget* combo, db::DataSet* rows)
 {
     if (!combo)

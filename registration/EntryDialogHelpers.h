@@ -71,6 +71,9 @@ QString EntryRowText(const db::DataSet& row, const QString& field);
 void SetEntryRowText(TEntryForm& form, db::DataSet& row, const QString& field, const QString& value);
 // The row is only read (browse state) or closed.
 bool EntryRowBrowsing(const db::DataSet& row);
+// Puts the open row into edit state unless it is being edited already; false when it is
+// closed or another station holds it (it stays open for reading only).
+bool EnsureEntryRowEdit(db::DataSet& row, bool editing);
 
 // A name pick list drops down only when there is something to pick: the combo's
 // drop-down button shows while rows is open and not empty.

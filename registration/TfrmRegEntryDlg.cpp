@@ -757,20 +757,7 @@ bool TfrmRegEntryDlg::Editing() const
 
 bool TfrmRegEntryDlg::EnsureEdit()
 {
-    db::DataSet& row = RegtTable();
-    if (!row.Active())
-        return false;
-    if (Editing())
-        return true;
-    try {
-        row.Edit();
-    } catch (const EDatabaseError& error) {
-        // Another station edits the row: it stays open for reading only.
-        if (error.ErrorCode() != EDatabaseError::RecordLocked)
-            throw;
-        return false;
-    }
-    return true;
+    return EnsureEntryRowEdit(RegtTable(), Editing());
 }
 
 QStringList TfrmRegEntryDlg::ControlsOfField(const QString& field) const
