@@ -119,28 +119,7 @@ QString MainRoadTest::StoredColumn(const QString& control, const char* column)
 void MainRoadTest::LogOnToTheList(const std::function<void()>& beforeLogon)
 {
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    QString added;
-    QString errors;
-    {
-        QTextStream report(&added);
-        QTextStream problems(&errors);
-        ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
-    }
-    CopyImportPlugins();
-    WireSubsystems();
-    TPelloxMain& window = CreateMainWindow();
-    ASSERT_FALSE(window.StartupFailed());
-    if (beforeLogon)
-        beforeLogon();
-    ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
-    window.resize(1200, 900);
-    window.show();
-    Activate();
-    m_prompts->Clear();
-    window.Action(QStringLiteral("actRegistration"))->trigger();
-    Settle();
-    ASSERT_NE(List(), nullptr);
+    StartAndOpenTheList(beforeLogon);
 }
 
 void MainRoadTest::Enter(const char* name)
@@ -265,23 +244,30 @@ void MainRoadTest::Activate()
 
 void MainRoadTest::OpenListOnDemoRoot()
 {
+    StartAndOpenTheList({});
+}
+
+void MainRoadTest::StartAndOpenTheList(const std::function<void()>& beforeLogon)
+{
     QString added;
     QString errors;
-    QTextStream report(&added);
-    QTextStream problems(&errors);
-    ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems));
-    problems.flush();
+    {
+        QTextStream report(&added);
+        QTextStream problems(&errors);
+        ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
+    }
     ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
     CopyImportPlugins();
-
     WireSubsystems();
     TPelloxMain& window = CreateMainWindow();
     ASSERT_FALSE(window.StartupFailed());
+    if (beforeLogon)
+        beforeLogon();
     ActivateLoggingOn();
     ASSERT_TRUE(LoggedOn);
     window.resize(1200, 900);
     window.show();
-    Settle();
+    Activate();
     m_prompts->Clear();
     window.Action(QStringLiteral("actRegistration"))->trigger();
     Settle();

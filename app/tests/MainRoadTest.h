@@ -74,5 +74,9 @@ protected:
     void OpenListOnDemoRoot();
 
 private:
+    // The seeded demo data root with the DMS plug-ins beside the program: started,
+    // beforeLogon run, the demo clerk logged on, the main window shown and the list open.
+    void StartAndOpenTheList(const std::function<void()>& beforeLogon);
+
     QString m_entryClass;
 };
