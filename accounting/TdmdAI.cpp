@@ -113,6 +113,7 @@ void TdmdAI::CreateDefinitionTable(db::Database& database)
     QTextStream in(&seed);
     const QStringList names = SplitSeedLine(in.readLine(), QLatin1Char(','));
     const QStringList known = database.ColumnNames(QString::fromLatin1(kDefTable));
+    const db::TableDef layout = DefinitionLayout();
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (line.trimmed().isEmpty())
@@ -125,7 +126,12 @@ void TdmdAI::CreateDefinitionTable(db::Database& database)
             if (!known.contains(name, Qt::CaseInsensitive) || values.at(i).isEmpty())
                 continue;
             columns << Quoted(name);
-            bound << values.at(i);
+            // A boolean is kept as 0 or 1 whatever the seed spells it ("True", "False").
+            const db::ColumnDef* column = layout.FindColumn(name);
+            if (column && column->type == db::FieldType::Boolean)
+                bound << (values.at(i).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+            else
+                bound << values.at(i);
         }
         if (columns.isEmpty())
             continue;

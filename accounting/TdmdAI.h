@@ -50,6 +50,7 @@ public:
     void SetInstallation(const AiInstallation& installation) { m_installation = installation; }
     // The field cipher the passwords are kept under (required before a password is written).
     void SetCipher(const TEncBase* cipher) { m_cipher = cipher; }
+    const TEncBase* Cipher() const { return m_cipher; }
 
     // "QJV", "ZZ" or what else the setting holds.
     QString GetInterfaceKind() const { return m_kind; }
