@@ -1,0 +1,62 @@
+#include "TemplateWindowParts.h"
+
+#include "TemplateInput.h"
+#include "db/DatabaseError.h"
+#include "ui/PromptService.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace accounting::templates {
+
+void MarkRequired(QWidget* control, QLabel* label, bool missing)
+{
+    control->setStyleSheet(missing ? QStringLiteral("background-color: yellow;") : QString());
+    if (label) {
+        QFont font = label->font();
+        font.setBold(missing);
+        label->setFont(font);
+    }
+}
+
+bool TryEntry(const std::function<void()>& entry)
+{
+    QString message;
+    try {
+        entry();
+        return true;
+    } catch (const ETemplateInput& refused) {
+        message = refused.Message();
+    } catch (const EDatabaseError& error) {
+        message = error.Message();
+    }
+    Prompts().Ask({message, mtError, PromptButtons::Ok});
+    return false;
+}
+
+QString KindName(const QString& kind)
+{
+    return kind == QLatin1String("QJV") ? QStringLiteral("Qjv") : QStringLiteral("Zz");
+}
+
+void NoDefaultButtons(QWidget* window)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+QTableWidget* MakeGrid(const QString& name, const QStringList& titles, QWidget* parent)
+{
+    auto* grid = new QTableWidget(0, int(titles.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    return grid;
+}
+
+} // namespace accounting::templates
