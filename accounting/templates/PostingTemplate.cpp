@@ -139,21 +139,18 @@ const QStringList kCashJournalColumns{QStringLiteral("BankCode"), QStringLiteral
 const QStringList kReferenceColumns{QStringLiteral("ReferNoPrefix"), QStringLiteral("ReferNo"),
                                     QStringLiteral("ReferNoSuffix")};
 
-// The additional amount (2 to 5) a column belongs to; 0 for any other column.
+} // namespace
+
 int AdditionalAmountOf(const QString& column)
 {
-    for (const char* stem : {"Sign", "Amount", "QualifierField"}) {
+    for (const char* stem : {"Sign", "Amount", "QualifierField", "QualifierNot", "QualifierValue"}) {
         const QString prefix = QLatin1String(stem);
-        if (column.size() == prefix.size() + 1 && column.startsWith(prefix)) {
-            const int k = column.right(1).toInt();
-            if (k >= 2 && k <= 5)
-                return k;
-        }
+        if (column.size() == prefix.size() + 1 && column.startsWith(prefix) && column.back() >= QLatin1Char('2')
+            && column.back() <= QLatin1Char('5'))
+            return column.back().digitValue();
     }
     return 0;
 }
-
-} // namespace
 
 const SlotSpec* TemplateConfig::Slot(const QString& column) const
 {

@@ -62,6 +62,9 @@ const TemplateConfig& ZzTemplateConfig();
 // The configuration of a DMS kind ("QJV" or else "ZZ").
 const TemplateConfig& TemplateConfigFor(const QString& kind);
 
+// The additional amount (2 to 5) a detail column belongs to; 0 for any other column.
+int AdditionalAmountOf(const QString& column);
+
 inline constexpr char kAmountList[] = "Amount1";
 inline constexpr char kAmountListControl[] = "ckbAmount1";
 

@@ -130,15 +130,11 @@ DefinitionControlState ControlStateOf(const DefinitionElement& shown)
 
 TemplateDefinitions::TemplateDefinitions(TdmdAI& module) : m_module(module) {}
 
-QList<DefinitionElement> TemplateDefinitions::Elements(const QString& orderColumn) const
+QList<DefinitionElement> TemplateDefinitions::Elements() const
 {
-    QString order = QStringLiteral("ElementType, DisplayDescription, SeqNo");
-    const db::TableDef layout = DefinitionLayout();
-    if (const db::ColumnDef* column = layout.FindColumn(orderColumn))
-        order = Quoted(column->name) + QStringLiteral(", SeqNo");
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(QLatin1String(kElementColumns), Quoted(kTable), order));
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY ElementType, DisplayDescription, SeqNo")
+                                            .arg(QLatin1String(kElementColumns), Quoted(kTable)));
     database->Run(read, {}, kTable);
     QList<DefinitionElement> elements;
     while (read.next())

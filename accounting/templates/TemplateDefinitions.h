@@ -77,8 +77,8 @@ public:
     explicit TemplateDefinitions(TdmdAI& module);
 
     // All elements, in the order of DisplayDescriptionIndex (template use, then display
-    // description), or of one column when orderColumn names one.
-    QList<DefinitionElement> Elements(const QString& orderColumn = QString()) const;
+    // description).
+    QList<DefinitionElement> Elements() const;
     std::optional<DefinitionElement> Find(int seqNo) const;
 
     // Highest SeqNo plus one (1 for an empty table).

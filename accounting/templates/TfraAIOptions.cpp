@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -26,7 +27,6 @@ namespace {
 
 const QString kProductMask = QStringLiteral("***************");
 constexpr int kTimeOutLength = 4;
-
 
 } // namespace
 
@@ -135,6 +135,7 @@ void TfraAIOptions::ShowValues()
 
 void TfraAIOptions::StoreEdit(const SettingField& field, QLineEdit* edit)
 {
+    const QScopedValueRollback busy(m_busy, true);
     if (m_loading || !edit->isEnabled())
         return;
     const QString text = edit->text();
@@ -147,6 +148,7 @@ void TfraAIOptions::StoreEdit(const SettingField& field, QLineEdit* edit)
 
 void TfraAIOptions::StoreChoice(const SettingField& field, QComboBox* combo)
 {
+    const QScopedValueRollback busy(m_busy, true);
     if (m_loading)
         return;
     const int index = combo->currentIndex();
@@ -162,6 +164,7 @@ void TfraAIOptions::ToggleProductFields()
 
 bool TfraAIOptions::SaveSettings()
 {
+    const QScopedValueRollback busy(m_busy, true);
     for (const SettingField& field : m_settings.Config().fields)
         if (QLineEdit* edit = m_edits.value(field.column))
             StoreEdit(field, edit);
@@ -178,12 +181,13 @@ bool TfraAIOptions::SaveSettings()
 
 void TfraAIOptions::FocusChanged(QWidget* old, QWidget* now)
 {
-    if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
+    if (!m_busy && old && isAncestorOf(old) && !(now && isAncestorOf(now)))
         SaveSettings();
 }
 
 void TfraAIOptions::UpdateClick()
 {
+    const QScopedValueRollback busy(m_busy, true);
     TdmdAI& module = m_settings.Module();
     if (rbDefinitions->isChecked()) {
         ShowPostingTemplateDefinitions(module, this);
@@ -198,6 +202,7 @@ void TfraAIOptions::UpdateClick()
 
 void TfraAIOptions::SendClick()
 {
+    const QScopedValueRollback busy(m_busy, true);
     for (const SettingField& field : m_settings.Config().fields)
         if (QLineEdit* edit = m_edits.value(field.column))
             StoreEdit(field, edit);
@@ -211,6 +216,7 @@ void TfraAIOptions::SendClick()
 
 void TfraAIOptions::RecoverClick()
 {
+    const QScopedValueRollback busy(m_busy, true);
     for (const SettingField& field : m_settings.Config().fields)
         if (QLineEdit* edit = m_edits.value(field.column))
             StoreEdit(field, edit);

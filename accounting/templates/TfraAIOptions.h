@@ -61,6 +61,9 @@ private:
 
     AISettings m_settings;
     bool m_loading = false;
+    // Set while the frame itself stores, saves or shows a window or box, when the focus
+    // moving away is no leaving of the frame.
+    bool m_busy = false;
     bool m_productShown = false;
     QMap<QString, QLineEdit*> m_edits;
     QMap<QString, QComboBox*> m_choices;

@@ -17,22 +17,6 @@
 
 namespace accounting::templates {
 
-namespace {
-
-// The additional amount (2 to 5) a detail column belongs to; 0 for the other columns.
-int AdditionalAmount(const QString& column)
-{
-    for (const char* stem : {"Sign", "Amount", "QualifierField", "QualifierNot", "QualifierValue"}) {
-        const QString prefix = QLatin1String(stem);
-        if (column.size() == prefix.size() + 1 && column.startsWith(prefix) && column.back() >= QLatin1Char('2')
-            && column.back() <= QLatin1Char('5'))
-            return column.back().digitValue();
-    }
-    return 0;
-}
-
-
-} // namespace
 
 TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, const TemplateConfig& config, QWidget* parent)
     : QDialog(parent), m_template(module, config)
@@ -55,7 +39,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, const TemplateConfig& config, Q
 
     for (const SlotSpec& slot : config.slotSpecs) {
         QWidget* owner = slot.table == SlotTable::Header ? header
-                         : AdditionalAmount(slot.column) ? additional
+                         : AdditionalAmountOf(slot.column) ? additional
                                                          : detail;
         auto* combo = new TMapComboBox(owner);
         combo->setObjectName(slot.Control());
@@ -71,7 +55,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, const TemplateConfig& config, Q
         }
         if (slot.table == SlotTable::Header) {
             headerForm->addRow(label, combo);
-        } else if (const int k = AdditionalAmount(slot.column)) {
+        } else if (const int k = AdditionalAmountOf(slot.column)) {
             const int column = int(additionalGrid->count() / 2 % 5);
             additionalGrid->addWidget(label, (k - 2) * 2, column);
             additionalGrid->addWidget(combo, (k - 2) * 2 + 1, column);

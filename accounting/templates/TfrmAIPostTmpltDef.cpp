@@ -24,16 +24,6 @@ const QStringList kGridTitles{QStringLiteral("Template Use"), QStringLiteral("Di
                               QStringLiteral("Start Pos"),    QStringLiteral("End Pos"),
                               QStringLiteral("Data Format"),  QStringLiteral("Output Value"),
                               QStringLiteral("Characteristics")};
-// The column each grid title orders by; the first keeps the index order.
-const QStringList kGridOrder{QString(),
-                             QStringLiteral("DisplayDescription"),
-                             QStringLiteral("RecSourceID"),
-                             QStringLiteral("RecFieldNo"),
-                             QStringLiteral("StartPos"),
-                             QStringLiteral("EndPos"),
-                             QStringLiteral("DataConversion"),
-                             QStringLiteral("ConstantText"),
-                             QStringLiteral("Characteristics")};
 
 void SelectText(QComboBox* combo, const QString& text)
 {
@@ -110,10 +100,9 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(dbgPostTmpltDefLines, &QTableWidget::itemSelectionChanged, this, &TfrmAIPostTmpltDef::GridRowChanged);
-    connect(dbgPostTmpltDefLines->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        m_orderColumn = kGridOrder.value(section);
-        FillGrid(m_current.seqNo);
-    });
+    // A click on a column title shows the elements in the index order again.
+    connect(dbgPostTmpltDefLines->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this] { FillGrid(m_current.seqNo); });
     connect(cbDefTmpltUse, &QComboBox::activated, this, &TfrmAIPostTmpltDef::TemplateUseExit);
     const auto storeText = [this](QLineEdit* edit, const QString& stored,
                                   const std::function<int(int, const QString&)>& store) {
@@ -174,7 +163,6 @@ void TfrmAIPostTmpltDef::showEvent(QShowEvent* event)
 void TfrmAIPostTmpltDef::FormShow()
 {
     TryEntry([this] { m_module.OpenTables(); });
-    m_orderColumn.clear();
     FillGrid(0);
     dbgPostTmpltDefLines->setFocus();
 }
@@ -183,7 +171,7 @@ void TfrmAIPostTmpltDef::FillGrid(int selectSeqNo)
 {
     m_loading = true;
     QList<DefinitionElement> elements;
-    TryEntry([&] { elements = m_definitions.Elements(m_orderColumn); });
+    TryEntry([&] { elements = m_definitions.Elements(); });
     dbgPostTmpltDefLines->setRowCount(int(elements.size()));
     int selected = elements.isEmpty() ? -1 : 0;
     for (int row = 0; row < elements.size(); ++row) {

@@ -53,7 +53,6 @@ private:
     TemplateDefinitions m_definitions;
     DefinitionElement m_current;
     QString m_missing;
-    QString m_orderColumn;
     bool m_loading = false;
 
     QTableWidget* dbgPostTmpltDefLines = nullptr;

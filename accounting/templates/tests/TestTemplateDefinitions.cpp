@@ -229,6 +229,4 @@ TEST_F(TemplateTest, ElementsComeInUseAndDescriptionOrder)
     EXPECT_EQ(elements.first().elementType, QStringLiteral("AccountNo"));
     EXPECT_EQ(elements.at(2).displayDescription, QStringLiteral("Cash Price")); // Amount: Cash Price, Doc Fee, ...
     EXPECT_EQ(elements.at(3).displayDescription, QStringLiteral("Doc Fee"));
-    EXPECT_EQ(TemplateDefinitions(*m_module).Elements(QStringLiteral("SeqNo")).first().seqNo, 1);
-    EXPECT_EQ(TemplateDefinitions(*m_module).Elements(QStringLiteral("x; DROP TABLE y")).size(), 19);
 }

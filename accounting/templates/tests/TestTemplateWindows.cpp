@@ -10,6 +10,7 @@
 #include "TfrmAIPostTmpltDef.h"
 #include "components/TMapComboBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace accounting;
 using namespace accounting::templates;
@@ -339,8 +341,15 @@ TEST_F(TemplateTest, QjvSettingsFrameStoresEntriesAndSendsAndRecoversTheTemplate
 TEST_F(TemplateTest, ZzSettingsFrameLeavingCashJournalEmptiesTheHeaderCashSlots)
 {
     UseKind(kKindZz);
-    TfraZzAIOptions frame(*m_module);
-    frame.show();
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* frame_ = new TfraZzAIOptions(*m_module, &page);
+    auto* outside = new QLineEdit(&page);
+    layout->addWidget(frame_);
+    layout->addWidget(outside);
+    TfraZzAIOptions& frame = *frame_;
+    page.show();
+    QApplication::setActiveWindow(&page);
     frame.LoadSettings();
     EXPECT_EQ(Child<QComboBox>(frame, QStringLiteral("cbTransCode"))->currentText(), QStringLiteral("GEJ"));
     EXPECT_FALSE(Child<QWidget>(frame, QStringLiteral("dbedOrigSysID"))->isEnabled());
@@ -352,8 +361,13 @@ TEST_F(TemplateTest, ZzSettingsFrameLeavingCashJournalEmptiesTheHeaderCashSlots)
     tmpl.StampChanged();
     const int version = tmpl.HeaderValue(QStringLiteral("Version")).toInt();
 
+    // Leaving the frame saves it: moving away from "CDJ" empties the cash slots.
     ChooseText(frame, QStringLiteral("cbTransCode"), QStringLiteral("GEJ"));
-    frame.SaveSettings();
+    int saved = 0;
+    QObject::connect(&frame, &TfraAIOptions::InterfaceEnabledChanged, [&] { ++saved; });
+    Child<QComboBox>(frame, QStringLiteral("cbTransCode"))->setFocus();
+    outside->setFocus();
+    EXPECT_EQ(saved, 1);
     EXPECT_EQ(tmpl.HeaderValue(QStringLiteral("BankCode")), QString());
     EXPECT_NE(tmpl.HeaderValue(QStringLiteral("Version")).toInt(), version);
 }
