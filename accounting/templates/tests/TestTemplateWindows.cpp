@@ -2,6 +2,7 @@
 
 #include "AccountingLayouts.h"
 #include "ComboPick.h"
+#include "DataRootTest.h"
 #include "ModalDriver.h"
 #include "QStringPrinter.h"
 #include "TemplateTest.h"
@@ -9,6 +10,9 @@
 #include "TfrmAIPostTmplt.h"
 #include "TfrmAIPostTmpltDef.h"
 #include "components/TMapComboBox.h"
+#include "logon/AccessCodes.h"
+#include "logon/TLogonDlg.h"
+#include "session/AppContext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -370,4 +374,68 @@ TEST_F(TemplateTest, ZzSettingsFrameLeavingCashJournalEmptiesTheHeaderCashSlots)
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(tmpl.HeaderValue(QStringLiteral("BankCode")), QString());
     EXPECT_NE(tmpl.HeaderValue(QStringLiteral("Version")).toInt(), version);
+}
+
+namespace {
+
+// The settings of an installation, for the access code of the day.
+class DailyPasswordTest : public DataRootTest {
+protected:
+    void SetUp() override
+    {
+        DataRootTest::SetUp();
+        Clock::SetFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        Context().CreateEnvironment(ProgramFolder());
+        Context().CreateSettings();
+        m_module = std::make_unique<TdmdAI>(m_dir->filePath(QStringLiteral("DATA")),
+                                            m_dir->filePath(QStringLiteral("TBLS")), ProgramFolder());
+        m_module->SetCompany({3, QStringLiteral("KC001"), QStringLiteral("MA"), QStringLiteral("Main Road Motors")},
+                             QStringLiteral("QJV"));
+    }
+    void TearDown() override
+    {
+        m_module.reset();
+        DataRootTest::TearDown();
+        Clock::Reset();
+    }
+
+    static void EnterCode(QDialog& form, const QString& code)
+    {
+        auto* edit = form.findChild<QLineEdit*>(QStringLiteral("edtPassword"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, code);
+        Click(form, QStringLiteral("btnOK"));
+    }
+
+    std::unique_ptr<TdmdAI> m_module;
+};
+
+} // namespace
+
+TEST_F(DailyPasswordTest, ThePostingTemplateOpensOnlyWithTheCodeOfTheDay)
+{
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), accesscodes::InstallationSecret());
+    TfraQjvAIOptions frame(*m_module);
+    frame.show();
+    frame.LoadSettings();
+    QTest::mouseClick(Child<QRadioButton>(frame, QStringLiteral("rbPostTmplt")), Qt::LeftButton);
+
+    // A wrong code, then Cancel: the editor stays closed (a showing of it would fail here).
+    ModalDriver password(QStringLiteral("LogonDlgForm"));
+    ModalDriver editor(QStringLiteral("frmQjvAIPostTmplt"));
+    password.Then([&](QDialog& form) {
+        EnterCode(form, QString::number((code + 1) % 10000));
+        EXPECT_TRUE(form.isVisible());
+        Click(form, QStringLiteral("btnCancel"));
+    });
+    Click(frame, QStringLiteral("btnQjvDefinePostingTemplate"));
+    EXPECT_EQ(m_prompts->LastText(), TLogonDlg::kInvalidPassword);
+    EXPECT_EQ(editor.Showings(), 0);
+
+    password.Then([&](QDialog& form) { EnterCode(form, QString::number(code)); });
+    editor.Then([](QDialog& dialog) { Click(dialog, QStringLiteral("btnOK")); });
+    Click(frame, QStringLiteral("btnQjvDefinePostingTemplate"));
+    EXPECT_EQ(editor.Showings(), 1);
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Required fields have not been entered, continue entering?"));
 }
