@@ -87,8 +87,8 @@ bool TAccountingServices::IsInterfaceEnabled()
 {
     if (!dmdAI)
         return false;
-    SelectWorkCompany(*dmdAI, WorkCompanyId());
     try {
+        SelectWorkCompany(*dmdAI, WorkCompanyId());
         return dmdAI->IsInterfaceEnabled();
     } catch (const std::exception&) {
         return false;

@@ -85,6 +85,11 @@ void TdlgAIAcctgTrans::Execute()
         m_report.errorLog << error.Message();
         if (!Silent)
             m_report.errorBoxes << error.Message();
+    } catch (const std::exception& error) {
+        // A job that fails otherwise (the field cipher, the files) ends with its reason.
+        m_report.errorLog << QString::fromUtf8(error.what());
+        if (!Silent)
+            m_report.errorBoxes << QString::fromUtf8(error.what());
     }
     ShowOutcome(firstBox);
 }
