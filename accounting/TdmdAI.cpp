@@ -7,6 +7,8 @@
 #include "session/Clock.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSqlRecord>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -158,11 +160,12 @@ void TdmdAI::FillSettingsDefaults(db::Database& database, const QString& table)
     if (!empty)
         return;
     if (table == QLatin1String(kQjvTable)) {
+        // Without the field cipher the row gets no password rather than one in clear.
+        const QVariant password = m_cipher ? m_cipher->Encrypt(m_installation.productServerPassword) : QVariant();
         database.Execute(QStringLiteral("INSERT INTO \"QjvAcctgIntrfc\" (CMF, Enabled, TimeOut, ProductName, "
                                         "ProductServerName, ProductServerPassword, PortNumber, PostingOption, "
                                         "PostingTrigger) VALUES (?, 0, 30, 'KELB', ?, ?, '10224', 'S', 'O')"),
-                         {m_company.kelbCode, m_installation.productServerName,
-                          m_installation.productServerPassword});
+                         {m_company.kelbCode, m_installation.productServerName, password});
     } else {
         database.Execute(QStringLiteral("INSERT INTO \"ZzAcctgIntrfc\" (CMF, Enabled, TimeOut, OrigSysID, ClientID, "
                                         "VCFlag, TransOptType, ScriptName, TransCode, PostingTrigger) VALUES "
@@ -318,7 +321,8 @@ void TdmdAI::SetSettingsValue(const QString& column, const QVariant& value)
 
 bool TdmdAI::IsPasswordColumn(const QString& column)
 {
-    return column.compare(QLatin1String("LoginPassword"), Qt::CaseInsensitive) == 0;
+    return column.compare(QLatin1String("LoginPassword"), Qt::CaseInsensitive) == 0
+           || column.compare(QLatin1String("ProductServerPassword"), Qt::CaseInsensitive) == 0;
 }
 
 bool TdmdAI::IsInterfaceEnabled() const
@@ -429,6 +433,167 @@ QStringList TdmdAI::ExtractElementTexts(const QString& text, const QString& open
         from = end < 0 ? text.size() : end + closeTag.size();
     }
     return texts;
+}
+
+namespace {
+
+bool IsBlank(const QVariantMap& row, const QString& column)
+{
+    return row.value(column).toString().trimmed().isEmpty();
+}
+
+// Every value of every row of a table, as text.
+std::vector<QStringList> TableTexts(db::Database& database, const QString& table)
+{
+    QSqlQuery& read = database.Prepare(QStringLiteral("SELECT * FROM %1").arg(Quoted(table)));
+    database.Run(read, {}, table);
+    std::vector<QStringList> rows;
+    while (read.next()) {
+        QStringList row;
+        for (int i = 0; i < read.record().count(); ++i)
+            row << read.value(i).toString();
+        rows.push_back(row);
+    }
+    read.finish();
+    return rows;
+}
+
+} // namespace
+
+bool TdmdAI::IsDefinitionUsed(int seqNo) const
+{
+    const QString number = QString::number(seqNo);
+    auto database = Database();
+    if (database->TableExists(QString::fromLatin1(kHdrTable)))
+        for (const QStringList& row : TableTexts(*database, QString::fromLatin1(kHdrTable)))
+            if (row.contains(number))
+                return true;
+    if (database->TableExists(QString::fromLatin1(kDtlTable)))
+        for (const QStringList& row : TableTexts(*database, QString::fromLatin1(kDtlTable)))
+            for (const QString& value : row)
+                if (value.contains(QLatin1Char('|')) ? ListContains(value, number) : value == number)
+                    return true;
+    return false;
+}
+
+int TdmdAI::NextDefinitionSeqNo() const
+{
+    auto database = Database();
+    if (!database->TableExists(QString::fromLatin1(kDefTable)))
+        return 1;
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(SeqNo) FROM \"AIPostTmpltDef\""));
+    database->Run(read, {}, QString::fromLatin1(kDefTable));
+    bool ok = false;
+    const int highest = read.next() ? read.value(0).toString().toInt(&ok) : 0;
+    read.finish();
+    return (ok ? highest : 0) + 1;
+}
+
+QString TdmdAI::DefinitionDescription(const QString& seqNo) const
+{
+    bool ok = false;
+    const int number = seqNo.trimmed().toInt(&ok);
+    if (!ok || !TableExists(QString::fromLatin1(kDefTable)))
+        return QString();
+    auto database = Database();
+    QSqlQuery& read = database->Prepare(
+        QStringLiteral("SELECT DisplayDescription FROM \"AIPostTmpltDef\" WHERE SeqNo = ?"));
+    database->Run(read, {number}, QString::fromLatin1(kDefTable));
+    const QString description = read.next() ? read.value(0).toString() : QString();
+    read.finish();
+    return description;
+}
+
+QString TdmdAI::DefinitionListDescription(const QString& list) const
+{
+    QStringList descriptions;
+    for (const QString& field : list.split(QLatin1Char('|'))) {
+        if (field.isEmpty())
+            break;
+        const QString description = DefinitionDescription(field);
+        if (!description.isEmpty())
+            descriptions << description;
+    }
+    return descriptions.join(QStringLiteral(", "));
+}
+
+QString TdmdAI::ElementTypeCaption(const QString& elementType)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("AccountNo"), QStringLiteral("Account Number")},
+        {QStringLiteral("Accrual"), QStringLiteral("Accrual")},
+        {QStringLiteral("Amount"), QStringLiteral("Amount")},
+        {QStringLiteral("CompanyNo"), QStringLiteral("Company Number")},
+        {QStringLiteral("ControlNo"), QStringLiteral("Control Number")},
+        {QStringLiteral("Date"), QStringLiteral("Date")},
+        {QStringLiteral("DocType"), QStringLiteral("Document Type")},
+        {QStringLiteral("JournalNo"), QStringLiteral("Journal Number")},
+        {QStringLiteral("Misc"), QStringLiteral("Miscellaneous")},
+        {QStringLiteral("M13Flag"), QStringLiteral("Month-13")},
+        {QStringLiteral("Qualifier"), QStringLiteral("Qualifier")},
+        {QStringLiteral("QualifierValue"), QStringLiteral("Qualifier Value")},
+        {QStringLiteral("ReferPrefix"), QStringLiteral("Reference Prefix")},
+        {QStringLiteral("Refer"), QStringLiteral("Reference")},
+        {QStringLiteral("ReferSuffix"), QStringLiteral("Reference Suffix")},
+        {QStringLiteral("Sign"), QStringLiteral("Sign")},
+        {QStringLiteral("StatCnt"), QStringLiteral("Stat Count")}};
+    return captions.value(elementType);
+}
+
+QVariantMap TdmdAI::DetailDisplayColumns(const QVariantMap& detailRow) const
+{
+    QVariantMap display;
+    for (const char* column : {"TargetCo", "AccountNo", "Accrual", "Sign1", "ControlNo", "PostDesc"})
+        display.insert(QString::fromLatin1(column) + QStringLiteral("Calc"),
+                       DefinitionDescription(detailRow.value(QString::fromLatin1(column)).toString()));
+    display.insert(QStringLiteral("Amount1Calc"), DefinitionListDescription(detailRow.value(QStringLiteral("Amount1")).toString()));
+    QString second;
+    if (m_kind == QLatin1String(kKindQjv))
+        second = DefinitionDescription(detailRow.value(QStringLiteral("ControlNo2")).toString());
+    else if (m_kind == QLatin1String(kKindZz))
+        second = DefinitionDescription(detailRow.value(QStringLiteral("AllocID")).toString());
+    display.insert(QStringLiteral("ControlNo2Calc"), second);
+    return display;
+}
+
+QString TdmdAI::DefinitionOfElementType(const QString& elementType) const
+{
+    if (!TableExists(QString::fromLatin1(kDefTable)))
+        return QString();
+    auto database = Database();
+    QSqlQuery& read = database->Prepare(
+        QStringLiteral("SELECT SeqNo FROM \"AIPostTmpltDef\" WHERE ElementType = ? ORDER BY SeqNo LIMIT 1"));
+    database->Run(read, {elementType}, QString::fromLatin1(kDefTable));
+    const QString seqNo = read.next() ? read.value(0).toString() : QString();
+    read.finish();
+    return seqNo;
+}
+
+void TdmdAI::PrepareDefinitionRow(QVariantMap& row) const
+{
+    if (IsBlank(row, QStringLiteral("SeqNo")))
+        row.insert(QStringLiteral("SeqNo"), NextDefinitionSeqNo());
+    row.insert(QStringLiteral("CMF"), m_company.kelbCode);
+}
+
+void TdmdAI::PrepareHeaderRow(QVariantMap& row) const
+{
+    row.insert(QStringLiteral("CMF"), m_company.kelbCode);
+    if (IsBlank(row, QStringLiteral("M13Flag"))) {
+        const QString seqNo = DefinitionOfElementType(QStringLiteral("M13Flag"));
+        if (!seqNo.isEmpty())
+            row.insert(QStringLiteral("M13Flag"), seqNo.toInt());
+    }
+}
+
+void TdmdAI::PrepareDetailRow(QVariantMap& row) const
+{
+    row.insert(QStringLiteral("CMF"), m_company.kelbCode);
+    if (IsBlank(row, QStringLiteral("Accrual"))) {
+        const QString seqNo = DefinitionOfElementType(QStringLiteral("Accrual"));
+        if (!seqNo.isEmpty())
+            row.insert(QStringLiteral("Accrual"), seqNo.toInt());
+    }
 }
 
 } // namespace accounting

@@ -4,7 +4,8 @@
 // whether its interface is enabled and when it posts, the version stamps of its settings
 // and templates, and the purge of old posting status rows. No widgets.
 //
-// The interface passwords (LoginPassword of both settings tables) are kept enciphered
+// The interface passwords (LoginPassword of both settings tables, the QJV product-server
+// password) are kept enciphered
 // with the installation's field cipher; SettingsValue deciphers them for the one request
 // that needs them.
 
@@ -29,10 +30,11 @@ struct AiCompany {
     QString name1;
 };
 
-// The shipped defaults of the QJV vendor's product server (installation data).
+// The QJV vendor's product server a new QJV settings row takes over (installation
+// settings, see AccountingSettings.h).
 struct AiInstallation {
-    QString productServerName = QStringLiteral("QJVPS");
-    QString productServerPassword = QStringLiteral("3F9A0C7B1E");
+    QString productServerName;
+    QString productServerPassword;
 };
 
 inline constexpr char kKindQjv[] = "QJV";
@@ -105,6 +107,28 @@ public:
     // The next Version after `current` made today.
     static int NextVersion(const QVariant& current, const QDate& today);
 
+    // --- the posting template elements ---------------------------------------------
+    // True when a header or detail column refers to the definition number (a "|" list
+    // in a detail column counts when it holds the number).
+    bool IsDefinitionUsed(int seqNo) const;
+    // The highest definition SeqNo plus one (1 for an empty table).
+    int NextDefinitionSeqNo() const;
+    // DisplayDescription of the definition with that SeqNo; empty when none.
+    QString DefinitionDescription(const QString& seqNo) const;
+    // The descriptions of a "|" list of definition numbers joined by ", "; the list ends
+    // at its first empty field, a number without a definition is left out.
+    QString DefinitionListDescription(const QString& list) const;
+    // The caption of an element type ("AccountNo" "Account Number"); empty for others.
+    static QString ElementTypeCaption(const QString& elementType);
+    // The display columns of a detail row (TargetCoCalc, AccountNoCalc, ...), computed
+    // from the row's definition numbers and the company's kind.
+    QVariantMap DetailDisplayColumns(const QVariantMap& detailRow) const;
+    // What a template row gets before it is stored: the company's code, and an empty
+    // SeqNo (definitions), M13Flag (header) or Accrual (detail) its default.
+    void PrepareDefinitionRow(QVariantMap& row) const;
+    void PrepareHeaderRow(QVariantMap& row) const;
+    void PrepareDetailRow(QVariantMap& row) const;
+
 private:
     void CreateDefinitionTable(db::Database& database);
     void TrimColumns(const QString& table, const QStringList& columns);
@@ -112,6 +136,8 @@ private:
     QString FirstRowCondition(const QString& table) const;
     // The column of the table's first row; nothing when the table is empty.
     std::optional<QVariant> FirstRowValue(const QString& table, const QString& column) const;
+    // The SeqNo of the definition of an element type, as text; empty when none.
+    QString DefinitionOfElementType(const QString& elementType) const;
 
     QString m_dataFolder;
     QString m_tblsFolder;

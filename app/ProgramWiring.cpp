@@ -38,6 +38,9 @@
 #ifdef ZARN_HAVE_INQUIRY
 #include "InquiryWiring.h"
 #endif
+#ifdef ZARN_HAVE_ACCOUNTING
+#include "AccountingWindowsWiring.h"
+#endif
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
@@ -162,6 +165,10 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
 #endif
+#ifdef ZARN_HAVE_ACCOUNTING
+    RegisterAccountingForms(RegisterForm);
+    WireAccounting();
+#endif
 }
 
 void WireSubsystemModules()
@@ -177,6 +184,9 @@ void WireSubsystemModules()
 #endif
 #ifdef ZARN_HAVE_INQUIRY
     WireInquiryModules();
+#endif
+#ifdef ZARN_HAVE_ACCOUNTING
+    WireAccountingModules();
 #endif
 }
 

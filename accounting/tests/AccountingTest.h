@@ -32,6 +32,7 @@ protected:
                                                         m_dir.filePath(QStringLiteral("TBLS")),
                                                         m_dir.filePath(QStringLiteral("PROGRAM")));
         m_module->SetCipher(&m_cipher);
+        m_module->SetInstallation({QStringLiteral("QJVPS"), QStringLiteral("0A1B2C3D4E")});
         m_module->SetCompany({3, QStringLiteral("KC001"), QStringLiteral("MA"), QStringLiteral("Main Road Motors")},
                              QStringLiteral("QJV"));
     }

@@ -1,3 +1,4 @@
+#include "AccountingFixtures.h"
 #include "AccountingLayouts.h"
 #include "AccountingPosting.h"
 #include "AccountingTest.h"
@@ -31,23 +32,9 @@ protected:
         m_port = m_dms.Start();
         ASSERT_NE(m_port, 0);
         // The host knows the registrations the company completed that day.
-        wirrel::Simulator().Accounting().SetPostingSource([](const QString& company, const QString& ymd) {
-            QList<wirrel::PostingEntry> entries;
-            if (company == QLatin1String("KC001") && ymd == QLatin1String("20261216"))
-                entries << wirrel::PostingEntry{QStringLiteral("00000041"), 6000, QStringLiteral("4010")}
-                        << wirrel::PostingEntry{QStringLiteral("00000042"), 2550, QStringLiteral("4010")};
-            return entries;
-        });
+        InstallCompletedRegistrations();
         m_module->OpenTables();
-        for (const auto& [column, value] : std::initializer_list<std::pair<QString, QString>>{
-                 {QStringLiteral("UserID"), QStringLiteral("ACCT")},
-                 {QStringLiteral("LoginPassword"), QStringLiteral("S3CRET")},
-                 {QStringLiteral("HostDmsIpAddress"), QStringLiteral("127.0.0.1")},
-                 {QStringLiteral("GroupName"), QStringLiteral("GL")},
-                 {QStringLiteral("PortNumber"), QString::number(m_port)},
-                 {QStringLiteral("PostingOption"), QStringLiteral("P")}})
-            m_module->SetSettingsValue(column, value);
-        m_module->UpdateEnabledFlags();
+        EnableQjvSettings(*m_module, m_port);
     }
 
     StatusRow Status(const QString& ymd = QStringLiteral("20261216"))

@@ -39,7 +39,10 @@ TEST_F(AccountingTest, NewCompanyFolderGetsSixTablesWithDefaultsAndSeededDefinit
 
     EXPECT_EQ(m_module->SettingsValue(QStringLiteral("PortNumber")), QStringLiteral("10224"));
     EXPECT_EQ(m_module->SettingsValue(QStringLiteral("PostingOption")), QStringLiteral("S"));
-    EXPECT_EQ(m_module->SettingsValue(QStringLiteral("ProductServerPassword")).size(), 10);
+    EXPECT_EQ(m_module->SettingsValue(QStringLiteral("ProductServerName")), QStringLiteral("QJVPS"));
+    EXPECT_EQ(m_module->SettingsValue(QStringLiteral("ProductServerPassword")), QStringLiteral("0A1B2C3D4E"));
+    EXPECT_TRUE(m_cipher.IsCipherText(
+        Scalar(*database, QStringLiteral("SELECT ProductServerPassword FROM \"QjvAcctgIntrfc\"")).toString()));
     EXPECT_EQ(m_module->SettingsValue(QStringLiteral("Version")), QStringLiteral("202612171"));
     EXPECT_EQ(m_module->SettingsValue(QStringLiteral("FileVersion")), QStringLiteral("MA01"));
     EXPECT_FALSE(m_module->IsInterfaceEnabled());
@@ -121,4 +124,80 @@ TEST_F(AccountingTest, TextRoutines)
     EXPECT_EQ(TdmdAI::ExtractElementTexts(QStringLiteral("<ErrMsg>one</ErrMsg><ErrMsg>two"), QStringLiteral("<ErrMsg>"),
                                           QStringLiteral("</ErrMsg>")),
               QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+namespace {
+
+void Insert(db::Database& database, const QString& table, const QVariantMap& row)
+{
+    QStringList names;
+    QVariantList values;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        names << it.key();
+        values << it.value();
+    }
+    database.Execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                         .arg(table, names.join(QLatin1Char(',')),
+                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                     values);
+}
+
+} // namespace
+
+TEST_F(AccountingTest, TemplateElementsAreNumberedDescribedAndFoundWhereUsed)
+{
+    m_module->OpenTables();
+    auto database = m_module->Database();
+    EXPECT_EQ(m_module->NextDefinitionSeqNo(), 4);
+
+    // A new definition gets the next number and the company; an M13Flag and an Accrual
+    // definition become the defaults of the template rows.
+    for (const char* type : {"M13Flag", "Accrual"}) {
+        QVariantMap definition{{QStringLiteral("ElementType"), QString::fromLatin1(type)},
+                               {QStringLiteral("DisplayDescription"), QString::fromLatin1(type)}};
+        m_module->PrepareDefinitionRow(definition);
+        EXPECT_EQ(definition.value(QStringLiteral("CMF")).toString(), QStringLiteral("KC001"));
+        Insert(*database, QString::fromLatin1(kDefTable), definition);
+    }
+    EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT SeqNo FROM \"AIPostTmpltDef\" WHERE ElementType = 'Accrual'")).toInt(), 5);
+    QVariantMap header{{QStringLiteral("SourceCo"), 1}};
+    m_module->PrepareHeaderRow(header);
+    EXPECT_EQ(header.value(QStringLiteral("M13Flag")).toInt(), 4);
+    QVariantMap detail{{QStringLiteral("Accrual"), 2}};
+    m_module->PrepareDetailRow(detail);
+    EXPECT_EQ(detail.value(QStringLiteral("Accrual")).toInt(), 2) << "a chosen element stays";
+    detail.remove(QStringLiteral("Accrual"));
+    m_module->PrepareDetailRow(detail);
+    EXPECT_EQ(detail.value(QStringLiteral("Accrual")).toInt(), 5);
+
+    const struct {
+        const char* list;
+        const char* description;
+    } lists[] = {{"3|2|", "Amount, Account Number"}, {"3|9|2", "Amount, Account Number"}, {"3||2", "Amount"}, {"", ""}};
+    for (const auto& c : lists)
+        EXPECT_EQ(m_module->DefinitionListDescription(QString::fromLatin1(c.list)), QString::fromLatin1(c.description))
+            << c.list;
+    EXPECT_EQ(m_module->DefinitionDescription(QStringLiteral("9")), QString());
+    EXPECT_EQ(TdmdAI::ElementTypeCaption(QStringLiteral("M13Flag")), QStringLiteral("Month-13"));
+    EXPECT_EQ(TdmdAI::ElementTypeCaption(QStringLiteral("Other")), QString());
+
+    // The second control column shows ControlNo2 for QJV and AllocID for ZZ.
+    const QVariantMap row{{QStringLiteral("AccountNo"), 2}, {QStringLiteral("Amount1"), QStringLiteral("3|")},
+                          {QStringLiteral("ControlNo2"), 1}, {QStringLiteral("AllocID"), 2}};
+    QVariantMap shown = m_module->DetailDisplayColumns(row);
+    EXPECT_EQ(shown.value(QStringLiteral("AccountNoCalc")).toString(), QStringLiteral("Account Number"));
+    EXPECT_EQ(shown.value(QStringLiteral("Amount1Calc")).toString(), QStringLiteral("Amount"));
+    EXPECT_EQ(shown.value(QStringLiteral("ControlNo2Calc")).toString(), QStringLiteral("Company Number"));
+    EXPECT_EQ(shown.value(QStringLiteral("TargetCoCalc")).toString(), QString());
+    m_module->SetCompany(m_module->Company(), QStringLiteral("ZZ"));
+    shown = m_module->DetailDisplayColumns(row);
+    EXPECT_EQ(shown.value(QStringLiteral("ControlNo2Calc")).toString(), QStringLiteral("Account Number"));
+
+    // Used: a header's last column, a detail list, a detail column; not: a part of a number.
+    EXPECT_FALSE(m_module->IsDefinitionUsed(3));
+    database->Execute(QStringLiteral("UPDATE \"AIPostTmpltHdr\" SET M13Flag = 4"));
+    database->Execute(QStringLiteral("INSERT INTO \"AIPostTmpltDtl\" (AccountNo, Amount1) VALUES (12, '2|3|')"));
+    for (int used : {4, 2, 3, 12})
+        EXPECT_TRUE(m_module->IsDefinitionUsed(used)) << used;
+    EXPECT_FALSE(m_module->IsDefinitionUsed(1));
 }

@@ -2,6 +2,8 @@
 // after the overnight launch time, the message panel, Rebuild All, Purge, the help
 // addresses and the page-scoped shortcuts.
 
+#include "AccountingModule.h"
+#include "AccountingWindowsWiring.h"
 #include "GuiTestBase.h"
 #include "PrintingWiring.h"
 #include "TCompanySelector.h"
@@ -39,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -222,6 +225,30 @@ TEST_F(MenusTest, TheAccountingButtonShowsForACompanyWhoseInterfaceIsEnabled)
     accounting.enabled = true;
     Window().mnuCloseClick();
     EXPECT_FALSE(Visible("actAccounting")) << "no company is chosen";
+}
+
+TEST_F(MenusTest, TheAccountingButtonOpensTheListOfACompanyWhoseInterfaceIsEnabled)
+{
+    accounting::InstallAccountingServicesOfModule();
+    RegisterAccountingForms(&TFormRegistry::Register);
+    StartLoggedOn();
+    ASSERT_NE(dmdAI, nullptr) << "the program makes the accounting module";
+    EXPECT_FALSE(Visible("actAccounting")) << "the company has no DMS kind";
+
+    ConfigIniFile()->WriteValue(QStringLiteral("AcctIntrfcType1"), QStringLiteral("QJV"), vkText, QStringLiteral("Defaults"));
+    accounting::TdmdAI& module = accounting::WorkCompanyModule();
+    module.OpenTables();
+    for (const char* column : {"UserID", "LoginPassword", "HostDmsIpAddress", "GroupName"})
+        module.SetSettingsValue(QString::fromLatin1(column), QStringLiteral("X"));
+    module.UpdateEnabledFlags();
+    Window().UpdateMenus();
+    ASSERT_TRUE(Visible("actAccounting"));
+
+    Window().Action(QStringLiteral("actAccounting"))->trigger();
+    QWidget* list = Window().FindChildForm(QStringLiteral("TfrmAIAccountingList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Accounting List"));
+    EXPECT_EQ(list->findChild<QTableWidget*>(QStringLiteral("dbgAccountingList"))->rowCount(), 0);
 }
 
 TEST_F(MenusTest, ThePaneHidesOnceTheOvernightLaunchTimeHasPassed)

@@ -24,6 +24,7 @@ TdmPELLOXRpts* reportModule = nullptr;
 TdmPELLOXInv* inventoryModule = nullptr;
 TdmKelbData* inquiryModule = nullptr;
 TdmKELBTbls* communicationModule = nullptr;
+accounting::TdmdAI* accountingModule = nullptr;
 
 AppContext* current = nullptr;
 
@@ -50,6 +51,7 @@ void* NameOf(AppContext::Module module)
     case AppContext::Module::Inventory: return inventoryModule;
     case AppContext::Module::Communication: return communicationModule;
     case AppContext::Module::Inquiries: return inquiryModule;
+    case AppContext::Module::Accounting: return accountingModule;
     }
     return nullptr;
 }
@@ -66,6 +68,7 @@ void SetName(AppContext::Module module, void* object)
     case AppContext::Module::Inventory: inventoryModule = static_cast<TdmPELLOXInv*>(object); break;
     case AppContext::Module::Communication: communicationModule = static_cast<TdmKELBTbls*>(object); break;
     case AppContext::Module::Inquiries: inquiryModule = static_cast<TdmKelbData*>(object); break;
+    case AppContext::Module::Accounting: accountingModule = static_cast<accounting::TdmdAI*>(object); break;
     }
 }
 
@@ -80,6 +83,7 @@ TdmPELLOXRpts* const& dmPELLOXRpts = reportModule;
 TdmPELLOXInv* const& dmPELLOXInv = inventoryModule;
 TdmKelbData* const& dmKelbData = inquiryModule;
 TdmKELBTbls* const& dmKELBTbls = communicationModule;
+accounting::TdmdAI* const& dmdAI = accountingModule;
 
 void AppContext::SetModuleFactory(Module module, ModuleFactory factory)
 {
@@ -176,6 +180,9 @@ void AppContext::CreateDataModules()
     // The inquiry module works on the communication tables.
     if (!Holds(Module::Inquiries) && Factories()[Index(Module::Inquiries)])
         Factories()[Index(Module::Inquiries)](*this);
+    // The accounting module finds its company through the company module.
+    if (!Holds(Module::Accounting) && Factories()[Index(Module::Accounting)])
+        Factories()[Index(Module::Accounting)](*this);
 }
 
 TdmMASS& AppContext::CreateCompanyModule()

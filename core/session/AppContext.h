@@ -31,6 +31,9 @@ class TdmPELLOXRegt;
 class TdmPELLOXInv;
 class TdmKelbData;
 class TdmPELLOXRpts;
+namespace accounting {
+class TdmdAI;
+}
 
 class AppContext {
 public:
@@ -45,8 +48,9 @@ public:
         Inventory,      // TdmPELLOXInv
         Communication,  // TdmKELBTbls
         Inquiries,      // TdmKelbData
+        Accounting,     // accounting::TdmdAI
     };
-    static constexpr int kModuleCount = 9;
+    static constexpr int kModuleCount = 10;
 
     // Makes a module of a subsystem above the core (with Install) at its place in the
     // start-up; the program wires one per subsystem that is built.
@@ -142,6 +146,11 @@ struct AppContext::ModuleOf<TdmPELLOXInv> {
 template <>
 struct AppContext::ModuleOf<TdmKelbData> {
     static constexpr Module value = Module::Inquiries;
+};
+
+template <>
+struct AppContext::ModuleOf<accounting::TdmdAI> {
+    static constexpr Module value = Module::Accounting;
 };
 
 template <class T>

@@ -552,6 +552,23 @@ QJsonObject SentrumSimulator::AnswerJex(const Document& request, bool& succeeded
     const QString posting = request.whole.value(QStringLiteral("requestXml")).toString();
     if (!posting.trimmed().startsWith(QLatin1Char('<')))
         return {{QStringLiteral("message"), QStringLiteral("The posting request is not an XML document.")}};
+    // A ZZ dealer-management system's journal voucher gets that system's reply: saved with
+    // its lines, or refused as fatal when it has none.
+    if (posting.contains(QStringLiteral("<JournalVoucher"))) {
+        const qsizetype lines = posting.count(QStringLiteral("<Line "));
+        const QString body = lines > 0
+                                 ? QStringLiteral("<Status>Success</Status><StatusCode></StatusCode>"
+                                                  "<GenTransStatus>Saved %1 lines</GenTransStatus>")
+                                       .arg(lines)
+                                 : QStringLiteral("<Status>Failure</Status><StatusCode>500</StatusCode>"
+                                                  "<GenTransStatus>The journal voucher has no lines</GenTransStatus>"
+                                                  "<Severity>Fatal</Severity>");
+        extra.insert(QStringLiteral("replyXml"), QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE GenJrnlReply>\n"
+                                                                "<GenJrnlReply>%1</GenJrnlReply>\n")
+                                                     .arg(body));
+        succeeded = true;
+        return {{QStringLiteral("message"), QString()}};
+    }
     const qsizetype entries = posting.count(QStringLiteral("<Entry"));
     const QString reference = QStringLiteral("JEX%1").arg(m_nextPosting++, 6, 10, QLatin1Char('0'));
     extra.insert(QStringLiteral("replyXml"),

@@ -1,0 +1,114 @@
+#include "AccountingModule.h"
+
+#include "AccountingSettings.h"
+
+#include "crypto/TInitEnc.h"
+#include "data/TdmMASS.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "env/TKELBApplication.h"
+#include "services/Services.h"
+#include "session/AppContext.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+
+#include <QSqlQuery>
+
+namespace accounting {
+
+void SelectWorkCompany(TdmdAI& module, int companyId)
+{
+    AiCompany company;
+    if (companyId > 0 && dmMASS) {
+        auto database = dmMASS->MASSData();
+        QSqlQuery& read = database->Prepare(
+            QStringLiteral("SELECT KELBCode, State, Name1 FROM \"MACOMPNY\" WHERE CompanyId = ?"));
+        database->Run(read, {companyId}, QStringLiteral("MACOMPNY"));
+        if (read.next())
+            company = {companyId, read.value(0).toString().trimmed(), read.value(1).toString().trimmed(),
+                       read.value(2).toString().trimmed()};
+        read.finish();
+    }
+    module.SetCompany(company, company.companyId ? ReadInterfaceKind(company.companyId) : QString());
+    module.SetInstallation(ReadAiInstallation());
+    module.SetCipher(InitEnc ? &InitEnc->Cipher() : nullptr);
+}
+
+TdmdAI& WorkModule()
+{
+    if (!dmdAI)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The accounting module is not made."));
+    return *dmdAI;
+}
+
+namespace {
+
+int CompanyOf(const QString& workCompanyNo)
+{
+    bool ok = false;
+    const int number = workCompanyNo.toInt(&ok);
+    if (ok)
+        return number;
+    return Global ? Global->GetCompanySel() : 0;
+}
+
+} // namespace
+
+int CurrentWorkCompanyId()
+{
+    return CompanyOf(AccountingServices().CompanyIdText());
+}
+
+TdmdAI& WorkCompanyModule()
+{
+    TdmdAI& module = WorkModule();
+    SelectWorkCompany(module, CurrentWorkCompanyId());
+    return module;
+}
+
+int TAccountingServices::WorkCompanyId() const
+{
+    return CompanyOf(m_workCompanyNo);
+}
+
+void TAccountingServices::OpenTables()
+{
+    try {
+        TdmdAI& module = WorkModule();
+        SelectWorkCompany(module, WorkCompanyId());
+        if (!module.CompanyPath().isEmpty())
+            module.OpenTables();
+    } catch (const std::exception&) {
+        // As with the other tables: the window that needs them reports the failure.
+    }
+}
+
+bool TAccountingServices::IsInterfaceEnabled()
+{
+    if (!dmdAI)
+        return false;
+    try {
+        SelectWorkCompany(*dmdAI, WorkCompanyId());
+        return dmdAI->IsInterfaceEnabled();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void WireAccountingModule()
+{
+    AppContext::SetModuleFactory(AppContext::Module::Accounting, [](AppContext& context) {
+        if (!KELBApplication)
+            return;
+        context.Install(std::make_unique<TdmdAI>(KELBApplication->DataFolder(), KELBApplication->TblsFolder(),
+                                                 KELBApplication->ProgramFolder()));
+    });
+}
+
+void InstallAccountingServicesOfModule()
+{
+    static TAccountingServices services;
+    InstallAccountingServices(&services);
+}
+
+} // namespace accounting

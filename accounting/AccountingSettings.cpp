@@ -1,0 +1,54 @@
+#include "AccountingSettings.h"
+
+#include "crypto/CipherErrors.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
+#include "settings/TKELBIniFile.h"
+
+namespace accounting {
+
+namespace {
+
+// The shipped defaults of the QJV vendor-partner product server.
+const QString kShippedServerName = QStringLiteral("QJVPS");
+const QString kShippedServerPassword = QStringLiteral("3F9A0C7B1E");
+
+QString Section()
+{
+    return QString::fromLatin1(kSettingsSection);
+}
+
+} // namespace
+
+AiInstallation ReadAiInstallation()
+{
+    AiInstallation installation;
+    installation.productServerName =
+        ConfigIniFile()->ReadValue(QStringLiteral("ProductServerName"), vkText, kShippedServerName, Section()).toString();
+    const QString stored =
+        ConfigIniFile()->ReadValue(QStringLiteral("ProductServerPassword"), vkText, QString(), Section()).toString();
+    if (stored.isEmpty())
+        installation.productServerPassword = kShippedServerPassword;
+    else if (InitEnc && InitEnc->Cipher().IsCipherText(stored))
+        installation.productServerPassword = InitEnc->Cipher().Decrypt(stored).toString();
+    // A stored value that does not decipher is no password: the row gets none.
+    return installation;
+}
+
+void WriteAiInstallation(const AiInstallation& installation)
+{
+    if (!InitEnc)
+        throw ECipherKeyError("No field cipher: the product-server password cannot be stored.");
+    ConfigIniFile()->WriteValue(QStringLiteral("ProductServerName"), installation.productServerName, vkText, Section());
+    ConfigIniFile()->WriteValue(QStringLiteral("ProductServerPassword"),
+                                InitEnc->Cipher().Encrypt(installation.productServerPassword), vkText, Section());
+}
+
+QString ReadInterfaceKind(int companyId)
+{
+    return ConfigIniFile()
+        ->ReadValue(QStringLiteral("AcctIntrfcType%1").arg(companyId), vkText, QString(), QStringLiteral("Defaults"))
+        .toString();
+}
+
+} // namespace accounting

@@ -1,0 +1,215 @@
+// The accounting list, its new posting request, the transfer window and the posting
+// activity report, driven as the clerk drives them.
+
+#include "AccountingModule.h"
+#include "AccountingProgramTest.h"
+#include "ModalDriver.h"
+#include "QStringPrinter.h"
+#include "TdlgAIAcctgTrans.h"
+#include "TfrmAIAccountingList.h"
+#include "TfrmAINewPostRequest.h"
+#include "TfrmReportPreview.h"
+#include "TqrPostingStatus.h"
+#include "Wirrel.h"
+
+#include "components/TDateMaskEdit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace accounting;
+
+namespace {
+
+const QString kCreate = QStringLiteral("Are you sure you want to CREATE \ra posting entry for 12/16/2026 ?");
+
+// The transfer window's job ends; the clerk closes it.
+void CloseWhenDone(QDialog& dialog)
+{
+    auto& transfer = static_cast<TdlgAIAcctgTrans&>(dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&transfer] { return transfer.btnOK->isEnabled(); }, 30000));
+    QTest::mouseClick(transfer.btnOK, Qt::LeftButton);
+}
+
+ModalDriver::Step EnterDate(const QString& digits)
+{
+    return [digits](QDialog& dialog) {
+        auto& request = static_cast<TfrmAINewPostRequest&>(dialog);
+        QTest::keyClicks(request.deAccountingDate, digits);
+        QTest::mouseClick(request.btnOK, Qt::LeftButton);
+    };
+}
+
+// The texts of the preview's pages the Display button opened.
+QStringList PreviewTexts()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* preview = qobject_cast<TfrmReportPreview*>(widget);
+        if (!preview || !preview->isVisible())
+            continue;
+        const auto* pages = dynamic_cast<const rpt::TPreparedReport*>(preview->Pages());
+        QStringList texts;
+        for (int page = 0; pages && page < pages->PageCount(); ++page)
+            texts << pages->PageTexts(page);
+        preview->close();
+        return texts;
+    }
+    return {};
+}
+
+} // namespace
+
+class AccountingWindowsTest : public AccountingProgramTest {
+protected:
+    QString Cell(const TfrmAIAccountingList& list, int row, int column) const
+    {
+        const QTableWidgetItem* item = list.dbgAccountingList->item(row, column);
+        return item ? item->text() : QString();
+    }
+    // Adds a status row straight into the company's table.
+    void AddStatus(const QString& ymd, const QString& reference, const QString& debit, const QString& status)
+    {
+        const QString mdy = ymd.mid(4, 2) + QLatin1Char('/') + ymd.mid(6, 2) + QLatin1Char('/') + ymd.left(4);
+        WorkCompanyModule().Database()->Execute(
+            QStringLiteral("INSERT INTO \"AIPostStatus\" (VoucherSeqDate, Reference, SourceCo, VoucherDate, "
+                           "TransactionDate, DebitAmount, Status) VALUES (?, ?, 'C1', ?, '12/17/2026', ?, ?)"),
+            {ymd, reference, mdy, debit, status});
+    }
+};
+
+TEST_F(AccountingWindowsTest, MainRoadPostingTheListPostsADateThroughQjvAndTheReportShowsIt)
+{
+    EnableQjvInterface();
+    TfrmAIAccountingList list;
+    list.show();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Accounting List"));
+    EXPECT_EQ(list.dbgAccountingList->rowCount(), 0);
+
+    {
+        ModalDriver request(QStringLiteral("frmAINewPostRequest"));
+        request.Then(EnterDate(QStringLiteral("12162026")));
+        ModalDriver transfer(QStringLiteral("dlgAIAcctgTrans"));
+        transfer.Then(CloseWhenDone);
+        m_prompts->QueueAnswer(mrYes);
+        QTest::mouseClick(list.NewBtn, Qt::LeftButton);
+        EXPECT_TRUE(transfer.AllStepsRun());
+    }
+    ASSERT_FALSE(m_prompts->Asked().isEmpty());
+    EXPECT_EQ(m_prompts->Asked().first().text, kCreate);
+    ASSERT_EQ(list.dbgAccountingList->rowCount(), 1);
+    EXPECT_EQ(Cell(list, 0, 0), QStringLiteral("C1"));
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE1001"));
+    EXPECT_EQ(Cell(list, 0, 2), QStringLiteral("12/16/2026"));
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("85.50"));
+    EXPECT_EQ(Cell(list, 0, 5), QStringLiteral("Posted to G/L"));
+    EXPECT_EQ(m_dms.Received(), QList<QByteArray>({"ValidUser", "StartWIP", "TransWIP"}));
+
+    list.dbgAccountingList->selectRow(0);
+    QTest::mouseClick(list.DisplayBtn, Qt::LeftButton);
+    const QStringList texts = PreviewTexts();
+    for (const char* expected : {"DEALER POSTING ACTIVITY REPORTING", "DEALER:", "KC001", "MAIN ROAD MOTORS", "CO#",
+                                 "JE1001", "12/16/2026", "Posted to G/L", "============"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(expected))) << expected << "\n" << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("85.50")), 2) << "the row and the total";
+
+    // Transmit re-posts the date the clerk chose again.
+    m_prompts->Clear();
+    m_prompts->QueueAnswer(mrYes);
+    ModalDriver again(QStringLiteral("dlgAIAcctgTrans"));
+    again.Then(CloseWhenDone);
+    list.dbgAccountingList->setCurrentCell(0, 0);
+    QTest::mouseClick(list.TransmitBtn, Qt::LeftButton);
+    EXPECT_TRUE(again.AllStepsRun());
+    EXPECT_EQ(m_prompts->Asked().first().text, QStringLiteral("Are you sure you want to POST\rReference JE1001 to the DMS ?"));
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE1002"));
+}
+
+TEST_F(AccountingWindowsTest, TheListsRefusalsQuestionsAndDeletions)
+{
+    EnableQjvInterface();
+    AddStatus(QStringLiteral("20261214"), QStringLiteral("JE7"), QStringLiteral("12.50"), QStringLiteral("Posted to G/L"));
+    AddStatus(QStringLiteral("20261215"), QStringLiteral("JE8"), QStringLiteral("7.05"), QStringLiteral("Posted to G/L"));
+    AddStatus(QStringLiteral("20261101"), QStringLiteral("JE6"), QStringLiteral("1.00"), QStringLiteral("Posted to G/L"));
+    TfrmAIAccountingList list;
+    list.show();
+    ASSERT_EQ(list.dbgAccountingList->rowCount(), 3);
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE6")) << "by accounting date";
+
+    // Cancel in the new-request dialog asks nothing.
+    ModalDriver cancel(QStringLiteral("frmAINewPostRequest"));
+    cancel.Then([](QDialog& dialog) { QTest::mouseClick(static_cast<TfrmAINewPostRequest&>(dialog).btnCancel, Qt::LeftButton); });
+    QTest::mouseClick(list.NewBtn, Qt::LeftButton);
+    EXPECT_TRUE(cancel.AllStepsRun());
+    EXPECT_TRUE(m_prompts->Asked().isEmpty());
+
+    // Two rows cannot be transmitted at once.
+    list.dbgAccountingList->selectRow(1);
+    list.dbgAccountingList->selectionModel()->select(list.dbgAccountingList->model()->index(2, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(list.TransmitBtn, Qt::LeftButton);
+    ASSERT_EQ(m_prompts->Asked().size(), 1);
+    EXPECT_EQ(m_prompts->LastText(),
+              QStringLiteral("Multiple selections cannot be transmitted\rSelect a single transaction to be transmitted"));
+    EXPECT_TRUE(m_dms.Received().isEmpty());
+
+    // The two selected dates make the report, in date order, with their total.
+    QTest::mouseClick(list.DisplayBtn, Qt::LeftButton);
+    const QStringList texts = PreviewTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("19.55"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("JE6")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("JE7")), texts.indexOf(QStringLiteral("JE8")));
+
+    // Deleting the two selected rows asks for their number; a refusal keeps them.
+    m_prompts->Clear();
+    m_prompts->QueueAnswer(mrNo);
+    QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
+    EXPECT_EQ(m_prompts->LastText(),
+              QStringLiteral("Are you sure you want to DELETE the 2\rSelected transactions from this work station ?"));
+    EXPECT_EQ(list.dbgAccountingList->rowCount(), 3);
+    m_prompts->QueueAnswer(mrYes);
+    QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
+    ASSERT_EQ(list.dbgAccountingList->rowCount(), 1);
+    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE6"));
+
+    // A single row names its reference.
+    m_prompts->QueueAnswer(mrYes);
+    list.dbgAccountingList->setCurrentCell(0, 0);
+    QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Are you sure you want to DELETE\rReference JE6 from this work station ?"));
+    EXPECT_EQ(list.dbgAccountingList->rowCount(), 0);
+    m_prompts->Clear();
+    QTest::mouseClick(list.DisplayBtn, Qt::LeftButton);
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("No Transactions Processed for the dates entered"));
+}
+
+TEST_F(AccountingWindowsTest, TheTransferWindowSendsWhenShownAndPostsNothingForADisabledInterface)
+{
+    // A disabled interface: the posting job does nothing and OK stays disabled.
+    WorkCompanyModule().OpenTables();
+    TdlgAIAcctgTrans post;
+    post.Mode = TdlgAIAcctgTrans::ModePost;
+    post.AccountingDate = QStringLiteral("12/16/2026");
+    post.Execute();
+    EXPECT_FALSE(post.btnOK->isEnabled());
+    EXPECT_EQ(wirrel::Simulator().Accounting().HasTable(QStringLiteral("KC001"), QStringLiteral("QJV")), false);
+
+    // Sending: the job runs when the window shows; the host keeps the tables.
+    EnableQjvInterface();
+    ModalDriver send(QStringLiteral("dlgAIAcctgTrans"));
+    send.Then([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QJV Accounting Interface"));
+        CloseWhenDone(dialog);
+    });
+    TdlgAIAcctgTrans dialog;
+    dialog.Mode = TdlgAIAcctgTrans::ModeSend;
+    dialog.SendAll = true;
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(send.AllStepsRun());
+    EXPECT_TRUE(wirrel::Simulator().Accounting().HasTable(QStringLiteral("KC001"), QStringLiteral("QJV")));
+    EXPECT_TRUE(dialog.CommPanel->text().startsWith(QStringLiteral("Successfully Sent "))) << dialog.CommPanel->text().toStdString();
+    EXPECT_TRUE(m_prompts->Asked().isEmpty());
+}
