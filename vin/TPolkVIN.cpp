@@ -3,8 +3,14 @@
 #include "RlPolk.h"
 #include "settings/IniFile.h"
 
-#include <QDir>
+#include "env/EInOutError.h"
+
+#include <QFile>
 #include <QLibrary>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +112,7 @@ void WritePolkDataPath(const QString& programFolder, const QString& path)
 TPolkVIN::TPolkVIN(const QString& programFolder, const QString& polkFolder)
     : m_programFolder(programFolder)
     , m_currentPath(polkFolder.isEmpty() ? programFolder + QStringLiteral("POLK/") : polkFolder)
+    , m_programFolderName(QFile::encodeName(programFolder))
 {
     WritePolkDataPath(m_programFolder, m_currentPath);
 }
@@ -134,6 +141,19 @@ void TPolkVIN::Load()
     m_csub = csub;
 }
 
+TPolkVIN::Folder::~Folder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void TPolkVIN::Folder::Open(const char* path)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 void TPolkVIN::Decode(const QString& type, const QString& make, TPolkVehicle& vehicle, TReturnInfo info,
                       const QString& vin, const QString& year)
 {
@@ -142,10 +162,22 @@ void TPolkVIN::Decode(const QString& type, const QString& make, TPolkVehicle& ve
     QByteArray answer(kAnswerSize, ' ');
     answer.replace(0, 26, request.mid(kRequestSize, 26));
     const char mode[2] = {ReturnInfoLetter(info), '\0'};
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(m_programFolder);
+    // The library finds RLPOLK.INI in the current folder. Both folders are held open, so
+    // that moving between them costs no path search on each of many decodes.
+    char previous[PATH_MAX];
+    if (!::getcwd(previous, sizeof previous))
+        throw EInOutError(EInOutError::CodeFromErrno(errno, QString()), QStringLiteral("The current folder is unknown"));
+    if (m_previousName != previous) {
+        m_previous.Open(previous);
+        m_previousName = previous;
+    }
+    if (m_program.fd < 0)
+        m_program.Open(m_programFolderName.constData());
+    const bool moved = m_previous.fd >= 0 && ::fchdir(m_program.fd) == 0;
     (AllowFixup ? m_csub : m_microvin)(request.constData(), answer.data(), mode);
-    QDir::setCurrent(previous);
+    if (moved && ::fchdir(m_previous.fd) != 0)
+        throw EInOutError(EInOutError::CodeFromErrno(errno, QString::fromLocal8Bit(previous)),
+                          QStringLiteral("Unable to return to the folder ") + QString::fromLocal8Bit(previous));
     ReadPolkAnswer(answer, vehicle);
 }
 

@@ -75,6 +75,16 @@ private:
 
     QString m_programFolder;
     QString m_currentPath;
+    QByteArray m_programFolderName;
+    // A folder held open (descriptor -1 when it is not).
+    struct Folder {
+        int fd = -1;
+        ~Folder();
+        void Open(const char* path);
+    };
+    Folder m_program;
+    Folder m_previous;
+    QByteArray m_previousName;
     std::unique_ptr<QLibrary> m_library;
     void (*m_microvin)(const char*, char*, const char*) = nullptr;
     void (*m_csub)(const char*, char*, const char*) = nullptr;

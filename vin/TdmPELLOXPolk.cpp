@@ -2,6 +2,7 @@
 
 #include "TWebServiceParams.h"
 #include "WebServiceRequests.h"
+#include "WebServiceSettings.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/ConvertError.h"
 #include "db/Field.h"
@@ -48,12 +49,15 @@ QString Trailing(QString text)
 
 } // namespace
 
-TActiveVinExplosion::TActiveVinExplosion(TVINExplosion& library, TKelbVINExplosion& web, TVinRequestCall request)
+TActiveVinExplosion::TActiveVinExplosion(TVINExplosion& library, TKelbVINExplosion& web, TVinRequestCall request,
+                                         bool webService)
     : m_library(library)
     , m_web(web)
     , m_request(request ? std::move(request) : TVinRequestCall(SendVinRequest))
 {
     m_web.SetOnGetVinInfo([this](TKelbPolkVIN& sender) { GetVinInfo(sender); });
+    if (!webService)
+        return;
     try {
         m_web.SetVIN(kTestVin);
         // Whatever the handler decided during the probe, a probe that got through puts
@@ -168,7 +172,9 @@ void TdmPELLOXPolk::CreateVinExplosion()
 {
     try {
         m_active.reset();
-        m_active = std::make_unique<TActiveVinExplosion>(*m_vinExp, *m_kelbVinExp, m_request);
+        // Without an address there is no web service to ask (a test's own call stands for one).
+        const bool webService = m_request || !WebServiceSettings::Address().isEmpty();
+        m_active = std::make_unique<TActiveVinExplosion>(*m_vinExp, *m_kelbVinExp, m_request, webService);
     } catch (const std::exception&) {
     }
 }
@@ -293,8 +299,8 @@ bool TdmPELLOXPolk::DecodeVin(const QString& vin)
 
 namespace {
 
-// Makes the data module on its first use: the program's folders and reference tables
-// exist by then.
+// Makes the data module on its first use, when the program's folders and reference
+// tables exist, and anew when the reference tables are others than it was made on.
 class TVinModule final : public IVinServices {
 public:
     void CreateVinExplosion() override { Module().CreateVinExplosion(); }
@@ -304,21 +310,27 @@ public:
     {
         return m_module ? m_module->PoweredByText() : QStringLiteral("VIN Explosion powered by Polk");
     }
-    void Reset() { m_module.reset(); }
+    void Reset()
+    {
+        m_module.reset();
+        m_tables = nullptr;
+    }
 
 private:
     TdmPELLOXPolk& Module()
     {
-        if (!m_module) {
+        if (!m_module || m_tables != dmPELLOXTbls) {
+            m_module.reset();
             const QString program = KELBApplication ? KELBApplication->ProgramFolder() : QString();
             const QString polk = KELBApplication ? KELBApplication->PolkFolder() : QString();
-            m_module = std::make_unique<TdmPELLOXPolk>(program, polk,
-                                                       dmPELLOXTbls ? dmPELLOXTbls->MATbls() : nullptr);
+            m_module = std::make_unique<TdmPELLOXPolk>(program, polk, dmPELLOXTbls ? dmPELLOXTbls->MATbls() : nullptr);
+            m_tables = dmPELLOXTbls;
         }
         return *m_module;
     }
 
     std::unique_ptr<TdmPELLOXPolk> m_module;
+    const TdmPELLOXTbls* m_tables = nullptr;
 };
 
 TVinModule& VinModule()
@@ -333,8 +345,13 @@ void InstallVinModule()
 {
     VinModule().Reset();
     InstallVinServices(&VinModule());
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         QObject::connect(application, &QCoreApplication::aboutToQuit, [] { RemoveVinModule(); });
+        // The data module (with its decoder library and tables) goes with the application
+        // at the latest, while the libraries it uses still stand.
+        auto* guard = new QObject(application);
+        QObject::connect(guard, &QObject::destroyed, [] { VinModule().Reset(); });
+    }
 }
 
 void RemoveVinModule()

@@ -28,7 +28,9 @@ class TActiveVinExplosion {
 public:
     // Probes the web service with the test VIN "12345678901234567": a probe that raises
     // nothing keeps the web service in use, one that raises leaves the library decoder.
-    TActiveVinExplosion(TVINExplosion& library, TKelbVINExplosion& web, TVinRequestCall request);
+    // A station that has no web service (webService false: no address set) is not
+    // probed and uses the library decoder.
+    TActiveVinExplosion(TVINExplosion& library, TKelbVINExplosion& web, TVinRequestCall request, bool webService = true);
     ~TActiveVinExplosion();
     TActiveVinExplosion(const TActiveVinExplosion&) = delete;
     TActiveVinExplosion& operator=(const TActiveVinExplosion&) = delete;

@@ -124,13 +124,13 @@ TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWi
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("Lien1Code"), "C12345");
 
-    // Plate/Fees: the purchase date and the price; the seller is the dealership.
+    // Plate/Fees: the purchase date and a price near the VIN's decoded one; the seller is the dealership.
     Type("odpfVehPurchaseDate", QStringLiteral("05142024"));
-    Type("odnfVehPrice", QStringLiteral("14900"));
+    Type("odnfVehPrice", QStringLiteral("18900"));
     Type("odnfVehMSRP", QStringLiteral("26000"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("VehPurchaseDate"), "05/14/2024");
-    EXPECT_EQ(Row("VehSalesPrice").toDouble(), 14900.0);
+    EXPECT_EQ(Row("VehSalesPrice").toDouble(), 18900.0);
     EXPECT_EQ(Row("SellerName"), "NORTH SHORE MOTORS");
     EXPECT_EQ(Prompts(), QString());
 

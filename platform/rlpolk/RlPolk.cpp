@@ -28,7 +28,7 @@ constexpr int kVinLength = 17;
 constexpr int kWeights[kVinLength] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
 constexpr char kYearCodes[] = "ABCDEFGHJKLMNPRSTVWXY123456789";
 
-enum ErrorDigit { kLength, kCharacter, kCheckDigit, kYear, kMaker, kModel };
+enum ErrorDigit { kLength, kCharacter, kCheckDigit, kYear, kMaker };
 
 // The value of a VIN character, -1 outside the alphabet (I, O, Q, lower case, blanks).
 int CharacterValue(char c)
@@ -65,19 +65,18 @@ bool ModelYear(const char* vin, char* year)
     return true;
 }
 
-const ModelRow* FindModel(const char* vin, bool& baseModel)
+// The row of the VIN's maker and model key; a model key the table does not hold gets the
+// maker's base model.
+const ModelRow* FindModel(const char* vin)
 {
     const auto byWmi = [](const ModelRow& row, const char* wmi) { return std::strncmp(row.wmi, wmi, 3) < 0; };
     const ModelRow* first = std::lower_bound(std::begin(kModels), std::end(kModels), vin, byWmi);
     if (first == std::end(kModels) || std::strncmp(first->wmi, vin, 3) != 0)
         return nullptr;
     for (const ModelRow* row = first; row != std::end(kModels) && std::strncmp(row->wmi, vin, 3) == 0; ++row) {
-        if (std::strncmp(row->key, vin + 3, 2) == 0) {
-            baseModel = false;
+        if (std::strncmp(row->key, vin + 3, 2) == 0)
             return row;
-        }
     }
-    baseModel = true;
     return first;
 }
 
@@ -162,12 +161,9 @@ void Decode(const char* request, char* answer, const char* mode, bool mend)
             errors[kCheckDigit] = '1';
         if (!ModelYear(vin, year))
             errors[kYear] = '1';
-        bool baseModel = false;
-        row = FindModel(vin, baseModel);
+        row = FindModel(vin);
         if (!row)
             errors[kMaker] = '1';
-        else if (baseModel)
-            errors[kModel] = '1';
         std::memcpy(answer + 46, vin + 11, 6);
     }
     std::memcpy(answer + 25, errors, sizeof errors);

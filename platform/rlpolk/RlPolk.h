@@ -15,8 +15,8 @@
 //   T: 64-65 body, 72-73 cylinders, 74 fuel, 78-80 series, 81-83 model, 84-88 price
 //   M: 64-66 model, 67-71 price, 80-81 body, 82-83 cylinders
 // Error code digits (1 = fault): 0 length, 1 a character outside the VIN alphabet,
-// 2 check digit, 3 model-year character, 4 unknown maker, 5 unknown model (the maker's
-// base model is answered).
+// 2 check digit, 3 model-year character, 4 unknown maker. A model the table does not
+// hold gets its maker's base model.
 
 extern "C" {
 using RlPolkCall = void (*)(const char* request, char* answer, const char* mode);

@@ -152,10 +152,10 @@ TEST_F(PolkDecoderTest, BadVinsCarryAnErrorCodeAndTheMendingCallMendsWhatItCan)
     }
 
     // A VIN of a known maker whose model the table does not hold gets the maker's base
-    // model, marked in the error code.
+    // model.
     const TPolkVehicle baseModel = Decode(WithCheckDigit(QStringLiteral("1FT99AB0XHK123456")));
     EXPECT_EQ(baseModel.make, QStringLiteral("FORD "));
-    EXPECT_EQ(baseModel.errorCode.at(5), QLatin1Char('1'));
+    EXPECT_EQ(baseModel.errorCode, QLatin1String(kNoVinErrors));
 }
 
 TEST_F(PolkDecoderTest, TheReturnInfoDecidesWhetherTheVehicleIsAnswered)

@@ -209,3 +209,16 @@ TEST(VinYear, TwoDigitYearsFallInTheDateWindowAndOtherTextIsNoDate)
         EXPECT_STREQ(error.what(), "'1/1/A7' is not a valid date");
     }
 }
+
+TEST_F(VinServiceTest, AStationWithoutAWebServiceAddressUsesTheLibraryUnasked)
+{
+    SetAddress(QString());
+    TdmPELLOXPolk& module = Module();
+    EXPECT_EQ(VinCalls(), 0);
+    EXPECT_EQ(module.PoweredByText(), QStringLiteral("VIN Explosion powered by Polk"));
+    EXPECT_TRUE(module.DecodeVin(kHarleyCycle));
+    EXPECT_EQ(module.GetVinValue(QStringLiteral("Type")), QStringLiteral("M"));
+    EXPECT_EQ(module.GetVinValue(QStringLiteral("Fuel")), QStringLiteral("G"));
+    EXPECT_EQ(module.GetVinValue(QStringLiteral("Year")), QStringLiteral("2005"));
+    EXPECT_TRUE(m_prompts->Asked().isEmpty());
+}
