@@ -154,15 +154,8 @@ TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWi
     EXPECT_EQ(Shown("odsfVehModel"), QStringLiteral("MALIBU"));
 
     // Validate: nothing to report; Transmit: the host completes the title.
-    QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(dialog->lbMessages->count(), 0);
-    ASSERT_TRUE(dialog->btnTransmit->isEnabled());
-    QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(Prompts(), QString());
-    EXPECT_EQ(Row("Status"), "Z");
-    EXPECT_EQ(Row("StatusText"), "Complete");
+    ValidateAndTransmit();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("TitleFee").toDouble(), 75.0);
     EXPECT_EQ(Row("PlateNo"), "");
     EXPECT_EQ(Row("Owner1ID"), "S12345678");
