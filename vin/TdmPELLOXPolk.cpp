@@ -144,6 +144,17 @@ void TActiveVinExplosion::GetVinInfo(TKelbPolkVIN& sender)
         m_useWeb = false;
 }
 
+bool TdmPELLOXPolk::WebServiceReachable()
+{
+    // Without an address, or without the credentials the logon gives, no VIN request can
+    // be sent: every decode would fail with a message box.
+    if (WebServiceSettings::Address().isEmpty())
+        return false;
+    const TVinParams params;
+    return !params.CMF().isEmpty() && !params.Jurisdiction().isEmpty() && !params.ProductCode().isEmpty()
+           && !params.User().isEmpty();
+}
+
 TdmPELLOXPolk::TdmPELLOXPolk(const QString& programFolder, const QString& polkFolder,
                              std::shared_ptr<db::Database> tables, TVinRequestCall request)
     : m_programFolder(programFolder)
@@ -172,8 +183,7 @@ void TdmPELLOXPolk::CreateVinExplosion()
 {
     try {
         m_active.reset();
-        // Without an address there is no web service to ask (a test's own call stands for one).
-        const bool webService = m_request || !WebServiceSettings::Address().isEmpty();
+        const bool webService = m_request || WebServiceReachable();
         m_active = std::make_unique<TActiveVinExplosion>(*m_vinExp, *m_kelbVinExp, m_request, webService);
     } catch (const std::exception&) {
     }

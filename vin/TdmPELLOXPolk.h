@@ -89,6 +89,11 @@ public:
     TVINExplosion& VINExp() { return *m_vinExp; }
     TKelbVINExplosion& KelbVINExp() { return *m_kelbVinExp; }
 
+    // Whether a VIN request can be sent at all: the web-service address is set and the
+    // logon left the CMF, jurisdiction, product code and user ID in the credential cache.
+    // A station where it cannot uses the decoder library without probing the web service.
+    static bool WebServiceReachable();
+
     // A two-digit model year as four digits ("1/1/" + yy read as a date); a year that is
     // no date part raises EConvertError "'1/1/<year>' is not a valid date".
     static QString FourDigitYear(const QString& year, int currentYear);

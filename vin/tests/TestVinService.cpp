@@ -2,6 +2,7 @@
 // library when the web service is ineffective, and the value list of a decode.
 
 #include "QStringPrinter.h"
+#include "TCacheValues.h"
 #include "TWebServiceParams.h"
 #include "TdmPELLOXPolk.h"
 #include "TestTables.h"
@@ -210,9 +211,14 @@ TEST(VinYear, TwoDigitYearsFallInTheDateWindowAndOtherTextIsNoDate)
     }
 }
 
-TEST_F(VinServiceTest, AStationWithoutAWebServiceAddressUsesTheLibraryUnasked)
+TEST_F(VinServiceTest, AStationWithoutAWebServiceAddressOrCredentialsUsesTheLibraryUnasked)
 {
+    EXPECT_TRUE(TdmPELLOXPolk::WebServiceReachable());
+    FreeCacheValues();
+    EXPECT_FALSE(TdmPELLOXPolk::WebServiceReachable()) << "no logon";
+    LogOn();
     SetAddress(QString());
+    EXPECT_FALSE(TdmPELLOXPolk::WebServiceReachable());
     TdmPELLOXPolk& module = Module();
     EXPECT_EQ(VinCalls(), 0);
     EXPECT_EQ(module.PoweredByText(), QStringLiteral("VIN Explosion powered by Polk"));
