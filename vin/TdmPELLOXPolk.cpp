@@ -187,6 +187,9 @@ void TdmPELLOXPolk::CreateVinExplosion()
         m_active = std::make_unique<TActiveVinExplosion>(*m_vinExp, *m_kelbVinExp, m_request, webService);
     } catch (const std::exception&) {
     }
+    // Whatever failed on the way, the decoder library stays to decode with.
+    if (!m_active)
+        m_active = std::make_unique<TActiveVinExplosion>(*m_vinExp, *m_kelbVinExp, m_request, false);
 }
 
 TActiveVinExplosion& TdmPELLOXPolk::Active()
