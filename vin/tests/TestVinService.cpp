@@ -186,6 +186,13 @@ TEST_F(VinServiceTest, TheWebAnswerIsTrimmedAndItsPriceBoundedAndAFailedAnswerDe
     EXPECT_EQ(module.GetVinValue(QStringLiteral("Price")), QStringLiteral("0"));
     EXPECT_FALSE(module.GetVinValue(QStringLiteral("Doors")).size());
 
+    // The web service's own error code decides; the info keeps every slot as received.
+    TdmPELLOXPolk& flawed = Module(Answering({{16, QStringLiteral("P")}, {18, QStringLiteral("HOND")},
+                                              {36, QStringLiteral(" PLANT ")}, {37, QStringLiteral("00100000000000000000")}}));
+    EXPECT_FALSE(flawed.DecodeVin(kHondaCar));
+    EXPECT_EQ(flawed.KelbVINExp().Decoder().Info()[22], QStringLiteral("PLANT"));
+    EXPECT_EQ(flawed.KelbVINExp().Decoder().Info()[4], kHondaCar);
+
     TdmPELLOXPolk& failing = Module([](TVinParams& params) { params.SetSlot(14, QStringLiteral("1")); });
     EXPECT_FALSE(failing.DecodeVin(kHondaCar));
     EXPECT_TRUE(failing.ActiveVinExplosion()->UsesWebService()) << "a failure is not ineffective";
