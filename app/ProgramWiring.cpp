@@ -30,6 +30,10 @@
 #include "HostServicesWiring.h"
 #endif
 
+#ifdef ZARN_HAVE_VIN
+#include "TdmPELLOXPolk.h"
+#endif
+
 #ifdef ZARN_HAVE_SETUP_COMPANY
 #include "CompanyReport.h"
 #include "TCompanyMaintenanceServices.h"
@@ -116,6 +120,9 @@ void WireSubsystems()
     InstallMaintenanceServices(&maintenance);
 #ifdef ZARN_HAVE_HOSTSERVICES
     InstallHostServicesModule();
+#endif
+#ifdef ZARN_HAVE_VIN
+    InstallVinModule();
 #endif
 #ifdef ZARN_HAVE_SETUP_COMPANY
     RegisterCompanyForms(RegisterForm);

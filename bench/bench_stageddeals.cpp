@@ -1,12 +1,13 @@
 // Speed of the staged-deal import: 5,000 deals claimed by this workstation in MAIMPEXP
 // become registrations in MAREGT through the shipped import map, each normalised
 // (identity numbers, plate type, colour, years, phones, addresses, DMS code, VIN
-// description through the program's VIN decoder) and each in its own transaction.
+// description through the decoder library) and each in its own transaction.
 //   BM_StagedDealImport   the import of the 5,000 rows (staging them is untimed)
 // Reports deals per second.
 
 #include "BenchDataRoot.h"
 #include "TStagedDealImport.h"
+#include "TdmPELLOXPolk.h"
 #include "crypto/TEncTable.h"
 #include "crypto/TInitEnc.h"
 #include "db/Database.h"
@@ -99,6 +100,10 @@ void BM_StagedDealImport(benchmark::State& state)
         TEncTable regt(f.database, QStringLiteral("MAREGT"));
         regt.Open();
         TEncTable staged(f.database, QStringLiteral("MAIMPEXP"));
+        // The program's VIN decoding on a station without the web service: the decoder
+        // library (no look-up tables).
+        TdmPELLOXPolk vin(f.app->ProgramFolder(), QStringLiteral(ZARN_POLK_DIR), nullptr);
+        vin.CreateVinExplosion();
         TBlobAddress addresses;
         addresses.ClearAll();
         TStagedImportSettings settings;
@@ -109,6 +114,7 @@ void BM_StagedDealImport(benchmark::State& state)
         settings.tblsFolder = f.app->TblsFolder();
         settings.today = QDate(2026, 5, 15);
         TStagedDealImport import(regt, addresses, staged, nullptr, settings);
+        import.vinServices = &vin;
         import.loadColourList = [] { return QStringList{QStringLiteral("BK\tBLACK"), QStringLiteral("WT\tWHITE")}; };
         state.ResumeTiming();
         imported = import.ImportStagedDeals();

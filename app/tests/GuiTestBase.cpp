@@ -68,6 +68,11 @@ void GuiTestBase::SetUp()
     for (const char* library : {"KELBCOMST.so", "PELLOXSTR.so"})
         ASSERT_TRUE(QFile::copy(bin + QLatin1String(library), ProgramFolder() + QLatin1String(library))) << library;
     WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"), kUsers);
+    // The VIN decoder library and its model-name files.
+    const QDir polk(bin + QStringLiteral("POLK"));
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder() + QStringLiteral("POLK")));
+    for (const QString& file : polk.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(polk.filePath(file), ProgramFolder() + QStringLiteral("POLK/") + file)) << file.toStdString();
 
     static PdfPrinterSystem printers;
     SetPrinterSystem(&printers);

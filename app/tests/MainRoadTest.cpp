@@ -26,6 +26,8 @@
 #include <QTextStream>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QAction>
 #include <QTabWidget>
 #include <QTableView>
@@ -218,6 +220,25 @@ void MainRoadTest::TypeFirstLienholder()
     Type("dblcbLien1Zip", QStringLiteral("01970"));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_EQ(ComboText("odsfLien1City"), QStringLiteral("SALEM"));
+}
+
+void MainRoadTest::ValidateAndTransmit()
+{
+    TfrmRegEntryDlg* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
+    Settle();
+    QStringList messages;
+    for (int i = 0; i < dialog->lbMessages->count(); ++i)
+        messages << dialog->lbMessages->item(i)->text();
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_TRUE(dialog->btnTransmit->isEnabled());
+    QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(dialog->lbMessages->count(), 0);
+    EXPECT_EQ(Row("Status"), "Z");
+    EXPECT_EQ(Row("StatusText"), "Complete");
 }
 
 TfrmRegEntryDlg* MainRoadTest::OpenFirstListedRow()

@@ -62,6 +62,9 @@ protected:
     // The first lienholder as typed (none is on file to pick): a lien attached, SALEM FIVE
     // BANK, code C12345, 210 ESSEX ST, zip 01970 (which fills the city).
     void TypeFirstLienholder();
+    // The clerk presses Validate, which leaves nothing to report and enables Transmit, and
+    // then Transmit: nothing is asked, and the host completes the row (Status "Z").
+    void ValidateAndTransmit();
     // The clerk clicks the list's first row and opens it (Open): the entry window of the
     // road's class, shown and active, or null.
     TfrmRegEntryDlg* OpenFirstListedRow();

@@ -3,7 +3,8 @@
 // system in the settings, presses Import on the transaction list, claims every staged
 // deal in Import Registration and imports them. The deals become Incomplete
 // registrations in the list with their owners, vehicles and decoded VINs; the staging
-// table is empty. The Export button then writes one of them back for its system.
+// table is empty. The Export button then writes one of them back for its system; another
+// is completed in the entry window, validated, transmitted to Complete and written back.
 
 #include "DemoSeed.h"
 #include "MainRoadTest.h"
@@ -11,6 +12,7 @@
 #include "TPelloxMain.h"
 #include "TRegtListModel.h"
 #include "TdmPELLOXRegt.h"
+#include "TfrmRegEntryDlg.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
 #include "crypto/TEncTable.h"
@@ -148,6 +150,67 @@ TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsW
     EXPECT_EQ(Prompts(), QString());
     EXPECT_EQ(Staged(QStringLiteral("Control,ControlNbr,Status,Owner1LastName,HardwareID")),
               QStringList{QStringLiteral("U27001/U27001/0/DOE/") + MachineCode()});
+
+    // The clerk opens another imported deal, completes what its system did not send (a
+    // trade-in VIN decodes into the trade-in's year, make and model), validates it and
+    // transmits it: the host completes it.
+    ASSERT_TRUE(ClickListRow(QStringLiteral("L26001")));
+    List()->actOpen->trigger();
+    Settle();
+    TfrmRegEntryDlg* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    Activate();
+    const QString tradeInAmount = Row("TradeInAmt");
+    // The system sent a VIN with a wrong check digit; the clerk types it right, and it
+    // decodes into the vehicle.
+    EXPECT_EQ(Row("VehVIN"), "1HGCV1F34LA012345");
+    Type("odsfVehVIN", QStringLiteral("1HGCV1F37LA012345"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("VehMake"), "HOND");
+    EXPECT_EQ(Row("VehYear"), "2020");
+    EXPECT_EQ(Row("VehModel"), "SPORT");
+    EXPECT_EQ(Row("VehType"), "PS");
+    Choose("dblcbVehMotive", "G");
+    Type("odsfVehPassenger", QStringLiteral("5"));
+    Choose("dblcbOdomCode", "ACT");
+    Choose("dblcbPrevTitleSt", "MA");
+    Type("odsfPrevTitle", QStringLiteral("T1234567"));
+    Choose("dblcbTitleType", "ORIG");
+    Type("odsfTradeInVIN", QStringLiteral("1HGTTAB09LK654321"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Row("TradeInMake"), "HOND");
+    EXPECT_EQ(Row("TradeInYear"), "2020");
+    EXPECT_EQ(Row("TradeInBody"), "SPORT");
+    Press("cbAddOwner1");
+    Type("odsfDwellAddr1", QStringLiteral("12 ESSEX ST"));
+    Type("dblcbDwellZip", QStringLiteral("01970"));
+    Type("odsfLiensAttached", QStringLiteral("N"));
+    Type("dblcbInsCo", QStringLiteral("SAFETY INSURANCE"));
+    Type("dblcInsCode", QStringLiteral("123"));
+    Type("odpfInsEffDate", QStringLiteral("05152024"));
+    Choose("dblcbTransType", "NA");
+    Choose("dblcbPlateType", "PAN");
+    Enter("odsfPlateNo");
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(Row("PlateNo"), "100AA") << "the next plate of the seeded stock";
+    EXPECT_EQ(Prompts(), QString());
+    // Validation asks for the trade-in allowance once more.
+    m_prompts->QueueInput(tradeInAmount);
+    ValidateAndTransmit();
+    ASSERT_FALSE(HasFatalFailure());
+    dialog->parentWidget()->close();
+    Settle();
+    EXPECT_EQ(Registration(QStringLiteral("L26001"), "Status"), "Z");
+    // The completed deal is written back for its system with Export (the plug-in road
+    // marks no deal for the write-back on completion).
+    ASSERT_TRUE(ClickListRow(QStringLiteral("L26001")));
+    QTest::mouseClick(List()->btnExport, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(Staged(QStringLiteral("Control,Status,Owner1LastName,TradeInMake")),
+              (QStringList{QStringLiteral("L26001/0/MARCHETTI JR/HOND"), QStringLiteral("U27001/0/DOE/")}));
     List()->parentWidget()->close();
     Settle();
 }

@@ -178,18 +178,8 @@ TEST_F(MainRoadSalvageTest, ASalvageTitleGoesFromLogonThroughTheListSalvageWizar
     EXPECT_EQ(Shown("cbAddOwner1"), QStringLiteral("Y"));
 
     // Validate, then Transmit: the host completes the salvage title.
-    QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
-    Settle();
-    QStringList messages;
-    for (int i = 0; i < dialog->lbMessages->count(); ++i)
-        messages << dialog->lbMessages->item(i)->text();
-    EXPECT_EQ(messages, QStringList());
-    ASSERT_TRUE(dialog->btnTransmit->isEnabled());
-    QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(Prompts(), QString());
-    EXPECT_EQ(Row("Status"), "Z");
-    EXPECT_EQ(Row("StatusText"), "Complete");
+    ValidateAndTransmit();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("TitleFee").toDouble(), 75.0);
     EXPECT_EQ(Row("PlateNo"), "");
     EXPECT_EQ(Row("Owner1ID"), "041234567");

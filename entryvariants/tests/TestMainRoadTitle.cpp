@@ -124,13 +124,13 @@ TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWi
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("Lien1Code"), "C12345");
 
-    // Plate/Fees: the purchase date and the price; the seller is the dealership.
+    // Plate/Fees: the purchase date and a price near the VIN's decoded one; the seller is the dealership.
     Type("odpfVehPurchaseDate", QStringLiteral("05142024"));
-    Type("odnfVehPrice", QStringLiteral("14900"));
+    Type("odnfVehPrice", QStringLiteral("18900"));
     Type("odnfVehMSRP", QStringLiteral("26000"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("VehPurchaseDate"), "05/14/2024");
-    EXPECT_EQ(Row("VehSalesPrice").toDouble(), 14900.0);
+    EXPECT_EQ(Row("VehSalesPrice").toDouble(), 18900.0);
     EXPECT_EQ(Row("SellerName"), "NORTH SHORE MOTORS");
     EXPECT_EQ(Prompts(), QString());
 
@@ -154,15 +154,8 @@ TEST_F(MainRoadTitleTest, ATitleGoesFromLogonThroughTheListTitleWizardAndTitleWi
     EXPECT_EQ(Shown("odsfVehModel"), QStringLiteral("MALIBU"));
 
     // Validate: nothing to report; Transmit: the host completes the title.
-    QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(dialog->lbMessages->count(), 0);
-    ASSERT_TRUE(dialog->btnTransmit->isEnabled());
-    QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
-    Settle();
-    EXPECT_EQ(Prompts(), QString());
-    EXPECT_EQ(Row("Status"), "Z");
-    EXPECT_EQ(Row("StatusText"), "Complete");
+    ValidateAndTransmit();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Row("TitleFee").toDouble(), 75.0);
     EXPECT_EQ(Row("PlateNo"), "");
     EXPECT_EQ(Row("Owner1ID"), "S12345678");

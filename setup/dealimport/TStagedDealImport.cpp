@@ -308,40 +308,45 @@ void TStagedDealImport::ImportDealRecord(int mode)
 void TStagedDealImport::ApplyImportMap(const QString& drawnControl, int mode)
 {
     const QString path = m_settings.tblsFolder + MapFileName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Unable to open import map file\r%1.").arg(path).toStdString());
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
+    if (!m_mapLoaded) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Unable to open import map file\r%1.").arg(path).toStdString());
+        const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+        file.close();
+        for (int index = 1; index < lines.size(); ++index) {
+            QString line = lines.at(index);
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            const QString target = ExtractDelimitedItem(line, 2, u',').trimmed();
+            const QString from = ExtractDelimitedItem(line, 3, u',').trimmed();
+            if (!target.isEmpty() && !from.isEmpty())
+                m_mapLines.push_back({index + 1, target, from});
+        }
+        m_mapLoaded = true;
+    }
 
     const db::DataSet& source = m_staged;
     QSet<QString> filled;
-    for (int index = 1; index < lines.size(); ++index) {
-        QString line = lines.at(index);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString target = ExtractDelimitedItem(line, 2, u',').trimmed();
-        const QString from = ExtractDelimitedItem(line, 3, u',').trimmed();
-        if (target.isEmpty() || from.isEmpty())
-            continue;
-        const QString where = QStringLiteral(" (line %1 of %2)").arg(index + 1).arg(path);
-        db::Field* to = m_regt.FindField(target);
+    for (const MapLine& line : m_mapLines) {
+        const auto where = [&] { return QStringLiteral(" (line %1 of %2)").arg(line.lineNumber).arg(path); };
+        db::Field* to = m_regt.FindField(line.target);
         if (!to) {
-            ShowMessageOk(QStringLiteral("Registration table field not found - ") + target + where, mtError);
+            ShowMessageOk(QStringLiteral("Registration table field not found - ") + line.target + where(), mtError);
             continue;
         }
-        const db::Field* value = source.FindField(from);
+        const db::Field* value = source.FindField(line.from);
         if (!value) {
-            ShowMessageOk(QStringLiteral("Import table field not found - ") + from + where, mtError);
+            ShowMessageOk(QStringLiteral("Import table field not found - ") + line.from + where(), mtError);
             continue;
         }
         if (filled.contains(to->FieldName().toUpper())) {
-            ShowMessageOk(QStringLiteral("Registration table field mapped twice - ") + target + where, mtError);
+            ShowMessageOk(QStringLiteral("Registration table field mapped twice - ") + line.target + where(), mtError);
             continue;
         }
         filled.insert(to->FieldName().toUpper());
-        if (from.compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0 && Spreadsheet() && !drawnControl.isEmpty()
-            && mode == 2)
+        if (line.from.compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0 && Spreadsheet()
+            && !drawnControl.isEmpty() && mode == 2)
             to->SetAsString(drawnControl);
         else
             CopyValue(*value, *to);

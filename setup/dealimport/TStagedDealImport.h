@@ -13,7 +13,8 @@
 // leaves neither a half-written registration nor a lost staged row. The deal-file and direct roads copy from MAREGTIMPORT and finish their rows
 // through the same ImportDealRecord.
 //
-// Every line of the map after its heading is applied, the last one too. A line naming a
+// Every line of the map after its heading is applied, the last one too. The map is read
+// at the first deal of an import and kept for its other deals. A line naming a
 // column that does not exist, or a registration column an earlier line already filled,
 // is reported with its line number and skipped; the import goes on.
 //
@@ -29,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class IVinServices;
 class TBlobAddress;
@@ -125,6 +127,14 @@ private:
     TStagedImportSettings m_settings;
     QStringList m_colours;
     bool m_coloursLoaded = false;
+    // The lines of the import map that name both columns, read once per import.
+    struct MapLine {
+        int lineNumber;
+        QString target;
+        QString from;
+    };
+    std::vector<MapLine> m_mapLines;
+    bool m_mapLoaded = false;
 };
 
 // The claimed deals of this workstation into the registration data module's MAREGT (the
