@@ -1,5 +1,6 @@
 #include "TDealImport.h"
 
+#include "TDealImportRoads.h"
 #include "TStagedDealImport.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXRegt.h"
@@ -14,7 +15,6 @@
 #include "services/Services.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
-#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,13 +44,6 @@ QString CurrentDealerNumber()
         || dmMASS->CompanyMainTbl()->IsEmpty())
         return QString();
     return dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("DMVCode"))->AsString();
-}
-
-QStringList RoadNotAvailable(const QString& road)
-{
-    ShowMessageOk(QStringLiteral("The %1 is not available in this program yet: no deals were imported.").arg(road),
-                  mtInformation);
-    return {};
 }
 
 } // namespace
@@ -113,8 +106,8 @@ TImportRoad TDealImport::ChooseRoad()
 
 TDealImport::TDealImport()
 {
-    dealFileRoad = [] { return RoadNotAvailable(QStringLiteral("deal-file import (translator and style sheet)")); };
-    directRoad = [] { return RoadNotAvailable(QStringLiteral("direct deal import by web service")); };
+    dealFileRoad = [] { return RunDealFileRoad(); };
+    directRoad = [] { return RunDirectRoad(); };
     showRegtImport = [] {
         if (!KELBApplication)
             return false;
