@@ -45,7 +45,7 @@ bool IsTrue(const QString& text)
 TDVXImportParser::TDVXImportParser(const QString& mapFile, TDVXImportContext context) : m_context(std::move(context))
 {
     QFile file(mapFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (mapFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     Pairs* section = nullptr;
     for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
