@@ -158,12 +158,13 @@ TEST_F(DealFileTest, BadDealFilesAreRefusedWithTheirReasonAndSetAsideUntouchedOu
         {"not text", QByteArray("Z1,\x01\x02\x03\x00\xff", 9), true, {}, "Import file is not text: "},
         {"not text either", QByteArray("Z1,\x01\x02\x03,\xff\xfe"), true, {},
          "Error translating: Line 1 holds characters that are not text."},
-        {"truncated XML", "<DEALS><REGT><Control>T1</Con", false, StyleSheet(), "XML document: line 1: "},
+        {"truncated XML", "<DEALS><REGT><Control>T1</Con", false, StyleSheet(),
+         "XML document: line 1: Premature end of data"},
         {"billion laughs", laughs, false, StyleSheet(), "XML document: document type declarations are not accepted"},
         {"external entity", external, false, StyleSheet(), "XML document: document type declarations are not accepted"},
-        {"style sheet writing a file", SampleDeals(), true, writer, "write"},
-        {"style sheet reading a file", SampleDeals(), true, reader, "read"},
-        {"style sheet importing another", SampleDeals(), true, importer, "refused"},
+        {"style sheet writing a file", SampleDeals(), true, writer, "write rights for"},
+        {"style sheet reading a file", SampleDeals(), true, reader, "read rights for"},
+        {"style sheet importing another", SampleDeals(), true, importer, "xsl:import: read rights for"},
     };
     const QStringList before = FilesOutsideImportFolder();
     for (const auto& c : cases) {
