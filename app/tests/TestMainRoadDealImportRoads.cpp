@@ -48,15 +48,6 @@ protected:
         ASSERT_TRUE(QFile::copy(from, ProgramFolder() + name)) << name.toStdString();
     }
 
-    static QString Registration(const QString& control, const char* column)
-    {
-        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-        regt.Refresh();
-        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, control}))
-            return QStringLiteral("<no registration %1>").arg(control);
-        return regt.FieldByName(QLatin1String(column))->AsString();
-    }
-
     static int StagedCount()
     {
         db::DataSet& staged = *dmPELLOXRegt->RegtXMLImportTbl();
@@ -121,14 +112,14 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     EXPECT_FALSE(QFile::exists(dealFile));
     EXPECT_TRUE(Listed(QStringLiteral("Z26001"), QStringLiteral("MARCHETTI JR"))) << ListedRows().join(u'\n').toStdString();
     EXPECT_TRUE(Listed(QStringLiteral("Z26003"), QString())) << ListedRows().join(u'\n').toStdString();
-    EXPECT_EQ(Registration(QStringLiteral("Z26002"), "Control"), QStringLiteral("<no registration Z26002>"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "DMSCode"), QStringLiteral("ZDFM"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "VehMake"), QStringLiteral("HOND"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "VehStockNbr"), QStringLiteral("ST4411"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "LiensAttached"), QStringLiteral("Y"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "PlateType"), QStringLiteral("PAS"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26001"), "Owner1Phone"), QStringLiteral("(978) 555-1212"));
-    EXPECT_EQ(Registration(QStringLiteral("Z26003"), "Lessee1LastName"), QStringLiteral("CHEN LSE"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26002"), "Control"), QStringLiteral("<no row>"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "DMSCode"), QStringLiteral("ZDFM"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "VehMake"), QStringLiteral("HOND"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "VehStockNbr"), QStringLiteral("ST4411"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "LiensAttached"), QStringLiteral("Y"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "PlateType"), QStringLiteral("PAS"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "Owner1Phone"), QStringLiteral("(978) 555-1212"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("Z26003"), "Lessee1LastName"), QStringLiteral("CHEN LSE"));
     // The flush removed the deal the clerk did not pick.
     EXPECT_EQ(StagedCount(), 0);
     List()->parentWidget()->close();
@@ -165,15 +156,15 @@ TEST_F(MainRoadDirectImportTest, TheClerkTypesStockNumbersAndTheServicesDealsBec
     EXPECT_EQ(Prompts(), QStringLiteral("StockNumber S9999 was not found."));
     EXPECT_TRUE(Listed(QStringLiteral("10001"), QStringLiteral("RIVERA"))) << ListedRows().join(u'\n').toStdString();
     EXPECT_TRUE(Listed(QStringLiteral("10003"), QString())) << ListedRows().join(u'\n').toStdString();
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "TransType"), QStringLiteral("NA"));
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "VehMake"), QStringLiteral("HOND"));
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "VehStockNbr"), QStringLiteral("S5501"));
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "LiensAttached"), QStringLiteral("Y"));
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "VehSalesPrice"), QStringLiteral("24150.5"));
-    EXPECT_EQ(Registration(QStringLiteral("10001"), "VehOdometerStatus"), QStringLiteral("A"));
-    EXPECT_EQ(Registration(QStringLiteral("10003"), "Owner1LastName"), QStringLiteral("TESLA LEASE TRUST"));
-    EXPECT_EQ(Registration(QStringLiteral("10003"), "Lessee1LastName"), QStringLiteral("CHEN"));
-    EXPECT_EQ(Registration(QStringLiteral("10003"), "VehSalesPrice"), QString());
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "TransType"), QStringLiteral("NA"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehMake"), QStringLiteral("HOND"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehStockNbr"), QStringLiteral("S5501"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "LiensAttached"), QStringLiteral("Y"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehSalesPrice"), QStringLiteral("24150.5"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehOdometerStatus"), QStringLiteral("A"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "Owner1LastName"), QStringLiteral("TESLA LEASE TRUST"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "Lessee1LastName"), QStringLiteral("CHEN"));
+    EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "VehSalesPrice"), QString());
     EXPECT_EQ(StagedCount(), 0);
     List()->parentWidget()->close();
     Settle();
