@@ -82,8 +82,6 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
     Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
     Global->SetImportDialogSetting(true);
-    Global->SetImportDialogSelection(
-        QStringLiteral("Control,Owner1Type,Owner1LastName,Owner1FirstName,Lessee1LastName,Lessee1FirstName,VehVIN"));
     Global->SetImportFlushAfter(true);
     const QString dealFile = Global->GetImportDir() + QStringLiteral("/DEMO1216.ZDF");
     CopyBuilt(QStringLiteral("TRELLAN/DEMO1216.ZDF"));

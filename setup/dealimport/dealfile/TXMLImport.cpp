@@ -32,6 +32,8 @@ const QString ZjrExt = QStringLiteral("ZJR");
 const QString QjvExt = QStringLiteral("QJV");
 const QString RecordElement = QStringLiteral("REGT");
 const QString TempPosition = QStringLiteral("TEMP");
+const QString DefaultDealListColumns =
+    QStringLiteral("Control,Owner1Type,Owner1LastName,Owner1FirstName,Lessee1LastName,Lessee1FirstName,VehVIN");
 
 bool WriteFile(const QString& path, const QByteArray& content)
 {
@@ -128,7 +130,13 @@ TDealFileSettings TDealFileSettings::FromProgram()
     return settings;
 }
 
-TXMLImport::TXMLImport(TDealFileSettings settings) : m_settings(std::move(settings)) {}
+TXMLImport::TXMLImport(TDealFileSettings settings) : m_settings(std::move(settings))
+{
+    // Without a choice of columns the list and the taking of all deals use the staging
+    // table's own: control number, owner type, owner's and lessee's names, VIN.
+    if (m_settings.importDialogSelection.trimmed().isEmpty())
+        m_settings.importDialogSelection = DefaultDealListColumns;
+}
 
 QString TXMLImport::LogFileName() const
 {
@@ -303,8 +311,10 @@ bool TXMLImport::TranslateToXml(const QByteArray& content)
 
 bool TXMLImport::MoveAsXml()
 {
-    if (m_settings.companyId <= 0)
+    if (m_settings.companyId <= 0) {
+        Log(QStringLiteral("No company is selected."));
         return false;
+    }
     QFile::remove(m_xmlPath);
     if (!QFile::rename(ImportFileName, m_xmlPath)) {
         Log(QStringLiteral("Unable to move %1 to %2").arg(ImportFileName, m_xmlPath));
@@ -352,30 +362,35 @@ bool TXMLImport::ScanXml()
     const QByteArray document = file.readAll();
     file.close();
     std::vector<std::pair<QString, QString>> values;
-    db::Transaction staging(Table->GetDatabase());
-    try {
-        dealxml::Scan(
-            document, RecordElement,
-            [&values](const QString& name, const QString& text) {
-                for (auto& entry : values) {
-                    if (entry.first == name) {
-                        entry.second = text;
-                        return;
+    bool scanned = true;
+    {
+        // The file's deals are staged together or not at all.
+        db::Transaction staging(Table->GetDatabase());
+        try {
+            dealxml::Scan(
+                document, RecordElement,
+                [&values](const QString& name, const QString& text) {
+                    for (auto& entry : values) {
+                        if (entry.first == name) {
+                            entry.second = text;
+                            return;
+                        }
                     }
-                }
-                values.emplace_back(name, text);
-            },
-            [this, &values] {
-                AddImportedRecord(values);
-                values.clear();
-            });
-    } catch (const TDealXmlError& error) {
-        Log(QString::fromUtf8(error.what()));
-        Table->Refresh();
-        return false;
+                    values.emplace_back(name, text);
+                },
+                [this, &values] {
+                    AddImportedRecord(values);
+                    values.clear();
+                });
+            staging.Commit();
+        } catch (const TDealXmlError& error) {
+            Log(QString::fromUtf8(error.what()));
+            scanned = false;
+        }
     }
-    staging.Commit();
-    return true;
+    if (!scanned)
+        Table->Refresh();
+    return scanned;
 }
 
 void TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>>& values)

@@ -13,7 +13,9 @@
 //
 // Once every file of the run converted, the deal list is offered (ImportDialogSetting)
 // or every staged deal of the company is taken; SelectedControls then lists the control
-// numbers chosen and RunControls those the run offered.
+// numbers chosen and RunControls those the run offered. An empty ImportDialogSelection
+// stands for Control, Owner1Type, Owner1LastName, Owner1FirstName, Lessee1LastName,
+// Lessee1FirstName, VehVIN.
 
 #include <QChar>
 #include <QDate>

@@ -40,8 +40,11 @@ TEST_F(DealFileTest, TheDealsOfADealFileAreStagedForTheCompanyAndAllAreTakenWith
 {
     PutDealFile(QStringLiteral("DEMO1216.ZDF"), SampleDeals());
     StageXml(2, QStringLiteral("Z26001"), QStringLiteral("OTHER COMPANY"));
+    TDealFileSettings settings = Settings();
+    // Without a choice of list columns the control numbers are taken from Control.
+    settings.importDialogSelection.clear();
 
-    const QStringList chosen = RunRoad(Settings());
+    const QStringList chosen = RunRoad(settings);
 
     EXPECT_EQ(chosen, (QStringList{"Z26001", "Z26002", "Z26003"}));
     EXPECT_EQ(m_copied, chosen);
