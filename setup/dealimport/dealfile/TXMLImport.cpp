@@ -292,9 +292,13 @@ bool TXMLImport::TranslateToXml(const QByteArray& content)
     QString xml;
     QString problem;
     bool translated = false;
-    {
+    try {
         TTrellan translator(library);
         translated = translator.Translate(m_settings.importXMLFile, QString::fromUtf8(content), xml, problem);
+    } catch (const std::runtime_error& error) {
+        Log(QString::fromUtf8(error.what()));
+        ShowMessageOk(QString::fromUtf8(error.what()), mtError);
+        return false;
     }
     if (!translated) {
         Log(QStringLiteral("Error translating: ") + problem);

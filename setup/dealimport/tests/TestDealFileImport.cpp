@@ -207,6 +207,21 @@ TEST_F(DealFileTest, BadDealFilesAreRefusedWithTheirReasonAndSetAsideUntouchedOu
     EXPECT_EQ(FilesOutsideImportFolder(), before);
 }
 
+TEST_F(DealFileTest, ATranslatorThatIsNoLibraryIsToldAndTheFileSetAside)
+{
+    TDealFileSettings settings = Settings();
+    settings.programFolder = m_dir->path() + QStringLiteral("/program/");
+    WriteFile(settings.programFolder + QStringLiteral("Trellan.so"), "not a library");
+    PutDealFile(QStringLiteral("DEMO1216.ZDF"), SampleDeals());
+
+    EXPECT_EQ(RunRoad(settings), QStringList());
+
+    const QString prefix = QStringLiteral("DLL Load Error: ") + settings.programFolder + QStringLiteral("Trellan.so (");
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_TRUE(m_prompts->LastText().startsWith(prefix)) << m_prompts->LastText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("DEMO1216.ZDF")));
+}
+
 TEST_F(DealFileTest, AHugeDealFileIsRefusedUnreadWithBoundedMemory)
 {
     const QString name = QStringLiteral("HUGE.ZDF");
