@@ -1,6 +1,5 @@
 #include "TDealImport.h"
 
-#include "TDealImportRoads.h"
 #include "TStagedDealImport.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXRegt.h"
@@ -106,8 +105,8 @@ TImportRoad TDealImport::ChooseRoad()
 
 TDealImport::TDealImport()
 {
-    dealFileRoad = [] { return RunDealFileRoad(); };
-    directRoad = [] { return RunDirectRoad(); };
+    dealFileRoad = [this] { return m_importer.ImportDealFiles(); };
+    directRoad = [this] { return m_importer.ImportDirect(); };
     showRegtImport = [] {
         if (!KELBApplication)
             return false;

@@ -67,7 +67,7 @@ QStringList RunDealFileRoad()
 QStringList RunDirectRoad()
 {
     TStagedDealImport import = ModuleImport();
-    const TDirectImportSettings settings = TDirectImportSettings::FromProgram();
+    const TDealImportParams settings = TDealImportParams::FromProgram();
     TDVXDirectImport direct(settings, *dmPELLOXRegt->RegtXMLImportTbl());
     {
         TfrmDVXDirectImport dialog(direct, settings.importBy, QApplication::activeWindow());

@@ -16,9 +16,9 @@
 
 #include <stdexcept>
 
-TDirectImportSettings TDirectImportSettings::FromProgram()
+TDealImportParams TDealImportParams::FromProgram()
 {
-    TDirectImportSettings settings;
+    TDealImportParams settings;
     settings.companyId = ActiveCompanyId;
     settings.today = Clock::Today();
     if (Global) {
@@ -64,7 +64,7 @@ void NumberKindOf(const QString& importBy, QString& kind, QString& word)
     }
 }
 
-TDVXDirectImport::TDVXDirectImport(TDirectImportSettings settings, db::DataSet& target)
+TDVXDirectImport::TDVXDirectImport(TDealImportParams settings, db::DataSet& target)
     : m_settings(std::move(settings)), m_target(target)
 {
 }

@@ -19,8 +19,9 @@ namespace db {
 class DataSet;
 }
 
-// What the direct road reads of the settings and the session, gathered once per run.
-struct TDirectImportSettings {
+// The request's parameters: what the direct road reads of the company's settings and the
+// session, gathered once per run.
+struct TDealImportParams {
     int companyId = 0;
     QString dms;           // DVXIMPDMS of the company's section
     QString enterpriseId;  // EnterpriseID
@@ -30,7 +31,7 @@ struct TDirectImportSettings {
     QString mapFile;       // DVXImport.ini of the program folder
     QDate today;
 
-    static TDirectImportSettings FromProgram();
+    static TDealImportParams FromProgram();
 };
 
 // The numbers typed, one or more a line, lines joined by commas.
@@ -44,7 +45,7 @@ void NumberKindOf(const QString& importBy, QString& kind, QString& word);
 class TDVXDirectImport {
 public:
     // target: MAREGTIMPORT.
-    TDVXDirectImport(TDirectImportSettings settings, db::DataSet& target);
+    TDVXDirectImport(TDealImportParams settings, db::DataSet& target);
 
     // The request to the service; the program's web-service call when not given.
     std::function<void(TDVXParams&)> send;
@@ -73,7 +74,7 @@ public:
                          const std::function<void(int n, int total, const QString& control)>& step);
 
 private:
-    TDirectImportSettings m_settings;
+    TDealImportParams m_settings;
     db::DataSet& m_target;
     QStringList m_staged;
 };

@@ -126,9 +126,9 @@ TEST(DirectImportCalculations, EachNamedCalculationGivesItsResult)
 
 class DirectImportTest : public DealFileTest {
 protected:
-    TDirectImportSettings Settings() const
+    TDealImportParams Settings() const
     {
-        TDirectImportSettings settings;
+        TDealImportParams settings;
         settings.companyId = 1;
         settings.dms = QStringLiteral("DVX");
         settings.enterpriseId = QStringLiteral("E1");
