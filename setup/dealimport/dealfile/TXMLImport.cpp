@@ -470,6 +470,9 @@ bool TXMLImport::ImportFile()
     bool tableWasOpen = true;
     bool ok = OpenImportFile(content, tableWasOpen);
     LogCopy(QString(), ClearLoggingDir);
+    // The deal file as it came, put back when it fails after being descrambled and
+    // cleaned in place, so that the file set aside can be imported again.
+    const QByteArray original = content;
     ok = ok && PrepareDealFile(content);
     bool moved = false;
     if (ok) {
@@ -487,6 +490,8 @@ bool TXMLImport::ImportFile()
             QFile::rename(m_xmlPath, ImportFileName);
         QFile::remove(m_xmlPath);
         QFile::remove(m_xsltPath);
+        if (!ok && QFileInfo(ImportFileName).isFile())
+            WriteFile(ImportFileName, original);
     }
     if (!tableWasOpen && Table->Active())
         Table->Close();

@@ -195,7 +195,8 @@ TEST_F(DealFileTest, BadDealFilesAreRefusedWithTheirReasonAndSetAsideUntouchedOu
                                        + file))
             << log.at(1).toStdString();
         EXPECT_FALSE(ImportFileExists(file));
-        EXPECT_TRUE(QFileInfo::exists(TDealFileRoad::FailedFolder(ImportFolder()) + file));
+        // Set aside as it came, not as it was cleaned for the translator.
+        EXPECT_EQ(ReadFile(TDealFileRoad::FailedFolder(ImportFolder()) + file), c.content);
         EXPECT_EQ(QDir(ImportFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files), QStringList());
         EXPECT_FALSE(QFileInfo::exists(writtenBySheet));
         if (!c.styleSheet.isEmpty())
