@@ -12,16 +12,18 @@ QByteArray EffectiveHeaderKey(const QByteArray& keyBlock)
     return key;
 }
 
+} // namespace
+
 QByteArray XorCyclic(const QByteArray& data, const QByteArray& key)
 {
+    if (key.isEmpty())
+        return data;
     QByteArray out(data.size(), Qt::Uninitialized);
     const qsizetype k = key.size();
     for (qsizetype i = 0; i < data.size(); ++i)
         out[i] = char(data.at(i) ^ key.at(i % k));
     return out;
 }
-
-} // namespace
 
 const QByteArray& QjvKey()
 {

@@ -27,6 +27,10 @@ QByteArray DescrambleHeaderKey(const QByteArray& scrambled);
 // The producer's side: keyBlock (12 bytes) in front, the plain text scrambled after it.
 QByteArray ScrambleHeaderKey(const QByteArray& plain, const QByteArray& keyBlock);
 
+// Byte k of each key-long block of data XORed with byte k of the key (the last block
+// may be shorter); an empty key leaves the data as it is.
+QByteArray XorCyclic(const QByteArray& data, const QByteArray& key);
+
 // XOR with the fixed key: the same operation scrambles and descrambles.
 QByteArray XorFixedKey(const QByteArray& data);
 

@@ -14,7 +14,6 @@
 #include "services/Services.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
-#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,13 +43,6 @@ QString CurrentDealerNumber()
         || dmMASS->CompanyMainTbl()->IsEmpty())
         return QString();
     return dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("DMVCode"))->AsString();
-}
-
-QStringList RoadNotAvailable(const QString& road)
-{
-    ShowMessageOk(QStringLiteral("The %1 is not available in this program yet: no deals were imported.").arg(road),
-                  mtInformation);
-    return {};
 }
 
 } // namespace
@@ -113,8 +105,8 @@ TImportRoad TDealImport::ChooseRoad()
 
 TDealImport::TDealImport()
 {
-    dealFileRoad = [] { return RoadNotAvailable(QStringLiteral("deal-file import (translator and style sheet)")); };
-    directRoad = [] { return RoadNotAvailable(QStringLiteral("direct deal import by web service")); };
+    dealFileRoad = [this] { return m_importer.ImportDealFiles(); };
+    directRoad = [this] { return m_importer.ImportDirect(); };
     showRegtImport = [] {
         if (!KELBApplication)
             return false;

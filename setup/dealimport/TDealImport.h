@@ -5,9 +5,8 @@
 //   direct road     ImportType 1: the deal-import web service (MAREGTIMPORT)
 //   plug-in road    otherwise: IMPORT/MA_<ImportExt>.so fills MAIMPEXP through
 //                   ImportFiles, then "Import Registration" lets the clerk claim deals
-// The deal-file and direct roads are not part of this program yet: those steps tell the
-// clerk so. The claimed deals of the plug-in road become registrations
-// (TStagedDealImport).
+// The claimed deals of the plug-in road become registrations (TStagedDealImport); the
+// other two roads copy their staged deals themselves (TDealImportRoads).
 //
 // One TDealImport lives with the transaction list: made (and its plug-in loaded) when
 // the list opens, freed (the plug-in unloaded) when it closes.

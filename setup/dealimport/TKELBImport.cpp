@@ -1,5 +1,6 @@
 #include "TKELBImport.h"
 
+#include "TDealImportRoads.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDir>
@@ -97,4 +98,14 @@ void TKELBImport::RunPlugin()
     const QByteArray data = QFile::encodeName(m_dataFolder);
     const QByteArray dealer = m_dealerNumber.toLatin1();
     m_importFiles(nullptr, tbls.constData(), data.constData(), dealer.constData());
+}
+
+QStringList TKELBImport::ImportDealFiles()
+{
+    return RunDealFileRoad();
+}
+
+QStringList TKELBImport::ImportDirect()
+{
+    return RunDirectRoad();
 }

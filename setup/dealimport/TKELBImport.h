@@ -9,6 +9,7 @@
 // library without ImportFiles are told to the clerk; nothing is called then.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLibrary;
@@ -55,6 +56,11 @@ public:
     // Calls ImportFiles with null, the TBLS folder, the DATA folder and the dealer number;
     // nothing without a loaded plug-in.
     void RunPlugin();
+
+    // The deal-file road; the control numbers imported.
+    QStringList ImportDealFiles();
+    // The direct road; it reports no control numbers.
+    QStringList ImportDirect();
 
 private:
     QString m_importDir;

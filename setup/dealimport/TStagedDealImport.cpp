@@ -12,6 +12,7 @@
 #include "env/TKELBApplication.h"
 #include "env/TextUtils.h"
 #include "records/TBlobAddress.h"
+#include "records/TRecUtils.h"
 #include "reference/ReferenceData.h"
 #include "services/IVinServices.h"
 #include "services/Services.h"
@@ -211,6 +212,37 @@ int TStagedDealImport::ConfirmImportOverwrite(const QString& control)
                       .arg(control, QStringLiteral("\n\r"), QStringLiteral("Registration exists and is not Incomplete.")),
                   mtError);
     return 0;
+}
+
+bool TStagedDealImport::CopyStagedDeal(const QString& control)
+{
+    if (!m_xmlStaged)
+        return false;
+    db::DataSet& staged = *m_xmlStaged;
+    const QVariantList key{m_settings.companyId, control};
+    if (!staged.Locate(QStringLiteral("CompanyId;Control"), key))
+        return false;
+    const int mode = ConfirmImportOverwrite(control);
+    db::Transaction deal(m_regt.GetDatabase());
+    if (mode != 0) {
+        try {
+            TRecUtils copier;
+            if (mode == 2)
+                copier.InsertRecordCopy(staged, m_regt);
+            else
+                copier.CopyRecordFields(staged, m_regt);
+            const bool found = m_regt.Locate(QStringLiteral("CompanyId;Control"), key);
+            ImportDealRecord(found ? 1 : 2);
+        } catch (...) {
+            if (m_regt.State() != db::DataSetState::Browse)
+                m_regt.Cancel();
+            throw;
+        }
+    }
+    if (staged.Locate(QStringLiteral("CompanyId;Control"), key))
+        staged.Delete();
+    deal.Commit();
+    return true;
 }
 
 void TStagedDealImport::ImportDealRecord(int mode)

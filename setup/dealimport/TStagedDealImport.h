@@ -84,6 +84,12 @@ public:
     // Fills and posts one registration from the current staged row (mode 2 append, 1
     // overwrite the current registration).
     void ImportDealRecord(int mode);
+    // The deal-file and direct roads: the company's staged deal of MAREGTIMPORT with that
+    // control number copied into a registration (appended, or over the Incomplete one the
+    // clerk agreed to override) and finished by ImportDealRecord, all in one transaction;
+    // the staged row is deleted in every case. False when no such deal is staged; an
+    // error of the copy passes to the caller (the staged row then stays).
+    bool CopyStagedDeal(const QString& control);
     // Appends (or replaces) the write-back row of regt's current row.
     void ExportDealRecord();
     // The same for a row of another dataset over MAREGT.

@@ -170,28 +170,36 @@ SentrumSimulator::SentrumSimulator(QObject* parent) : QObject(parent), m_server(
 {
     connect(m_server, &QTcpServer::newConnection, this, &SentrumSimulator::OnNewConnection);
     LoadMakers();
-    // Three deals of the demo dealer-management system.
-    AddDeal({{QStringLiteral("DealNumber"), QStringLiteral("10001")},
-             {QStringLiteral("StockNumber"), QStringLiteral("S5501")},
-             {QStringLiteral("VehVIN"), QStringLiteral("1HGCM82633A004352")},
-             {QStringLiteral("Owner1Type"), QStringLiteral("I")},
-             {QStringLiteral("Owner1LastName"), QStringLiteral("RIVERA")},
-             {QStringLiteral("Owner1FirstName"), QStringLiteral("ANA")},
-             {QStringLiteral("TransType"), QStringLiteral("NA")}});
-    AddDeal({{QStringLiteral("DealNumber"), QStringLiteral("10002")},
-             {QStringLiteral("StockNumber"), QStringLiteral("S5502")},
-             {QStringLiteral("VehVIN"), QStringLiteral("1G1JC524417418958")},
-             {QStringLiteral("Owner1Type"), QStringLiteral("C")},
-             {QStringLiteral("Owner1LastName"), QStringLiteral("HARBOR FREIGHT LLC")},
-             {QStringLiteral("Owner1FirstName"), QString()},
-             {QStringLiteral("TransType"), QStringLiteral("TA")}});
-    AddDeal({{QStringLiteral("DealNumber"), QStringLiteral("10003")},
-             {QStringLiteral("StockNumber"), QStringLiteral("S5503")},
-             {QStringLiteral("VehVIN"), QStringLiteral("5YJ3E1EA7KF317000")},
-             {QStringLiteral("Owner1Type"), QStringLiteral("L")},
-             {QStringLiteral("Owner1LastName"), QStringLiteral("CHEN")},
-             {QStringLiteral("Owner1FirstName"), QStringLiteral("WEI")},
-             {QStringLiteral("TransType"), QStringLiteral("NA")}});
+    // Three deals of the demo dealer-management system: a person's purchase, a
+    // company's and a lease.
+    const auto deal = [](std::initializer_list<std::pair<const char*, const char*>> items) {
+        QMap<QString, QString> values;
+        for (const auto& [name, value] : items)
+            values.insert(QLatin1String(name), QLatin1String(value));
+        return values;
+    };
+    AddDeal(deal({{"DealNumber", "10001"}, {"StockNumber", "S5501"}, {"VehVIN", "1HGCM82633A004352"},
+                  {"Owner1Type", "I"}, {"Owner1LastName", "RIVERA"}, {"Owner1FirstName", "ANA"},
+                  {"TransType", "NA"}, {"IsLeaseDeal", "False"}, {"BuyerAddress", "14 HIGH ST"},
+                  {"BuyerCity", "SALEM"}, {"BuyerState", "MA"}, {"BuyerZip", "01970-2214"},
+                  {"BuyerPhone", "9785550144"}, {"SalePrice", "24150.5"}, {"SaleDate", "2024-05-10"},
+                  {"TradeAllowance", "3000"}, {"TradePayoff", "250.25"}, {"LienCount", "1"},
+                  {"Color", "BLACK METALLIC"}, {"PlateType", "PAS/WHT"}, {"Odometer", "12"},
+                  {"CoBuyerFirstName", "LUIS"}, {"CoBuyerLastName", "RIVERA"}, {"CoBuyerKind", "X"},
+                  {"CoBuyerZip", "01970-2214"}}));
+    AddDeal(deal({{"DealNumber", "10002"}, {"StockNumber", "S5502"}, {"VehVIN", "1G1JC524417418958"},
+                  {"Owner1Type", "C"}, {"Owner1LastName", "HARBOR FREIGHT LLC"}, {"Owner1FirstName", ""},
+                  {"CompanyName", "HARBOR FREIGHT LLC"}, {"TransType", "TA"}, {"IsLeaseDeal", "False"},
+                  {"BuyerAddress", "400 CANAL ST"}, {"BuyerCity", "LAWRENCE"}, {"BuyerState", "MA"},
+                  {"BuyerZip", "01840"}, {"BuyerPhone", "9785550101"}, {"SalePrice", "18750"},
+                  {"SaleDate", "2024-05-11"}, {"LienCount", "0"}, {"Color", "WHITE"}, {"PlateType", "COM"}}));
+    AddDeal(deal({{"DealNumber", "10003"}, {"StockNumber", "S5503"}, {"VehVIN", "5YJ3E1EA7KF317000"},
+                  {"Owner1Type", "L"}, {"Owner1LastName", "CHEN"}, {"Owner1FirstName", "WEI"},
+                  {"CompanyName", "TESLA LEASE TRUST"}, {"TransType", "NA"}, {"IsLeaseDeal", "True"},
+                  {"BuyerAddress", "9 ELM RD"}, {"BuyerCity", "BEVERLY"}, {"BuyerState", "MA"},
+                  {"BuyerZip", "01915"}, {"LesseeAddress", "9 ELM RD"}, {"LesseeCity", "BEVERLY"},
+                  {"LesseeState", "MA"}, {"LesseeZip", "01915-1102"}, {"SalePrice", "41999"},
+                  {"SaleDate", "2024-05-12"}, {"Color", "GRAY"}, {"PlateType", "PAS"}}));
 }
 
 SentrumSimulator::~SentrumSimulator() = default;

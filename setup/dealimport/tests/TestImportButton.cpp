@@ -1,6 +1,6 @@
 // The Import button: the road from the settings, the plug-in loaded when the list opens
-// and again when ImportExt changed, Import Registration after the plug-in, the roads
-// that are not part of the program yet, and ImportDialogSetting kept in memory.
+// and again when ImportExt changed, Import Registration after the plug-in, the direct
+// road taken, and ImportDialogSetting kept in memory.
 
 #include "DealImportTest.h"
 #include "ModalDriver.h"
@@ -139,10 +139,14 @@ TEST_F(ImportButton, DirectRoadStillLoadsThePluginButRunsTheDirectImport)
         ADD_FAILURE() << "Import Registration belongs to the plug-in road";
         return false;
     };
+    bool direct = false;
+    import.directRoad = [&direct] {
+        direct = true;
+        return QStringList();
+    };
     import.Import();
     EXPECT_TRUE(DirectRoadActive());
-    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The direct deal import by web service is not available in this "
-                                                    "program yet: no deals were imported."));
+    EXPECT_TRUE(direct);
 }
 
 // QFV on the deal-file road imports without offering the deal list; the setting that
@@ -172,13 +176,4 @@ TEST_F(ImportButton, QfvDealFileRoadKeepsImportDialogSettingInMemory)
     EXPECT_TRUE(ImportDialogSetting());
     EXPECT_EQ(ReadFile(ConfigIniFile()->FileName()), iniBefore);
     EXPECT_EQ(submitted, QStringList({QStringLiteral("Q1"), QStringLiteral("Q2")}));
-}
-
-TEST_F(ImportButton, DealFileRoadSaysItIsNotAvailable)
-{
-    DealFileSettings(QStringLiteral("/none/deal.xsl"), 0, QString(), true);
-    TDealImport import;
-    import.Import();
-    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The deal-file import (translator and style sheet) is not available "
-                                                    "in this program yet: no deals were imported."));
 }

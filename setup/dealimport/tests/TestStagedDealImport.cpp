@@ -337,3 +337,99 @@ TEST(StagedDealSteps, PlateTypeColourYearsPhonesAndDmsCode)
 }
 
 } // namespace
+
+namespace {
+
+class CopyStagedDealTest : public StagedDealImportTest {
+protected:
+    void SetUp() override
+    {
+        StagedDealImportTest::SetUp();
+        ASSERT_TRUE(SchemaCreateRegistrationTable(DataFolder(), QStringLiteral("MAREGTIMPORT")));
+        m_xml = std::make_unique<TEncTable>(db::Database::ForFolder(DataFolder()), QStringLiteral("MAREGTIMPORT"));
+        m_xml->Open();
+    }
+    void TearDown() override
+    {
+        m_xml.reset();
+        StagedDealImportTest::TearDown();
+    }
+    void StageXml(int companyId, const QString& control, const QString& lastName)
+    {
+        m_xml->Append();
+        m_xml->FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(companyId);
+        m_xml->FieldByName(QStringLiteral("Control"))->SetAsString(control);
+        m_xml->FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(lastName);
+        m_xml->FieldByName(QStringLiteral("VehVIN"))->SetAsString(Vin);
+        m_xml->FieldByName(QStringLiteral("PlateTypeColor"))->SetAsString(QStringLiteral("PAS/WHT"));
+        m_xml->FieldByName(QStringLiteral("NumLiens"))->SetAsString(QStringLiteral("2"));
+        m_xml->FieldByName(QStringLiteral("VehGarCounty"))->SetAsString(QStringLiteral("ESSEX"));
+        m_xml->Post();
+    }
+    bool Copy(TImportRoad road, const QString& control)
+    {
+        TStagedImportSettings settings = Settings();
+        settings.road = road;
+        settings.importExt = QStringLiteral("ZDF");
+        settings.directImportFileExt = QStringLiteral("QJV");
+        TStagedDealImport import(*m_regt, m_addresses, *m_staged, m_xml.get(), settings);
+        import.vinServices = &m_vin;
+        import.loadColourList = [] { return QStringList(); };
+        return import.CopyStagedDeal(control);
+    }
+    QStringList XmlControls(int companyId)
+    {
+        QStringList controls;
+        m_xml->Refresh();
+        for (m_xml->First(); !m_xml->Eof(); m_xml->Next()) {
+            if (m_xml->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == companyId)
+                controls << m_xml->FieldByName(QStringLiteral("Control"))->AsString();
+        }
+        return controls;
+    }
+    std::unique_ptr<TEncTable> m_xml;
+};
+
+TEST_F(CopyStagedDealTest, AStagedDealOfTheCompanyBecomesARegistrationByItsRoadAndLeavesTheStaging)
+{
+    const struct {
+        TImportRoad road;
+        const char* dmsCode;
+        const char* county;
+    } cases[] = {{TImportRoad::DealFile, "ZDFM", ""}, {TImportRoad::Direct, "QJVD", "ESSEX"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dmsCode);
+        StageXml(1, QStringLiteral("X100"), QStringLiteral("DOE"));
+        StageXml(2, QStringLiteral("X100"), QStringLiteral("OTHER COMPANY"));
+        EXPECT_TRUE(Copy(c.road, QStringLiteral("X100")));
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "Owner1LastName"), "DOE");
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "Status"), "A");
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "PlateType"), "PAS");
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "LiensAttached"), "Y");
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "DMSCode"), QLatin1String(c.dmsCode));
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "VehGarCounty"), QLatin1String(c.county));
+        EXPECT_EQ(Regt(QStringLiteral("X100"), "VehMake"), "TOYT");
+        EXPECT_EQ(XmlControls(1), QStringList());
+        EXPECT_EQ(XmlControls(2), QStringList{QStringLiteral("X100")});
+        m_xml->Refresh();
+        ASSERT_TRUE(m_xml->Locate(QStringLiteral("CompanyId;Control"), {2, QStringLiteral("X100")}));
+        m_xml->Delete();
+        // The next road finds the Incomplete registration and overrides it when told so.
+        m_prompts->QueueAnswer(mrOk);
+    }
+    EXPECT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_FALSE(Copy(TImportRoad::DealFile, QStringLiteral("NONE")));
+}
+
+TEST_F(CopyStagedDealTest, ADealWhoseRegistrationIsNoLongerIncompleteIsRefusedAndItsStagedRowDropped)
+{
+    AddRegistration(QStringLiteral("X200"), QStringLiteral("Z"));
+    StageXml(1, QStringLiteral("X200"), QStringLiteral("NEWER"));
+    EXPECT_TRUE(Copy(TImportRoad::DealFile, QStringLiteral("X200")));
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Unable to import record X200.\n\rRegistration exists and is not "
+                                                    "Incomplete."));
+    EXPECT_EQ(Regt(QStringLiteral("X200"), "Owner1LastName"), "EARLIER");
+    EXPECT_EQ(XmlControls(1), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Speed of the deal-file road: 10,000 deals in ten deal files of the shipped ZDF format
+// are translated by Trellan.so, reshaped by the shipped style sheet and scanned into
+// MAREGTIMPORT (the copy into registrations is left out; every deal is taken).
+//   BM_DealFileConversion   the whole conversion of the ten files (writing them and
+//                           emptying the staging table are untimed)
+// Reports deals per second (the aim is at least 2,000) and xslt_share, the part of the
+// conversion's time spent in the style sheet (timed apart on the same documents).
+
+#include "BenchDataRoot.h"
+#include "TDealFileRoad.h"
+#include "TDealXml.h"
+#include "TXMLImport.h"
+#include "TrellanTranslation.h"
+#include "crypto/TEncTable.h"
+#include "crypto/TInitEnc.h"
+#include "db/Database.h"
+#include "schema/RegistrationTables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int FileCount = 10;
+constexpr int DealsPerFile = 1000;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TKELBApplication> app;
+    std::shared_ptr<db::Database> database;
+    QString programFolder = QCoreApplication::applicationDirPath() + u'/';
+    QString importDir;
+    QList<QByteArray> files;
+
+    Fixture()
+    {
+        app = MakeBenchApplication(dir);
+        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
+        SchemaCreateRegistrationTable(app->DataFolder(), QStringLiteral("MAREGTIMPORT"));
+        database = db::Database::ForFolder(app->DataFolder());
+        importDir = dir.path() + QStringLiteral("/import/");
+        QDir().mkpath(importDir);
+        const QList<QByteArray> sample = ReadAll(programFolder + QStringLiteral("TRELLAN/DEMO1216.ZDF")).split('\n');
+        int deal = 0;
+        for (int f = 0; f < FileCount; ++f) {
+            QByteArray content;
+            for (int i = 0; i < DealsPerFile; ++i, ++deal) {
+                QByteArray line = sample.at(i % 3);
+                line.replace(0, 6, QByteArray::number(1000000 + deal).prepend('Z').left(8));
+                content += line + '\n';
+            }
+            files << content;
+        }
+    }
+
+    ~Fixture()
+    {
+        database.reset();
+        FreeInitEnc();
+        KELBApplication = nullptr;
+    }
+
+    TDealFileSettings Settings() const
+    {
+        TDealFileSettings settings;
+        settings.importDir = importDir;
+        settings.importExt = QStringLiteral("ZDF");
+        settings.importXMLFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.TRN");
+        settings.importXSLTFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.XSL");
+        settings.importDialogSelection = QStringLiteral("Control");
+        settings.programFolder = programFolder;
+        settings.dataFolder = app->DataFolder();
+        settings.companyId = 1;
+        return settings;
+    }
+
+    void PutFiles()
+    {
+        database->Execute(QStringLiteral("DELETE FROM MAREGTIMPORT"));
+        for (int f = 0; f < FileCount; ++f) {
+            QFile file(importDir + QStringLiteral("DEALS%1.ZDF").arg(f));
+            file.open(QIODevice::WriteOnly);
+            file.write(files.at(f));
+        }
+    }
+
+    // The time the style sheet takes over the translated files, in seconds.
+    double StyleSheetSeconds() const
+    {
+        trellan::Translation translation;
+        QString problem;
+        trellan::ReadTranslation(QString::fromUtf8(ReadAll(Settings().importXMLFile)), translation, problem);
+        const QByteArray sheet = ReadAll(Settings().importXSLTFile);
+        QList<QByteArray> documents;
+        for (const QByteArray& content : files) {
+            // Cleaned as the road cleans a deal file before translating it.
+            QStringList lines = QString::fromUtf8(content).split(u'\n');
+            for (QString& line : lines)
+                line = TXMLImport::BlankQuotedDelimiters(line, u',', u'\n', true).remove(u'"');
+            QString xml;
+            trellan::Translate(translation, lines.join(u'\n'), 1, xml, problem);
+            documents << xml.toUtf8();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        for (const QByteArray& document : documents)
+            benchmark::DoNotOptimize(dealxml::Transform(document, sheet, QStringLiteral("ZDEAL.XSL")));
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+};
+
+void BM_DealFileConversion(benchmark::State& state)
+{
+    Fixture fixture;
+    TEncTable staged(fixture.database, QStringLiteral("MAREGTIMPORT"));
+    double seconds = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.PutFiles();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        TDealFileRoad road(fixture.Settings(), staged, [](const QString&) { return true; });
+        const QStringList chosen = road.ImportDealFiles();
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        ++runs;
+        if (chosen.size() != FileCount * DealsPerFile)
+            state.SkipWithError("not every deal was staged");
+    }
+    state.counters["deals_per_second"] =
+        benchmark::Counter(double(FileCount * DealsPerFile) * state.iterations(), benchmark::Counter::kIsRate);
+    if (runs > 0)
+        state.counters["xslt_share"] = fixture.StyleSheetSeconds() / (seconds / runs);
+}
+BENCHMARK(BM_DealFileConversion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
