@@ -38,6 +38,10 @@
 #ifdef ZARN_HAVE_INQUIRY
 #include "InquiryWiring.h"
 #endif
+
+#ifdef ZARN_HAVE_OVERNIGHT
+#include "OvernightWiring.h"
+#endif
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
@@ -161,6 +165,9 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
+#endif
+#ifdef ZARN_HAVE_OVERNIGHT
+    InstallOvernightModule();
 #endif
 }
 
