@@ -222,3 +222,26 @@ TEST_F(OvernightRunTest, EachCompanyPostsWhenItsInterfaceIsOnAndTheSelectedCompa
                              "PELLOX Overnight Process End:   "});
     InstallAccountingServices(nullptr);
 }
+
+TEST_F(OvernightRunTest, AFailedStepEndsTheRunKeepsTheProcessDateAndEndsTheProgram)
+{
+    Start();
+    // A file where the backup folder must be made.
+    WriteFile(KELBApplication->DataFolder() + "BACKUP", "not a folder");
+
+    RunTheNight();
+
+    const QString folder = KELBApplication->DataFolder() + "BACKUP";
+    const QString text = "Error Creating Directory: " + folder + "\n(the folder could not be made)";
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_EQ(m_prompts->LastText(),
+              "Overnight processing failed in Database Backup:\r" + text + ".\rPlease contact technical support.");
+    const QStringList log = JobLog();
+    ExpectInOrder(log, {"Backup Begin: ", "Creating Directory: " + folder, "Error Creating Directory: "});
+    EXPECT_FALSE(log.join('\n').contains("Table Maintenance Begin: "));
+    // Later steps did not run, the process date stays, the program is told to end.
+    EXPECT_EQ(Controls(), (QStringList{"NEW00001", "OLD00001"}));
+    EXPECT_EQ(Global->GetOverNightProcDate(), "20240131");
+    EXPECT_EQ(m_terminations, 1);
+    EXPECT_FALSE(QFile::exists(KELBApplication->TempFolder() + "PELLOXMaint.ccf"));
+}
