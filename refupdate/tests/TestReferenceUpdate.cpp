@@ -232,7 +232,13 @@ TEST_F(ReferenceUpdateTest, TheRemoteDescriptionChangesOnlyWhatTheShippedOneAllo
     WriteFile(Server() + "MA_KELBFiles.ini", remote);
     IniFile(Settings()).WriteString("Insurance", "SourceFileDateTime", "kept date");
 
-    TExecuteUpdate::MergeSettings(Settings(), Server() + "MA_KELBFiles.ini", ProgramFolder());
+    Run();
+
+    // The remote copy was fetched beside the program, merged and removed; its date is
+    // recorded so that it is not merged again.
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + "Source_MA_KELBFiles.ini"));
+    EXPECT_FALSE(Ini("URL", "SourceFileDateTime_PROD").isEmpty());
+    EXPECT_NE(Ini("URL", "SourceFileDateTime_PROD"), "01/01/2024 00:00:00");
 
     EXPECT_EQ(Ini("Insurance", "Version"), "2");
     EXPECT_EQ(Ini("Insurance", "SourceFileName"), "MAInsu2.txt");
