@@ -45,6 +45,12 @@
 #ifdef ZARN_HAVE_ACCOUNTING
 #include "AccountingWindowsWiring.h"
 #endif
+#ifdef ZARN_HAVE_OVERNIGHT
+#include "OvernightWiring.h"
+#endif
+#ifdef ZARN_HAVE_MIGRATION
+#include "TfrmEncDBMigrate.h"
+#endif
 #ifdef ZARN_HAVE_PRINTING
 #include "PrintingWiring.h"
 #include "TdmPELLOXRpts.h"
@@ -89,7 +95,14 @@ public:
         return m_standIn.EnsureCompanyExists();
 #endif
     }
-    bool RunMigration() override { return m_standIn.RunMigration(); }
+    bool RunMigration() override
+    {
+#ifdef ZARN_HAVE_MIGRATION
+        return RunEncDBMigration();
+#else
+        return m_standIn.RunMigration();
+#endif
+    }
     std::unique_ptr<ITableRepair> CreateTableRepair() override { return m_standIn.CreateTableRepair(); }
     void PurgeRun() override
     {
@@ -175,6 +188,9 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_ACCOUNTING
     RegisterAccountingForms(RegisterForm);
     WireAccounting();
+#endif
+#ifdef ZARN_HAVE_OVERNIGHT
+    InstallOvernightModule();
 #endif
 }
 

@@ -179,6 +179,11 @@ public:
     QWidget* OvernightWindowParent() override { return this; }
     void OpenCompanyTable() override;
     void SetMainWindowEnabled(bool enabled) override;
+    void TerminateProgram() override
+    {
+        if (TerminateApplication)
+            TerminateApplication();
+    }
 
 protected:
     bool event(QEvent* event) override;

@@ -18,4 +18,6 @@ public:
     virtual void OpenCompanyTable() = 0;
     virtual void SetMainWindowEnabled(bool enabled) = 0;
     virtual void RefreshCompanies() = 0;
+    // Ends the program after a failed run.
+    virtual void TerminateProgram() {}
 };

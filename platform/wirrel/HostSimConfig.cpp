@@ -1,11 +1,13 @@
 #include "HostSimConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace wirrel {
 namespace {
 
-enum class Section { None, Host, User, Orders, Vehicle };
+enum class Section { None, Host, User, Orders, Vehicle, FileServer };
 
 bool Is(const QString& a, const char* b)
 {
@@ -38,6 +40,8 @@ bool HostSimConfig::Load(const QString& path)
                 section = Section::Host;
             } else if (Is(name, "Orders")) {
                 section = Section::Orders;
+            } else if (Is(name, "FileServer")) {
+                section = Section::FileServer;
             } else if (name.startsWith(QLatin1String("User "), Qt::CaseInsensitive)
                        && !name.mid(5).trimmed().isEmpty()) {
                 section = Section::User;
@@ -67,6 +71,9 @@ bool HostSimConfig::Load(const QString& path)
                 m_jurisdiction = value;
             else if (Is(key, "CMF"))
                 m_cmf = value;
+        } else if (section == Section::FileServer) {
+            if (Is(key, "Folder") && !value.isEmpty())
+                m_fileServerFolder = QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(value));
         } else if (section == Section::Orders) {
             if (Is(key, "RefuseSeries"))
                 m_refusedOrderSeries = value.toUpper();

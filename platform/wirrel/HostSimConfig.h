@@ -14,6 +14,8 @@
 //
 //   [Orders]               ; the inventory orders
 //   RefuseSeries=LVN       ; optional: an order with a line of this series is refused
+//   [FileServer]           ; the maker's file-transfer server
+//   Folder=hostfiles       ; its files, served by name (relative: to this file's folder)
 //   [Vehicle 1HGCM82633A004352]   ; one section per vehicle of the host's register
 //   S4TitleNumber=...      ; the inquiry reply's columns (host layout of the inquiry
 //   S4AddressD1=...        ; reply) with the values the host answers for this vehicle
@@ -60,6 +62,8 @@ public:
     QString Cmf() const { return m_cmf; }
     // The series whose orders the host refuses; empty: none.
     QString RefusedOrderSeries() const { return m_refusedOrderSeries; }
+    // The folder of the file-transfer server's files (absolute); empty: none served.
+    QString FileServerFolder() const { return m_fileServerFolder; }
 
 private:
     QList<SimUser> m_users;
@@ -68,6 +72,7 @@ private:
     QString m_jurisdiction = QStringLiteral("MA");
     QString m_cmf;
     QString m_refusedOrderSeries;
+    QString m_fileServerFolder;
 };
 
 } // namespace wirrel

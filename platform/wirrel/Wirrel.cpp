@@ -1,5 +1,7 @@
 #include "Wirrel.h"
 
+#include "ReferenceFileServer.h"
+
 #include "Windows1252.h"
 #include "TcpHostLink.h"
 #include "DmsSocket.h"
@@ -525,7 +527,13 @@ void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& 
     Record("WirrelGetFile", {Short(sourceUrl), Short(localPath)});
     fetchedPath.clear();
     ServiceAnswer answer;
-    if (Services().Take(QStringLiteral("WirrelGetFile"), answer) && answer.code != 0
+    if (Services().Take(QStringLiteral("WirrelGetFile"), answer)) {
+        if (answer.code != 0 && WriteLocalFile(Short(localPath), answer.content))
+            fetchedPath = Short(localPath);
+        return;
+    }
+    // The file server's own files.
+    if (ReferenceFileServer::Content(Simulator().Config().FileServerFolder(), Short(sourceUrl), answer.content)
         && WriteLocalFile(Short(localPath), answer.content))
         fetchedPath = Short(localPath);
 }
@@ -537,6 +545,8 @@ void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime)
     ServiceAnswer answer;
     if (Services().Take(QStringLiteral("WirrelGetFileDateTimeString"), answer))
         dateTime = Short(answer.text);
+    else
+        dateTime = ReferenceFileServer::DateTimeText(Simulator().Config().FileServerFolder(), Short(sourceUrl));
 }
 
 int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,

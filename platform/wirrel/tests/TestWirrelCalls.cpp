@@ -233,3 +233,43 @@ TEST_F(WirrelTest, ScriptedAccountingAndSocketCallsAnswerPerCall)
     services.Push(QStringLiteral("WirrelSocketReadUntilToFileDelim"), {1, {}, "REPLY"});
     EXPECT_FALSE(WirrelSocketReadUntilToFileDelim(reply, QStringLiteral("%"), 5, QStringLiteral("^")));
 }
+
+TEST_F(WirrelTest, TheFileServerServesItsFolderByNameAndNothingOutsideIt)
+{
+    WriteFile(ConfigPath(), kUsers + "\n[FileServer]\nFolder=files\n");
+    WriteFile(ConfigFolder() + QStringLiteral("files/MALien.txt"), "LIENS");
+    WriteFile(ConfigFolder() + QStringLiteral("secret.txt"), "SECRET");
+    Init();
+    const QString target = ConfigFolder() + QStringLiteral("fetched.txt");
+
+    struct Case {
+        const char* url;
+        bool served;
+    };
+    const Case cases[] = {
+        {"https://files.example/ZARN/prod/MALien.txt", true},
+        {"https://files.example/ZARN/prod/malien.TXT", true},
+        {"https://files.example/ZARN/prod/../secret.txt", false},
+        {"https://files.example/ZARN/prod/..", false},
+        {"https://files.example/ZARN/prod/", false},
+        {"https://files.example/ZARN/prod/MAInsu.txt", false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(target);
+        QString fetched = QStringLiteral("stale");
+        QString stamp = QStringLiteral("stale");
+        WirrelGetFileDateTimeString(QLatin1String(c.url), stamp);
+        WirrelGetFile(QLatin1String(c.url), target, fetched);
+        EXPECT_EQ(!fetched.isEmpty(), c.served) << c.url;
+        EXPECT_EQ(!stamp.isEmpty(), c.served) << c.url;
+        if (c.served)
+            EXPECT_EQ(ReadFile(target), QByteArray("LIENS")) << c.url;
+        else
+            EXPECT_FALSE(QFile::exists(target)) << c.url;
+    }
+    // A scripted answer goes before the folder.
+    wirrel::Simulator().Services().Push(QStringLiteral("WirrelGetFileDateTimeString"), {0, QStringLiteral("x"), {}});
+    QString stamp;
+    WirrelGetFileDateTimeString(QStringLiteral("https://files.example/MALien.txt"), stamp);
+    EXPECT_EQ(stamp, QStringLiteral("x"));
+}

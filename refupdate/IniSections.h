@@ -1,0 +1,31 @@
+#pragma once
+// A read-only view of a settings file as its sections with their keys in file order,
+// for the updater's merge, which copies whole sections from one description to another.
+// Sections and keys are matched without regard to letter case, as the settings class
+// does; a missing or unreadable file has no sections.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class IniSections {
+public:
+    explicit IniSections(const QString& fileName);
+
+    bool HasSection(const QString& section) const;
+    // The key=value pairs of the section in order (empty when it is missing).
+    QList<QPair<QString, QString>> Values(const QString& section) const;
+    QStringList Keys(const QString& section) const;
+    // The value of the key, or defaultValue when the section or key is missing.
+    QString Value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> values;
+    };
+    const Section* Find(const QString& section) const;
+
+    QList<Section> m_sections;
+};

@@ -1,0 +1,436 @@
+#include "TKelbDataUpdater.h"
+
+#include "IniSections.h"
+#include "Wirrel.h"
+#include "data/LienholderRefresh.h"
+#include "data/SharedTables.h"
+#include "db/Database.h"
+#include "db/Table.h"
+#include "db/Transaction.h"
+#include "env/TLog.h"
+#include "session/Clock.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace {
+
+const QString kUrl = QStringLiteral("URL");
+const QString kFileTypes = QStringLiteral("KELBFileTypes");
+const QString kSettingsName = QStringLiteral("KELBFiles.ini");
+
+// The maker's file-transfer server; [URL] PROD / TEST of the settings file overrides it.
+const QString kDefaultServer = QStringLiteral("https://files.kelb-host.net");
+
+bool FlagText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QChar first = t.isEmpty() ? QChar() : t.at(0).toUpper();
+    return first == QLatin1Char('T') || first == QLatin1Char('Y') || first == QLatin1Char('1');
+}
+
+QString Plural(int n)
+{
+    return n == 1 ? QString() : QStringLiteral("s");
+}
+
+int IntValue(const IniSections& ini, const QString& section, const QString& key)
+{
+    bool ok = false;
+    const int n = ini.Value(section, key).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// A name that stays inside its folder: no separators, no "..", no NUL.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+// Keys of a type's section that the downloaded description may not change: where the
+// file goes and which tables take it are the installation's own.
+bool IsProtectedKey(const QString& key)
+{
+    static const char* const keys[] = {"TargetFilePath", "TargetFileName", "DataModuleTableName",
+                                       "SourceFilePath", "SourceFileDateTime", "LastUpdate"};
+    for (const char* k : keys)
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return key.startsWith(QStringLiteral("AdditionalTable"), Qt::CaseInsensitive);
+}
+
+void ReplaceSection(IniFile& out, const IniSections& local, const IniSections& remote, const QString& section)
+{
+    for (const QString& key : local.Keys(section))
+        out.DeleteKey(section, key);
+    for (const auto& [key, value] : remote.Values(section))
+        out.WriteString(section, key, value);
+}
+
+struct AdditionalTable {
+    QString TableName;
+    TKelbTableLoad Load;
+};
+
+QList<AdditionalTable> AdditionalTables(const IniSections& ini, const QString& type, const TKelbTableLoad& base)
+{
+    QList<AdditionalTable> tables;
+    const int count = IntValue(ini, type, QStringLiteral("AdditionalTableCount"));
+    for (int i = 1; i <= count; ++i) {
+        AdditionalTable table{QString(), base};
+        table.Load.IgnoreBypassField = false;
+        table.Load.DeleteExcludedRows = false;
+        for (const QString& pair : ini.Value(type, QStringLiteral("AdditionalTable%1").arg(i)).split(QLatin1Char(','))) {
+            const QString name = pair.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = pair.section(QLatin1Char('='), 1).trimmed();
+            if (name.compare(QLatin1String("DataModuleTableName"), Qt::CaseInsensitive) == 0)
+                table.TableName = value;
+            else if (name.compare(QLatin1String("IgnoreBypassField"), Qt::CaseInsensitive) == 0)
+                table.Load.IgnoreBypassField = value == QLatin1String("1");
+            else if (name.compare(QLatin1String("DeleteExcludedRows"), Qt::CaseInsensitive) == 0)
+                table.Load.DeleteExcludedRows = value == QLatin1String("1");
+        }
+        if (!table.TableName.isEmpty())
+            tables.append(table);
+    }
+    return tables;
+}
+
+} // namespace
+
+// --- TKELBBaseUpdater ---------------------------------------------------------------
+
+TKELBBaseUpdater::TKELBBaseUpdater(const QString& programFolder)
+    : m_programFolder(programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/'))
+{
+}
+
+void TKELBBaseUpdater::Log(const QString& line) const
+{
+    if (!m_log || !m_log->IsOpen())
+        return;
+    try {
+        m_log->WriteLine(line);
+    } catch (const std::exception&) {
+        // The job log is a courtesy here; the update goes on without it.
+    }
+}
+
+bool TKELBBaseUpdater::DetermineSource()
+{
+    QString region;
+    WirrelGetRegion(region);
+    m_region = region == QLatin1String("PROD") ? QStringLiteral("PROD") : QStringLiteral("TEST");
+    const IniSections ini(SettingsFileName());
+    m_address = ini.Value(kUrl, m_region).trimmed();
+    if (m_address.isEmpty())
+        m_address = kDefaultServer + (m_region == QLatin1String("PROD") ? QStringLiteral("/ZARN/prod/")
+                                                                        : QStringLiteral("/ZARN/test/"));
+    return !m_address.isEmpty();
+}
+
+// --- TKelbDataUpdater ---------------------------------------------------------------
+
+void TKelbDataUpdater::Execute(const FindTable& findTable)
+{
+    if (!DetermineSource())
+        return;
+    const QString settingsFile = SettingsFileName();
+    try {
+        TExecuteUpdate::RefreshDescription(*this, settingsFile, m_address, m_region, m_prefix, m_programFolder);
+    } catch (const std::exception&) {
+        // The local description stays as it was.
+    }
+
+    QList<TExecuteUpdate::TKelbFileInfo> fetched;
+    for (const QString& type : TExecuteUpdate::FileTypes(settingsFile)) {
+        try {
+            const IniSections ini(settingsFile);
+            const QString sourcePath = ini.Value(type, QStringLiteral("SourceFilePath"), m_address);
+            const QString url = (sourcePath.isEmpty() ? m_address : sourcePath)
+                + ini.Value(type, QStringLiteral("SourceFileName"));
+            QString remoteDate;
+            WirrelGetFileDateTimeString(url, remoteDate);
+            if (remoteDate.trimmed() == ini.Value(type, QStringLiteral("SourceFileDateTime")).trimmed() && !m_force) {
+                Log(QStringLiteral("No update necessary for the ") + type + QStringLiteral(" table."));
+                continue;
+            }
+            const QString target = TExecuteUpdate::TargetPath(settingsFile, type, m_programFolder);
+            QString localPath;
+            WirrelGetFile(url, target, localPath);
+            if (!localPath.isEmpty())
+                fetched.append({type, localPath, remoteDate, ini.Value(type, QStringLiteral("BypassFieldName")),
+                                ini.Value(type, QStringLiteral("OldFileNameExtension"), QStringLiteral("old"))});
+        } catch (const std::exception&) {
+            Log(QStringLiteral("Error initializing new ") + type + QStringLiteral(" table."));
+        }
+    }
+
+    for (const TExecuteUpdate::TKelbFileInfo& info : fetched) {
+        const IniSections ini(settingsFile);
+        const bool lien = info.LocalPath.contains(QStringLiteral("Lien"));
+        const QList<TKelbFieldInfo> fields = TExecuteUpdate::Fields(settingsFile, info.FileType);
+        if (fields.isEmpty()) {
+            Log(QStringLiteral("Error determining fields for ") + info.LocalPath + QStringLiteral(" table."));
+        } else {
+            TKelbTableLoad load;
+            load.BypassFieldName = info.BypassFieldName;
+            load.IgnoreBypassField = FlagText(ini.Value(info.FileType, QStringLiteral("IgnoreBypassField")));
+            load.DeleteExcludedRows = FlagText(ini.Value(info.FileType, QStringLiteral("DeleteExcludedRows")));
+            load.DeletionIndicatorField =
+                ini.Value(info.FileType, QStringLiteral("RecordDeletionIndicatorField"), load.DeletionIndicatorField);
+            load.DeletionIndicatorValue =
+                ini.Value(info.FileType, QStringLiteral("RecordDeletionIndicatorValue"), load.DeletionIndicatorValue);
+            const auto tableOf = [&](const QString& componentName) -> db::Table* {
+                return m_tableByName ? m_tableByName(componentName) : nullptr;
+            };
+            db::Table* table = findTable ? findTable(info.FileType)
+                : m_findTable             ? m_findTable(info.FileType)
+                                          : tableOf(ini.Value(info.FileType, QStringLiteral("DataModuleTableName")));
+            int rows = 0;
+            bool loaded = false;
+            bool readFile = false;
+            try {
+                const QStringList lines = TExecuteUpdate::ReadLines(info.LocalPath);
+                readFile = true;
+                rows = int(lines.size());
+                if (!lines.isEmpty()) {
+                    if (!table)
+                        throw std::runtime_error("no table for the file");
+                    // One transaction for the whole file: the table's rows are replaced
+                    // only when every line loaded.
+                    db::Transaction job(table->GetDatabase());
+                    if (lien) {
+                        LienholderUpdatePending = true;
+                        SchemaEnsureLienholderTable(m_dataFolder);
+                    }
+                    LoadReferenceRows(*table, lines, fields, load, m_mayDelete);
+                    if (lien)
+                        SchemaMergeLienholderBackup(m_dataFolder);
+                    job.Commit();
+                    loaded = true;
+                    Log(QStringLiteral("Installed new ") + info.FileType + QStringLiteral(" table containing ")
+                        + QString::number(rows) + QStringLiteral(" row") + Plural(rows) + QLatin1Char('.'));
+                    for (const AdditionalTable& extra : AdditionalTables(ini, info.FileType, load)) {
+                        try {
+                            db::Table* other = tableOf(extra.TableName);
+                            if (!other)
+                                throw std::runtime_error("no table");
+                            db::Transaction extraJob(other->GetDatabase());
+                            LoadReferenceRows(*other, lines, fields, extra.Load, m_mayDelete);
+                            extraJob.Commit();
+                            Log(QStringLiteral("Also performed installation of the ") + info.FileType
+                                + QStringLiteral(" file containing ") + QString::number(rows) + QStringLiteral(" row")
+                                + Plural(rows) + QStringLiteral(" into the ") + extra.TableName
+                                + QStringLiteral(" table."));
+                        } catch (const std::exception&) {
+                            if (db::Table* other = tableOf(extra.TableName); other && other->Active())
+                                other->Close();
+                            Log(QStringLiteral("An error occurred while attempting to perform additional table "
+                                               "updates for the ")
+                                + info.FileType + QStringLiteral(" table."));
+                        }
+                    }
+                }
+            } catch (const std::exception&) {
+                LienholderUpdatePending = false;
+                if (table && table->Active())
+                    table->Close();
+                if (!loaded)
+                    Log(QStringLiteral("An error occurred while attempting to install the new ") + info.FileType
+                        + QStringLiteral(" table containing ") + QString::number(rows) + QStringLiteral(" row")
+                        + Plural(rows) + QLatin1Char('.'));
+            }
+            if (readFile) {
+                try {
+                    const QString oldName = TExecuteUpdate::OldFileName(info.LocalPath, info.OldFileNameExtension,
+                                                                        Clock::Now());
+                    if (QFile::exists(oldName) && !QFile::remove(oldName))
+                        throw std::runtime_error("cannot delete");
+                    if (!QFile::rename(info.LocalPath, oldName))
+                        throw std::runtime_error("cannot rename");
+                } catch (const std::exception&) {
+                    Log(QStringLiteral("An error occurred while attempting to perform file management tasks for "
+                                       "the new ")
+                        + info.FileType + QStringLiteral(" table."));
+                }
+            }
+        }
+        try {
+            IniFile out(settingsFile);
+            out.WriteString(info.FileType, QStringLiteral("SourceFileDateTime"), info.SourceDateTime);
+            out.WriteDateTime(info.FileType, QStringLiteral("LastUpdate"), Clock::Now());
+        } catch (const std::exception&) {
+            // The file is fetched again at the next run.
+        }
+    }
+}
+
+// --- TExecuteUpdate -----------------------------------------------------------------
+
+void TExecuteUpdate::RefreshDescription(TKELBBaseUpdater& updater, const QString& settingsFile, const QString& address,
+                                        const QString& region, const QString& prefix, const QString& programFolder)
+{
+    Q_UNUSED(updater);
+    const IniSections ini(settingsFile);
+    QString name = ini.Value(kUrl, QStringLiteral("SourceIniFileName_") + region).trimmed();
+    if (name.isEmpty())
+        name = prefix + QLatin1Char('_') + kSettingsName;
+    if (!IsPlainFileName(name))
+        return;
+    QString remoteDate;
+    WirrelGetFileDateTimeString(address + name, remoteDate);
+    if (remoteDate.isEmpty() || remoteDate == ini.Value(kUrl, QStringLiteral("SourceFileDateTime_") + region))
+        return;
+    const QString copy = programFolder + QStringLiteral("Source_") + name;
+    QString fetched;
+    WirrelGetFile(address + name, copy, fetched);
+    if (fetched.isEmpty())
+        return;
+    try {
+        MergeSettings(settingsFile, fetched, programFolder);
+        IniFile(settingsFile).WriteString(kUrl, QStringLiteral("SourceFileDateTime_") + region, remoteDate);
+    } catch (...) {
+        QFile::remove(fetched);
+        throw;
+    }
+    QFile::remove(fetched);
+}
+
+void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remoteFile, const QString& programFolder)
+{
+    Q_UNUSED(programFolder);
+    const IniSections remote(remoteFile);
+    const QStringList localTypes = FileTypes(localFile);
+    IniFile out(localFile);
+    for (const QString& type : FileTypes(remoteFile)) {
+        // Only the file types the installation knows.
+        if (!localTypes.contains(type, Qt::CaseInsensitive))
+            continue;
+        const IniSections local(localFile);
+        const QString remoteVersion = remote.Value(type, QStringLiteral("Version")).trimmed();
+        if (remoteVersion == local.Value(type, QStringLiteral("Version")).trimmed())
+            continue;
+        const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
+        const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
+        for (const auto& [key, value] : remote.Values(type))
+            if (!IsProtectedKey(key))
+                out.WriteString(type, key, value);
+        const QString fieldList = type + QStringLiteral("_Fields");
+        ReplaceSection(out, local, remote, fieldList);
+        const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
+        for (int i = 1; i <= count; ++i) {
+            const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
+            if (!section.isEmpty())
+                ReplaceSection(out, local, remote, section);
+        }
+        out.WriteString(type, QStringLiteral("SourceFileDateTime"), sourceDate);
+        out.WriteString(type, QStringLiteral("LastUpdate"), lastUpdate);
+        out.WriteString(type, QStringLiteral("Version"), remoteVersion);
+    }
+    // Of the addresses only the remote dates and names of the description are taken;
+    // the list of file types stays the installation's.
+    const IniSections local(localFile);
+    for (const auto& [key, value] : remote.Values(kUrl)) {
+        const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
+        const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
+            && IsPlainFileName(value.trimmed());
+        if (date || name)
+            out.WriteString(kUrl, key, value);
+    }
+}
+
+QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)
+{
+    const IniSections ini(settingsFile);
+    QStringList types;
+    const int count = IntValue(ini, kFileTypes, QStringLiteral("FileTypeCount"));
+    for (int i = 1; i <= count; ++i) {
+        const QString type = ini.Value(kFileTypes, QStringLiteral("FileType%1").arg(i)).trimmed();
+        if (!type.isEmpty())
+            types.append(type);
+    }
+    return types;
+}
+
+QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const QString& fileType)
+{
+    const IniSections ini(settingsFile);
+    const QString list = fileType + QStringLiteral("_Fields");
+    const QString prefix = fileType + QLatin1Char('_');
+    QList<TKelbFieldInfo> fields;
+    const int count = IntValue(ini, list, QStringLiteral("FieldCount"));
+    for (int i = 1; i <= count; ++i) {
+        const QString section = ini.Value(list, QStringLiteral("Field%1").arg(i)).trimmed();
+        if (!section.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        TKelbFieldInfo field;
+        field.FileType = fileType;
+        field.FieldName = QString(section).remove(prefix, Qt::CaseInsensitive);
+        field.DataType = ini.Value(section, QStringLiteral("DataType"), QStringLiteral("STRING")).trimmed();
+        field.DefaultValue = ini.Value(section, QStringLiteral("DefaultValue"));
+        field.StartsAt = IntValue(ini, section, QStringLiteral("StartsAt"));
+        field.Length = IntValue(ini, section, QStringLiteral("Length"));
+        field.IsKeyValue = FlagText(ini.Value(section, QStringLiteral("IsKeyValue")));
+        fields.append(field);
+    }
+    return fields;
+}
+
+QString TExecuteUpdate::TargetPath(const QString& settingsFile, const QString& fileType, const QString& programFolder)
+{
+    const IniSections ini(settingsFile);
+    const QString program = QDir::cleanPath(programFolder);
+    QString folder = ini.Value(fileType, QStringLiteral("TargetFilePath")).trimmed();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (folder.isEmpty())
+        folder = program;
+    else if (QDir::isRelativePath(folder))
+        folder = program + QLatin1Char('/') + folder;
+    folder = QDir::cleanPath(folder);
+    const QString name = ini.Value(fileType, QStringLiteral("TargetFileName")).trimmed();
+    if (!IsPlainFileName(name))
+        throw std::runtime_error("the target file name is not a plain file name");
+    if (folder != program && !folder.startsWith(program + QLatin1Char('/')))
+        throw std::runtime_error("the target folder lies outside the program folder");
+    return folder + QLatin1Char('/') + name;
+}
+
+QStringList TExecuteUpdate::ReadLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the fetched file");
+    const QByteArray bytes = file.readAll();
+    if (!IsTextContent(bytes))
+        throw std::runtime_error("the fetched file is not text");
+    QStringList lines = QString::fromLatin1(bytes).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const bool lien = path.contains(QStringLiteral("Lien.txt"));
+    if ((lien || path.contains(QStringLiteral("Insu.txt"))) && !lines.isEmpty())
+        lines.removeFirst();
+    if (lien)
+        for (QString& line : lines)
+            line.prepend(line.size() >= 111 && line.at(110) == QLatin1Char('C') ? QLatin1Char('C') : QLatin1Char('I'));
+    return lines;
+}
+
+QString TExecuteUpdate::OldFileName(const QString& path, const QString& extension, const QDateTime& now)
+{
+    const QFileInfo info(path);
+    const QString own = QLatin1Char('.') + info.suffix();
+    QString ext = QLatin1Char('.') + extension.trimmed();
+    if (own.compare(QLatin1String(".old"), Qt::CaseInsensitive) == 0)
+        ext = QLatin1Char('.') + now.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    else if (ext.compare(own, Qt::CaseInsensitive) == 0)
+        ext = QStringLiteral(".old");
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + ext;
+}
