@@ -53,6 +53,10 @@
 #include "TfrmRest.h"
 #endif
 
+#ifdef ZARN_HAVE_SETUP_MAINT
+#include "MaintForms.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
@@ -161,6 +165,9 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
+#endif
+#ifdef ZARN_HAVE_SETUP_MAINT
+    RegisterMaintForms(RegisterForm);
 #endif
 }
 
