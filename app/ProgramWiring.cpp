@@ -56,6 +56,9 @@
 #ifdef ZARN_HAVE_SETUP_MAINT
 #include "MaintForms.h"
 #endif
+#ifdef ZARN_HAVE_IMAGING
+#include "DocImagingWiring.h"
+#endif
 
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
@@ -168,6 +171,9 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_SETUP_MAINT
     RegisterMaintForms(RegisterForm);
+#endif
+#ifdef ZARN_HAVE_IMAGING
+    InstallDocImagingHooks();
 #endif
 }
 

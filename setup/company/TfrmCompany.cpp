@@ -1,5 +1,5 @@
 #include "TfrmCompany.h"
-#include "FormButtons.h"
+#include "ui/FormButtons.h"
 
 #include "CompanyReport.h"
 #include "EntryDialogHelpers.h"

@@ -1,5 +1,5 @@
 #include "TfrmInsurance.h"
-#include "FormButtons.h"
+#include "ui/FormButtons.h"
 
 #include "TKeyFilter.h"
 #include "TMaintRules.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The push buttons of the set-up windows: named for the message jump and the tests, and
+// The push buttons of the small windows: named for the message jump and the tests, and
 // never the dialog's default (Enter moves between fields there).
 
 #include <QPushButton>
