@@ -15,6 +15,8 @@ class QLabel;
 class QPushButton;
 
 class TfraDocImageOptions : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TfraDocImageOptions(QWidget* parent = nullptr);
 

@@ -24,6 +24,8 @@ class QScrollArea;
 class QWidget;
 
 class TframeDocImaging : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TframeDocImaging(QWidget* parent = nullptr);
     ~TframeDocImaging() override;

@@ -73,3 +73,10 @@ QImage ServerForm(const QImage& page)
 {
     return docimage::PagesOfTiff(docimage::TiffOfPages({page})).first();
 }
+
+QImage Shade(int grey, int width, int height)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(QColor(grey, grey, grey));
+    return page;
+}

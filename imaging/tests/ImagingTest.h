@@ -32,3 +32,5 @@ protected:
 
 // The page as it comes back from the server (resampled and reduced to 16 greys).
 QImage ServerForm(const QImage& page);
+// A page of one grey.
+QImage Shade(int grey, int width = 170, int height = 220);

@@ -23,13 +23,6 @@ using sentrum::Service;
 
 namespace {
 
-QImage Shade(int grey)
-{
-    QImage page(340, 440, QImage::Format_RGB32);
-    page.fill(QColor(grey, grey, grey));
-    return page;
-}
-
 class DocImagingStoreTest : public ImagingTest {
 protected:
     TDocImagingStore Store() { return TDocImagingStore(*dmPELLOXRegt->RegtTbl(), KELBApplication->DataFolder()); }
