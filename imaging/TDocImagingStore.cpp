@@ -37,11 +37,13 @@ TDocImagingStore::TDocImagingStore(db::DataSet& regt, QString dataFolder)
 
 QString TDocImagingStore::ImageFolder(const QString& control) const
 {
+    // Without a CMF (the host library not yet told one) the control number's folder lies
+    // right under IMAGE, as the path written without it comes out.
     const QString cmf = ServiceHost().GetCMF().trimmed();
-    if (!IsSafePathPart(cmf) || !IsSafePathPart(control.trimmed()))
+    if ((!cmf.isEmpty() && !IsSafePathPart(cmf)) || !IsSafePathPart(control.trimmed()))
         throw EImageError(QStringLiteral("The documents of control number \"%1\" have no image folder.").arg(control));
-    const QString folder = QDir(m_dataFolder).filePath(QStringLiteral("IMAGE/") + cmf + QLatin1Char('/') + control.trimmed())
-                           + QLatin1Char('/');
+    const QString levels = cmf.isEmpty() ? control.trimmed() : cmf + QLatin1Char('/') + control.trimmed();
+    const QString folder = QDir(m_dataFolder).filePath(QStringLiteral("IMAGE/") + levels) + QLatin1Char('/');
     if (!QDir().mkpath(folder))
         throw EImageError(QStringLiteral("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
     return folder;
