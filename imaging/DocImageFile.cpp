@@ -130,8 +130,12 @@ bool IsTiff(const QByteArray& head)
            || head.startsWith(QByteArray("MM\0+", 4));
 }
 
+// Poppler's own complaints about a broken file; the caller reports the outcome.
+void QuietPoppler(const QString&, const QVariant&) {}
+
 QList<QImage> PagesOfPdf(const QString& path)
 {
+    Poppler::setDebugErrorFunction(QuietPoppler, QVariant());
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked())
         throw EImageError(QStringLiteral("Error Loading PDF file"));
@@ -143,10 +147,12 @@ QList<QImage> PagesOfPdf(const QString& path)
             throw EImageError(QStringLiteral("Error Loading PDF file"));
         const QSizeF points = page->pageSizeF();
         CheckSize(qint64(points.width() * kPdfDpi / 72.0), qint64(points.height() * kPdfDpi / 72.0));
-        QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
+        const QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
         if (image.isNull())
             throw EImageError(QStringLiteral("Error Loading PDF file"));
-        pages.append(image);
+        // Grey is what the server keeps; it holds twenty letter pages at 300 dpi in a
+        // quarter of the memory colour would take.
+        pages.append(image.convertToFormat(QImage::Format_Grayscale8));
     }
     if (pages.isEmpty())
         throw EImageError(QStringLiteral("Error Loading PDF file"));

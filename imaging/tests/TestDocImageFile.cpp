@@ -4,6 +4,8 @@
 #include "DocImageFile.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -139,6 +141,38 @@ TEST(DocImageFile, FilesFromOutsideThatAreNoImageOrTooBigAreRefusedWhole)
         }
     }
     EXPECT_EQ(docimage::LoadImageFile(path("fine.tif")).size(), 3);
+}
+
+TEST(DocImageFile, APdfGivesItsFirstTwentyPagesAndABrokenOneItsMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deal.PDF"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QSizeF(36, 36), QPageSize::Point));
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        for (int page = 1; page <= 25; ++page) {
+            if (page > 1)
+                pdf.newPage();
+            painter.drawText(4, 20, QString::number(page));
+        }
+    }
+    const QList<QImage> pages = docimage::LoadImageFile(path);
+    EXPECT_EQ(pages.size(), 20);
+    EXPECT_EQ(pages.first().width(), 150) << "half an inch at 300 dpi";
+
+    const QString broken = dir.filePath(QStringLiteral("broken.pdf"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 and nothing more");
+    file.close();
+    try {
+        docimage::LoadImageFile(broken);
+        ADD_FAILURE() << "a broken PDF was loaded";
+    } catch (const EImageError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Error Loading PDF file"));
+    }
 }
 
 } // namespace

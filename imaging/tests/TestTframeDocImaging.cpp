@@ -230,6 +230,7 @@ TEST_F(FrameTest, TheOptionsFrameSavesNothingWithoutASourceAndReportsAFailedTest
     InstallScanner(&scanner);
     const QString ini = docimage::SettingsFile(DataRoot());
     TfraDocImageOptions options;
+    options.show();
     options.LoadSettings(ini);
     EXPECT_EQ(options.findChild<QComboBox*>(QStringLiteral("cbScanner"))->currentIndex(), -1);
     EXPECT_TRUE(options.findChild<QCheckBox*>(QStringLiteral("chkDeleteBlank"))->isChecked());
