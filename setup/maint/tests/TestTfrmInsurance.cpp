@@ -8,6 +8,7 @@
 #include "settings/IniFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
@@ -60,6 +61,19 @@ TEST_F(InsuranceFormTest, ANewRowIsTypedInUpperCaseAndSavedWhileTheOtherActionsW
     EXPECT_FALSE(form.IsEditing());
     EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("123/ZETA MUTUAL"), QStringLiteral("456/ACME INSURANCE"),
                                        QStringLiteral("789/MID MUTUAL")}));
+}
+
+TEST_F(InsuranceFormTest, SortByOrdersTheGridByTheChosenIndex)
+{
+    TfrmInsurance& form = Show();
+    auto* grid = Find<QTableWidget>(form, "grdInsurance");
+    auto* sort = Find<QComboBox>(form, "cbSortBy");
+    const auto firstRow = [grid] { return grid->item(0, 0)->text() + QLatin1Char('/') + grid->item(0, 1)->text(); };
+    EXPECT_EQ(firstRow(), QStringLiteral("456/ACME INSURANCE"));
+    const int byNumber = sort->findText(QStringLiteral("Number"));
+    sort->setCurrentIndex(byNumber);
+    emit sort->activated(byNumber);
+    EXPECT_EQ(firstRow(), QStringLiteral("123/ZETA MUTUAL"));
 }
 
 TEST_F(InsuranceFormTest, DeleteRemovesTheCurrentRowOnOk)
