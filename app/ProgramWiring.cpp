@@ -66,6 +66,13 @@
 #include "TfrmRest.h"
 #endif
 
+#ifdef ZARN_HAVE_SETUP_MAINT
+#include "MaintForms.h"
+#endif
+#ifdef ZARN_HAVE_IMAGING
+#include "DocImagingWiring.h"
+#endif
+
 #ifdef ZARN_HAVE_REGISTRATION
 #include "RegistrationWiring.h"
 #include "TProgramRegistrationFamilies.h"
@@ -191,6 +198,12 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_OVERNIGHT
     InstallOvernightModule();
+#endif
+#ifdef ZARN_HAVE_SETUP_MAINT
+    RegisterMaintForms(RegisterForm);
+#endif
+#ifdef ZARN_HAVE_IMAGING
+    InstallDocImagingHooks();
 #endif
 }
 

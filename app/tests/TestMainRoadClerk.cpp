@@ -20,6 +20,7 @@
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
+#include "TframeDocImaging.h"
 #include "TfrmRegWizard.h"
 #include "TfrmRegistrationsSel.h"
 #include "entryform/TEntryForm.h"
@@ -40,6 +41,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -353,6 +357,53 @@ TEST_F(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialog
 }
 
 } // namespace
+
+TEST_F(MainRoadClerkTest, TheDocumentsPageImportsTypesAndUploadsThePagesOfTheRegistration)
+{
+    StartNewRegistration();
+    ASSERT_FALSE(HasFatalFailure());
+    TfrmRegEntryDlg* dialog = Dialog();
+    auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("pgcRegiEnt"));
+    ASSERT_NE(pages, nullptr);
+    const int documents = pages->indexOf(dialog->findChild<QWidget*>(QStringLiteral("tsDocSheet")));
+    ASSERT_GE(documents, 0);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(documents).center());
+    Settle();
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("About to refresh the documents from the Image Server\r"
+                                                    "This could take a few minutes"));
+    auto* frame = dialog->findChild<TframeDocImaging*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("frameDocImaging"))->isAncestorOf(frame));
+
+    QImage page(170, 220, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QString path = KELBApplication->DataFolder() + QStringLiteral("title.png");
+    ASSERT_TRUE(page.save(path));
+    ModalDriver open(QStringLiteral("dlgOpenImage"));
+    open.Then([path](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path);
+        d.accept();
+    });
+    QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("bbFile")), Qt::LeftButton);
+    ASSERT_EQ(frame->PageList().Count(), 1);
+    auto* types = frame->findChild<QComboBox*>(QStringLiteral("cbDocType"));
+    const int title = types->findData(QStringLiteral("TITLE"));
+    ASSERT_GE(title, 0);
+    types->setCurrentIndex(title);
+    emit types->activated(title);
+
+    // Save goes through the dialog's own handler, which has the frame save the pages: the
+    // file is written and the upload asked for. This station has no web-service
+    // credentials, so the server is not reached and the registration gets no bundle.
+    m_prompts->QueueAnswer(mrOk);
+    QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("bbSaveImages")), Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("About to save the documents to the Image Server"))) << Prompts().toStdString();
+    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("The web-service request was not sent")))
+        << Prompts().toStdString();
+    EXPECT_TRUE(QFile::exists(KELBApplication->DataFolder() + QStringLiteral("IMAGE/A0001/IMG_TITLE.TIF")));
+    EXPECT_TRUE(StoredColumn(QStringLiteral("A0001"), "DocBundleID").isEmpty());
+}
 
 TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirst)
 {

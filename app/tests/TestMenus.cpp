@@ -416,6 +416,32 @@ TEST_F(MenusTest, BackupRestoreAndPurgeDaysOpenTheirOwnWindowsOnceWired)
     EXPECT_TRUE(dmMASS->CompanyMainTbl()->Active()) << "the company list is back";
 }
 
+TEST_F(MenusTest, OwnerLienAndInsuranceOpenTheirMaintenanceWindows)
+{
+    WireSubsystems();
+    StartLoggedOn();
+    const struct {
+        const char* action;
+        const char* window;
+        const char* closeButton;
+    } table[] = {
+        {"actOwner", "TfrmOwner", "btnCancel"},
+        {"actLien", "TfrmLienholder", "btnCancel"},
+        {"actInsurance", "TfrmInsurance", "btnExit"},
+    };
+    for (const auto& c : table) {
+        ASSERT_TRUE(Enabled(c.action)) << c.action;
+        ModalDriver driver(QLatin1String(c.window));
+        driver.Then([&c](QDialog& form) {
+            auto* button = form.findChild<QPushButton*>(QLatin1String(c.closeButton));
+            ASSERT_NE(button, nullptr) << c.window;
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        Window().Action(QLatin1String(c.action))->trigger();
+        EXPECT_EQ(driver.Showings(), 1) << c.window;
+    }
+}
+
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)
 {
     StartLoggedOn(false);

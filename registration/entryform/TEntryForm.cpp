@@ -1249,6 +1249,18 @@ void TEntryForm::SetHandler(const QString& handlerName, Handler handler)
     d->handlers.insert(handlerName, std::move(handler));
 }
 
+bool TEntryForm::RunHandler(const QString& handlerName, QWidget* sender)
+{
+    if (!d->handlers.value(handlerName))
+        return false;
+    TEntryEventArgs args;
+    args.sender = sender;
+    args.name = sender ? sender->objectName() : QString();
+    args.event = TEntryEvent::Click;
+    d->Run({TEntryHandlerRef{TEntryEvent::Click, handlerName}}, args);
+    return true;
+}
+
 QStringList TEntryForm::MissingHandlers() const
 {
     QStringList missing;

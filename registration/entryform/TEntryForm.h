@@ -115,6 +115,10 @@ public:
 
     // Handlers by name; a control's event whose handler is not registered does nothing.
     void SetHandler(const QString& handlerName, Handler handler);
+    // Runs the Click handler registered under that name for a control that another part
+    // of the program put into one of the dialog's panels (the definition does not name
+    // it); false when no handler of that name is registered.
+    bool RunHandler(const QString& handlerName, QWidget* sender);
     // The handler names the definition's controls and groups use that no SetHandler has
     // registered (sorted, each once).
     QStringList MissingHandlers() const;

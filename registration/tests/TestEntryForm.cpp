@@ -908,3 +908,20 @@ TEST_F(EntryFormTest, AFailingHandlerShowsItsErrorAndTheFocusMoves)
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Exit failed"));
     m_row->Cancel();
 }
+
+TEST_F(EntryFormTest, AButtonOutsideTheDefinitionRunsARegisteredHandlerByName)
+{
+    ShowActive();
+    QStringList clicks;
+    m_form->SetHandler(QStringLiteral("frameSaveClick"), [&clicks](TEntryEventArgs& e) {
+        clicks << (e.name + QLatin1Char(' ') + QString::number(int(e.event == TEntryEvent::Click)));
+    });
+    m_form->SetHandler(QStringLiteral("frameFailClick"), [](TEntryEventArgs&) { throw std::runtime_error("Save failed"); });
+    QPushButton outside;
+    outside.setObjectName(QStringLiteral("bbSave"));
+    EXPECT_TRUE(m_form->RunHandler(QStringLiteral("frameSaveClick"), &outside));
+    EXPECT_EQ(clicks, QStringList{QStringLiteral("bbSave 1")});
+    EXPECT_FALSE(m_form->RunHandler(QStringLiteral("frameNoSuchClick"), &outside));
+    EXPECT_TRUE(m_form->RunHandler(QStringLiteral("frameFailClick"), &outside));
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Save failed"));
+}

@@ -1,4 +1,5 @@
 #include "TfrmCompany.h"
+#include "ui/FormButtons.h"
 
 #include "CompanyReport.h"
 #include "EntryDialogHelpers.h"
@@ -38,14 +39,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(maxLength);
     return edit;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 void FillCodes(TMapComboBox* combo, const char* list)
@@ -88,13 +81,13 @@ void TfrmCompany::BuildForm()
 {
     auto* layout = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btnNew = Button(this, "btnNew", QStringLiteral("&New"));
-    btnSave = Button(this, "btnSave", QStringLiteral("&Finish"));
-    btnCancel = Button(this, "btnCancel", QStringLiteral("&Cancel"));
-    btnDelete = Button(this, "btnDelete", QStringLiteral("&Delete"));
-    btnPrint = Button(this, "btnPrint", QStringLiteral("&Print"));
-    btnLocation = Button(this, "btnLocation", QStringLiteral("&Location"));
-    btnHelp = Button(this, "btnHelp", QStringLiteral("&Help"));
+    btnNew = NamedButton(this, "btnNew", QStringLiteral("&New"));
+    btnSave = NamedButton(this, "btnSave", QStringLiteral("&Finish"));
+    btnCancel = NamedButton(this, "btnCancel", QStringLiteral("&Cancel"));
+    btnDelete = NamedButton(this, "btnDelete", QStringLiteral("&Delete"));
+    btnPrint = NamedButton(this, "btnPrint", QStringLiteral("&Print"));
+    btnLocation = NamedButton(this, "btnLocation", QStringLiteral("&Location"));
+    btnHelp = NamedButton(this, "btnHelp", QStringLiteral("&Help"));
     for (QPushButton* button : {btnNew, btnSave, btnCancel, btnDelete, btnPrint, btnLocation, btnHelp})
         tools->addWidget(button);
     layout->addLayout(tools);
@@ -102,10 +95,10 @@ void TfrmCompany::BuildForm()
     auto* selector = new QHBoxLayout;
     dblcbCompanySel = new QComboBox(this);
     dblcbCompanySel->setObjectName(QStringLiteral("dblcbCompanySel"));
-    cmdFirst = Button(this, "cmdFirst", QStringLiteral("|<"));
-    cmdPrior = Button(this, "cmdPrior", QStringLiteral("<"));
-    cmdNext = Button(this, "cmdNext", QStringLiteral(">"));
-    cmdLast = Button(this, "cmdLast", QStringLiteral(">|"));
+    cmdFirst = NamedButton(this, "cmdFirst", QStringLiteral("|<"));
+    cmdPrior = NamedButton(this, "cmdPrior", QStringLiteral("<"));
+    cmdNext = NamedButton(this, "cmdNext", QStringLiteral(">"));
+    cmdLast = NamedButton(this, "cmdLast", QStringLiteral(">|"));
     selector->addWidget(dblcbCompanySel, 1);
     for (QPushButton* button : {cmdFirst, cmdPrior, cmdNext, cmdLast})
         selector->addWidget(button);

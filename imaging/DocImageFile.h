@@ -1,0 +1,59 @@
+#pragma once
+// The image files of the documents: the pages a clerk scans or imports, and the files
+// exchanged with the maker's document image server.
+//
+// A server file holds every page of one document type as one multi-page TIFF (each page
+// brought to 1700 x 2200 pixels, one sample of 4 bits per pixel, Deflate compression),
+// stored not as the TIFF bytes but as their Base64 text in lines of 76 characters, each
+// line ended by carriage return and line feed.
+//
+// What is read from outside (imported files, files fetched from the server) is held to
+// kMaxPages pages of at most kMaxSide pixels a side; anything else, and a file that is no
+// image, raises EImageError with the clerk's message and loads nothing.
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+class EImageError : public std::runtime_error {
+public:
+    explicit EImageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+namespace docimage {
+
+inline constexpr int kPageWidth = 1700;
+inline constexpr int kPageHeight = 2200;
+inline constexpr int kMaxPages = 100;
+inline constexpr int kMaxSide = 10000;
+// The pages a PDF gives at most, rendered at kPdfDpi.
+inline constexpr int kPdfPages = 20;
+inline constexpr int kPdfDpi = 300;
+
+// Base64 text in lines of 76 characters, each ended by CR LF (the last one too).
+QByteArray EncodeBase64Lines(const QByteArray& data);
+// The bytes of such text; line ends and blanks are skipped. Raises EImageError on text
+// that is not Base64.
+QByteArray DecodeBase64Lines(const QByteArray& text);
+
+// The pages as a multi-page TIFF in the server's form (raises EImageError when the TIFF
+// cannot be written).
+QByteArray TiffOfPages(const QList<QImage>& pages);
+// The pages of TIFF bytes, within the limits.
+QList<QImage> PagesOfTiff(const QByteArray& tiff);
+
+// Writes the pages as the server file folder/fileName: the TIFF first goes to
+// "TMP_" + fileName in the same folder, then its Base64 text replaces the file whole.
+void WriteServerFile(const QString& folder, const QString& fileName, const QList<QImage>& pages);
+// The pages of a server file.
+QList<QImage> ReadServerFile(const QString& path);
+
+// The pages of an image file the clerk chose: a TIFF with all its pages, a PDF rendered
+// page by page (its first kPdfPages), any other image format Qt reads.
+QList<QImage> LoadImageFile(const QString& path);
+
+} // namespace docimage

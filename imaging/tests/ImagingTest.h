@@ -1,0 +1,36 @@
+#pragma once
+// A data root for the Documents page: the web-service fixture (the image server
+// simulator, the credential cache, the fake host library whose CMF is KELB0001), the
+// shipped reference tables with the document types, the registration module over MAREGT
+// with one registration "C100" on its cursor, the string libraries, and SANE's test
+// device when it is installed.
+
+#include "EncTestSupport.h"
+#include "WebServiceTest.h"
+
+#include <QImage>
+#include <QList>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+class ImagingTest : public WebServiceTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<db::Database> Data() const;
+    QStringList Rows(const QString& sql) const;
+    QString ImageFolder() const;
+    // DocBundleID/DocUploaded of C100.
+    QString Bundle() const;
+
+    std::unique_ptr<ScopedInitEnc> m_enc;
+};
+
+// The page as it comes back from the server (resampled and reduced to 16 greys).
+QImage ServerForm(const QImage& page);
+// A page of one grey.
+QImage Shade(int grey, int width = 170, int height = 220);

@@ -1,0 +1,178 @@
+// The document image files: the Base64 lines of a server file, the multi-page TIFF in the
+// server's form, and the files from outside that are refused whole.
+
+#include "DocImageFile.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+namespace {
+
+QImage Page(int shade)
+{
+    QImage page(170, 220, QImage::Format_Grayscale8);
+    page.fill(shade);
+    return page;
+}
+
+// A TIFF of pages 1-bit pages of that size, written directly with libtiff (a file from
+// outside, not one this program made).
+QByteArray PlainTiff(const QString& path, int pages, int width, int height)
+{
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    std::vector<uint8_t> row(size_t((width + 7) / 8), 0xFF);
+    for (int p = 0; p < pages; ++p) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+        for (int y = 0; y < height; ++y)
+            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+TEST(DocImageFile, Base64TextIsInLinesOf76EachEndedByCarriageReturnAndLineFeed)
+{
+    QByteArray data(200, '\x5a');
+    const QByteArray text = docimage::EncodeBase64Lines(data);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 5) << "4 lines and the empty rest after the last line end";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines.at(i).size(), 77) << "76 characters and the carriage return";
+    EXPECT_TRUE(lines.at(3).endsWith('\r'));
+    EXPECT_EQ(lines.at(3).size(), 268 - 3 * 76 + 1);
+    EXPECT_TRUE(lines.at(3).endsWith("=\r"));
+    EXPECT_TRUE(lines.at(4).isEmpty());
+    EXPECT_EQ(docimage::DecodeBase64Lines(text), data);
+    EXPECT_THROW(docimage::DecodeBase64Lines("not*base64\r\n"), EImageError);
+}
+
+TEST(DocImageFile, AServerFileHoldsThePagesAtTheServersSizeAndDepth)
+{
+    QTemporaryDir dir;
+    docimage::WriteServerFile(dir.path(), QStringLiteral("IMG_BOS.TIF"), {Page(0), Page(255), QImage(50, 40, QImage::Format_RGB32)});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("TMP_IMG_BOS.TIF"))));
+    QFile file(dir.filePath(QStringLiteral("IMG_BOS.TIF")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray tiff = docimage::DecodeBase64Lines(file.readAll());
+    EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM"));
+
+    const QString plain = dir.filePath(QStringLiteral("plain.tif"));
+    QFile out(plain);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tiff);
+    out.close();
+    TIFF* t = TIFFOpen(plain.toLocal8Bit().constData(), "r");
+    ASSERT_NE(t, nullptr);
+    int pages = 0;
+    do {
+        uint32_t width = 0, height = 0;
+        uint16_t bits = 0, samples = 0, compression = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+        EXPECT_EQ(width, 1700u);
+        EXPECT_EQ(height, 2200u);
+        EXPECT_EQ(bits, 4);
+        EXPECT_EQ(samples, 1);
+        EXPECT_EQ(compression, 32946);
+        ++pages;
+    } while (TIFFReadDirectory(t));
+    TIFFClose(t);
+    EXPECT_EQ(pages, 3);
+
+    const QList<QImage> back = docimage::ReadServerFile(file.fileName());
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(qGray(back.at(0).pixel(100, 100)), 0);
+    EXPECT_EQ(qGray(back.at(1).pixel(100, 100)), 255);
+}
+
+TEST(DocImageFile, FilesFromOutsideThatAreNoImageOrTooBigAreRefusedWhole)
+{
+    QTemporaryDir dir;
+    const auto path = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
+    {
+        QFile text(path("letter.png"));
+        text.open(QIODevice::WriteOnly);
+        text.write("Dear clerk, this is not a picture.");
+    }
+    PlainTiff(path("many.tif"), 200, 8, 8);
+    PlainTiff(path("wide.tif"), 1, 20000, 2);
+    PlainTiff(path("fine.tif"), 3, 16, 16);
+    QImage(20000, 2, QImage::Format_Mono).save(path("wide.png"));
+    {
+        QFile cut(path("cut.tif"));
+        cut.open(QIODevice::WriteOnly);
+        cut.write(PlainTiff(path("whole.tif"), 1, 64, 64).left(12));
+    }
+    const struct {
+        const char* file;
+        const char* message;
+    } table[] = {
+        {"letter.png", "The file is not an image."},
+        {"many.tif", "The image has more than 100 pages."},
+        {"wide.tif", "The image is larger than 10000 pixels on a side."},
+        {"wide.png", "The image is larger than 10000 pixels on a side."},
+        {"cut.tif", "The file is not an image."},
+        {"missing.tif", nullptr},
+    };
+    for (const auto& c : table) {
+        try {
+            docimage::LoadImageFile(path(c.file));
+            ADD_FAILURE() << c.file << " was loaded";
+        } catch (const EImageError& error) {
+            if (c.message) {
+                EXPECT_EQ(error.Message(), QLatin1String(c.message)) << c.file;
+            }
+        }
+    }
+    EXPECT_EQ(docimage::LoadImageFile(path("fine.tif")).size(), 3);
+}
+
+TEST(DocImageFile, APdfGivesItsFirstTwentyPagesAndABrokenOneItsMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deal.PDF"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QSizeF(36, 36), QPageSize::Point));
+        pdf.setResolution(72);
+        QPainter painter(&pdf);
+        for (int page = 1; page <= 25; ++page) {
+            if (page > 1)
+                pdf.newPage();
+            painter.drawText(4, 20, QString::number(page));
+        }
+    }
+    const QList<QImage> pages = docimage::LoadImageFile(path);
+    EXPECT_EQ(pages.size(), 20);
+    EXPECT_EQ(pages.first().width(), 150) << "half an inch at 300 dpi";
+
+    const QString broken = dir.filePath(QStringLiteral("broken.pdf"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 and nothing more");
+    file.close();
+    try {
+        docimage::LoadImageFile(broken);
+        ADD_FAILURE() << "a broken PDF was loaded";
+    } catch (const EImageError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Error Loading PDF file"));
+    }
+}
+
+} // namespace

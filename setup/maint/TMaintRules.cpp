@@ -1,0 +1,83 @@
+#include "TMaintRules.h"
+
+#include "data/InsuranceDefaults.h"
+#include "db/Database.h"
+#include "db/Table.h"
+#include "db/Transaction.h"
+#include "env/TKELBApplication.h"
+#include "session/SessionState.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace maint {
+
+QString NameRefusedChars()
+{
+    return QStringLiteral("!@#$%^()[]{}\";:<>,.?`~_+=|");
+}
+
+QString TextRefusedChars()
+{
+    QString refused = NameRefusedChars();
+    refused.remove(QLatin1Char('#'));
+    refused.remove(QLatin1Char('%'));
+    return refused;
+}
+
+bool LienCodeValid(const QString& code)
+{
+    if (code.isEmpty())
+        return true;
+    if (code.size() != 6 || (code.at(0) != QLatin1Char('C') && code.at(0) != QLatin1Char('I')))
+        return false;
+    for (int i = 1; i < code.size(); ++i)
+        if (!code.at(i).isDigit())
+            return false;
+    return true;
+}
+
+QString LienCodeMessage()
+{
+    return QStringLiteral("Lienholder code is invalid.") + QLatin1Char('\n')
+           + QStringLiteral("Must be 6 characters long and first character must be 'C' or 'I'.");
+}
+
+namespace {
+
+// The updater's settings file beside the program, found without regard to case.
+QString UpdaterSettingsFile()
+{
+    if (!KELBApplication)
+        return QString();
+    const QDir folder(KELBApplication->ProgramFolder());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files))
+        if (entry.fileName().compare(QLatin1String("KELBFiles.ini"), Qt::CaseInsensitive) == 0)
+            return entry.absoluteFilePath();
+    return QString();
+}
+
+} // namespace
+
+void ResetInsuranceToDefaults(db::Table& insurance)
+{
+    {
+        db::Transaction job(insurance.GetDatabase());
+        insurance.First();
+        while (!insurance.IsEmpty())
+            insurance.Delete();
+        job.Commit();
+    }
+    insurance.Close();
+    SchemaImportInsuranceDefaults();
+    insurance.Open();
+    const QString updater = UpdaterSettingsFile();
+    if (!updater.isEmpty()) {
+        IniFile ini(updater);
+        ini.WriteString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QString());
+        ini.WriteString(QStringLiteral("Insurance"), QStringLiteral("LastUpdate"), QString());
+    }
+}
+
+} // namespace maint

@@ -1,0 +1,118 @@
+// The insurance companies' grid: a new row, delete, and the reset to the default list
+// that only the first reset after an installation finds.
+
+#include "MaintTest.h"
+#include "TfrmInsurance.h"
+
+#include "env/TKELBApplication.h"
+#include "settings/IniFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+
+namespace {
+
+class InsuranceFormTest : public MaintTest {
+protected:
+    void SetUp() override
+    {
+        MaintTest::SetUp();
+        const QString insurer = QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES (?,?)");
+        ExecSql(Data(), insurer, {"456", "ACME INSURANCE"});
+        ExecSql(Data(), insurer, {"123", "ZETA MUTUAL"});
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        MaintTest::TearDown();
+    }
+    TfrmInsurance& Show()
+    {
+        m_form = std::make_unique<TfrmInsurance>();
+        m_form->show();
+        QApplication::processEvents();
+        return *m_form;
+    }
+    QStringList Insurers() const
+    {
+        return Rows(QStringLiteral("SELECT InsNumber, InsName FROM MAINSURE ORDER BY InsNumber"));
+    }
+    std::unique_ptr<TfrmInsurance> m_form;
+};
+
+TEST_F(InsuranceFormTest, ANewRowIsTypedInUpperCaseAndSavedWhileTheOtherActionsWait)
+{
+    TfrmInsurance& form = Show();
+    auto* grid = Find<QTableWidget>(form, "grdInsurance");
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("ACME INSURANCE")) << "in name order";
+    EXPECT_FALSE(Find<QPushButton>(form, "btnSave")->isEnabled());
+    Click(form, "btnNew");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("789"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mid mutual"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form.IsEditing());
+    for (const char* waiting : {"btnNew", "btnDelete", "btnReset", "btnExit"})
+        EXPECT_FALSE(Find<QPushButton>(form, waiting)->isEnabled()) << waiting;
+    Click(form, "btnSave");
+    EXPECT_FALSE(form.IsEditing());
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("123/ZETA MUTUAL"), QStringLiteral("456/ACME INSURANCE"),
+                                       QStringLiteral("789/MID MUTUAL")}));
+}
+
+TEST_F(InsuranceFormTest, SortByOrdersTheGridByTheChosenIndex)
+{
+    TfrmInsurance& form = Show();
+    auto* grid = Find<QTableWidget>(form, "grdInsurance");
+    auto* sort = Find<QComboBox>(form, "cbSortBy");
+    const auto firstRow = [grid] { return grid->item(0, 0)->text() + QLatin1Char('/') + grid->item(0, 1)->text(); };
+    EXPECT_EQ(firstRow(), QStringLiteral("456/ACME INSURANCE"));
+    const int byNumber = sort->findText(QStringLiteral("Number"));
+    sort->setCurrentIndex(byNumber);
+    emit sort->activated(byNumber);
+    EXPECT_EQ(firstRow(), QStringLiteral("123/ZETA MUTUAL"));
+}
+
+TEST_F(InsuranceFormTest, DeleteRemovesTheCurrentRowOnOk)
+{
+    TfrmInsurance& form = Show();
+    auto* grid = Find<QTableWidget>(form, "grdInsurance");
+    grid->setCurrentCell(1, 0);
+    m_prompts->QueueAnswer(mrCancel);
+    Click(form, "btnDelete");
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("About to delete record. OK to continue?"));
+    EXPECT_EQ(Insurers().size(), 2);
+    m_prompts->QueueAnswer(mrOk);
+    Click(form, "btnDelete");
+    EXPECT_EQ(Insurers(), QStringList{QStringLiteral("456/ACME INSURANCE")});
+}
+
+TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOne)
+{
+    const QString tbls = KELBApplication->TblsFolder();
+    WriteFile(tbls + QStringLiteral("/MA_ins.tbl"), "001ALLSTATE\r\n002ARBELLA\r\n");
+    const QString updater = KELBApplication->ProgramFolder() + QStringLiteral("/KELBFiles.ini");
+    WriteFile(updater, "[Insurance]\r\nSourceFileDateTime=2026-01-01\r\nLastUpdate=2026-01-02\r\n");
+
+    TfrmInsurance& form = Show();
+    m_prompts->QueueAnswer(mrYes);
+    Click(form, "btnReset");
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("About to reset insurance table to the defaults. OK to continue?"));
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("001/ALLSTATE"), QStringLiteral("002/ARBELLA")}));
+    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(tbls + QStringLiteral("/MA_ins.tbl")));
+    IniFile ini(updater);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QStringLiteral("x")), QString());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("LastUpdate"), QStringLiteral("x")), QString());
+
+    // The default file has been used: a second reset leaves the list empty.
+    m_prompts->QueueAnswer(mrYes);
+    Click(form, "btnReset");
+    EXPECT_TRUE(Insurers().isEmpty());
+    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 0);
+}
+
+} // namespace
