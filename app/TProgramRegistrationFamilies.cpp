@@ -2,6 +2,7 @@
 
 #include "SalvageEntryWiring.h"
 #include "TDealImport.h"
+#include "TRmvDocuments.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRenWizard.h"
 #include "TitleEntryWiring.h"
@@ -106,13 +107,15 @@ void TProgramRegistrationFamilies::Import()
 
 bool TProgramRegistrationFamilies::PrintingAvailable() const
 {
-    return false;
+    return true;
 }
 
-void TProgramRegistrationFamilies::PrintRegtInfoReports(const QStringList&, QStatusBar*)
+void TProgramRegistrationFamilies::PrintRegtInfoReports(const QStringList& controls, QStatusBar*)
 {
+    ::PrintRegtInfoReports(controls);
 }
 
-void TProgramRegistrationFamilies::PrintRegtErrorReports(const QStringList&, QStatusBar*)
+void TProgramRegistrationFamilies::PrintRegtErrorReports(const QStringList& controls, QStatusBar*)
 {
+    ::PrintRegtErrorReports(controls);
 }

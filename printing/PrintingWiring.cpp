@@ -3,12 +3,19 @@
 #include "TReportServices.h"
 #include "TRmvDocuments.h"
 #include "TfrmPrinterSetup.h"
+#include "TfrmRegEntryDlg.h"
+#include "bundle/TfrmBundleReportList.h"
+#include "forms/TfrmPrintSelect.h"
+#include "forms/TfrmRegtRepSel.h"
 
 #include "services/Services.h"
 
 void RegisterPrintingForms(const std::function<void(const QString& formClass, PrintingFormFactory factory)>& add)
 {
     add(QStringLiteral("TfrmPrinterSetup"), [](QWidget* parent) -> QWidget* { return new TfrmPrinterSetup(parent); });
+    add(QStringLiteral("TfrmBundleReportList"),
+        [](QWidget* parent) -> QWidget* { return new TfrmBundleReportList(parent); });
+    add(QStringLiteral("TfrmRegtRepSel"), [](QWidget* parent) -> QWidget* { return new TfrmRegtRepSel(parent); });
 }
 
 void InstallPrintingServices()
@@ -16,4 +23,6 @@ void InstallPrintingServices()
     static TReportServices reports;
     InstallReportServices(&reports);
     InstallRmvTransmitServices();
+    // The entry dialogs' Print opens the forms selection of their registration.
+    RegEntryHooks().printSelect = ShowPrintSelect;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the program wires of printing: the printer setup window, the report services the
-// main window calls (the log-file lister) and the report data module.
+// What the program wires of printing: the printer setup, bundle report and reprint
+// windows, the report services the main window calls (the log-file lister), the
+// transmissions' after-printing and the entry dialogs' forms selection.
 
 #include <QString>
 #include <functional>

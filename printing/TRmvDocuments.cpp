@@ -3,12 +3,17 @@
 #include "IRegtTransmitServices.h"
 #include "PrintJob.h"
 #include "TKrfDocument.h"
+#include "TfrmReportPreview.h"
+#include "forms/TrptFeeNote.h"
+#include "forms/TrptPullTicket.h"
+#include "forms/TrptRegtMsgs.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXRpts.h"
 #include "Wirrel.h"
 #include "WirrelResults.h"
 #include "components/EPrinter.h"
 #include "components/IPrinterSystem.h"
+#include "components/PaperBinTable.h"
 #include "components/TfrmRTAChk.h"
 #include "crypto/TEncQuery.h"
 #include "data/TdmMASS.h"
@@ -169,6 +174,27 @@ bool IsPdfDocument(const QString& path, QString& errorText)
     return false;
 }
 
+int ClampPaperBin(int binNumber)
+{
+    constexpr int AutomaticBin = 7;
+    if (binNumber < 1 || (binNumber > 15 && binNumber < kFirstCustomBin))
+        return AutomaticBin;
+    return binNumber;
+}
+
+rpt::TReportPrinter ResolvePdfPrinter(const QString& printerName, int copies)
+{
+    rpt::TReportPrinter target;
+    target.printerName = printerName.trimmed().isEmpty() ? PrinterSystem().DefaultPrinterName() : printerName;
+    QList<TBinCode> bins;
+    PrinterSystem().PaperBins(target.printerName, bins);
+    target.paperBin = ClampPaperBin(bins.isEmpty() ? 0 : bins.first().BinNumber);
+    target.copies = copies;
+    target.collate = true;
+    target.monochrome = true;
+    return target;
+}
+
 bool PrintPdfFile(const QString& path, const QString& printerName, int copies, bool landscape)
 {
     Q_UNUSED(landscape);  // the document's own pages carry their orientation
@@ -180,10 +206,7 @@ bool PrintPdfFile(const QString& path, const QString& printerName, int copies, b
         WriteErrorLog(QStringLiteral("Unable to load PDF form file: ") + path);
         return false;
     }
-    rpt::TReportPrinter target;
-    target.printerName = printerName;
-    target.copies = copies;
-    target.paperBin = 0;
+    const rpt::TReportPrinter target = ResolvePdfPrinter(printerName, copies);
     if (!rpt::PrintPages(*document, target, QStringLiteral("PDF document"), &error)) {
         ShowMessage(QStringLiteral("Error printing file."));
         WriteErrorLog(QStringLiteral("Error printing file: ") + path + QStringLiteral(": ") + error);
@@ -303,37 +326,92 @@ void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selec
     }
 }
 
-namespace {
-
-// The forms of the system's own print jobs are not part of it yet.
-void LogNotYetPrinted(const char* job, const QStringList& controls)
-{
-    EnsurePrinterSetup();
-    WriteErrorLog(QString::fromLatin1(job) + QStringLiteral(": this form is not available yet; nothing printed for ")
-                  + controls.join(QStringLiteral(", ")));
-}
-
-} // namespace
-
 bool PrintPullTickets(const QStringList& controls)
 {
-    LogNotYetPrinted("Pull tickets", controls);
-    return true;
+    EnsurePrinterSetup();
+    TrptPullTicket report;
+    GetPrinterSetting(4)->ApplyToReport(report);
+    const QString printer = GetPrinterSetting(4)->GetPrinterName();
+    int answer = mrOk;
+    bool asked = false;
+    for (const QString& control : controls) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+            ShowMessageOk(control + QStringLiteral(" not found."), mtError);
+            continue;
+        }
+        if (!dmPELLOXRpts->TransTakesPlate() || !dmPELLOXRpts->IsRegtComplete())
+            continue;
+        if (!asked) {
+            // The count is the list's, whatever number of it qualifies.
+            asked = true;
+            answer = ShowMessageOkCancel(QStringLiteral("About to print ") + QString::number(controls.size())
+                                         + QStringLiteral(" pull ticket") + (controls.size() > 1 ? QStringLiteral("s") : QString())
+                                         + QStringLiteral(" to\n\r") + printer + QStringLiteral("\n\r\n\rOK to continue?"));
+            if (answer == mrCancel)
+                break;
+        }
+        ScopedWaitCursor wait;
+        report.SetRegistration(*dmPELLOXRpts->qryRegtRpt());
+        PrintReport(report);
+    }
+    return answer == mrOk;
 }
 
 void PrintFeeNotes(const QStringList& controls)
 {
-    LogNotYetPrinted("Fee notes", controls);
+    EnsurePrinterSetup();
+    TrptFeeNote report;
+    GetPrinterSetting(3)->ApplyToReport(report);
+    const QString printer = GetPrinterSetting(3)->GetPrinterName();
+    for (const QString& control : controls) {
+        const int answer = ShowMessageYesNoCancel(
+            QStringLiteral("About to fee note RMV-1 application for ") + control + QStringLiteral(".\n\rto ") + printer
+            + QStringLiteral("\n\r\n\rPlace RMV-1 application in printer and press Yes.\n\r\n\rNo will skip this "
+                             "control number.\n\r\n\rCancel will end the print job."));
+        if (answer == mrCancel)
+            break;
+        if (answer != mrYes)
+            continue;
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+            ShowMessageOk(control, mtError);
+            continue;
+        }
+        if (!dmPELLOXRpts->TransTakesPlate())
+            continue;
+        report.SetRegistration(*dmPELLOXRpts->qryRegtRpt());
+        PrintReport(report);
+    }
 }
 
 void PrintRegtInfoReports(const QStringList& controls)
 {
-    LogNotYetPrinted("Registration information reports", controls);
+    EnsurePrinterSetup();
+    TrptRegtMsgs report(TrptRegtMsgs::Mode::Information);
+    GetPrinterSetting(4)->ApplyToReport(report);
+    for (const QString& control : controls) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+            ShowMessageOk(control, mtError);
+            continue;
+        }
+        report.SetRegistration(*dmPELLOXRpts->qryRegtRpt());
+        PreviewReport(report, QString(), true);
+    }
 }
 
 void PrintRegtErrorReports(const QStringList& controls)
 {
-    LogNotYetPrinted("Registration error reports", controls);
+    EnsurePrinterSetup();
+    TrptRegtMsgs report(TrptRegtMsgs::Mode::Error);
+    GetPrinterSetting(3)->ApplyToReport(report);
+    for (const QString& control : controls) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)
+            || !dmPELLOXRpts->HasRmvErrorMessages(ActiveCompanyId, control)) {
+            ShowMessageOk(QStringLiteral("No error to print for ") + control + QStringLiteral("."), mtError);
+            continue;
+        }
+        report.SetRegistration(*dmPELLOXRpts->qryRegtRpt());
+        PrintReport(report);
+    }
 }
 
 namespace {

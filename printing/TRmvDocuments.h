@@ -2,9 +2,8 @@
 // The RMV's documents of a registration: which of them belong to it, fetching each from
 // the host into the RMV document folder (DATA/PDF/<KELBCode>-<control>-<code>.pdf),
 // checking that what arrived is a PDF, and printing it on the printer of its purpose
-// with that purpose's copies. Also the entry points of the four print jobs made from the
-// system's own data (pull tickets, fee notes, information and error reports), whose
-// report forms are not part of the system yet: they print nothing and say so in the log.
+// with that purpose's copies. Also the four print jobs made from the system's own data:
+// pull tickets, fee notes, information and error reports.
 //
 // A fetched file replaces the one in the folder only once it has passed the PDF check:
 // a failed or bad fetch never costs the good copy already there.
@@ -38,13 +37,28 @@ void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selec
 // One document; true when it was printed.
 bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control, const QString& documentCode,
                               int purpose, bool landscape, bool silent, RmvPrintMode mode);
+// The bin number a PDF print takes: a number below 1, or above 15 and below 256 (none
+// of the standard bins, not a printer's own), is the automatic bin 7.
+int ClampPaperBin(int binNumber);
+// Where a PDF prints: the printer (blank: the station's default printer), the first bin
+// the printer lists (clamped; 7 when it lists none), the copies, collated, monochrome.
+namespace rpt {
+struct TReportPrinter;
+}
+rpt::TReportPrinter ResolvePdfPrinter(const QString& printerName, int copies);
 // One PDF on one printer; false (after telling the clerk) when it cannot be printed.
 bool PrintPdfFile(const QString& path, const QString& printerName, int copies, bool landscape);
 
-// The print jobs of the system's own forms.
+// The print jobs of the system's own forms, each on its purpose's printer.
+// Pull tickets (purpose 4) of the completed registrations that take a plate, after one
+// question for the list; false when it was cancelled.
 bool PrintPullTickets(const QStringList& controls);
+// Fee notes onto RMV-1 applications (purpose 3), asking before each control number
+// (Yes prints, No skips, Cancel ends the job); only registrations that take a plate.
 void PrintFeeNotes(const QStringList& controls);
+// The information report of each registration in the modal preview (purpose 4).
 void PrintRegtInfoReports(const QStringList& controls);
+// The error report (purpose 3) of each registration with RMV error messages.
 void PrintRegtErrorReports(const QStringList& controls);
 
 // Installs the transmissions' after-printing (documents and the four own jobs).

@@ -1,13 +1,12 @@
 #include "TfrmPlateRpt.h"
 
+
 #include "crypto/TEncQuery.h"
 #include "db/Database.h"
 #include "db/Field.h"
 #include "records/RegtTexts.h"
 #include "session/Clock.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -17,48 +16,23 @@ const QStringList RowFields = {QStringLiteral("CompanyID"), QStringLiteral("Name
 
 } // namespace
 
-TfrmPlateRpt::TfrmPlateRpt(std::shared_ptr<db::Database> data) : m_data(std::move(data)), m_date(Clock::Today())
+TfrmPlateRpt::TfrmPlateRpt(std::shared_ptr<db::Database> data) : TDailyReport(std::move(data), QStringLiteral("I"))
 {
     SetReportTitle(QStringLiteral("PLATE REPORT"));
 }
 
 TfrmPlateRpt::~TfrmPlateRpt() = default;
 
-void TfrmPlateRpt::SetMode(bool processingDate, const QDate& workSetDate)
-{
-    m_processingDate = processingDate;
-    m_date = workSetDate;
-}
-
-QString TfrmPlateRpt::ChooseFileName(const QString& krfFolder, const QDate& date)
-{
-    const QString stem = QDir(krfFolder).filePath(QStringLiteral("I") + date.toString(QStringLiteral("yyyyMMdd")).mid(2, 6));
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const QString name = stem + QLatin1Char(letter) + QStringLiteral(".KRF");
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-    return QString();
-}
-
-QString TfrmPlateRpt::Save(const QString& krfFolder)
-{
-    const QString name = ChooseFileName(krfFolder, m_date);
-    if (name.isEmpty() || !rpt::WritePdf(Prepare(), name, ReportTitle()))
-        return QString();
-    return name;
-}
-
 void TfrmPlateRpt::BeforePrint()
 {
-    const QString where = m_processingDate ? QStringLiteral("R.ProcDate = ?")
+    const QString where = ProcessingDate() ? QStringLiteral("R.ProcDate = ?")
                                            : QStringLiteral("R.BundleDate = ? AND R.ProcDate IS NOT NULL");
-    TEncQuery rows(m_data, QStringLiteral("SELECT R.CompanyID, C.Name1, C.DMVCode, R.Control, R.PlateExpDate, R.PlateType, "
+    TEncQuery rows(Data(), QStringLiteral("SELECT R.CompanyID, C.Name1, C.DMVCode, R.Control, R.PlateExpDate, R.PlateType, "
                                           "R.PlateNo, R.Owner1LastName, R.Owner1FirstName FROM MAREGT R "
                                           "LEFT JOIN MACOMPNY C ON C.CompanyId = R.CompanyID WHERE R.Status = 'Z' "
                                           "AND R.TransType = 'NA' AND COALESCE(R.PlateType, '') <> '' AND ")
                                  + where + QStringLiteral(" ORDER BY R.CompanyID, R.PlateType, R.PlateNo"));
-    rows.SetParam(0, m_processingDate ? m_date : RegtZeroDate());
+    rows.SetParam(0, ProcessingDate() ? ReportDate() : RegtZeroDate());
     rows.Open();
     m_rows = std::make_unique<rpt::TRowsData>(RowFields);
     for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -100,7 +74,7 @@ void TfrmPlateRpt::Layout(bool empty)
     dealer.AddField({115, 0, 250, 14}, QStringLiteral("Name1"));
     dealer.AddField({370, 0, 100, 14}, QStringLiteral("DMVCode"));
     dealer.AddLabel({0, 16, 110, 14}, QStringLiteral("TRANSACTION DATE :"));
-    dealer.AddLabel({115, 16, 100, 14}, m_date.toString(QStringLiteral("MM/dd/yy")));
+    dealer.AddLabel({115, 16, 100, 14}, ReportDate().toString(QStringLiteral("MM/dd/yy")));
     company.Footer(20).AddLabel({0, 2, 200, 14}, QStringLiteral("TOTAL PLATES ISSUED           :"));
     company.FooterBand()->AddAggregate({200, 2, 40, 14}, QStringLiteral("CompanyCount"));
 

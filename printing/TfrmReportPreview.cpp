@@ -305,7 +305,7 @@ void PreviewReport(rpt::TBandReport& report, const QString& caption, bool modal,
         preview->show();
 }
 
-TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent)
+TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent, bool modal, const QString& caption)
 {
     QString error;
     std::unique_ptr<TKrfDocument> file = TKrfDocument::Open(fileName, error);
@@ -316,7 +316,12 @@ TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent)
     rpt::TReportPrinter printer;
     GetPrinterSetting(4)->ApplyToQRPrinter(printer);
     auto* preview = new TfrmReportPreview(parent);
+    preview->SetCaption(caption);
     preview->AttachFile(std::move(file), printer);
+    if (modal) {
+        preview->exec();
+        return nullptr;
+    }
     preview->show();
     return preview;
 }

@@ -83,7 +83,9 @@ void PreviewReport(rpt::TBandReport& report, const QString& caption = QString(),
                    QWidget* parent = nullptr);
 // A saved report file in a new preview, printing on the printer of reports (purpose 4);
 // a file that is no report file shows "<file> is not a report file." and opens nothing.
-// Answers the preview (null when none opened).
-TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent = nullptr);
+// Answers the preview (null when none opened); a modal one is shown until it closes (and
+// null is answered).
+TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent = nullptr, bool modal = false,
+                                   const QString& caption = QString());
 // Prints the report on its printer at once; a failure shows its reason.
 bool PrintReport(rpt::TBandReport& report);

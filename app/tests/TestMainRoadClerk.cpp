@@ -424,6 +424,43 @@ TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirs
     EXPECT_EQ(stored.FieldByName(QStringLiteral("VehModel"))->AsString(), QStringLiteral("MALIBU"));
 }
 
+// The vehicle inquiry of the entry dialog goes to the host simulator, whose register knows
+// the car, and its answer fills the dialog's vehicle and title fields.
+TEST_F(MainRoadClerkTest, TheVehicleInquiryOfTheEntryDialogIsAnsweredFromTheHostsRegister)
+{
+    WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"),
+              kUsers + "\n[Vehicle 1FAXK2DE9FU159083]\n"
+                       "S4TitleNumber=BT300000\n"
+                       "S4AddressB1=2015\n"
+                       "S4AddressC1=FORD/FUSION/4D\n"
+                       "S4SafetyInspectDate=PS\n"
+                       "S4EntityLocKeyA2=4\n"
+                       "S4BusinessName2=G\n"
+                       "S5FirstOwnerType=I\n"
+                       "S5OwnerNameAndDL=AVERY A ALDERWICK/S10000000\n");
+    StartNewRegistration();
+    ASSERT_FALSE(HasFatalFailure());
+    Type("odsfVehVIN", QStringLiteral("1FAXK2DE9FU159083"));
+    ASSERT_FALSE(HasFatalFailure());
+    m_prompts->Clear();
+
+    // The inquiry run shows its report in the preview; the clerk closes it.
+    ModalDriver report(QStringLiteral("frmReportPreview"));
+    report.Then([](QDialog& dialog) { dialog.close(); });
+    Press("btnVehVINInquiry");
+    Settle();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(report.Showings(), 1);
+    EXPECT_EQ(Prompts(), QString());
+    EXPECT_EQ(Row("VehMake"), "FORD");
+    EXPECT_EQ(Row("VehModel"), "FUSION");
+    EXPECT_EQ(Row("VehYear"), "2015");
+    EXPECT_EQ(Row("VehType"), "PS");
+    EXPECT_EQ(Row("VehPrvTitleNbr"), "BT300000");
+    EXPECT_EQ(Row("Owner2LastName"), "AVERY A ALDERWICK");
+    EXPECT_EQ(Shown("odsfVehModel"), "FUSION");
+}
+
 // The run command's demo seed (kelbdemoseed) on the fresh data root instead of the
 // dealership entered by hand: run twice, as every run command does, it leaves what the
 // program needs for a New Issue, and the demo clerk's New Issue takes the standard

@@ -179,6 +179,7 @@ bool TGlobal::GetRegtRepPlateCancel() const { return ReadBool(QStringLiteral("Re
 void TGlobal::SetRegtRepPlateCancel(bool value) { WriteBool(QStringLiteral("RegtRepPlateCancel"), value, kDefaults); }
 bool TGlobal::GetRegtRepDecal() const { return ReadBool(QStringLiteral("RegtRepDecal"), false, kDefaults); }
 void TGlobal::SetRegtRepDecal(bool value) { WriteBool(QStringLiteral("RegtRepDecal"), value, kDefaults); }
+bool TGlobal::GetRegtRepTempTag() const { return ReadBool(QStringLiteral("RegtRepTempTag"), false, kDefaults); }
 void TGlobal::SetRegtRepTempTag(bool value) { WriteBool(QStringLiteral("RegtRepTempTag"), value, kDefaults); }
 
 // Section Purge.

@@ -112,6 +112,7 @@ public:
     void SetRegtRepPlateCancel(bool value);
     bool GetRegtRepDecal() const;
     void SetRegtRepDecal(bool value);
+    bool GetRegtRepTempTag() const;
     void SetRegtRepTempTag(bool value);
 
     // Section Purge (numbers of days).

@@ -217,3 +217,40 @@ TEST_F(InquiryTest, TheEntryDialogsInquiryGetsTheHostsAnswerThroughTheServices)
     for (QWidget* window : QApplication::topLevelWidgets())
         delete window;
 }
+
+TEST_F(InquiryTest, TheClerksViewMatchesItsUserIdAsItIsWhateverQuotesItHolds)
+{
+    const QStringList users = {QStringLiteral("O'BRIEN"), QStringLiteral("A\"B"), QStringLiteral("X' OR 1"),
+                               QStringLiteral("%"), QStringLiteral("DEMO")};
+    {
+        TEncTable table(Data(), QStringLiteral("KelbInquiry"));
+        table.Open();
+        for (int i = 0; i < users.size(); ++i) {
+            for (const char* printed : {"No", "Yes"}) {
+                table.Append();
+                const auto set = [&table](const char* column, const QString& text) {
+                    table.FieldByName(QString::fromLatin1(column))->SetAsString(text);
+                };
+                set("CompanyCode", QStringLiteral("1"));
+                set("UserID", users.at(i));
+                set("InqID", QStringLiteral("VIN:") + KnownVin);
+                set("ControlNbr", QStringLiteral("U%1%2").arg(i).arg(QString::fromLatin1(printed)));
+                set("MachineCode", m_app->MachineCode());
+                set("InqRecordPrinted", QString::fromLatin1(printed));
+                table.Post();
+            }
+        }
+    }
+    for (int i = 0; i < users.size(); ++i) {
+        HostUserId = users.at(i);
+        for (const bool printed : {false, true}) {
+            m_module->FilterInquiries(printed);
+            QStringList shown;
+            TEncTable& view = *m_module->KelbInquiryTbl();
+            for (view.First(); !view.Eof(); view.Next())
+                shown << view.FieldByName(QStringLiteral("ControlNbr"))->AsString();
+            EXPECT_EQ(shown, QStringList{QStringLiteral("U%1%2").arg(i).arg(printed ? "Yes" : "No")})
+                << users.at(i).toStdString();
+        }
+    }
+}

@@ -140,11 +140,13 @@ private:
 
 // Where the report prints: the printer's name (empty: the station's default printer),
 // its paper bin (the bin number of PaperBinTable.h; 0 or less: the printer's own choice)
-// and the copies.
+// and the copies; whether the copies are collated and the print is monochrome.
 struct TReportPrinter {
     QString printerName;
     int paperBin = 0;
     int copies = 1;
+    bool collate = false;
+    bool monochrome = false;
 };
 
 class TBandReport {

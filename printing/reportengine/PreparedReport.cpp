@@ -83,16 +83,10 @@ QStringList TPreparedReport::PageTexts(int page) const
     return texts;
 }
 
-bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& title, QString* errorText)
+namespace {
+
+bool PaintPdf(const IPageSource& pages, QPdfWriter& writer, const QString& title)
 {
-    const auto fail = [errorText, &fileName] {
-        if (errorText)
-            *errorText = QStringLiteral("Unable to write ") + fileName;
-        return false;
-    };
-    if (pages.PageCount() <= 0 || fileName.trimmed().isEmpty())
-        return fail();
-    QPdfWriter writer(fileName);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Vozorezodizid ZARN"));
     writer.setResolution(kPdfResolution);
@@ -106,7 +100,7 @@ bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& 
     writer.setPageLayout(layoutOf(0));
     QPainter painter;
     if (!painter.begin(&writer))
-        return fail();
+        return false;
     for (int page = 0; page < pages.PageCount(); ++page) {
         if (page > 0) {
             writer.setPageLayout(layoutOf(page));
@@ -116,11 +110,34 @@ bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& 
         const double scale = writer.resolution() / kPointsPerInch;
         pages.PaintPage(painter, page, QRectF(0, 0, size.width() * scale, size.height() * scale));
     }
-    if (!painter.end())
+    return painter.end();
+}
+
+} // namespace
+
+bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& title, QString* errorText)
+{
+    const auto fail = [errorText, &fileName] {
+        if (errorText)
+            *errorText = QStringLiteral("Unable to write ") + fileName;
+        return false;
+    };
+    if (pages.PageCount() <= 0 || fileName.trimmed().isEmpty())
+        return fail();
+    QPdfWriter writer(fileName);
+    if (!PaintPdf(pages, writer, title))
         return fail();
     if (!QFileInfo(fileName).exists() || QFileInfo(fileName).size() == 0)
         return fail();
     return true;
+}
+
+bool WritePdf(const IPageSource& pages, QIODevice& device, const QString& title)
+{
+    if (pages.PageCount() <= 0)
+        return false;
+    QPdfWriter writer(&device);
+    return PaintPdf(pages, writer, title);
 }
 
 } // namespace rpt

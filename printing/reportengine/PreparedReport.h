@@ -7,6 +7,7 @@
 #include "PageSource.h"
 
 #include <QFont>
+#include <QIODevice>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -54,5 +55,7 @@ private:
 // written.
 bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& title,
               QString* errorText = nullptr);
+// The same PDF onto an open device; false when it cannot be written.
+bool WritePdf(const IPageSource& pages, QIODevice& device, const QString& title);
 
 } // namespace rpt

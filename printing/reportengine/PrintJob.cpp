@@ -50,6 +50,9 @@ bool PrintPages(const IPageSource& pages, const TReportPrinter& target, const QS
                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
     printer.setCopyCount(resolved.copies);
+    printer.setCollateCopies(resolved.collate);
+    if (resolved.monochrome)
+        printer.setColorMode(QPrinter::GrayScale);
     if (resolved.paperBin > 0)
         printer.setPaperSource(PaperSourceOfBin(resolved.paperBin));
     if (Redirect()) {

@@ -1,0 +1,48 @@
+#pragma once
+// What the reprint windows do without their widgets: the documents a reprint of
+// completed registrations prints, the one-day limit of the UR-1D certificate, and the
+// forms of an entry dialog's registration.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The seven document choices of the reprint window.
+struct TReprintChoices {
+    bool pullTickets = false;
+    bool application = false;
+    bool certificate = false;
+    bool feeReceipt = false;
+    bool plateCancel = false;
+    bool tempPlate = false;
+    bool decalReceipt = false;
+
+    bool Any() const
+    {
+        return pullTickets || application || certificate || feeReceipt || plateCancel || tempPlate || decalReceipt;
+    }
+    // As the settings keep them, and back.
+    static TReprintChoices Load();
+    void Save() const;
+};
+
+// Prints the chosen documents of the control numbers, in this order: pull tickets, the
+// application, both certificates, the fee receipt, the plate cancellation, the temporary
+// plate and the decal receipt (each a reprint of the document in the folder).
+void PrintReprints(const QStringList& controls, const TReprintChoices& choices);
+
+// A selected registration of the reprint list.
+struct TReprintRow {
+    QString control;
+    QDate procDate;
+};
+// The first row processed more than one (whole) day before today, whose certificate may
+// no longer be reprinted; empty when there is none.
+QString LateCertificateControl(const QList<TReprintRow>& rows, const QDate& today);
+// The clerk's message about that row.
+QString LateCertificateText(const QString& control);
+
+// The forms of the entry dialog's registration (its control number): the application
+// of a validated transaction, the registration information report, the RMV error report.
+void PrintRegistrationForms(const QString& control, bool application, bool information, bool errors);

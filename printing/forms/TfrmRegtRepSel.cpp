@@ -1,0 +1,303 @@
+#include "TfrmRegtRepSel.h"
+
+#include "PrintingHelp.h"
+#include "TdmPELLOXRpts.h"
+
+#include "crypto/TEncQuery.h"
+#include "data/TdmMASS.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The grid's columns: title, column, and the sort value of a click on its title (-1:
+// none).
+struct GridColumn {
+    const char* title;
+    const char* field;
+    int sort;
+};
+constexpr GridColumn Columns[] = {
+    {"Control", "Control", 0}, {"Transaction", "TransDesc", -1}, {"Processed", "ProcDate", 5},
+    {"Name", "FullName", 1},   {"Plate", "PlateNo", 2},
+};
+
+QString SortCaption(int sort)
+{
+    switch (sort) {
+    case 0:
+        return QStringLiteral("Sort by Control");
+    case 1:
+        return QStringLiteral("Sort by Names");
+    case 2:
+        return QStringLiteral("Sort by Plate");
+    case 5:
+        return QStringLiteral("Sort by Date");
+    default:
+        return {};
+    }
+}
+
+QString OrderBy(int sort)
+{
+    switch (sort) {
+    case 0:
+        return QStringLiteral(" ORDER BY Control");
+    case 1:
+        return QStringLiteral(" ORDER BY FullName");
+    case 2:
+        return QStringLiteral(" ORDER BY PlateNo");
+    case 5:
+        return QStringLiteral(" ORDER BY ProcDate");
+    default:
+        return {};
+    }
+}
+
+bool CompL2Set()
+{
+    if (!dmPELLOXRpts)
+        return false;
+    db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
+    company.SetParam(0, ActiveCompanyId);
+    company.Open();
+    if (company.IsEmpty())
+        return false;
+    const QString flag = company.FieldByName(QStringLiteral("CompL2"))->AsString().trimmed().toUpper();
+    return flag == QLatin1String("TRUE") || flag == QLatin1String("T") || flag == QLatin1String("Y");
+}
+
+} // namespace
+
+TfrmRegtRepSel::TfrmRegtRepSel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRegtRepSel"));
+    setWindowTitle(QStringLiteral("Registration Selection for Reprints"));
+
+    grdRegt = new QTableWidget(this);
+    grdRegt->setObjectName(QStringLiteral("grdRegt"));
+    grdRegt->setColumnCount(int(std::size(Columns)));
+    QStringList titles;
+    for (const GridColumn& column : Columns)
+        titles << QString::fromLatin1(column.title);
+    grdRegt->setHorizontalHeaderLabels(titles);
+    grdRegt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRegt->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdRegt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRegt->verticalHeader()->hide();
+
+    const auto check = [this](const char* name, const QString& caption) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QString::fromLatin1(name));
+        return box;
+    };
+    chkPullTicket = check("chkPullTicket", QStringLiteral("Pull Ticket"));
+    chkCertificate = check("chkCertificate", QStringLiteral("Certificate"));
+    chkApplication = check("chkApplication", QStringLiteral("Application"));
+    chkFeeReceipt = check("chkFeeReceipt", QStringLiteral("Fee Receipt"));
+    chkPlateCancel = check("chkPlateCancel", QStringLiteral("Plate Cancellation"));
+    chkTempPlate = check("chkTempPlate", QStringLiteral("Temp Plate"));
+    chkDecal = check("chkDecal", QStringLiteral("Decal Receipt"));
+    chkDecal->setVisible(CompL2Set());
+    if (!Global || Global->GetShowHints())
+        chkCertificate->setToolTip(QStringLiteral("The UR-1D certificate (up to one day after processing)"));
+
+    const TReprintChoices saved = TReprintChoices::Load();
+    chkPullTicket->setChecked(saved.pullTickets);
+    chkCertificate->setChecked(saved.certificate);
+    chkApplication->setChecked(saved.application);
+    chkFeeReceipt->setChecked(saved.feeReceipt);
+    chkPlateCancel->setChecked(saved.plateCancel);
+    chkTempPlate->setChecked(saved.tempPlate);
+    chkDecal->setChecked(saved.decalReceipt);
+
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    btnPrint = button("btnPrint", QStringLiteral("&Print"));
+    btnEForms = button("btnEForms", QStringLiteral("e&Forms"));
+    btnExit = button("btnExit", QStringLiteral("E&xit"));
+    btnHelp = button("btnHelp", QStringLiteral("&Help"));
+    lblSort = new QLabel(this);
+    lblSort->setObjectName(QStringLiteral("lblSort"));
+
+    auto* choices = new QVBoxLayout;
+    for (QCheckBox* box : {chkPullTicket, chkCertificate, chkApplication, chkFeeReceipt, chkPlateCancel, chkTempPlate,
+                           chkDecal})
+        choices->addWidget(box);
+    choices->addStretch();
+    for (QPushButton* b : {btnPrint, btnEForms, btnExit, btnHelp})
+        choices->addWidget(b);
+    auto* body = new QHBoxLayout;
+    body->addWidget(grdRegt, 1);
+    body->addLayout(choices);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addWidget(lblSort);
+
+    connect(grdRegt->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (chkCertificate->isChecked())
+            CheckCertificate();
+        UpdateButtons();
+    });
+    for (QCheckBox* box : {chkPullTicket, chkApplication, chkFeeReceipt, chkPlateCancel, chkTempPlate, chkDecal})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
+    connect(chkCertificate, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            CheckCertificate();
+        UpdateButtons();
+    });
+    connect(grdRegt->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { HeaderClick(column); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(btnEForms, &QPushButton::clicked, this, [this] { EFormsClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowPrintingHelp(HelpContext); });
+    Reload();
+}
+
+TfrmRegtRepSel::~TfrmRegtRepSel() = default;
+
+void TfrmRegtRepSel::Reload()
+{
+    const int sort = Global ? Global->GetRegtRepSort() : 0;
+    lblSort->setText(SortCaption(sort));
+    const int currentRow = grdRegt->currentRow();
+    const QString current = currentRow >= 0 && grdRegt->item(currentRow, 0) ? grdRegt->item(currentRow, 0)->text() : QString();
+    QSignalBlocker block(grdRegt->selectionModel());
+    grdRegt->setRowCount(0);
+    if (!dmPELLOXRpts)
+        return;
+    TEncQuery rows(dmPELLOXRpts->MARpts(),
+                   QStringLiteral("SELECT Control, TransDesc, ProcDate, FullName, PlateNo FROM MAREGT WHERE CompanyId = ? "
+                                  "AND Status = ?")
+                       + OrderBy(sort));
+    rows.SetParam(0, ActiveCompanyId);
+    rows.SetParam(1, QStringLiteral("Z"));
+    rows.Open();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const int row = grdRegt->rowCount();
+        grdRegt->insertRow(row);
+        for (int c = 0; c < int(std::size(Columns)); ++c) {
+            const db::Field* field = rows.FieldByName(QString::fromLatin1(Columns[c].field));
+            auto* item = new QTableWidgetItem;
+            if (QLatin1String(Columns[c].field) == QLatin1String("ProcDate")) {
+                const QDate date = field->AsString().trimmed().isEmpty() ? QDate() : field->AsDate();
+                item->setText(date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+                item->setData(Qt::UserRole, date);
+            } else {
+                item->setText(field->AsString().trimmed());
+            }
+            grdRegt->setItem(row, c, item);
+        }
+        if (!current.isEmpty() && grdRegt->item(row, 0)->text() == current)
+            grdRegt->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+    }
+    UpdateButtons();
+}
+
+QStringList TfrmRegtRepSel::SelectedControls() const
+{
+    QStringList controls;
+    for (int row = 0; row < grdRegt->rowCount(); ++row)
+        if (grdRegt->selectionModel()->isRowSelected(row, QModelIndex()))
+            controls << grdRegt->item(row, 0)->text();
+    return controls;
+}
+
+TReprintChoices TfrmRegtRepSel::Choices() const
+{
+    TReprintChoices choices;
+    choices.pullTickets = chkPullTicket->isChecked();
+    choices.certificate = chkCertificate->isChecked();
+    choices.application = chkApplication->isChecked();
+    choices.feeReceipt = chkFeeReceipt->isChecked();
+    choices.plateCancel = chkPlateCancel->isChecked();
+    choices.tempPlate = chkTempPlate->isChecked();
+    choices.decalReceipt = chkDecal->isChecked();
+    return choices;
+}
+
+void TfrmRegtRepSel::UpdateButtons()
+{
+    const bool selected = !SelectedControls().isEmpty();
+    btnPrint->setEnabled(selected && Choices().Any());
+    btnEForms->setEnabled(selected);
+}
+
+void TfrmRegtRepSel::CheckCertificate()
+{
+    QList<TReprintRow> rows;
+    for (int row = 0; row < grdRegt->rowCount(); ++row)
+        if (grdRegt->selectionModel()->isRowSelected(row, QModelIndex()))
+            rows.append({grdRegt->item(row, 0)->text(), grdRegt->item(row, 2)->data(Qt::UserRole).toDate()});
+    const QString late = LateCertificateControl(rows, Clock::Today());
+    if (late.isEmpty())
+        return;
+    ShowMessageOk(LateCertificateText(late), mtError);
+    {
+        QSignalBlocker block(grdRegt->selectionModel());
+        grdRegt->clearSelection();
+    }
+    UpdateButtons();
+}
+
+void TfrmRegtRepSel::PrintClick()
+{
+    const QStringList controls = SelectedControls();
+    if (controls.isEmpty() || !Choices().Any())
+        return;
+    m_printing = true;
+    PrintReprints(controls, Choices());
+    m_printing = false;
+    Reload();
+    grdRegt->clearSelection();
+}
+
+void TfrmRegtRepSel::EFormsClick()
+{
+    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId).trimmed() : QString();
+    const QString ticket = InquiryServices().GetHostTicket(kelbCode, QStringLiteral("EFORMS"));
+    for (const QString& control : SelectedControls())
+        InquiryServices().OpenEForm(ticket, control);
+}
+
+void TfrmRegtRepSel::HeaderClick(int column)
+{
+    if (column < 0 || column >= int(std::size(Columns)) || Columns[column].sort < 0 || !Global)
+        return;
+    Global->SetRegtRepSort(Columns[column].sort);
+    Reload();
+}
+
+void TfrmRegtRepSel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_printing)
+        Reload();
+}
+
+void TfrmRegtRepSel::closeEvent(QCloseEvent* event)
+{
+    Choices().Save();
+    QWidget::closeEvent(event);
+}
