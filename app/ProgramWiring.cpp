@@ -161,6 +161,7 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
+    RegisterInquiryForms(RegisterForm);
 #endif
 }
 
