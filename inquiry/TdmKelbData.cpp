@@ -170,6 +170,8 @@ void TdmKelbData::FilterInquiries(bool printed)
                           {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
                           {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal,
                            printed ? QStringLiteral("Yes") : QStringLiteral("No")}});
+    // The conditions hold only while the cursor is filtered.
+    m_inquiry->SetFiltered(true);
     // Rows other cursors appended meanwhile belong to the view too.
     if (!m_inquiry->Active())
         m_inquiry->Open();

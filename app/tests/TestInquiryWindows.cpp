@@ -28,6 +28,7 @@
 #include "ui/ChildForms.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -179,6 +180,7 @@ TEST_F(InquiryWindowsTest, ADriversLicenceSearchFromTheRegistrationDialogFillsTh
     QTest::mouseClick(List()->btnRegistration, Qt::LeftButton);
     Settle();
     ASSERT_NE(Dialog(), nullptr);
+    Activate();
 
     Choose("dblcbOwner1Type", "I");
     Choose("dblcbOwner1DLState", "MA");
@@ -225,6 +227,7 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
             ASSERT_NE(editor, nullptr);
             QTest::keyClicks(editor, QString::fromLatin1(typed));
             QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
         }
         ASSERT_EQ(form.dbgRecover->rowCount(), 3);
         ASSERT_TRUE(form.btnTransmit->isEnabled());

@@ -19,7 +19,7 @@ TEST(InquiryFormRules, KeysPassAsLettersDigitsAndEditingControls)
                  {QLatin1Char('-'), false}, {QLatin1Char(' '), false}, {QChar(0xE9), false},
                  {QChar(8), true},          {QChar(22), true},         {QChar(9), false}};
     for (const auto& c : cases)
-        EXPECT_EQ(TInquiryInputRules::KeyPasses(c.key), c.passes) << c.key.unicode();
+        EXPECT_EQ(TInquiryInputRules::KeyPasses(c.key), c.passes) << int(c.key.unicode());
 }
 
 TEST(InquiryFormRules, ASaveNeedsAControlNumberAndExactlyOneSearchValue)

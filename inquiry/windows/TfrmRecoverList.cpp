@@ -92,8 +92,11 @@ TfrmRecoverList::TfrmRecoverList(QWidget* parent)
 
 TfrmRecoverList::~TfrmRecoverList()
 {
-    if (dmPELLOXRegt)
+    // Escape ends the dialog without a close event.
+    if (dmPELLOXRegt) {
         dmPELLOXRegt->SetOnRecoverListChanged({});
+        m_recover->Close();
+    }
 }
 
 void TfrmRecoverList::closeEvent(QCloseEvent* event)
@@ -176,8 +179,14 @@ void TfrmRecoverList::dbgRecoverCellChanged(int row, int column)
     }
     if (Editing(list))
         list.Cancel();
-    RefreshGrid();
-    dbgRecover->setCurrentCell(qMin(row + 1, dbgRecover->rowCount() - 1), 0);
+    // The grid is read again once the cell's editor has closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            RefreshGrid();
+            dbgRecover->setCurrentCell(qMin(row + 1, dbgRecover->rowCount() - 1), 0);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TfrmRecoverList::eventFilter(QObject* watched, QEvent* event)
