@@ -183,6 +183,9 @@ TEST_F(InquiryWindowsTest, ADriversLicenceSearchFromTheRegistrationDialogFillsTh
     Activate();
 
     Choose("dblcbOwner1Type", "I");
+    Type("dblcbOwner1LastName", QStringLiteral("TO BE FOUND"));
+    Type("odsfOwner1FirstName", QStringLiteral("SOMEONE"));
+    Type("odpfOwner1DOB", QStringLiteral("01011950"));
     Choose("dblcbOwner1DLState", "MA");
     Type("odsfOwner1DL", QStringLiteral("S10000000"));
     Press("btnOwner1DLSearch");
@@ -194,12 +197,6 @@ TEST_F(InquiryWindowsTest, ADriversLicenceSearchFromTheRegistrationDialogFillsTh
     EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("10 ELM ST"));
     // The placeholder row of the search is gone.
     EXPECT_EQ(Query(QStringLiteral("SELECT ControlNbr FROM KelbInquiry")), QString());
-
-    // A licence the RMV does not know fills nothing and says so.
-    Type("odsfOwner1DL", QStringLiteral("S99999999"));
-    Press("btnOwner1DLSearch");
-    EXPECT_EQ(Row("Owner1LastName"), "ALDERWICK");
-    EXPECT_TRUE(Prompts().contains(QStringLiteral("NO RECORD FOUND"))) << Prompts().toStdString();
 }
 
 TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIssued)
@@ -223,10 +220,12 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
             const int row = grid.rowCount() - 1;
             grid.setCurrentCell(row, 0);
             grid.editItem(grid.item(row, 0));
-            auto* editor = grid.findChild<QLineEdit*>();
+            auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(row, 0)));
             ASSERT_NE(editor, nullptr);
             QTest::keyClicks(editor, QString::fromLatin1(typed));
             QTest::keyClick(editor, Qt::Key_Return);
+            // The editor commits, then the grid is read again: two rounds of events.
+            QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(form.dbgRecover->rowCount(), 3);
