@@ -13,6 +13,8 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
+#include <memory>
+
 const QString TNameInq::PlaceholderControl = QStringLiteral("XXXXXXX!");
 
 namespace {
