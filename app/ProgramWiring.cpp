@@ -191,6 +191,7 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
+    RegisterInquiryForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_ACCOUNTING
     RegisterAccountingForms(RegisterForm);

@@ -1,6 +1,9 @@
 #include "InquiryWiring.h"
 
+#include "TFrmInquiryInput.h"
+#include "TFrmKelbInquiry.h"
 #include "TInquiryServices.h"
+#include "TfrmRecoverList.h"
 #include "TdmKelbData.h"
 
 #include "data/TableBuilder.h"
@@ -38,7 +41,7 @@ public:
     {
         return Services().FindInquiryAnswer(control, columns);
     }
-    bool ExecuteNameInquiry() override { return false; }
+    bool ExecuteNameInquiry() override { return Services().ExecuteNameInquiry(); }
     QString GetHostTicket(const QString& kelbCode, const QString& service) override
     {
         return TInquiryServices::HostTicket(kelbCode, service);
@@ -75,4 +78,11 @@ void InstallInquiryServicesOfModule()
 {
     static TModuleInquiryServices services;
     InstallInquiryServices(&services);
+}
+
+void RegisterInquiryForms(const std::function<void(const QString& formClass, std::function<QWidget*(QWidget*)> factory)>& add)
+{
+    add(QStringLiteral("TFrmKelbInquiry"), [](QWidget* parent) -> QWidget* { return new TFrmKelbInquiry(parent); });
+    add(QStringLiteral("TFrmInquiryInput"), [](QWidget* parent) -> QWidget* { return new TFrmInquiryInput(parent); });
+    add(QStringLiteral("TfrmRecoverList"), [](QWidget* parent) -> QWidget* { return new TfrmRecoverList(parent); });
 }

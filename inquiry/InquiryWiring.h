@@ -3,8 +3,15 @@
 // data modules), the inquiry table's step of the start-up table builder and the inquiry
 // services the entry dialogs and the transmissions call.
 
+#include <QString>
+
+#include <functional>
+
+class QWidget;
 struct TableBuilderSteps;
 
 void WireInquiryModules();
 void InstallInquiryTableStep(TableBuilderSteps& steps);
 void InstallInquiryServicesOfModule();
+// The inquiry windows join the main window's registry by their class names.
+void RegisterInquiryForms(const std::function<void(const QString& formClass, std::function<QWidget*(QWidget*)> factory)>& add);

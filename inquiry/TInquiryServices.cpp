@@ -1,5 +1,8 @@
 #include "TInquiryServices.h"
 
+#include "TInqNameViewForm.h"
+#include "TKelbInquiryList.h"
+#include "TNameInq.h"
 #include "TdmKelbData.h"
 #include "crypto/TEncQuery.h"
 #include "crypto/TEncTable.h"
@@ -97,17 +100,17 @@ bool TInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, cons
 {
     Q_UNUSED(plateType);
     InquiryCompanyId = ActiveCompanyId;
-    m_data.FilterInquiries(false);
-    TEncTable& list = *m_data.KelbInquiryTbl();
-    if (!list.Locate(QStringLiteral("ControlNbr;InqID"), {controlNumber, InquiryId(value, kind)}))
-        return false;
-    list.Edit();
-    list.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(true);
-    list.Post();
-    QString name;
-    QString code;
-    m_data.RunInquiry(true, false, false, name, code);
-    return m_data.LastOpenResult() == 0;
+    TKelbInquiryList list(m_data);
+    list.Refilter(false);
+    const bool found = list.TransmitVehicleInquiry(controlNumber, value, kind, true);
+    return found && m_data.LastOpenResult() == 0;
+}
+
+bool TInquiryServices::ExecuteNameInquiry()
+{
+    return TNameInq::Execute(m_data, [](const TNamePage& page, int& chosen) {
+        return TInqNameViewForm::Choose(page, chosen);
+    });
 }
 
 bool TInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QString, QString>& columns)

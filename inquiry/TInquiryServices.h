@@ -4,7 +4,8 @@
 // this clerk and station, marked and sent alone by an inquiry run whose report is shown
 // in the preview; its answer is the decoded row and VehicleInquiryAnswer.
 //
-// The name search is not part of this module yet: it finds nobody.
+// The name search runs the name inquiry; a search with several answers shows them in
+// the "Search Results" window.
 
 #include "services/IInquiryServices.h"
 
@@ -20,7 +21,7 @@ public:
     bool TransmitVehicleInquiry(const QString& controlNumber, const QString& value, VehicleInquiryKind kind,
                                 const QString& plateType) override;
     bool FindInquiryAnswer(const QString& controlNumber, QHash<QString, QString>& columns) override;
-    bool ExecuteNameInquiry() override { return false; }
+    bool ExecuteNameInquiry() override;
     QString GetHostTicket(const QString& kelbCode, const QString& service) override;
     void OpenEForm(const QString& ticket, const QString& controlNumber) override;
 

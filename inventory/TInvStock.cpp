@@ -128,6 +128,18 @@ std::optional<TInvItem> TInvStock::ItemBySerial(const QString& serial) const
                            {serial.left(10)}));
 }
 
+std::optional<TInvItem> TInvStock::ItemBySerialOfCompany(const QString& serial, int companyId) const
+{
+    if (serial.isEmpty())
+        return std::nullopt;
+    return ItemOf(FirstRow(*m_database,
+                           QStringLiteral("SELECT %1 FROM MAIDET WHERE IvSerial = ? AND IvMasterID IN "
+                                          "(SELECT IvMasterID FROM MAIMST WHERE IvCompanyId = ?) "
+                                          "ORDER BY IvDetailID LIMIT 1")
+                               .arg(ItemColumns),
+                           {serial.left(10), companyId}));
+}
+
 qint64 TInvStock::AddItem(int masterId, int locMasterId, const QString& serial, const QString& stat,
                           const QString& clerk)
 {
@@ -189,6 +201,16 @@ bool TInvStock::SetItemStatus(qint64 detailId, const QString& oldStat, const QSt
                 QStringLiteral("UPDATE MAIDET SET IvStat = ?, IvModDate = ?, IvClerk = ? "
                                "WHERE IvDetailID = ? AND COALESCE(IvStat, '') = ?"),
                 {Text(newStat, 1), StoredToday(), Text(clerk, 8), detailId, oldStat.left(1)})
+           == 1;
+}
+
+bool TInvStock::SetItemStatusFor(qint64 detailId, const QString& oldStat, const QString& newStat,
+                                 const QString& controlId, const QString& clerk)
+{
+    return Exec(*m_database,
+                QStringLiteral("UPDATE MAIDET SET IvStat = ?, IvControlID = ?, IvModDate = ?, IvClerk = ? "
+                               "WHERE IvDetailID = ? AND COALESCE(IvStat, '') = ?"),
+                {Text(newStat, 1), Text(controlId, 8), StoredToday(), Text(clerk, 8), detailId, oldStat.left(1)})
            == 1;
 }
 

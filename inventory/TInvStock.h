@@ -68,6 +68,8 @@ public:
     std::optional<TInvItem> ItemById(qint64 detailId) const;
     // The first item (lowest IvDetailID) with the serial.
     std::optional<TInvItem> ItemBySerial(const QString& serial) const;
+    // The same among the items of one company's master ranges.
+    std::optional<TInvItem> ItemBySerialOfCompany(const QString& serial, int companyId) const;
     // The oldest available item of a location, type and series: location ranges in the
     // order received (date, then first serial), items by id.
     TInvAvailable OldestAvailable(int locationId, const QString& type, const QString& series) const;
@@ -88,6 +90,9 @@ public:
     bool ReturnItem(qint64 detailId);
     // The new status with IvModDate today and the clerk, when the item is in oldStat.
     bool SetItemStatus(qint64 detailId, const QString& oldStat, const QString& newStat, const QString& clerk);
+    // The same, the item also given to a control number.
+    bool SetItemStatusFor(qint64 detailId, const QString& oldStat, const QString& newStat, const QString& controlId,
+                          const QString& clerk);
     // Status A, no control number, IvModDate today, clerk "RESYNC", when still reserved.
     bool ResetReservation(qint64 detailId);
 

@@ -7,7 +7,7 @@
 namespace wirrel {
 namespace {
 
-enum class Section { None, Host, User, Orders, Vehicle, FileServer };
+enum class Section { None, Host, User, Orders, Vehicle, FileServer, Party };
 
 bool Is(const QString& a, const char* b)
 {
@@ -54,6 +54,12 @@ bool HostSimConfig::Load(const QString& path)
                 SimVehicle vehicle;
                 vehicle.vin = name.mid(8).trimmed().toUpper();
                 m_vehicles.append(vehicle);
+            } else if (name.startsWith(QLatin1String("Party "), Qt::CaseInsensitive)
+                       && !name.mid(6).trimmed().isEmpty()) {
+                section = Section::Party;
+                SimParty party;
+                party.key = name.mid(6).trimmed().toUpper();
+                m_parties.append(party);
             } else {
                 section = Section::None;
             }
@@ -89,6 +95,8 @@ bool HostSimConfig::Load(const QString& path)
                 user.lastPassword = value;
         } else if (section == Section::Vehicle) {
             m_vehicles.last().columns.append({key, value});
+        } else if (section == Section::Party) {
+            m_parties.last().columns.append({key, value});
         }
     }
     return true;
@@ -101,6 +109,22 @@ QString SimVehicle::Value(const QString& column) const
             return value;
     }
     return QString();
+}
+
+QString SimParty::Value(const QString& column) const
+{
+    const QStringList values = Values(column);
+    return values.isEmpty() ? QString() : values.first();
+}
+
+QStringList SimParty::Values(const QString& column) const
+{
+    QStringList values;
+    for (const auto& [name, value] : columns) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            values.append(value);
+    }
+    return values;
 }
 
 const SimUser* HostSimConfig::FindUser(const QString& userId) const

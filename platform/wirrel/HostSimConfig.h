@@ -19,12 +19,19 @@
 //   [Vehicle 1HGCM82633A004352]   ; one section per vehicle of the host's register
 //   S4TitleNumber=...      ; the inquiry reply's columns (host layout of the inquiry
 //   S4AddressD1=...        ; reply) with the values the host answers for this vehicle
+//   [Party S10000000]      ; one section per person or business the RMV knows, by its
+//   Type=I                 ; driver's licence number or FID; its owner type letter,
+//   LastName=...           ; LastName, FirstName, MiddleName, Suffix, BirthDate
+//   BirthDate=19500101     ; (yyyymmdd), EntityKey, and one Address line per address on
+//   EntityKey=E100         ; file: street 1/street 2/city/zip/state/location key
+//   Address=10 ELM ST//BOSTON/02118/MA/L100
 //
 // Section names and keys are case-insensitive; lines starting with ";" or "#" are notes.
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace wirrel {
 
@@ -34,6 +41,17 @@ struct SimVehicle {
     QList<QPair<QString, QString>> columns;
     // The value of a column (name compared case-insensitively), empty when not given.
     QString Value(const QString& column) const;
+};
+
+// One party of the host's register: its licence number or FID and its keys; a key may
+// repeat (Address).
+struct SimParty {
+    QString key;
+    QList<QPair<QString, QString>> columns;
+    // The first value of a key (compared case-insensitively), empty when not given.
+    QString Value(const QString& column) const;
+    // Every value of a key, in file order.
+    QStringList Values(const QString& column) const;
 };
 
 struct SimUser {
@@ -56,6 +74,8 @@ public:
 
     // The register of vehicles, in file order.
     const QList<SimVehicle>& Vehicles() const { return m_vehicles; }
+    // The register of parties, in file order.
+    const QList<SimParty>& Parties() const { return m_parties; }
 
     QString Region() const { return m_region; }
     QString Jurisdiction() const { return m_jurisdiction; }
@@ -68,6 +88,7 @@ public:
 private:
     QList<SimUser> m_users;
     QList<SimVehicle> m_vehicles;
+    QList<SimParty> m_parties;
     QString m_region = QStringLiteral("PROD");
     QString m_jurisdiction = QStringLiteral("MA");
     QString m_cmf;

@@ -110,12 +110,13 @@ TEST_F(WirrelTcpTest, AnExchangeRunsThroughTheSimulatorProgramUntilItStops)
     EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), 0);
     EXPECT_EQ(userId, QStringLiteral("Clerk2"));
 
-    // A name inquiry: the program's echo responder answers it (registrations and vehicle
-    // inquiries get responders of their own, see TestRegistrationResponder.cpp).
+    // A completed-transaction list: the program's echo responder answers it
+    // (registrations, recoveries, orders and inquiries get responders of their own, see
+    // TestRegistrationResponder.cpp).
     quint16 length = 0;
-    QByteArray buffer = RequestBuffer("NINQ", length);
+    QByteArray buffer = RequestBuffer("RLST", length);
     EXPECT_EQ(SendRcv(buffer, length), wirrel::kReply);
-    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$NINQ$0$$$00100$C1234567$$$$$$3%"));
+    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$RLST$0$$$00100$C1234567$$$$$$3%"));
     EXPECT_FALSE(WirrelMessagePending());
     WirrelKelbHostClose();
     buffer = RequestBuffer("REGT", length);

@@ -224,6 +224,8 @@ int RegistrationResponder::Respond(const QByteArray& requestText, QByteArray& re
     for (int i = 0; i < std::min<qsizetype>(kMessageFields, messages.size()); ++i)
         answer.SetValue(HostMapRegtReply, ("Msg" + QByteArray::number(i + 1)).constData(), messages.at(i));
     reply = answer.Text();
+    if (status == "0")
+        m_completedReplies.insert(RequestValue(request, "Control"), reply);
     return kReply;
 }
 
@@ -290,11 +292,35 @@ bool RegistrationResponder::RmvDocument(const QString& fileName, QByteArray& con
     return !content.isEmpty();
 }
 
+int RecoverResponder::Respond(const QByteArray& requestText, QByteArray& reply, QString& hostText)
+{
+    hostText.clear();
+    const LayoutRecord request = LayoutRecord::FromText(requestText);
+    const QByteArray control = request.Value(HostMapRecoverRequest, "Control").trimmed();
+    const std::shared_ptr<RegistrationResponder> registrations = m_registrations.lock();
+    const QByteArray completed = registrations && !control.isEmpty() ? registrations->CompletedReply(control) : QByteArray();
+    LayoutRecord answer;
+    if (completed.isEmpty()) {
+        for (const char* column : {"StateCode", "CompCode", "UserID", "TranType", "Version"})
+            answer.SetValue(HostMapRecoverRequest, column, request.Value(HostMapRecoverRequest, column));
+        answer.SetValue(HostMapReplyHeader, "Reference", control);
+        answer.SetValue(HostMapReplyHeader, "Status", "1");
+        answer.SetValue(HostMapRecoverReply, "Msg1", "NO RECORD FOUND");
+    } else {
+        answer = LayoutRecord::FromText(completed);
+        answer.SetValue(HostMapReplyHeader, "TranType", "RCVR");
+        answer.SetValue(HostMapReplyHeader, "Status", "0R");
+    }
+    reply = answer.Text();
+    return kReply;
+}
+
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator)
 {
     auto responder = std::make_shared<RegistrationResponder>();
     for (const QByteArray code : {"REGT", "RENC", "DDOC"})
         simulator.SetResponder(code, responder);
+    simulator.SetResponder("RCVR", std::make_shared<RecoverResponder>(responder));
     std::weak_ptr<RegistrationResponder> weak = responder;
     simulator.SetRemoteFileSource([weak](const QString&, const QString& fileName, QByteArray& content) {
         const std::shared_ptr<RegistrationResponder> host = weak.lock();

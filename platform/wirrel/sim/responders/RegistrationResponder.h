@@ -35,6 +35,7 @@
 #include "HostSimulator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QQueue>
 #include <QSet>
@@ -66,6 +67,8 @@ public:
 
     // The control numbers of the registrations this host completed (status "0").
     const QSet<QByteArray>& Completed() const { return m_completed; }
+    // The reply with which the host completed a registration; empty when it did not.
+    QByteArray CompletedReply(const QByteArray& control) const { return m_completedReplies.value(control); }
     // The host's RMV document "<control>-<document code>.pdf" of a completed
     // registration: a one-page PDF naming the document and the control number. False
     // for any other name.
@@ -82,10 +85,27 @@ private:
     QDateTime m_now;
     int m_keySequence = 0;
     QSet<QByteArray> m_completed;
+    QHash<QByteArray, QByteArray> m_completedReplies;
+};
+
+// The host's answer to a recover request (RCVR): the registration of the request's
+// control number as this host completed it, the registration reply with status "0R";
+// a control number it never completed gets status "1" and "NO RECORD FOUND".
+class RecoverResponder : public HostResponder {
+public:
+    explicit RecoverResponder(std::weak_ptr<RegistrationResponder> registrations)
+        : m_registrations(std::move(registrations))
+    {
+    }
+    int Respond(const QByteArray& request, QByteArray& reply, QString& hostText) override;
+
+private:
+    std::weak_ptr<RegistrationResponder> m_registrations;
 };
 
 // Installs one registration responder for REGT, RENC and DDOC on a simulator, makes it
-// the source of the host's RMV documents, and returns it for scripting.
+// the source of the host's RMV documents and of the answers to recover requests (RCVR),
+// and returns it for scripting.
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator);
 
 } // namespace wirrel

@@ -1,0 +1,530 @@
+#include "TKelbInquiryList.h"
+
+#include "TInquiryServices.h"
+#include "TWebServiceParams.h"
+#include "TdmKelbData.h"
+#include "WebServiceRequests.h"
+#include "WebServiceSettings.h"
+#include "Wirrel.h"
+#include "crypto/TEncQuery.h"
+#include "crypto/TEncTable.h"
+#include "data/TdmMASS.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "env/FileUtils.h"
+#include "env/TKELBApplication.h"
+#include "services/IInquiryServices.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+bool InquiryInputIsNew = true;
+QString ReservedInquiryControl;
+
+namespace {
+
+QString Text(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+}
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+bool Flag(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsBoolean();
+}
+
+void SetFlag(db::DataSet& table, const char* column, bool value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsBoolean(value);
+}
+
+QString MachineCode()
+{
+    return KELBApplication ? KELBApplication->MachineCode() : QString();
+}
+
+void Beep()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+} // namespace
+
+// --- the list ---------------------------------------------------------------------------
+
+TKelbInquiryList::TKelbInquiryList(TdmKelbData& data) : m_data(data) {}
+
+void TKelbInquiryList::Open()
+{
+    InquiryCompanyId = ActiveCompanyId;
+    InquiryInputIsNew = true;
+    m_data.LoadCompany();
+    m_data.KelbInquiryTbl()->SetIndexName(QStringLiteral("ByControl"));
+    if (!m_data.MaRegtTbl()->Active())
+        m_data.MaRegtTbl()->Open();
+    Refilter(false);
+}
+
+void TKelbInquiryList::Close()
+{
+    try {
+        UnmarkOwnRows();
+    } catch (const EDatabaseError&) {
+        // The rows stay marked; the next list unmarks them.
+    }
+    m_data.KelbInquiryTbl()->Close();
+    m_data.KelbInquiryInputTbl()->Close();
+    m_data.MaRegtTbl()->Close();
+    m_data.KelbCompanyTbl()->Close();
+}
+
+void TKelbInquiryList::Refilter(bool printed)
+{
+    m_printed = printed;
+    m_data.FilterInquiries(printed);
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    m_selected = 0;
+    for (view.First(); !view.Eof(); view.Next())
+        if (m_data.IsOwnInquirySelected())
+            ++m_selected;
+    view.First();
+}
+
+int TKelbInquiryList::RowCount() const
+{
+    return m_data.KelbInquiryTbl()->Active() ? m_data.KelbInquiryTbl()->RecordCount() : 0;
+}
+
+TInquiryButtons TKelbInquiryList::Buttons() const
+{
+    TInquiryButtons buttons;
+    if (RowCount() == 0)
+        return buttons;
+    buttons.del = true;
+    if (m_printed) {
+        buttons.print = m_selected > 0;
+    } else {
+        buttons.open = true;
+        buttons.transmit = m_selected > 0;
+    }
+    return buttons;
+}
+
+void TKelbInquiryList::ToggleMark()
+{
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    if (RowCount() == 0 || view.Eof())
+        return;
+    const bool own = Text(view, "MachineCode") == MachineCode();
+    const bool marked = !Flag(view, "InqRecordSelected");
+    view.Edit();
+    SetFlag(view, "InqRecordSelected", marked);
+    view.Post();
+    if (own)
+        m_selected += marked ? 1 : -1;
+}
+
+void TKelbInquiryList::DeleteCurrent()
+{
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    if (RowCount() > 0 && !view.Eof()) {
+        Beep();
+        if (ShowMessageYesNo(QStringLiteral("About to delete ") + Text(view, "InqID")
+                             + QStringLiteral(" record. Ok to continue? "))
+            == mrYes) {
+            if (m_data.IsOwnInquirySelected())
+                --m_selected;
+            view.Delete();
+        }
+    }
+    Refilter(m_printed);
+}
+
+void TKelbInquiryList::Reprint(bool preview)
+{
+    if (m_selected < 1) {
+        Beep();
+        ShowMessageOk(QStringLiteral("No inquiries selected to reprint."), mtInformation);
+        return;
+    }
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    view.SetFilter({});
+    view.Refresh();
+    for (view.First(); !view.Eof(); view.Next()) {
+        if (!m_data.IsOwnInquirySelected() || !Flag(view, "InqRecordTransmitOK"))
+            continue;
+        m_data.PrintInquiryReport(Text(view, "ControlNbr"), preview);
+        view.Edit();
+        SetFlag(view, "PrintInqResponse", false);
+        SetText(view, "InqRecordPrinted", QStringLiteral("Yes"));
+        view.FieldByName(QStringLiteral("InqRecordPrintedDate"))->SetAsDate(Clock::Today());
+        SetFlag(view, "InqRecordSelected", false);
+        view.Post();
+        --m_selected;
+    }
+    Refilter(m_printed);
+}
+
+void TKelbInquiryList::RequestTitleHistories()
+{
+    TEncQuery rows(m_data.KelbInquiryTbl()->SharedDatabase(),
+                   QStringLiteral("Select CompanyCode, ControlNbr, KELB1, KELB2, S3Request, InqRecordSelected "
+                                  "From KelbInquiry Where DisplayType = 'VIN' "));
+    rows.Open();
+    for (; !rows.Eof(); rows.Next()) {
+        if (Text(rows, "KELB1") == QLatin1String("Y") && Flag(rows, "InqRecordSelected"))
+            RequestTitleHistory(Text(rows, "ControlNbr"), Text(rows, "S3Request"),
+                                Text(rows, "KELB2") == QLatin1String("Y"));
+    }
+}
+
+bool TKelbInquiryList::Transmit(bool preview)
+{
+    bool result = false;
+    {
+        HostExchangeGuard exchange;
+        RequestTitleHistories();
+        QString name;
+        QString code;
+        result = m_data.RunInquiry(preview, m_printed, false, name, code);
+    }
+    Refilter(m_printed);
+    return result;
+}
+
+void TKelbInquiryList::UnmarkOwnRows()
+{
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    if (!view.Active())
+        return;
+    for (view.First(); !view.Eof(); view.Next()) {
+        if (!m_data.IsOwnInquirySelected())
+            continue;
+        view.Edit();
+        SetFlag(view, "InqRecordSelected", false);
+        view.Post();
+    }
+    m_selected = 0;
+}
+
+bool TKelbInquiryList::TransmitVehicleInquiry(const QString& control, const QString& value, VehicleInquiryKind kind,
+                                              bool preview)
+{
+    UnmarkOwnRows();
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    const QString key = TInquiryServices::InquiryId(value, kind);
+    bool found = false;
+    for (view.First(); !view.Eof() && !found; view.Next()) {
+        if (Text(view, "ControlNbr") != control || Text(view, "InqID") != key)
+            continue;
+        view.Edit();
+        SetFlag(view, "InqRecordSelected", true);
+        view.Post();
+        ++m_selected;
+        found = true;
+    }
+    Transmit(preview);
+    try {
+        UnmarkOwnRows();
+    } catch (const EDatabaseError&) {
+    }
+    return found;
+}
+
+void TKelbInquiryList::SortByInquiry(bool byInquiry)
+{
+    m_byInquiry = byInquiry;
+    m_data.KelbInquiryTbl()->SetIndexName(byInquiry ? QStringLiteral("ByInquiry") : QStringLiteral("ByControl"));
+    Refilter(m_printed);
+}
+
+// --- title histories --------------------------------------------------------------------
+
+QString TitleHistoryFileName(const QString& vin, const QTime& time)
+{
+    // The time makes the name; no format of the program is changed for it.
+    return vin + time.toString(QStringLiteral("hhmmsszzz")) + QStringLiteral(".PDF");
+}
+
+bool IsWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+void RequestTitleHistory(const QString& control, const QString& vin, bool forceNew)
+{
+    QString cmf;
+    WirrelGetCMF(cmf);
+    const QString productCode = Global ? Global->GetProductCode() : QString();
+    TNMVTISParams params(cmf, productCode, QStringLiteral("MA"), Global ? Global->GetUserId() : HostUserId,
+                         MachineCode());
+    params.SetSlot(11, QStringLiteral("Kelb"));
+    params.SetVin(vin);
+    params.SetSlot(18, QStringLiteral("L"));
+    params.SetSlot(19, QStringLiteral("L"));
+    params.SetSlot(20, QStringLiteral("PDF"));
+    params.SetControl(control);
+    params.SetSlot(23, QStringLiteral("BRANNIC"));
+    params.SetSlot(24, Global ? Global->GetLocalIPAddress() : QString());
+    params.SetSlot(25, QStringLiteral("80"));
+    params.SetAccess(WebServiceSettings::TitleHistoryAccess());
+    params.SetStatusCode(QString());
+    params.SetForceNew(forceNew);
+    SendNmvtis(params);
+    if (params.StatusCode().trimmed() == QLatin1String("D009"))
+        SendNmvtisQuiet(params);
+    params.RestoreCursor();
+
+    const QString report = QDir::current().filePath(QStringLiteral("NMVTIS.PDF"));
+    if (params.Succeeded() && QFile::exists(report) && KELBApplication) {
+        const QString copy = QDir(KELBApplication->PdfFolder()).filePath(TitleHistoryFileName(vin, Clock::Now().time()));
+        if (!QFile::exists(copy))
+            QFile::copy(report, copy);
+        ShellExecuteDocument(QStringLiteral("open"), copy);
+    } else if (!params.ReportAddress().trimmed().isEmpty()) {
+        const QString address = params.ReportAddress().trimmed();
+        if (IsWebAddress(address))
+            ShellExecuteDocument(QStringLiteral("open"), address);
+        else
+            ShowMessageOk(QStringLiteral("The title history's address is not a web address: ") + address, mtError);
+    } else {
+        ShowMessageOk(params.ErrorText(), mtError);
+    }
+}
+
+// --- the input --------------------------------------------------------------------------
+
+bool TInquiryInputRules::KeyPasses(QChar key)
+{
+    const ushort code = key.unicode();
+    if (code == 3 || code == 8 || code == 22 || code == 24 || code == 27)
+        return true;
+    const QChar upper = key.toUpper();
+    return (upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) || (upper >= QLatin1Char('0') && upper <= QLatin1Char('9'));
+}
+
+bool TInquiryInputRules::CanSave(const TInquiryInput& input)
+{
+    if (input.control.trimmed().isEmpty())
+        return false;
+    const bool plate = !input.plate.trimmed().isEmpty() && !input.plateType.trimmed().isEmpty();
+    const bool vin = !input.vin.trimmed().isEmpty();
+    const bool title = !input.title.trimmed().isEmpty();
+    if (int(plate) + int(vin) + int(title) != 1)
+        return false;
+    return !input.transfer || !input.regControl.trimmed().isEmpty();
+}
+
+QString TInquiryInputRules::InquiryKey(const TInquiryInput& input)
+{
+    if (!input.plate.trimmed().isEmpty())
+        return QStringLiteral("LIC:") + input.plate.trimmed();
+    if (!input.vin.trimmed().isEmpty())
+        return QStringLiteral("VIN:") + input.vin.trimmed();
+    return QStringLiteral("TLN:") + input.title.trimmed();
+}
+
+bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
+{
+    TEncTable& rows = *m_data.KelbInquiryInputTbl();
+    if (!rows.Active())
+        rows.Open();
+    rows.Refresh();
+    const QString key = InquiryKey(input);
+    const QString control = input.control.trimmed();
+    const QString company = QString::number(InquiryCompanyId);
+    if (adding
+        && rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+                       {company, HostUserId, key, control, MachineCode()})) {
+        Beep();
+        m_data.LoadCompany();
+        db::Table& companies = *m_data.KelbCompanyTbl();
+        const QString name = companies.Active() && companies.FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquiryCompanyId
+                                 ? Text(companies, "Name1")
+                                 : QStringLiteral("Unknown");
+        const QString printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes")
+                                    ? rows.FieldByName(QStringLiteral("InqRecordPrintedDate"))->AsDate().toString(QStringLiteral("MM/dd/yyyy"))
+                                    : QString();
+        ShowMessageOk(QStringLiteral("Inquiry record exists on file for (") + input.plate.trimmed() + QStringLiteral(")\n\n")
+                          + QStringLiteral("Control # : ") + control + QStringLiteral("\nCompany : ") + name
+                          + QStringLiteral("\nPrinted ....: ") + printed,
+                      mtInformation);
+        return false;
+    }
+    if (adding) {
+        rows.Append();
+    } else {
+        TEncTable& view = *m_data.KelbInquiryTbl();
+        if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+                         {Text(view, "CompanyCode"), Text(view, "UserID"), Text(view, "InqID"), Text(view, "ControlNbr"),
+                          Text(view, "MachineCode")}))
+            return false;
+        rows.Edit();
+    }
+    try {
+        rows.FieldByName(QStringLiteral("InqRecordCreateDate"))->SetAsDateTime(Clock::Now());
+        SetText(rows, "S3ReferenceNumber", control);
+        SetText(rows, "ControlNbr", control);
+        SetText(rows, "KELB1", input.nmvtis ? QStringLiteral("Y") : QStringLiteral("N"));
+        SetText(rows, "KELB2", input.forceNmvtis ? QStringLiteral("Y") : QStringLiteral("N"));
+        SetText(rows, "InqID", key);
+        for (const char* column : {"S2PlateNumber", "S2PlatetypeColor", "S2VIN", "S2TitleNumber"})
+            SetText(rows, column, QString());
+        QString value;
+        QString kind;
+        if (!input.plate.trimmed().isEmpty()) {
+            value = input.plate.trimmed();
+            kind = QStringLiteral("LIC");
+            SetText(rows, "S2PlateNumber", value);
+            SetText(rows, "S2PlatetypeColor", input.plateType.trimmed());
+        } else if (!input.vin.trimmed().isEmpty()) {
+            value = input.vin.trimmed();
+            kind = QStringLiteral("VIN");
+            SetText(rows, "S2VIN", value);
+        } else {
+            value = input.title.trimmed();
+            kind = QStringLiteral("TLN");
+            SetText(rows, "S2TitleNumber", value);
+        }
+        SetText(rows, "S3Request", value);
+        SetText(rows, "DisplayType", kind);
+        SetText(rows, "S2ReasonCode", input.reason.trimmed());
+        SetFlag(rows, "TransferInqToReg", input.transfer);
+        SetText(rows, "RegControlNumber", input.transfer ? input.regControl.trimmed() : QString());
+        SetFlag(rows, "InqRecordTransmitOK", false);
+        SetText(rows, "InqRecordPrinted", QStringLiteral("No"));
+        SetText(rows, "CompanyCode", company);
+        SetText(rows, "UserID", HostUserId);
+        SetText(rows, "MachineCode", MachineCode());
+        rows.Post();
+    } catch (...) {
+        if (rows.State() != db::DataSetState::Browse)
+            rows.Cancel();
+        throw;
+    }
+    m_data.KelbInquiryTbl()->Refresh();
+    InquiryInputIsNew = true;
+    return true;
+}
+
+void TInquiryInputRules::LoadRow(TInquiryInput& input, bool withTransfer)
+{
+    const TEncTable& row = *m_data.KelbInquiryInputTbl();
+    const QString id = Text(row, "InqID");
+    const QString kind = id.left(3);
+    const QString value = id.mid(4);
+    input = TInquiryInput();
+    input.control = Text(row, "S3ReferenceNumber");
+    input.nmvtis = Text(row, "KELB1") == QLatin1String("Y");
+    input.forceNmvtis = Text(row, "KELB2") == QLatin1String("Y");
+    if (kind == QLatin1String("LIC")) {
+        input.plate = value;
+        input.plateType = Text(row, "S2PlatetypeColor");
+    } else if (kind == QLatin1String("VIN")) {
+        input.vin = value;
+    } else if (kind == QLatin1String("TLN")) {
+        input.title = value;
+    }
+    input.reason = Text(row, "S2ReasonCode");
+    if (withTransfer && Flag(row, "TransferInqToReg")) {
+        input.transfer = true;
+        input.regControl = Text(row, "RegControlNumber");
+    }
+}
+
+bool TInquiryInputRules::FindByControl(const QString& control, TInquiryInput& input, bool& printed)
+{
+    TEncTable& rows = *m_data.KelbInquiryInputTbl();
+    if (!rows.Active())
+        rows.Open();
+    rows.Refresh();
+    if (!rows.Locate(QStringLiteral("CompanyCode;ControlNbr"), {QString::number(InquiryCompanyId), control.trimmed()}))
+        return false;
+    printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes");
+    LoadRow(input, !printed);
+    return true;
+}
+
+bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
+{
+    TEncTable& view = *m_data.KelbInquiryTbl();
+    if (!view.Active() || view.IsEmpty() || view.Eof())
+        return false;
+    TEncTable& rows = *m_data.KelbInquiryInputTbl();
+    if (!rows.Active())
+        rows.Open();
+    rows.Refresh();
+    if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+                     {QString::number(InquiryCompanyId), HostUserId, Text(view, "InqID"), Text(view, "ControlNbr"),
+                      MachineCode()}))
+        return false;
+    LoadRow(input, true);
+    return true;
+}
+
+QString TInquiryInputRules::RegistrationCheck(const QString& number, QString& status) const
+{
+    status.clear();
+    db::Query regt(m_data.KelbInquiryTbl()->SharedDatabase(),
+                   QStringLiteral("SELECT Status FROM MAREGT WHERE CompanyId = :CompanyId AND Control = :Control"));
+    regt.SetParam(QStringLiteral("CompanyId"), InquiryCompanyId);
+    regt.SetParam(QStringLiteral("Control"), number.trimmed());
+    regt.Open();
+    if (regt.IsEmpty())
+        return QString();
+    status = Text(regt, "Status");
+    if (status == QLatin1String("A"))
+        return QStringLiteral("Registration record exist for Control #: ") + number.trimmed() + QStringLiteral(". ");
+    if (status == QLatin1String("Z") || status == QLatin1String("R") || status == QLatin1String("V")
+        || status == QLatin1String("B"))
+        return QStringLiteral("Pending registration record exist for Control #: ") + number.trimmed()
+               + QStringLiteral(". Transfer not allowed. ");
+    return QString();
+}
+
+QString TInquiryInputRules::ReserveControl()
+{
+    ReservedInquiryControl.clear();
+    if (dmMASS)
+        dmMASS->NextControlNumber(ReservedInquiryControl);
+    return ReservedInquiryControl;
+}
+
+void TInquiryInputRules::ReturnReservedControl(const QString& shownControl, const QString& key)
+{
+    if (ReservedInquiryControl.isEmpty() || !dmMASS)
+        return;
+    bool saved = false;
+    if (shownControl.trimmed() == ReservedInquiryControl) {
+        db::Query rows(m_data.KelbInquiryTbl()->SharedDatabase(),
+                       QStringLiteral("SELECT COUNT(*) AS N FROM KelbInquiry WHERE CompanyCode = :CompanyCode AND "
+                                      "UserID = :UserID AND InqID = :InqID AND ControlNbr = :ControlNbr AND "
+                                      "MachineCode = :MachineCode"));
+        rows.SetParam(QStringLiteral("CompanyCode"), QString::number(InquiryCompanyId));
+        rows.SetParam(QStringLiteral("UserID"), HostUserId);
+        rows.SetParam(QStringLiteral("InqID"), key);
+        rows.SetParam(QStringLiteral("ControlNbr"), ReservedInquiryControl);
+        rows.SetParam(QStringLiteral("MachineCode"), MachineCode());
+        rows.Open();
+        saved = rows.FieldByName(QStringLiteral("N"))->AsInteger() > 0;
+    }
+    if (!saved)
+        dmMASS->SetControlNumber(ReservedInquiryControl);
+    ReservedInquiryControl.clear();
+}

@@ -1,0 +1,613 @@
+#include "TRecoverList.h"
+
+#include "IRegtTransmitServices.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXRegt.h"
+#include "Wirrel.h"
+#include "WirrelResults.h"
+#include "crypto/TEncTable.h"
+#include "data/TModuleTable.h"
+#include "data/TdmMASS.h"
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "host/HostLayouts.h"
+#include "host/HostMessages.h"
+#include "host/HostRecord.h"
+#include "host/TParse.h"
+#include "host/TdmKELBTbls.h"
+#include "host/TfrmCommInfo.h"
+#include "db/Transaction.h"
+#include "records/RegtTexts.h"
+#include "records/RegtHostPacking.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "Windows1252.h"
+#include "ui/MessageBoxes.h"
+#include "ui/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+const QString RecoverId = QStringLiteral("RCVR");
+const QString Ready = QStringLiteral("Ready");
+const QString TerminalCode = QStringLiteral("T03.");
+constexpr int ControlWidth = 8;
+constexpr int MessageColumns = 10;
+
+QString Text(const db::DataSet& table, const char* column)
+{
+    return table.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+}
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+bool Editing(const db::DataSet& table)
+{
+    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
+}
+
+QString MachineCode()
+{
+    return KELBApplication ? KELBApplication->MachineCode() : QString();
+}
+
+TdmKELBTbls& CommTables()
+{
+    if (!dmKELBTbls)
+        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The communication tables are not set."));
+    return *dmKELBTbls;
+}
+
+bool LoopEnds(const QString& status, int returnCode)
+{
+    return status == QLatin1String("2") || status == QLatin1String("A") || returnCode != wirrel::kReply;
+}
+
+} // namespace
+
+TRecoverList::TRecoverList(TdmPELLOXRegt& regt) : m_regt(regt), m_buffer(HostRecordBufferSize, '\0') {}
+
+TRecoverList::~TRecoverList() = default;
+
+void TRecoverList::Open()
+{
+    TModuleTable& list = *m_regt.RecoverTbl();
+    try {
+        // Rows finished in an earlier run go; those still waiting stay.
+        db::Query clean(m_regt.MARegt(), QStringLiteral("DELETE FROM MARECOVR WHERE Msg1 IS NULL OR Msg1 <> :Ready"));
+        clean.SetParam(QStringLiteral("Ready"), Ready);
+        clean.ExecSQL();
+    } catch (const EDatabaseError&) {
+        list.Close();
+    }
+    list.Open();
+    if (!m_regt.RegtRcvrTbl()->Active())
+        m_regt.RegtRcvrTbl()->Open();
+    if (!m_regt.RegtListTbl()->Active())
+        m_regt.RegtListTbl()->Open();
+}
+
+void TRecoverList::Close()
+{
+    m_regt.RecoverTbl()->Close();
+    m_regt.RegtRcvrTbl()->Close();
+    m_regt.RegtListTbl()->Close();
+}
+
+bool TRecoverList::HasRows() const
+{
+    const TModuleTable& list = *m_regt.RecoverTbl();
+    return list.Active() && !list.IsEmpty();
+}
+
+QStringList TRecoverList::CleanControlList(const QStringList& lines)
+{
+    QStringList controls;
+    QSet<QString> seen;
+    for (const QString& line : lines) {
+        const QString control = line.trimmed().toUpper().left(ControlWidth).trimmed();
+        if (control.isEmpty() || seen.contains(control))
+            continue;
+        seen.insert(control);
+        controls.append(control);
+    }
+    return controls;
+}
+
+void TRecoverList::LoadControlList(const QStringList& controls)
+{
+    TModuleTable& list = *m_regt.RecoverTbl();
+    if (!list.Active())
+        list.Open();
+    if (Editing(list))
+        list.Cancel();
+    while (!list.IsEmpty() && !list.Eof())
+        list.Delete();
+    for (const QString& control : CleanControlList(controls)) {
+        // A number already in the list (of an earlier load) is kept once.
+        if (list.Locate(QStringLiteral("Control"), {control}))
+            continue;
+        list.Append();
+        list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        SetText(list, "Control", control);
+        list.Post();
+    }
+    list.First();
+}
+
+void TRecoverList::RefillList(const QStringList& controls)
+{
+    LoadControlList(controls);
+    SetListMode(true);
+    Transmit();
+}
+
+QList<QPair<QString, QString>> TRecoverList::Outcomes() const
+{
+    QList<QPair<QString, QString>> outcomes;
+    db::Query rows(m_regt.MARegt(), QStringLiteral("SELECT Control, Msg1 FROM MARECOVR WHERE CompanyId = :CompanyId "
+                                                   "ORDER BY Control"));
+    rows.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId);
+    rows.Open();
+    for (; !rows.Eof(); rows.Next())
+        outcomes.append({Text(rows, "Control"), Text(rows, "Msg1")});
+    return outcomes;
+}
+
+QString TRecoverList::RecoveredText(const QString& status)
+{
+    static const QList<QPair<QString, QString>> words = {
+        {QStringLiteral("A"), QStringLiteral("Incomplete ")}, {QStringLiteral("H"), QStringLiteral("Hold ")},
+        {QStringLiteral("P"), QStringLiteral("Pending ")},    {QStringLiteral("R"), QStringLiteral("Reserved ")},
+        {QStringLiteral("V"), QStringLiteral("Validated ")},  {QStringLiteral("Z"), QStringLiteral("Completed ")}};
+    QString word;
+    for (const auto& [letter, text] : words)
+        if (letter == status)
+            word = text;
+    return word + QStringLiteral("Registration Successfully Recovered.");
+}
+
+void TRecoverList::Status(const QString& text) const
+{
+    if (m_status)
+        m_status(text);
+}
+
+TEncTable& TRecoverList::Target() const
+{
+    return m_listMode ? *m_regt.RegtListTbl() : *m_regt.RegtRcvrTbl();
+}
+
+void TRecoverList::SettlePendingEdit()
+{
+    TModuleTable& list = *m_regt.RecoverTbl();
+    if (!list.Active() || !Editing(list))
+        return;
+    if (Text(list, "Control").isEmpty())
+        list.Cancel();
+    else
+        list.Post();
+}
+
+void TRecoverList::Transmit()
+{
+    SettlePendingEdit();
+    std::unique_ptr<TParse> parse;
+    try {
+        parse = std::make_unique<TParse>();
+        parse->SetDateMode('L');
+    } catch (const std::exception&) {
+        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+        return;
+    }
+    TdmKELBTbls& comm = CommTables();
+    comm.ClearInquiryComm();
+    m_firstHeader = true;
+    m_openResult = -1;
+    RunCommDialog([this, &parse](TfrmCommInfo& dialog) { SendLoop(dialog, *parse); });
+    if (m_openResult != wirrel::kOpened) {
+        ShowHostLinkError(m_openResult);
+    } else {
+        ScopedWaitCursor wait;
+        comm.FilterByMachine(false);
+        Classify(*parse);
+        Rebuild(*parse);
+        db::Table& header = *comm.CommHdrInqTbl();
+        if (header.Active() && !header.IsEmpty())
+            header.Delete();
+        if (LoopEnds(m_hostStatus, m_returnCode))
+            ShowHostStatusMessage(m_hostStatus);
+        comm.ClearMachineFilter(false);
+    }
+    Status(QString());
+}
+
+void TRecoverList::SendLoop(TfrmCommInfo& dialog, TParse& parse)
+{
+    dialog.SetStatus(QStringLiteral("Opening communications session."));
+    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
+    if (Global)
+        Global->SetUserId(HostUserId);
+    const auto close = [&dialog] {
+        dialog.SetStatus(QStringLiteral("Closing communications session."));
+        WirrelKelbHostClose();
+        RegtTransmitServices().UpdateMessagePanel();
+    };
+    try {
+        if (m_openResult == wirrel::kOpened) {
+            Status(QString());
+            TdmKELBTbls& comm = CommTables();
+            comm.ClearCommHeaders();
+            comm.FilterByMachine(false);
+            TModuleTable& list = *m_regt.RecoverTbl();
+            for (list.First(); !list.Eof(); list.Next()) {
+                QCoreApplication::processEvents();
+                m_buffer.fill('\0', HostRecordBufferSize);
+                if (dialog.Aborted())
+                    break;
+                const QString control = Text(list, "Control");
+                WriteCommHeader(control);
+                quint16 length = 0;
+                if (!BuildHostRecord(comm.CommHdrInqTbl(), &list, m_buffer, parse, HostMapRecoverRequest, length)) {
+                    m_returnCode = wirrel::kTransmitError;
+                    ShowHostLinkError(m_returnCode);
+                    break;
+                }
+                dialog.ResetItemTime();
+                dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + control);
+                SendReceive(parse, length, control);
+                if (LoopEnds(m_hostStatus, m_returnCode))
+                    break;
+            }
+            ShowHostStatusMessage(m_hostStatus);
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void TRecoverList::WriteCommHeader(const QString& control)
+{
+    db::Table& header = *CommTables().CommHdrInqTbl();
+    try {
+        if (!header.Active())
+            header.Open();
+        if (!m_firstHeader && !header.IsEmpty())
+            header.Delete();
+        header.Append();
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        SetText(header, "MachineCode", MachineCode());
+        SetText(header, "StateCode", QStringLiteral("MA01"));
+        SetText(header, "CompCode", dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString());
+        SetText(header, "UserID", HostUserId);
+        SetText(header, "TranType", RecoverId);
+        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
+        SetText(header, "Reference", control);
+        header.FieldByName(QStringLiteral("CreateDate"))->SetAsDate(Clock::Today());
+        header.Post();
+    } catch (const EDatabaseError&) {
+        if (header.Active() && Editing(header))
+            header.Cancel();
+        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
+        throw;
+    }
+    m_firstHeader = false;
+}
+
+void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& control)
+{
+    m_hostStatus = QStringLiteral("0");
+    const QByteArray request = m_buffer;
+    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
+    for (int attempt = 1;; ++attempt) {
+        quint16 replyLength = length;
+        m_returnCode = WirrelKelbHostSendRcv(m_buffer, replyLength, kelbCode, TerminalCode);
+        QCoreApplication::processEvents();
+        switch (m_returnCode) {
+        case wirrel::kReply: {
+            db::Table& header = *CommTables().CommHdrInqTbl();
+            header.Edit();
+            ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
+            header.Post();
+            m_hostStatus = Text(header, "Status");
+            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+                return;
+            db::Table& replies = *CommTables().CommTbl();
+            if (!replies.Active())
+                replies.Open();
+            if (replies.Locate(QStringLiteral("RecordID;MachineCode;Control;InquiryID;Instance"),
+                               {ActiveCompanyId, MachineCode(), control, RecoverId, 0}))
+                replies.Delete();
+            replies.Append();
+            replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+            SetText(replies, "MachineCode", MachineCode());
+            SetText(replies, "Control", control);
+            SetText(replies, "InquiryID", RecoverId);
+            replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+            replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+            replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(replyLength);
+            TdmKELBTbls::StoreReplyRecord(replies, m_buffer.left(replyLength));
+            replies.Post();
+            return;
+        }
+        case wirrel::kHostText:
+            ShowHostTextReply(m_buffer);
+            return;
+        case wirrel::kUserAborted:
+        case wirrel::kCommunicationsFailure:
+        case wirrel::kTransmitError:
+        case wirrel::kReceiveError:
+            ShowHostLinkError(m_returnCode);
+            return;
+        default:
+            if (attempt >= MaxSendAttempts) {
+                // The library keeps answering outside its codes: the exchange ends.
+                m_returnCode = wirrel::kCommunicationsFailure;
+                ShowHostLinkError(m_returnCode);
+                return;
+            }
+            m_buffer = request;
+            break;
+        }
+    }
+}
+
+quint16 TRecoverList::LoadReply(db::Table& replies)
+{
+    m_replyControl = Text(replies, "Control");
+    Status(QStringLiteral("Processing control number ") + m_replyControl);
+    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
+    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(),
+                            int(qMin<qsizetype>(record.size(), HostRecordBufferSize)));
+    m_buffer.fill('\0', HostRecordBufferSize);
+    m_buffer.replace(0, size, record.left(size));
+    return quint16(size);
+}
+
+void TRecoverList::Classify(TParse& parse)
+{
+    db::Table& replies = *CommTables().CommTbl();
+    db::Table& header = *CommTables().CommHdrInqTbl();
+    TModuleTable& list = *m_regt.RecoverTbl();
+    replies.First();
+    while (!replies.Eof()) {
+        if (Text(replies, "InquiryID") != RecoverId) {
+            replies.Next();
+            continue;
+        }
+        const quint16 length = LoadReply(replies);
+        if (!header.Active())
+            header.Open();
+        if (header.IsEmpty())
+            header.Append();
+        else
+            header.Edit();
+        ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, length);
+        header.Post();
+        const int company = replies.FieldByName(QStringLiteral("RecordID"))->AsInteger();
+        if (company != ActiveCompanyId || !list.Locate(QStringLiteral("Control"), {m_replyControl})) {
+            replies.Delete();
+            continue;
+        }
+        list.Edit();
+        ParseHostRecord(nullptr, &list, m_buffer, {}, parse, HostMapRecoverReply, length);
+        const QString message = Text(list, "Msg1");
+        const QString status = Text(header, "Status");
+        bool keep = true;
+        if (status.startsWith(QLatin1Char('1'))) {
+            SetText(list, "Msg1", QStringLiteral("Failure - ") + message);
+            keep = false;
+        } else if (status == QLatin1String("0")) {
+            SetText(list, "Msg1", QStringLiteral("Reserved"));
+        } else if (status == QLatin1String("0P")) {
+            SetText(list, "Msg1", QStringLiteral("Pending"));
+        } else if (status == QLatin1String("0R")) {
+            SetText(list, "Msg1", QStringLiteral("Complete"));
+        } else {
+            SetText(list, "Msg1", QStringLiteral("Unknown - ") + status);
+            keep = false;
+        }
+        list.Post();
+        if (keep)
+            replies.Next();
+        else
+            replies.Delete();
+    }
+}
+
+void TRecoverList::StoreMessage(const QByteArray& text, int length)
+{
+    const QByteArray bytes = text.left(length);
+    const qsizetype end = bytes.indexOf('\0');
+    const QString message = DecodeWindows1252(end < 0 ? bytes : bytes.left(end)).trimmed();
+    if (message.isEmpty() || m_messageCount >= MessageColumns)
+        return;
+    // The list table is the only thing list mode changes: its messages are counted only.
+    if (!m_listMode) {
+        db::Table& messages = *m_regt.RegtMsgTbl();
+        if (!messages.Active())
+            messages.Open();
+        if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl})) {
+            messages.Edit();
+        } else {
+            messages.Append();
+            messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            SetText(messages, "Control", m_replyControl);
+        }
+        messages.FieldByName(QStringLiteral("Msg") + QString::number(m_messageCount + 1))->SetAsString(message);
+        messages.Post();
+    }
+    ++m_messageCount;
+}
+
+void TRecoverList::Rebuild(TParse& parse)
+{
+    db::Table& replies = *CommTables().CommTbl();
+    db::Table& header = *CommTables().CommHdrInqTbl();
+    TEncTable& target = Target();
+    if (!target.Active())
+        target.Open();
+    replies.First();
+    while (!replies.Eof()) {
+        if (Text(replies, "InquiryID") != RecoverId) {
+            replies.Next();
+            continue;
+        }
+        const quint16 length = LoadReply(replies);
+        if (header.IsEmpty())
+            header.Append();
+        else
+            header.Edit();
+        const bool existed = target.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl});
+        if (existed) {
+            target.Edit();
+        } else {
+            target.Append();
+            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            SetText(target, "Control", m_replyControl);
+        }
+        if (!m_listMode) {
+            db::Table& messages = *m_regt.RegtMsgTbl();
+            if (!messages.Active())
+                messages.Open();
+            if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl}))
+                messages.Delete();
+        }
+        m_messageCount = 0;
+        try {
+            ParseHostRecord(&header, &target, m_buffer,
+                            [this](const QByteArray& text, int textLength) { StoreMessage(text, textLength); }, parse,
+                            HostMapRegtReply, length);
+            UnpackRegtFromHost(target);
+            header.Post();
+            // The row keeps the key it was found or made under.
+            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            SetText(target, "Control", m_replyControl);
+
+            const QString status = Text(header, "Status");
+            if (!existed)
+                target.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
+            target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(false);
+            QString letter;
+            QString inventoryStatus;
+            if (status == QLatin1String("0P")) {
+                target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
+                target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(false);
+                SetText(target, "LifetimeRegt", QString());
+                letter = QStringLiteral("V");
+            } else if (status == QLatin1String("0R")) {
+                target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
+                target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(true);
+                letter = QStringLiteral("Z");
+                inventoryStatus = QStringLiteral("I");
+            } else {
+                target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(true);
+                letter = QStringLiteral("R");
+                inventoryStatus = QStringLiteral("R");
+            }
+            SetText(target, "Status", letter);
+            target.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+            TModuleTable& list = *m_regt.RecoverTbl();
+            if (list.Locate(QStringLiteral("Control"), {m_replyControl})) {
+                list.Edit();
+                SetText(list, "Msg1", RecoveredText(letter));
+                list.Post();
+            }
+            if (!m_listMode && !inventoryStatus.isEmpty()) {
+                FixInventory(target, inventoryStatus);
+                if (inventoryStatus == QLatin1String("I"))
+                    LookUpDecal(target);
+            }
+            target.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
+            TdmPELLOXRegt::ApplyHostFields(target);
+            target.Post();
+        } catch (...) {
+            if (Editing(target))
+                target.Cancel();
+            if (Editing(header))
+                header.Cancel();
+            throw;
+        }
+        replies.Delete();
+    }
+}
+
+void TRecoverList::AppendToOutcome(int companyId, const QString& control, const QString& text)
+{
+    db::Table list(m_regt.MARegt(), QStringLiteral("MARECOVR"));
+    list.Open();
+    if (!list.Locate(QStringLiteral("CompanyId;Control"), {companyId, control}))
+        return;
+    list.Edit();
+    SetText(list, "Msg1", Text(list, "Msg1") + text);
+    list.Post();
+    m_regt.RecoverTbl()->Refresh();
+}
+
+void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
+{
+    if (Text(target, "TransType") != QLatin1String("NA") || !dmPELLOXInv)
+        return;
+    TdmPELLOXInv& inventory = *dmPELLOXInv;
+    TInvStock& stock = inventory.Stock();
+    const int company = target.FieldByName(QStringLiteral("CompanyId"))->AsInteger();
+    const QString control = Text(target, "Control");
+    const QString clerk = HostUserId;
+    for (const char* column : {"StickerNo", "PlateNo"}) {
+        const QString serial = Text(target, column);
+        // Serials repeat between companies: only this company's stock is looked at.
+        const std::optional<TInvItem> item = stock.ItemBySerialOfCompany(serial, company);
+        if (!item) {
+            if (!serial.isEmpty())
+                AppendToOutcome(company, control, QStringLiteral("; ") + serial + QStringLiteral(" Not found"));
+            continue;
+        }
+        const int location = stock.LocationOfRange(item->locMasterId);
+        if (QLatin1String(column) == QLatin1String("PlateNo"))
+            target.FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
+        if (item->stat == newStatus)
+            continue;
+        QStringList problems;
+        {
+            TInvStock::MomentScope moment(stock);
+            db::Transaction job(*inventory.MAInv());
+            stock.AppendHistory(item->detailId, newStatus, item->stat, newStatus, location, clerk);
+            if (!stock.SetItemStatusFor(item->detailId, item->stat, newStatus, control, clerk))
+                continue;
+            inventory.MoveItemCounters(*item, item->stat, newStatus, clerk, problems);
+            job.Commit();
+        }
+        TdmPELLOXInv::ShowProblems(problems);
+    }
+}
+
+void TRecoverList::LookUpDecal(db::DataSet& target)
+{
+    if (!dmPELLOXInv)
+        return;
+    db::Query& decals = *dmPELLOXInv->qInvRegtSticker();
+    decals.Close();
+    decals.SetParam(QStringLiteral("LocationId"), target.FieldByName(QStringLiteral("PlateLocation"))->AsInteger());
+    decals.SetParam(QStringLiteral("IvTagType"), QStringLiteral("DEC"));
+    decals.SetParam(QStringLiteral("IvSeries"),
+                    QString::number(target.FieldByName(QStringLiteral("PlateExpDate"))->AsDate().year()));
+    decals.SetParam(QStringLiteral("IvStat"), QStringLiteral("I"));
+    decals.SetParam(QStringLiteral("IvControlID"), Text(target, "Control"));
+    decals.Open();
+    if (!decals.IsEmpty())
+        SetText(target, "StickerNo", Text(decals, "IvSerial"));
+    decals.Close();
+}

@@ -1,0 +1,88 @@
+#include "TInqNameViewForm.h"
+
+#include "InquiryWindowParts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("InqNameViewForm"));
+    setWindowTitle(QStringLiteral("Search Results"));
+    auto* tools = new QToolBar(this);
+    MoreBtn = InquiryToolButton(tools, "MoreBtn", QStringLiteral("&More"), QString());
+    SelectBtn = InquiryToolButton(tools, "SelectBtn", QStringLiteral("&Select"), QString());
+    PrintBtn = InquiryToolButton(tools, "PrintBtn", QStringLiteral("&Print"), QString());
+    FinishedBtn = InquiryToolButton(tools, "FinishedBtn", QStringLiteral("&Finished"), QString());
+    PrintBtn->setVisible(owner != nullptr);
+    FinishedBtn->setVisible(owner != nullptr);
+
+    NameList = new QTreeWidget(this);
+    NameList->setObjectName(QStringLiteral("NameList"));
+    NameList->setRootIsDecorated(false);
+    NameList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Searched"),
+                               QStringLiteral("Owner Type"), QStringLiteral("Entity Key"),
+                               QStringLiteral("Location Key")});
+    for (const TNameEntry& entry : page.entries)
+        new QTreeWidgetItem(NameList, {entry.caption, entry.address, entry.searchedKey, entry.ownerType,
+                                       entry.entityKey, entry.entityLocKey});
+    auto* copy = new QAction(QStringLiteral("&Copy to clipboard"), NameList);
+    copy->setObjectName(QStringLiteral("Copytoclipboard1"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    NameList->addAction(copy);
+    NameList->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tools);
+    layout->addWidget(NameList);
+    resize(760, 360);
+
+    MoreBtn->setEnabled(page.more);
+    SelectBtn->setEnabled(false);
+    connect(NameList, &QTreeWidget::currentItemChanged, this, [this] { NameListChange(); });
+    connect(NameList, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
+    connect(SelectBtn, &QToolButton::clicked, this, [this] { SelectBtnClick(); });
+    connect(MoreBtn, &QToolButton::clicked, this, [this] { done(MoreResult); });
+    connect(FinishedBtn, &QToolButton::clicked, this, &QDialog::reject);
+    connect(PrintBtn, &QToolButton::clicked, this, [this] {
+        PrintBtn->setEnabled(false);
+        PrintBtn->setEnabled(true);
+    });
+    connect(copy, &QAction::triggered, this, [this] { Copytoclipboard1Click(); });
+}
+
+void TInqNameViewForm::NameListChange()
+{
+    SelectBtn->setEnabled(NameList->currentItem() != nullptr);
+}
+
+void TInqNameViewForm::SelectBtnClick()
+{
+    if (!NameList->currentItem())
+        return;
+    m_chosen = NameList->indexOfTopLevelItem(NameList->currentItem());
+    accept();
+}
+
+void TInqNameViewForm::Copytoclipboard1Click()
+{
+    if (SelectBtn->isEnabled() && NameList->currentItem())
+        QApplication::clipboard()->setText(NameList->currentItem()->text(4));
+}
+
+TNameChoice TInqNameViewForm::Choose(const TNamePage& page, int& chosen)
+{
+    TInqNameViewForm form(page);
+    const int result = form.exec();
+    chosen = form.Chosen();
+    if (result == QDialog::Accepted)
+        return TNameChoice::Chosen;
+    return result == MoreResult ? TNameChoice::More : TNameChoice::None;
+}
