@@ -71,6 +71,16 @@
 #endif
 #ifdef ZARN_HAVE_IMAGING
 #include "DocImagingWiring.h"
+#include "TDocImageSetting.h"
+#include "TfraDocImageOptions.h"
+#endif
+#ifdef ZARN_HAVE_SETUP_SYSMAINT
+#include "TdmdAI.h"
+#include "TfrmSystemMaint.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
+#include "settings/TGlobal.h"
+#include <QAction>
 #endif
 
 #ifdef ZARN_HAVE_REGISTRATION
@@ -131,6 +141,27 @@ public:
 private:
     StandInMaintenanceServices m_standIn;
 };
+
+#ifdef ZARN_HAVE_SETUP_SYSMAINT
+// System Maintenance works on an accounting module of the main window's company, its own
+// for its life; its answer on the Accounting button reaches the main window's button.
+QWidget* MakeSystemMaint(QWidget* parent)
+{
+    auto module = std::make_unique<accounting::TdmdAI>(KELBApplication->DataFolder(), KELBApplication->TblsFolder(),
+                                                       KELBApplication->ProgramFolder());
+    if (InitEnc)
+        module->SetCipher(&InitEnc->Cipher());
+    const int companyId = Global->GetCompanySel();
+    for (const sysmaint::CompanyItem& company : sysmaint::Companies(KELBApplication->DataFolder()))
+        if (company.companyId == companyId)
+            module->SetCompany({company.companyId, company.kelbCode, company.state, company.name},
+                               Global->GetAcctIntrfcType(companyId));
+    TfrmSystemMaint* form = TfrmSystemMaint::Create(std::move(module), parent);
+    if (QAction* button = parent ? parent->findChild<QAction*>(QStringLiteral("actAccounting")) : nullptr)
+        QObject::connect(form, &TfrmSystemMaint::AccountingButtonChanged, button, &QAction::setVisible);
+    return form;
+}
+#endif
 
 } // namespace
 
@@ -205,6 +236,17 @@ void WireSubsystems()
 #endif
 #ifdef ZARN_HAVE_IMAGING
     InstallDocImagingHooks();
+#endif
+#ifdef ZARN_HAVE_SETUP_SYSMAINT
+    RegisterForm(QStringLiteral("TfrmSystemMaint"), MakeSystemMaint);
+#ifdef ZARN_HAVE_IMAGING
+    // The scan page of System Maintenance holds the station's scanner options.
+    TfrmSystemMaint::SetScanOptionsFactory([](QWidget* page) -> QWidget* {
+        auto* frame = new TfraDocImageOptions(page);
+        frame->LoadSettings(docimage::SettingsFile(KELBApplication->DataRoot()));
+        return frame;
+    });
+#endif
 #endif
 }
 

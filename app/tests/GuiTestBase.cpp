@@ -1,4 +1,5 @@
 #include "GuiTestBase.h"
+#include "settings/TGlobal.h"
 
 #include "StartupSequence.h"
 #include "TFormRegistry.h"
@@ -108,6 +109,9 @@ TPelloxMain& GuiTestBase::CreateMainWindow()
     DestroyMainWindow();
     m_startup = std::make_unique<StartupSequence>(ProgramFolder());
     m_startup->Run();
+    // The station has welcomed this version already: the logon opens no System Maintenance.
+    if (Global && Global->IsNewVersion())
+        Global->SetDoWelcome(Global->GetProductCode());
     // Every printing purpose prints on the station's one printer, as a printer setup
     // once made leaves it.
     FreePrinterSetting();

@@ -40,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTableWidget>
 #include <QTimer>
@@ -440,6 +441,26 @@ TEST_F(MenusTest, OwnerLienAndInsuranceOpenTheirMaintenanceWindows)
         Window().Action(QLatin1String(c.action))->trigger();
         EXPECT_EQ(driver.Showings(), 1) << c.window;
     }
+}
+
+TEST_F(MenusTest, ToolsSystemOpensSystemMaintenanceWhoseAccountingChoiceReachesTheButton)
+{
+    ScriptedAccounting accounting;
+    InstallAccountingServices(&accounting);
+    WireSubsystems();
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("mnuSystem"));
+    ASSERT_TRUE(Visible("actAccounting"));
+    ModalDriver system(QStringLiteral("frmSystemMaint"));
+    system.Then([](QDialog& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("System Maintenance"));
+        QTest::mouseClick(form.findChild<QRadioButton*>(QStringLiteral("rbNone")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    Window().Action(QStringLiteral("mnuSystem"))->trigger();
+    EXPECT_EQ(system.Showings(), 1);
+    EXPECT_FALSE(Visible("actAccounting")) << "no interface is chosen for the company";
+    EXPECT_TRUE(Global->GetAcctIntrfcType(Global->GetCompanySel()).isEmpty());
 }
 
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)

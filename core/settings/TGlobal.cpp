@@ -162,6 +162,14 @@ int TGlobal::GetCompanySel() const
     return ReadInt(QStringLiteral("CompanySel"), 0, kDefaults);
 }
 void TGlobal::SetCompanySel(int value) { WriteInt(QStringLiteral("CompanySel"), value, StationSection()); }
+QString TGlobal::GetAcctIntrfcType(int companyId) const
+{
+    return ReadText(QStringLiteral("AcctIntrfcType%1").arg(companyId), QString(), kDefaults);
+}
+void TGlobal::SetAcctIntrfcType(int companyId, const QString& value)
+{
+    WriteText(QStringLiteral("AcctIntrfcType%1").arg(companyId), value, kDefaults);
+}
 
 int TGlobal::GetRegtSort() const { return ReadInt(QStringLiteral("RegtSort"), 0, kDefaults); }
 void TGlobal::SetRegtSort(int value) { WriteInt(QStringLiteral("RegtSort"), value, kDefaults); }

@@ -96,6 +96,10 @@ public:
     bool GetShowHints() const;
     int GetCompanySel() const;
     void SetCompanySel(int value);
+    // The accounting interface kind of a company (AcctIntrfcType<company id>): "QJV",
+    // "ZZ" or empty.
+    QString GetAcctIntrfcType(int companyId) const;
+    void SetAcctIntrfcType(int companyId, const QString& value);
     int GetRegtSort() const;
     void SetRegtSort(int value);
     int GetRegtRepSort() const;

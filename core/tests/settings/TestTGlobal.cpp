@@ -138,6 +138,7 @@ TEST_F(TGlobalTest, EveryAccessorUsesItsOwnKeyAndSection)
         {"APPLICATION", "EncDBUpdtVer", "2", [](TGlobal& g) { g.SetEncDBUpdtVer(2); }, [](TGlobal& g) { return QVariant(g.GetEncDBUpdtVer()); }, 2},
         {"Defaults", "ShowHints", "0", nullptr, [](TGlobal& g) { return QVariant(g.GetShowHints()); }, false},
         {"Defaults", "CompanySel", "4", nullptr, [](TGlobal& g) { return QVariant(g.GetCompanySel()); }, 4},
+        {"Defaults", "AcctIntrfcType7", "ZZ", [](TGlobal& g) { g.SetAcctIntrfcType(7, "ZZ"); }, [](TGlobal& g) { return QVariant(g.GetAcctIntrfcType(7)); }, "ZZ"},
         {"Defaults", "RegtSort", "3", [](TGlobal& g) { g.SetRegtSort(3); }, [](TGlobal& g) { return QVariant(g.GetRegtSort()); }, 3},
         {"Defaults", "RegtRepSort", "2", [](TGlobal& g) { g.SetRegtRepSort(2); }, [](TGlobal& g) { return QVariant(g.GetRegtRepSort()); }, 2},
         {"Defaults", "RegtRepPullTickets", "1", [](TGlobal& g) { g.SetRegtRepPullTickets(true); }, [](TGlobal& g) { return QVariant(g.GetRegtRepPullTickets()); }, true},
