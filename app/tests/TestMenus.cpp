@@ -27,6 +27,7 @@
 #include "data/TdmMASS.h"
 #include "db/Table.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -387,6 +388,29 @@ TEST_F(MenusTest, BackupRestoreAndPurgeDaysOpenTheirOwnWindowsOnceWired)
         EXPECT_EQ(days.Showings(), 1);
     }
     EXPECT_TRUE(dmMASS->CompanyMainTbl()->Active()) << "the company list is back";
+}
+
+TEST_F(MenusTest, TheInventoryButtonOpensTheInventoryListOnce)
+{
+    WireSubsystems();
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("actInventory"));
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : Window().NavigationPane()->findChildren<QAbstractButton*>())
+        if (candidate->text() == QLatin1String("Inven&tory"))
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    const auto inventoryWindows = [this] {
+        int count = 0;
+        for (QMdiSubWindow* sub : Window().MdiArea()->subWindowList())
+            count += sub->widget() && sub->widget()->inherits("TfrmInvList") ? 1 : 0;
+        return count;
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(inventoryWindows(), 1);
+    EXPECT_EQ(Window().FindChildForm(QStringLiteral("TfrmInvList"))->windowTitle(), "Inventory Selection");
+    Window().Action(QStringLiteral("actInventory"))->trigger();
+    EXPECT_EQ(inventoryWindows(), 1) << "one instance";
 }
 
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)
