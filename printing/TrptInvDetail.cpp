@@ -10,6 +10,8 @@
 #include "session/Clock.h"
 #include "ui/MessageBoxes.h"
 
+#include <QHash>
+
 namespace {
 
 // The counters of a range, each under its caption.
@@ -111,6 +113,15 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     TEncQuery regt(data, QStringLiteral("SELECT Owner1Type, Owner1LastName, Owner1FirstName, Lessee1LastName, "
                                         "Lessee1FirstName FROM MAREGT WHERE CompanyId = :CompanyId AND Control = :Control"));
     const auto text = [&rows](const char* name) { return rows.FieldByName(QString::fromLatin1(name))->AsString(); };
+    // The descriptions of the types and statuses, each read once.
+    QHash<QString, QString> typeTexts;
+    QHash<QString, QString> statusTexts;
+    const auto described = [&tbls](QHash<QString, QString>& texts, const QString& sql, const QString& code) {
+        auto found = texts.find(code);
+        if (found == texts.end())
+            found = texts.insert(code, One(tbls, sql, {code}));
+        return *found;
+    };
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const int masterId = rows.FieldByName(QStringLiteral("MId"))->AsInteger();
         if (!masterIds.contains(masterId))
@@ -130,10 +141,10 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
         const QString type = text("MType");
         QVariantList row{masterId,
                          TrptInvSum::RangeDescription(
-                             One(tbls, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"), {type}), type,
+                             described(typeTexts, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"), type), type,
                              text("MSeries")),
                          rows.FieldByName(QStringLiteral("LId"))->AsInteger(), text("LocationName"), text("IvSerial"),
-                         One(tbls, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), {status}),
+                         described(statusTexts, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), status),
                          rows.FieldByName(QStringLiteral("DMod"))->AsDate(), text("IvControlID"), owner, text("DClerk")};
         for (const char* prefix : {"M", "L"}) {
             const QString p = QString::fromLatin1(prefix);
