@@ -397,7 +397,7 @@ TEST_F(MenusTest, TheInventoryButtonOpensTheInventoryListOnce)
     ASSERT_TRUE(Enabled("actInventory"));
     QAbstractButton* button = nullptr;
     for (QAbstractButton* candidate : Window().NavigationPane()->findChildren<QAbstractButton*>())
-        if (candidate->text() == QLatin1String("Inven&tory"))
+        if (QString(candidate->text()).remove(QLatin1Char('&')) == QLatin1String("Inventory"))
             button = candidate;
     ASSERT_NE(button, nullptr);
     const auto inventoryWindows = [this] {
