@@ -5,8 +5,10 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 // KELBApplication points at the object made (the caller keeps it alive while it runs).
@@ -19,4 +21,18 @@ inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDi
     app->CreateFolders();
     KELBApplication = app.get();
     return app;
+}
+
+// The main program of a benchmark whose data is made once before the runs (into data,
+// which the benchmarks read) and freed after them.
+template <class Data>
+int RunBenchmarksOn(int argc, char** argv, std::unique_ptr<Data>& data)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    data = std::make_unique<Data>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    data.reset();
+    return 0;
 }

@@ -126,11 +126,5 @@ BENCHMARK(BM_ReserveAndIssue)->Unit(benchmark::kSecond)->Iterations(1)->UseRealT
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    g_stock = std::make_unique<Stock>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_stock.reset();
-    return 0;
+    return RunBenchmarksOn(argc, argv, g_stock);
 }

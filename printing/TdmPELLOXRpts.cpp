@@ -44,6 +44,7 @@ TdmPELLOXRpts::TdmPELLOXRpts()
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The program's folders are not set."));
     SetDatabasePath(&m_data, KELBApplication->DataFolder());
     SetDatabasePath(&m_tbls, KELBApplication->TblsFolder());
+    SetDatabasePath(&m_temp, KELBApplication->TempFolder());
 
     m_regtRpt = std::make_unique<TEncQuery>(m_data, Sql(RegtRptSql));
     m_regtMsgs = std::make_unique<db::Query>(m_data, Sql(RegtMsgsSql));
@@ -80,7 +81,7 @@ TdmPELLOXRpts::TdmPELLOXRpts()
             ds.FieldByName(QStringLiteral("CompanyName"))->SetAsString(m_companyMain->FieldByName(QStringLiteral("Name1"))->AsString());
     });
 
-    m_invMasterList = std::make_unique<db::Table>(m_data, QStringLiteral("IDRSEL"));
+    m_invMasterList = std::make_unique<db::Table>(m_temp, QStringLiteral("IDRSEL"));
     m_invMasterList->AddCalcField(QStringLiteral("Description"), db::FieldType::String, 40);
     m_invMasterList->SetOnCalcFields([this](db::DataSet& ds) {
         ds.FieldByName(QStringLiteral("Description"))

@@ -17,7 +17,8 @@
 //   CompanyMainTbl      MACOMPNY, the master of the inventory lists
 //   InvMstTbl           MAIMST rows of the company, with the type's description and
 //                       short description and the company's name
-//   InvMasterListTbl    IDRSEL (the inventory detail selection) with Description
+//   InvMasterListTbl    IDRSEL (the inventory detail selection, TEMP folder) with
+//                       Description
 //   InvLocMasterTbl     MAILOCMST by byMasterLocSer, detail of InvMasterListTbl by
 //                       IvMasterID, with LocationName
 //   InvDetailTbl        MAIDET by byLocMaster, detail of InvLocMasterTbl by
@@ -110,6 +111,7 @@ private:
 
     std::shared_ptr<db::Database> m_data;
     std::shared_ptr<db::Database> m_tbls;
+    std::shared_ptr<db::Database> m_temp;
     std::unique_ptr<TEncQuery> m_regtRpt;
     std::unique_ptr<db::Query> m_regtMsgs;
     std::unique_ptr<db::Query> m_transType;

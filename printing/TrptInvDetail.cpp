@@ -1,5 +1,6 @@
 #include "TrptInvDetail.h"
 
+#include "InvDetailSelection.h"
 #include "TrptInvSum.h"
 
 #include "crypto/TEncQuery.h"
@@ -7,6 +8,9 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "session/Clock.h"
+#include "ui/MessageBoxes.h"
+
+#include <QHash>
 
 namespace {
 
@@ -50,12 +54,6 @@ void AddRangeTitles(rpt::TReportBand& band, double y)
 
 } // namespace
 
-QList<int>& InvDetailSelection()
-{
-    static QList<int> selection;
-    return selection;
-}
-
 QString TrptInvDetail::OwnerName(const QString& status, bool found, const QString& ownerType, const QString& ownerLast,
                                  const QString& ownerFirst, const QString& lesseeLast, const QString& lesseeFirst)
 {
@@ -70,9 +68,17 @@ QString TrptInvDetail::OwnerName(const QString& status, bool found, const QStrin
     return ownerLast + QStringLiteral(", ") + ownerFirst;
 }
 
-TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const std::shared_ptr<db::Database>& tbls,
-                             int companyId, const QList<int>& masterIds)
+TrptInvDetail::~TrptInvDetail()
 {
+    QString error;
+    if (!InvDropSelection(&error))
+        ShowMessageOk(error, mtError);
+}
+
+TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const std::shared_ptr<db::Database>& tbls,
+                             int companyId)
+{
+    const QList<int> masterIds = InvSelectedMasters();
     SetReportTitle(QStringLiteral("INVENTORY DETAIL"));
     QStringList names = {QStringLiteral("IvMasterID"), QStringLiteral("Description"), QStringLiteral("IvLocMasterID"),
                          QStringLiteral("LocationName"), QStringLiteral("IvSerial"), QStringLiteral("Status"),
@@ -107,6 +113,15 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     TEncQuery regt(data, QStringLiteral("SELECT Owner1Type, Owner1LastName, Owner1FirstName, Lessee1LastName, "
                                         "Lessee1FirstName FROM MAREGT WHERE CompanyId = :CompanyId AND Control = :Control"));
     const auto text = [&rows](const char* name) { return rows.FieldByName(QString::fromLatin1(name))->AsString(); };
+    // The descriptions of the types and statuses, each read once.
+    QHash<QString, QString> typeTexts;
+    QHash<QString, QString> statusTexts;
+    const auto described = [&tbls](QHash<QString, QString>& texts, const QString& sql, const QString& code) {
+        auto found = texts.find(code);
+        if (found == texts.end())
+            found = texts.insert(code, One(tbls, sql, {code}));
+        return *found;
+    };
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const int masterId = rows.FieldByName(QStringLiteral("MId"))->AsInteger();
         if (!masterIds.contains(masterId))
@@ -126,10 +141,10 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
         const QString type = text("MType");
         QVariantList row{masterId,
                          TrptInvSum::RangeDescription(
-                             One(tbls, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"), {type}), type,
+                             described(typeTexts, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"), type), type,
                              text("MSeries")),
                          rows.FieldByName(QStringLiteral("LId"))->AsInteger(), text("LocationName"), text("IvSerial"),
-                         One(tbls, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), {status}),
+                         described(statusTexts, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), status),
                          rows.FieldByName(QStringLiteral("DMod"))->AsDate(), text("IvControlID"), owner, text("DClerk")};
         for (const char* prefix : {"M", "L"}) {
             const QString p = QString::fromLatin1(prefix);
@@ -151,13 +166,15 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     header.AddLabel({0, 14, 160, 14}, QStringLiteral("RUN TIME: ") + now.time().toString(QStringLiteral("hh:mm:ss")));
     header.AddPageNumber({440, 0, 100, 14}, QStringLiteral("PAGE %1"));
 
-    rpt::TReportBand& master = AddGroup(QStringLiteral("Master"), QStringLiteral("IvMasterID")).Header(52);
+    rpt::TReportGroup& masterGroup = AddGroup(QStringLiteral("Master"), QStringLiteral("IvMasterID"));
+    masterGroup.SetNewPage(true);
+    rpt::TReportBand& master = masterGroup.Header(52);
     master.AddLabel({0, 0, 100, 14}, QStringLiteral("MASTER RANGE:"));
     master.AddLabel({0, 16, 40, 14}, QStringLiteral("TYPE:"));
     master.AddField({40, 16, 200, 14}, QStringLiteral("Description"));
     AddRangeTitles(master, 16);
     AddRangeLine(master, 32, QStringLiteral("M"));
-    rpt::TReportBand& location = AddGroup(QStringLiteral("Location"), QStringLiteral("IvLocMasterID")).Header(66);
+    rpt::TReportBand& location = AddGroup(QStringLiteral("Location"), QStringLiteral("IvLocMasterID")).Header(50);
     location.AddLabel({0, 0, 60, 14}, QStringLiteral("LOCATION:"));
     location.AddField({60, 0, 200, 14}, QStringLiteral("LocationName"));
     location.AddLabel({0, 16, 60, 14}, QStringLiteral("DETAIL:"));
@@ -166,8 +183,12 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     const QList<std::pair<QString, double>> columns = {{QStringLiteral("SERIAL"), 20},     {QStringLiteral("STATUS"), 90},
                                                         {QStringLiteral("MOD. DATE"), 160}, {QStringLiteral("CONTROL"), 230},
                                                         {QStringLiteral("OWNER NAME"), 300}, {QStringLiteral("USER ID"), 480}};
+    // The column titles of the serials, again on each page their list runs onto.
+    rpt::TReportGroup& items = AddGroup(QStringLiteral("Items"), QStringLiteral("IvLocMasterID"));
+    items.SetRepeatOnNewPage(true);
+    rpt::TReportBand& titles = items.Header(16);
     for (const auto& [caption, x] : columns)
-        location.AddLabel({x, 50, 70, 14}, caption);
+        titles.AddLabel({x, 0, 70, 14}, caption);
     rpt::TReportBand& detail = Band(rpt::BandKind::Detail, 14);
     const QStringList fields = {QStringLiteral("IvSerial"),    QStringLiteral("Status"),    QStringLiteral("ItemModDate"),
                                 QStringLiteral("IvControlID"), QStringLiteral("OwnerName"), QStringLiteral("IvClerk")};

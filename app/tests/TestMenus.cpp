@@ -29,6 +29,7 @@
 #include "data/TdmMASS.h"
 #include "db/Table.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -461,6 +462,29 @@ TEST_F(MenusTest, ToolsSystemOpensSystemMaintenanceWhoseAccountingChoiceReachesT
     EXPECT_EQ(system.Showings(), 1);
     EXPECT_FALSE(Visible("actAccounting")) << "no interface is chosen for the company";
     EXPECT_TRUE(Global->GetAcctIntrfcType(Global->GetCompanySel()).isEmpty());
+}
+
+TEST_F(MenusTest, TheInventoryButtonOpensTheInventoryListOnce)
+{
+    WireSubsystems();
+    StartLoggedOn();
+    ASSERT_TRUE(Enabled("actInventory"));
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : Window().NavigationPane()->findChildren<QAbstractButton*>())
+        if (QString(candidate->text()).remove(QLatin1Char('&')) == QLatin1String("Inventory"))
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    const auto inventoryWindows = [this] {
+        int count = 0;
+        for (QMdiSubWindow* sub : Window().MdiArea()->subWindowList())
+            count += sub->widget() && sub->widget()->inherits("TfrmInvList") ? 1 : 0;
+        return count;
+    };
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(inventoryWindows(), 1);
+    EXPECT_EQ(Window().FindChildForm(QStringLiteral("TfrmInvList"))->windowTitle(), "Inventory Selection");
+    Window().Action(QStringLiteral("actInventory"))->trigger();
+    EXPECT_EQ(inventoryWindows(), 1) << "one instance";
 }
 
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)

@@ -4,6 +4,7 @@
 #include "InvStatusRules.h"
 #include "InvWindowParts.h"
 #include "TInvRangeWork.h"
+#include "TPrintDialog.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXInv.h"
 #include "TfrmReportPreview.h"
@@ -166,5 +167,7 @@ void TfrmInvDetail::btnPrintClick()
 {
     TrptInvHist report(m_inv.MAInv(), db::Database::ForFolder(KELBApplication->TblsFolder()), m_detailId);
     SelectReportPrinter(&report);
-    PrintReport(report);
+    TPrintChoice choice;
+    if (RunPrintDialog(report, choice, this))
+        PrintReportAsChosen(report, choice);
 }

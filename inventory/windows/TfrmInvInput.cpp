@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +68,11 @@ MasterRow ReadMaster(TdmPELLOXInv& inv, int masterId)
     row.month = query.FieldByName(QStringLiteral("IvMonth"))->AsInteger();
     row.available = query.FieldByName(QStringLiteral("IvAvailable"))->AsInteger();
     return row;
+}
+
+bool IsEnterKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -134,14 +140,24 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
     cmbMonth->addItems(InvMonthNames());
     cmbMonth->setCurrentIndex(-1);
 
+    // Typing in a field, or a choice made in a drop-down, makes the entry worth saving.
     const auto enableOk = [this] { cmdOK->setEnabled(true); };
-    for (QLineEdit* edit : {txtBegSerial, txtEndSerial, txtBatchCount})
-        connect(edit, &QLineEdit::textEdited, this, enableOk);
-    for (QComboBox* box : {dblIvTagType, dblSeries, cmbMonth, dblcbInvStatus, cbLocation})
+    for (QComboBox* box : {dblIvTagType, dblSeries, dblcbInvStatus})
         connect(box, &QComboBox::activated, this, enableOk);
     connect(dblIvTagType, &QComboBox::currentIndexChanged, this, [this] { dblIvTagTypeChange(); });
-    for (QLineEdit* edit : {txtBegSerial, txtEndSerial})
-        edit->installEventFilter(this);
+    m_statusView = dblcbInvStatus->view();
+    for (QWidget* field : std::initializer_list<QWidget*>{dblIvTagType, txtBegSerial, txtEndSerial, txtBatchCount, dblSeries,
+                                                          dblcbInvStatus})
+        field->installEventFilter(this);
+    // Enter that closes the status drop-down moves on as Enter in the field does.
+    m_statusView->installEventFilter(this);
+    connect(dblcbInvStatus, &QComboBox::activated, this, [this] {
+        if (m_statusEnter) {
+            m_statusEnter = false;
+            dblcbInvStatus->setFocus();
+            focusNextChild();
+        }
+    });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
@@ -149,14 +165,43 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
 
 bool TfrmInvInput::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_statusView) {
+        if (event->type() == QEvent::KeyPress && IsEnterKey(*static_cast<QKeyEvent*>(event)))
+            m_statusEnter = true;
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // The status field keeps its keys from the form: Enter in it moves on itself.
+        if (watched == dblcbInvStatus && IsEnterKey(key)) {
+            focusNextChild();
+            return true;
+        }
+        const QString text = key.text();
+        if (key.key() == Qt::Key_Backspace || (text.size() == 1 && (text.at(0).isLetterOrNumber() || text.at(0) == QLatin1Char(' '))))
+            cmdOK->setEnabled(true);
+    }
     // The masks of the type are shown while a serial field has the focus.
-    if (event->type() == QEvent::FocusIn) {
-        InvOpenMasks(TypeCode());
-        InvShowMasks(mmoIvMask, MonthNumber());
-    } else if (event->type() == QEvent::FocusOut) {
-        mmoIvMask->clear();
+    if (watched == txtBegSerial || watched == txtEndSerial) {
+        if (event->type() == QEvent::FocusIn) {
+            InvOpenMasks(TypeCode());
+            InvShowMasks(mmoIvMask, MonthNumber());
+        } else if (event->type() == QEvent::FocusOut) {
+            mmoIvMask->clear();
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInvInput::keyPressEvent(QKeyEvent* event)
+{
+    // Enter moves to the next field rather than pressing a button.
+    if (IsEnterKey(*event)) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmInvInput::showEvent(QShowEvent* event)

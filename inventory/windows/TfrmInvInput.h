@@ -42,6 +42,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormActivate();
@@ -61,6 +62,8 @@ private:
     QProgressBar* m_progress;
     std::function<void()> m_refresh;
     bool m_activated = false;
+    bool m_statusEnter = false; // Enter pressed in the open status drop-down
+    QObject* m_statusView = nullptr; // the list of the status drop-down
     int m_available = 0;
     QLabel* lblStatus = nullptr;
     QLabel* lblLocation = nullptr;

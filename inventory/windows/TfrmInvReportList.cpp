@@ -1,15 +1,20 @@
 #include "TfrmInvReportList.h"
 
+#include "InvDetailSelection.h"
 #include "InvWindowParts.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXInv.h"
 #include "TfrmReportPreview.h"
 #include "TrptInvDetail.h"
+#include "TrptInvSum.h"
 
 #include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,29 +38,43 @@ TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
     layout->addWidget(grdRanges);
     layout->addLayout(buttons);
 
-    InvDetailSelection().clear();
-    db::Table* masters = dmPELLOXInv->InvMasterTbl();
-    const bool wasOpen = masters->Active();
-    if (!wasOpen)
-        masters->Open();
-    else
-        masters->Refresh();
-    InvFillGrid(grdRanges, *masters,
+    // A fresh selection table of the company's ranges, none picked.
+    InvCreateSelection(dmPELLOXInv->MAInv(), ActiveCompanyId);
+    const std::shared_ptr<db::Database> tbls = db::Database::ForFolder(KELBApplication->TblsFolder());
+    db::Table ranges(InvSelectionDatabase(), QStringLiteral("IDRSEL"));
+    ranges.SetIndexName(QStringLiteral("byTagType"));
+    ranges.AddCalcField(QStringLiteral("Description"), db::FieldType::String, 40);
+    ranges.SetOnCalcFields([&tbls](db::DataSet& row) {
+        const QString type = row.FieldByName(QStringLiteral("IvTagType"))->AsString();
+        db::Query code(tbls, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"));
+        code.SetParam(0, type);
+        code.Open();
+        row.FieldByName(QStringLiteral("Description"))
+            ->SetAsString(TrptInvSum::RangeDescription(code.IsEmpty() ? QString() : code.FieldAt(0)->AsString(), type,
+                                                       row.FieldByName(QStringLiteral("IvSeries"))->AsString()));
+    });
+    ranges.Open();
+    InvFillGrid(grdRanges, ranges,
                 {{QStringLiteral("Description"), QStringLiteral("Description")},
                  {QStringLiteral("Beginning Serial"), QStringLiteral("IvSerialBeg")},
                  {QStringLiteral("Ending Serial"), QStringLiteral("IvSerialEnd")},
                  {QStringLiteral("Available"), QStringLiteral("IvAvailable")}},
                 QStringLiteral("IvMasterID"), QVariant());
-    if (!wasOpen)
-        masters->Close();
+    ranges.Close();
 
     grdRanges->installEventFilter(this);
     connect(grdRanges, &QTableWidget::cellDoubleClicked, this, [this] { FlipCurrent(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] {
-        InvDetailSelection() = QList<int>(m_selected.begin(), m_selected.end());
-        accept();
-    });
+    connect(btnPrint, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmInvReportList::reject()
+{
+    // Leaving without a report: the selection goes with the dialog.
+    QString error;
+    if (!InvDropSelection(&error))
+        ShowMessageOk(error, mtError);
+    QDialog::reject();
 }
 
 bool TfrmInvReportList::eventFilter(QObject* watched, QEvent* event)
@@ -77,6 +96,7 @@ void TfrmInvReportList::FlipCurrent()
         return;
     const int row = grdRanges->currentRow();
     const bool selected = !m_selected.contains(key.toInt());
+    InvSetSelected(key.toInt(), selected);
     if (selected)
         m_selected.insert(key.toInt());
     else
@@ -89,7 +109,7 @@ void TfrmInvReportList::FlipCurrent()
 QDialog* CreateInventoryDetailPreview(QWidget* parent)
 {
     TrptInvDetail report(db::Database::ForFolder(KELBApplication->DataFolder()),
-                         db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId, InvDetailSelection());
+                         db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId);
     GetPrinterSetting(4)->ApplyToReport(report);
     auto* preview = new TfrmReportPreview(parent);
     // The caller owns the preview.

@@ -1,7 +1,9 @@
 #pragma once
 // "Inventory Detail Report": the clerk picks the master ranges of the active company that
-// the detail report prints. A double click or Space flips a range (Space then moves on);
-// "&Print" is enabled while a range is picked and closes with OK, "E&xit" without.
+// the detail report prints, in the selection table made afresh when the dialog opens. A
+// double click or Space flips a range (Space then moves on); "&Print" is enabled while a
+// range is picked and closes with OK, leaving the selection to the report; "E&xit" closes
+// without a result and deletes the selection.
 
 #include <QDialog>
 #include <QSet>
@@ -22,6 +24,9 @@ public:
     QPushButton* btnPrint = nullptr;
     QPushButton* btnExit = nullptr;
 
+public slots:
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -32,5 +37,5 @@ private:
 };
 
 // The detail report of the ranges picked last, for the active company, on the printer of
-// reports, in a preview the caller shows and deletes.
+// reports, in a preview the caller shows and deletes; the selection is deleted with it.
 QDialog* CreateInventoryDetailPreview(QWidget* parent);

@@ -229,12 +229,17 @@ public:
             m_context.m_row = std::move(row);
             keys = std::move(newKeys);
             for (std::size_t g = changed; g < groupCount; ++g) {
-                ResetGroupAggregates(m_report.m_groups[g]->Name());
-                PrintBand(m_report.m_groups[g]->HeaderBand());
+                const TReportGroup& group = *m_report.m_groups[g];
+                ResetGroupAggregates(group.Name());
+                if (group.NewPage() && any && m_bodyStarted) {
+                    EndPage();
+                    StartPage();
+                }
+                PrintBand(group.HeaderBand());
             }
             ++m_context.m_recordNumber;
             Accumulate();
-            PrintBand(m_report.FindBand(BandKind::Detail));
+            PrintBand(m_report.FindBand(BandKind::Detail), true);
             any = true;
             more = data->Next();
             if (more)
@@ -312,7 +317,9 @@ private:
         m_pages.append(std::move(m_page));
     }
 
-    void PrintBand(const TReportBand* band)
+    // detail: the band is a detail row, whose groups' repeated headers come first on a
+    // new page.
+    void PrintBand(const TReportBand* band, bool detail = false)
     {
         if (band == nullptr || !band->ShouldPrint(m_context))
             return;
@@ -321,6 +328,13 @@ private:
         if (m_bodyStarted && m_y + band->Height() > m_bodyBottom) {
             EndPage();
             StartPage();
+            for (const auto& group : m_report.m_groups) {
+                const TReportBand* header = group->HeaderBand();
+                if (detail && group->RepeatOnNewPage() && header && header->ShouldPrint(m_context)) {
+                    Place(*header, m_y);
+                    m_y += header->Height();
+                }
+            }
         }
         Place(*band, m_y);
         m_y += band->Height();

@@ -108,10 +108,19 @@ public:
     TReportBand& Footer(double height);
     TReportBand* HeaderBand() const { return m_header.get(); }
     TReportBand* FooterBand() const { return m_footer.get(); }
+    // Each header after the first row of the report starts a new page.
+    void SetNewPage(bool newPage) { m_newPage = newPage; }
+    bool NewPage() const { return m_newPage; }
+    // The header is printed again at the top of a page that the detail rows of the
+    // group run onto.
+    void SetRepeatOnNewPage(bool repeat) { m_repeat = repeat; }
+    bool RepeatOnNewPage() const { return m_repeat; }
 
 private:
     QString m_name;
     Expression m_key;
+    bool m_newPage = false;
+    bool m_repeat = false;
     std::unique_ptr<TReportBand> m_header;
     std::unique_ptr<TReportBand> m_footer;
 };

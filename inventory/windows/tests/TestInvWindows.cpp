@@ -24,14 +24,25 @@
 #include "TrptInvSum.h"
 
 #include "PrintJob.h"
+#include "TPrintDialog.h"
+#include "Sentrum.h"
+#include "SentrumSimulator.h"
+#include "WebServiceSettings.h"
+#include "Wirrel.h"
+#include "env/TAutoLog.h"
+#include "records/WriteErrorLog.h"
+#include "settings/TKELBIniFile.h"
 #include "db/Database.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -214,6 +225,59 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
     EXPECT_TRUE(text.contains("PASSENGER NORMAL 123AB 123AK 05/15/2024 10 8 0 0 2 0 0 0")) << qPrintable(text);
 }
 
+TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARefusalOnlyReachesTheErrorLog)
+{
+    TAutoLog errorLog;
+    errorLog.SetLogFilePath(DataFolder() + QLatin1Char('/'));
+    errorLog.SetLogFileName(QStringLiteral("Error.log"));
+    errorLog.SetTimeStamp(false);
+    SetApplicationErrorLog(&errorLog);
+    ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection), QStringLiteral("Address"),
+                                       QLatin1String(sentrum::kInProcessAddress));
+    sentrum::Reset();
+    // The clerk is logged on to the host, whose library then knows the CMF and password.
+    wirrel::Reset();
+    const QString folder = ProgramFolder() + QStringLiteral("WIRREL32/");
+    WriteFile(folder + QStringLiteral("hostsim.ini"), "[Host]\nRegion=TEST\n\n[User DEMO]\nCompany=KELB0001\n"
+                                                      "Password=Demo2026\nLastPassword=Demo2025\nName=Demo Clerk\n");
+    WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"), QStringLiteral("\\Software\\KELB\\PELLOX"),
+                        folder, QString(), QString());
+    ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
+                                      QStringLiteral("MA0417"), QString(), QString(), QString(), QString()));
+    const auto receive = [](TfrmInvInput& form) {
+        Pick(form.dblIvTagType, "MOTORCYCLE NORMAL");
+        Type(form.txtBegSerial, "10001");
+        Type(form.txtEndSerial, "10010");
+        Type(form.txtBatchCount, "10");
+        QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    };
+    TfrmInvList list;
+    list.show();
+    NewEntry(list, receive);
+    EXPECT_EQ(Prompts().LastText(), "Your Inventory Order has now been received into the KELB System successfully.\r"
+                                    "You may now start issuing your inventory.");
+    ASSERT_NE(sentrum::InProcessSimulator(), nullptr);
+    const QList<sentrum::ReceivedCall> calls = sentrum::InProcessSimulator()->Received();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].service, sentrum::Service::Authentication);
+    for (const auto& [field, value] : {std::pair{"cmf", "KELB0001"}, {"password", "Demo2025"}, {"inventoryType", "MCN"},
+                                       {"serialBegin", "10001"}, {"serialEnd", "10010"}})
+        EXPECT_EQ(calls[0].fields.value(QLatin1String(field)).toString(), QLatin1String(value)) << field;
+    EXPECT_FALSE(errorLog.LogExists());
+
+    // Taken out of the stock here, the range is still held by the service: receiving it
+    // again is refused there and stays received here.
+    for (const char* table : {"MAIHST", "MAIDET", "MAILOCMST", "MAIMST"})
+        ExecSql(Data(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    NewEntry(list, receive);
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIDET"), QStringList{"10"});
+    EXPECT_EQ(QString::fromUtf8(ReadFile(errorLog.FullFileName())).trimmed(), "Inventory already exists");
+    SetApplicationErrorLog(nullptr);
+    sentrum::Reset();
+    wirrel::Reset();
+}
+
 TEST_F(InvWindowsTest, BadInputInTheInputDialogIsRefusedAndStoresNothing)
 {
     TfrmInvList list;
@@ -246,6 +310,91 @@ TEST_F(InvWindowsTest, BadInputInTheInputDialogIsRefusedAndStoresNothing)
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     });
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIMST)||'/'||(SELECT COUNT(*) FROM MAIDET)"), QStringList{"0/0"});
+}
+
+TEST_F(InvWindowsTest, InTheInputDialogEnterMovesOnAndOnlyTypingOrAChoiceEnablesOk)
+{
+    Receive("PAN", QString(), "100AA", 4);
+    TfrmInvList list;
+    list.show();
+    NewEntry(list, [](TfrmInvInput& form) {
+        QApplication::setActiveWindow(&form);
+        form.dblIvTagType->setCurrentIndex(form.dblIvTagType->findText("PASSENGER NORMAL"));
+        form.txtBegSerial->setFocus();
+        QTest::keyClick(form.txtBegSerial, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), form.txtEndSerial) << "Enter moves to the next field";
+        EXPECT_FALSE(form.cmdOK->isEnabled());
+        QTest::keyClick(form.txtEndSerial, Qt::Key_Tab);
+        QTest::keyClick(form.txtBatchCount, Qt::Key_Minus);
+        EXPECT_FALSE(form.cmdOK->isEnabled()) << "neither Tab nor a sign is typing";
+        QTest::keyClick(form.txtBatchCount, Qt::Key_Backspace);
+        EXPECT_TRUE(form.cmdOK->isEnabled());
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    });
+
+    // The status of a run: Enter in the field moves on; a choice in its drop-down enables OK.
+    ModalDriver update(QStringLiteral("frmInvInput"));
+    update.Then([](QDialog& dialog) {
+        auto& form = static_cast<TfrmInvInput&>(dialog);
+        EXPECT_EQ(form.windowTitle(), "Update Inventory");
+        // Focus moves only inside the active window.
+        QApplication::setActiveWindow(&form);
+        form.dblcbInvStatus->setFocus();
+        QTest::keyClick(form.dblcbInvStatus, Qt::Key_Return);
+        EXPECT_NE(form.focusWidget(), form.dblcbInvStatus);
+        EXPECT_FALSE(form.cmdOK->isEnabled());
+        EXPECT_TRUE(form.isVisible()) << "Enter pressed no button";
+
+        form.dblcbInvStatus->setFocus();
+        form.dblcbInvStatus->showPopup();
+        QAbstractItemView* view = form.dblcbInvStatus->view();
+        view->setCurrentIndex(view->model()->index(form.dblcbInvStatus->findText("Damaged"), 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(form.dblcbInvStatus->currentText(), "Damaged");
+        EXPECT_TRUE(form.cmdOK->isEnabled());
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnOpen, Qt::LeftButton);
+    EXPECT_TRUE(update.AllStepsRun());
+    EXPECT_EQ(MasterCounts(1), "4 4 0 0 0 0 0 0");
+}
+
+TEST_F(InvWindowsTest, TheHistoryPrintsAsThePrintDialogSays)
+{
+    Receive("PAN", QString(), "100AA", 2);
+    const qint64 detailId = Rows(Data(), "SELECT IvDetailID FROM MAIDET WHERE IvSerial = '100AA'").value(0).toLongLong();
+    QList<int> jobs; // the copies of each job
+    rpt::SetPrinterRedirect([&jobs, this](QPrinter& printer, const rpt::TReportPrinter& target) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(DataFolder() + QStringLiteral("/history%1.pdf").arg(jobs.size()));
+        jobs << target.copies;
+    });
+    struct Case {
+        bool confirmed;
+        int copies;
+        bool collate;
+        QList<int> jobs;
+    };
+    for (const Case& c : {Case{false, 2, true, {}}, Case{true, 2, true, {1, 1}}, Case{true, 3, false, {3}}}) {
+        jobs.clear();
+        bool presetCollated = false;
+        SetPrintDialogAnswerer([&c, &presetCollated](TPrintChoice& choice) {
+            presetCollated = choice.collate;
+            choice.copies = c.copies;
+            choice.collate = c.collate;
+            return c.confirmed;
+        });
+        TfrmInvDetail detail(nullptr, detailId, false, nullptr);
+        detail.show();
+        QTest::mouseClick(detail.btnPrint, Qt::LeftButton);
+        EXPECT_TRUE(presetCollated);
+        EXPECT_EQ(jobs, c.jobs) << c.copies << c.collate;
+    }
+    SetPrintDialogAnswerer(nullptr);
+    rpt::SetPrinterRedirect(nullptr);
+    const QString text = PdfText(DataFolder() + "/history0.pdf");
+    for (const char* expected : {"Inventory History", "100AA", "PASSENGER NORMAL", "CLERK1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
 }
 
 TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
@@ -341,10 +490,20 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
 {
     const ScopedInitEnc cipher;
     Receive("PAN", QString(), "100AA", 3);
-    Receive("CON", QString(), "10001", 2, 2, 1);
+    Receive("CON", QString(), "10001", 60, 2, 1);
     db::Table& regt = Registration("C0001");
     Reserve(regt, "100AB");
     ExecSql(Data(), "DELETE FROM MAREGT");
+    const auto temp = db::Database::ForFolder(m_app->TempFolder());
+
+    // Leaving without a report takes the selection table with it.
+    {
+        TfrmInvReportList leave;
+        leave.show();
+        EXPECT_EQ(Rows(temp, "SELECT COUNT(*)||'/'||SUM(Selected) FROM IDRSEL"), QStringList{"2/0"});
+        QTest::mouseClick(leave.btnExit, Qt::LeftButton);
+        EXPECT_FALSE(temp->TableExists("IDRSEL"));
+    }
 
     TfrmInvReportList list;
     list.show();
@@ -360,12 +519,16 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
     list.grdRanges->setCurrentCell(pan, 0);
     QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
     QTest::mouseClick(list.btnPrint, Qt::LeftButton);
     EXPECT_EQ(list.result(), QDialog::Accepted);
 
-    TrptInvDetail report(Data(), Tbls(), 1, InvDetailSelection());
     const QString file = DataFolder() + "/detail.pdf";
-    ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+    {
+        TrptInvDetail report(Data(), Tbls(), 1);
+        ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+    }
+    EXPECT_FALSE(temp->TableExists("IDRSEL")) << "the report took the selection with it";
     const QString text = PdfText(file);
     for (const char* expected : {"INVENTORY DETAIL", "MASTER RANGE:", "TYPE: PASSENGER NORMAL", "LOCATION: MAIN",
                                  "SERIAL STATUS MOD. DATE CONTROL OWNER NAME USER ID", "100AA Available 05/15/2024 CLERK1",
@@ -377,6 +540,29 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
          {std::tuple{"I", false, "", "Purged"}, {"R", false, "", "*"}, {"A", true, "I", ""},
           {"I", true, "L", "LEE, LU"}, {"I", true, "C", "ACME"}, {"R", true, "I", "ACME, AL"}})
         EXPECT_EQ(TrptInvDetail::OwnerName(status, found, type, "ACME", "AL", "LEE", "LU"), expected) << status << type;
+
+    // Both ranges: each starts a page of its own, and the long list of serials repeats its
+    // column titles on the page it runs onto.
+    TfrmInvReportList both;
+    both.show();
+    for (int row = 0; row < 2; ++row) {
+        both.grdRanges->setCurrentCell(row, 0);
+        QTest::keyClick(both.grdRanges, Qt::Key_Space);
+    }
+    QTest::mouseClick(both.btnPrint, Qt::LeftButton);
+    TrptInvDetail report(Data(), Tbls(), 1);
+    const QString two = DataFolder() + "/detail2.pdf";
+    ASSERT_TRUE(rpt::WritePdf(report.Prepare(), two, report.ReportTitle()));
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(two);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 3);
+    const auto page = [&document](int number) { return document->page(number)->text(QRectF()).simplified(); };
+    const QString titles = QStringLiteral("SERIAL STATUS MOD. DATE CONTROL OWNER NAME USER ID");
+    EXPECT_TRUE(page(0).contains("MASTER RANGE:") && page(0).contains("10001")) << qPrintable(page(0));
+    EXPECT_FALSE(page(1).contains("MASTER RANGE:")) << qPrintable(page(1));
+    EXPECT_TRUE(page(1).contains(titles) && page(1).contains("10060")) << qPrintable(page(1));
+    EXPECT_TRUE(page(2).contains("MASTER RANGE:") && page(2).contains("100AA")) << qPrintable(page(2));
+    EXPECT_FALSE(page(2).contains("10059")) << "nothing of the first range";
 }
 
 } // namespace
