@@ -1,6 +1,7 @@
 #include "MainRoadTest.h"
 #include "DemoSeed.h"
 #include "ProgramWiring.h"
+#include "Sentrum.h"
 
 #include "ComboPick.h"
 #include "DemoSeed.h"
@@ -36,6 +37,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+constexpr char kWebServiceAddressVariable[] = "KELB_SENTRUM_ADDRESS";
+
+} // namespace
+
+void MainRoadTest::SetUp()
+{
+    GuiTestBase::SetUp();
+    m_hadWebServiceAddress = qEnvironmentVariableIsSet(kWebServiceAddressVariable);
+    m_savedWebServiceAddress = qgetenv(kWebServiceAddressVariable);
+    qunsetenv(kWebServiceAddressVariable);
+}
+
+void MainRoadTest::UseWebServiceSimulator()
+{
+    qputenv(kWebServiceAddressVariable, sentrum::kInProcessAddress);
+}
+
 void MainRoadTest::TearDown()
 {
     if (m_window && Dialog()) {
@@ -44,6 +64,12 @@ void MainRoadTest::TearDown()
     }
     Clock::Reset();
     GuiTestBase::TearDown();
+    // The simulator started for this road stops with it.
+    sentrum::Reset();
+    if (m_hadWebServiceAddress)
+        qputenv(kWebServiceAddressVariable, m_savedWebServiceAddress);
+    else
+        qunsetenv(kWebServiceAddressVariable);
 }
 
 void MainRoadTest::Settle()

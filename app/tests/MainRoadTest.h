@@ -18,7 +18,14 @@ class MainRoadTest : public GuiTestBase {
 protected:
     // entryClass: the class name of the entry window the road works in.
     explicit MainRoadTest(QString entryClass) : m_entryClass(std::move(entryClass)) {}
+    // The road runs without the web services whatever the caller's environment says;
+    // UseWebServiceSimulator turns them on.
+    void SetUp() override;
     void TearDown() override;
+
+    // The web services answered by the web-service simulator inside the program, as the
+    // run command starts it; before the program is started.
+    static void UseWebServiceSimulator();
 
     // Lets the queued focus moves and handlers run; windows closed on the way are deleted
     // as the program's event loop would delete them.
@@ -82,4 +89,6 @@ private:
     void StartAndOpenTheList(const std::function<void()>& beforeLogon);
 
     QString m_entryClass;
+    QByteArray m_savedWebServiceAddress;
+    bool m_hadWebServiceAddress = false;
 };

@@ -228,11 +228,20 @@ protected:
     TPelloxMain* m_started = nullptr;
 };
 
-// The road goes on to the completed registration's RMV documents.
-class MainRoadDocumentsTest : public MainRoadClerkTest {};
+// The road goes on to the completed registration's RMV documents; once without the web
+// services, and once with the web-service simulator inside the program answering them (the
+// VIN is then decoded by the web service), as the run command starts the program.
+class MainRoadDocumentsTest : public MainRoadClerkTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssuedAndDocumentsPrinted)
+INSTANTIATE_TEST_SUITE_P(WebServices, MainRoadDocumentsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Simulator") : std::string("None");
+                         });
+
+TEST_P(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssuedAndDocumentsPrinted)
 {
+    if (GetParam())
+        UseWebServiceSimulator();
     StartNewRegistration();
     ASSERT_FALSE(HasFatalFailure());
     TfrmRegEntryDlg* dialog = Dialog();
@@ -393,15 +402,16 @@ TEST_F(MainRoadClerkTest, TheDocumentsPageImportsTypesAndUploadsThePagesOfTheReg
     emit types->activated(title);
 
     // Save goes through the dialog's own handler, which has the frame save the pages: the
-    // file is written and the upload asked for. This station has no web-service
-    // credentials, so the server is not reached and the registration gets no bundle.
+    // file is written into the folder of the host's customer number and the upload asked
+    // for. This station has no web-service address, so the server is not reached, the
+    // clerk is told why, and the registration gets no bundle.
     m_prompts->QueueAnswer(mrOk);
     QTest::mouseClick(frame->findChild<QPushButton*>(QStringLiteral("bbSaveImages")), Qt::LeftButton);
     Settle();
     EXPECT_TRUE(Prompts().contains(QStringLiteral("About to save the documents to the Image Server"))) << Prompts().toStdString();
-    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("The web-service request was not sent")))
+    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("No web-service address is set")))
         << Prompts().toStdString();
-    EXPECT_TRUE(QFile::exists(KELBApplication->DataFolder() + QStringLiteral("IMAGE/A0001/IMG_TITLE.TIF")));
+    EXPECT_TRUE(QFile::exists(KELBApplication->DataFolder() + QStringLiteral("IMAGE/KELB0001/A0001/IMG_TITLE.TIF")));
     EXPECT_TRUE(StoredColumn(QStringLiteral("A0001"), "DocBundleID").isEmpty());
 }
 

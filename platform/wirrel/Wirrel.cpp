@@ -30,6 +30,8 @@ struct LibraryState {
     QString applicationId;
     QString configPath;
     std::optional<AcceptedUser> accepted;
+    // The company the accepted user signed on for.
+    QString signedOnCompany;
     QString token;
     HostSimulator simulator;
     std::shared_ptr<TcpHostLink> tcp;
@@ -238,6 +240,7 @@ void Reset()
     state.applicationId.clear();
     state.configPath.clear();
     state.accepted.reset();
+    state.signedOnCompany.clear();
     state.token.clear();
     state.simulator.Reset();
     UseInProcessHost();
@@ -264,6 +267,7 @@ void WirrelInitTerminal2(const QString& companyCode, const QString& applicationI
     const QString configured = qEnvironmentVariable("KELB_HOSTSIM_CONFIG");
     state.configPath = configured.isEmpty() ? ConfigPathIn(Short(folder)) : configured;
     state.accepted.reset();
+    state.signedOnCompany.clear();
     state.token.clear();
     state.simulator.LoadConfig(state.configPath);
 
@@ -307,6 +311,7 @@ bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
     if (answer == Authentication::Busy)
         return false;
     state.accepted.reset();
+    state.signedOnCompany.clear();
     state.token.clear();
     switch (answer) {
     case Authentication::Accepted:
@@ -323,6 +328,7 @@ bool WirrelPreAuthenticate(const QString& companyCode, const QString& userId,
         return false;
     }
     state.accepted = accepted;
+    state.signedOnCompany = company;
     state.token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     return true;
 }
@@ -466,8 +472,14 @@ void WirrelGetCMF(QString& cmf)
 {
     Record("WirrelGetCMF");
     const LibraryState& state = State();
-    const QString configured = state.simulator.Config().Cmf();
-    cmf = Short(configured.isEmpty() ? state.companyCode : configured);
+    // The host's own setting, else the terminal's company; a terminal started before its
+    // dealership was entered knows its customer number once a user signed on for it.
+    QString value = state.simulator.Config().Cmf();
+    if (value.isEmpty())
+        value = state.companyCode;
+    if (value.isEmpty())
+        value = state.signedOnCompany;
+    cmf = Short(value);
 }
 
 void WirrelGetJurisdiction(QString& jurisdiction)

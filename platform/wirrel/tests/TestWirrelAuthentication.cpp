@@ -143,6 +143,19 @@ TEST_F(WirrelTest, HostSettingsComeFromTheHostSection)
     WirrelGetCMF(cmf);
     EXPECT_EQ(region, QStringLiteral("PROD"));
     EXPECT_EQ(cmf, QStringLiteral("KELB0001"));
+
+    // A terminal started without a company: none until a user signs on, then the
+    // company of the signed-on user; a refused logon knows none again.
+    WirrelInitTerminal2(QString(), QStringLiteral("PELLOX"), QStringLiteral("\\Software\\KELB\\PELLOX"),
+                        ConfigFolder(), QString(), QString());
+    WirrelGetCMF(cmf);
+    EXPECT_EQ(cmf, QString());
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    WirrelGetCMF(cmf);
+    EXPECT_EQ(cmf, QStringLiteral("KELB0001"));
+    EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("wrong")));
+    WirrelGetCMF(cmf);
+    EXPECT_EQ(cmf, QString());
 }
 
 TEST_F(WirrelTest, PasswordUpdateNeedsASignedOnUserOfTheCompany)
