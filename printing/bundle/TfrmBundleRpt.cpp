@@ -232,7 +232,7 @@ void TfrmBundleRpt::BeforePrint()
                          cancel ? QString() : Money(calcRegFee + salesTax),
                          text("CustomerNbr")});
         Q_ASSERT(group.back().size() == detailCount);
-        m_registrations.push_back({rowCompany, text("Control")});
+        m_registrations.push_back({rowCompany, rows.FieldByName(QStringLiteral("Control"))->AsString()});
         AddToClass(trType, sums[trType], regtFee, titleFee, plateFee, salesTax);
     }
     if (company != -1)
