@@ -6,6 +6,7 @@
 #include "OvernightServices.h"
 #include "PurgeSteps.h"
 #include "TKelbDataUpdater.h"
+#include "bundle/TfrmBundleRpt.h"
 #include "data/TdmPELLOXData.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -283,18 +284,7 @@ void OvernightProcess::TableRepair()
 void OvernightProcess::BundleReports()
 {
     const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
-    if (!data->TableExists(QStringLiteral("MAREGT"))) {
-        Line(QStringLiteral("No Bundle Report."));
-        Line(QString());
-        return;
-    }
-    // A completed registration not yet on a bundle report has the zero date (or none).
-    db::Query pending(data, QStringLiteral("SELECT COUNT(*) AS N FROM MAREGT WHERE Status = 'Z' AND "
-                                           "(BundleDate IS NULL OR BundleDate = '1899-12-30')"));
-    pending.Open();
-    const bool any = pending.FieldAt(0)->AsInteger() > 0;
-    pending.Close();
-    if (!any) {
+    if (!data->TableExists(QStringLiteral("MAREGT")) || !BundleHasRegistrations(data, QDate(), false)) {
         Line(QStringLiteral("No Bundle Report."));
         Line(QString());
         return;

@@ -1,6 +1,18 @@
 #include "OvernightServices.h"
 
+#include "AccountingModule.h"
+#include "TdlgAIAcctgTrans.h"
+#include "TfrmPlateRpt.h"
+#include "bundle/TfrmBundleRpt.h"
+#include "db/Database.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "env/EAbort.h"
+#include "env/TKELBApplication.h"
 #include "env/TLog.h"
+#include "records/RegtTexts.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
 
 namespace {
 
@@ -10,28 +22,91 @@ void LogLine(TLog& log, const QString& line)
         log.WriteLine(line);
 }
 
-class StandInReports final : public IOvernightReports {
+// Prepares the report of the registrations no bundle holds yet and writes it under the
+// day's next free name in the KRF folder; the name. A file that cannot be written ends
+// the run before any row is given a bundle date.
+QString SaveDailyReport(TDailyReport& report)
+{
+    report.SetMode(false);
+    QString errorText;
+    const QString file = report.Save(KELBApplication->KrfFolder(), &errorText);
+    if (file.isEmpty())
+        throw EAbort(errorText);
+    return file;
+}
+
+class ProgramReports final : public IOvernightReports {
 public:
     void MakeBundleAndPlateReports(TLog& log) override
     {
-        LogLine(log, QStringLiteral("Bundle and plate reports are not available on this station: no report was "
-                                    "made and no bundle date was set."));
+        const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
+        TfrmBundleRpt bundle(data);
+        LogLine(log, QStringLiteral("Regt Report Name:  ") + SaveDailyReport(bundle));
+        const QDate reportDate = bundle.ReportDate();
+        {
+            TfrmPlateRpt plates(data);
+            LogLine(log, QStringLiteral("Plate Report Name:  ") + SaveDailyReport(plates));
+        }
+        // Only the rows the bundle report printed get its date: a registration completed
+        // since then waits for the next night's report.
+        data->BeginTransaction();
+        try {
+            for (const TfrmBundleRpt::Registration& row : bundle.Registrations())
+                StampBundleDate(data, row, reportDate, log);
+            data->Commit();
+        } catch (...) {
+            data->Rollback();
+            throw;
+        }
     }
-};
 
-class StandInAccounting final : public IOvernightAccounting {
-public:
-    void PurgePostStatus(TLog&) override {}
-    bool IsOvernightPosting() override { return true; }
-    void PostAccountingDate(const QString& mdyDate, TLog& log) override
+private:
+    static void StampBundleDate(const std::shared_ptr<db::Database>& data, const TfrmBundleRpt::Registration& row,
+                                const QDate& reportDate, TLog& log)
     {
-        LogLine(log, QStringLiteral("Accounting posting is not available on this station: nothing was posted for ")
-                         + mdyDate + QLatin1Char('.'));
+        db::Query find(data, QStringLiteral("SELECT BundleDate FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
+        find.SetParam(0, row.companyId);
+        find.SetParam(1, row.control);
+        find.Open();
+        if (find.IsEmpty()) {
+            LogLine(log, QStringLiteral("BR - Unable to find %1-%2 for update.").arg(row.companyId).arg(row.control));
+            return;
+        }
+        const bool unbundled = find.FieldByName(QStringLiteral("BundleDate"))->AsDate() == RegtZeroDate();
+        find.Close();
+        if (unbundled)
+            data->Execute(QStringLiteral("UPDATE MAREGT SET BundleDate = ? WHERE CompanyID = ? AND Control = ?"),
+                          {reportDate, row.companyId, row.control});
     }
 };
 
-StandInReports standInReports;
-StandInAccounting standInAccounting;
+// The work company's accounting, as the overnight run set it (its number given to the
+// accounting services and its tables opened).
+class ProgramAccounting final : public IOvernightAccounting {
+public:
+    void PurgePostStatus(TLog& log) override
+    {
+        QStringList lines;
+        accounting::WorkCompanyModule().PurgePostStatus(Global->GetAcctPurgeDays(), lines);
+        for (const QString& line : lines)
+            LogLine(log, line);
+    }
+    bool IsOvernightPosting() override { return accounting::WorkCompanyModule().IsOvernightPosting(); }
+    void PostAccountingDate(const QString& mdyDate, TLog&) override
+    {
+        // The transfer window runs its job without being shown; its failures go to the
+        // day's accounting log.
+        TdlgAIAcctgTrans transfer;
+        transfer.Mode = TdlgAIAcctgTrans::ModePost;
+        transfer.SendAll = false;
+        transfer.Silent = true;
+        transfer.AccountingDate = mdyDate;
+        transfer.Execute();
+    }
+};
+
+ProgramReports programReports;
+ProgramAccounting programAccounting;
 IOvernightReports* installedReports = nullptr;
 IOvernightAccounting* installedAccounting = nullptr;
 
@@ -39,7 +114,7 @@ IOvernightAccounting* installedAccounting = nullptr;
 
 IOvernightReports& OvernightReports()
 {
-    return installedReports ? *installedReports : standInReports;
+    return installedReports ? *installedReports : programReports;
 }
 
 void InstallOvernightReports(IOvernightReports* reports)
@@ -49,7 +124,7 @@ void InstallOvernightReports(IOvernightReports* reports)
 
 IOvernightAccounting& OvernightAccounting()
 {
-    return installedAccounting ? *installedAccounting : standInAccounting;
+    return installedAccounting ? *installedAccounting : programAccounting;
 }
 
 void InstallOvernightAccounting(IOvernightAccounting* accounting)

@@ -1,8 +1,8 @@
 #pragma once
-// The overnight steps whose work belongs to subsystems that are wired in separately: the
-// day's bundle and plate reports, and each company's accounting posting. Until the
-// program installs the real ones, stand-ins log that the step is not available here, so
-// that the run goes on and its log says what was not done.
+// The overnight steps whose work belongs to other subsystems: the day's bundle and plate
+// reports (the report forms of the printing), and each company's accounting posting (the
+// accounting module and its transfer window). The program's own are used unless another
+// is installed in their place.
 
 #include <QString>
 
@@ -14,6 +14,7 @@ public:
     // Makes the bundle report and the plate report of the completed registrations that
     // have no bundle date yet, logs their file names ("Regt Report Name:  ",
     // "Plate Report Name:  ") and stamps the report date as BundleDate on those rows.
+    // A report that cannot be written raises an abort and no row is stamped.
     virtual void MakeBundleAndPlateReports(TLog& log) = 0;
 };
 
@@ -30,6 +31,7 @@ public:
 };
 
 IOvernightReports& OvernightReports();
+// nullptr puts the program's own back.
 void InstallOvernightReports(IOvernightReports* reports);
 IOvernightAccounting& OvernightAccounting();
 void InstallOvernightAccounting(IOvernightAccounting* accounting);

@@ -25,6 +25,7 @@ TfrmPlateRpt::~TfrmPlateRpt() = default;
 
 void TfrmPlateRpt::BeforePrint()
 {
+    SettleReportDate();
     const QString where = ProcessingDate() ? QStringLiteral("R.ProcDate = ?")
                                            : QStringLiteral("R.BundleDate = ? AND R.ProcDate IS NOT NULL");
     TEncQuery rows(Data(), QStringLiteral("SELECT R.CompanyID, C.Name1, C.DMVCode, R.Control, R.PlateExpDate, R.PlateType, "

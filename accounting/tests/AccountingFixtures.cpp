@@ -4,9 +4,14 @@
 
 void InstallCompletedRegistrations()
 {
-    wirrel::Simulator().Accounting().SetPostingSource([](const QString& company, const QString& ymd) {
+    InstallCompletedRegistrations(QStringLiteral("KC001"), QStringLiteral("20261216"));
+}
+
+void InstallCompletedRegistrations(const QString& kelbCode, const QString& ymd)
+{
+    wirrel::Simulator().Accounting().SetPostingSource([kelbCode, ymd](const QString& company, const QString& day) {
         QList<wirrel::PostingEntry> entries;
-        if (company == QLatin1String("KC001") && ymd == QLatin1String("20261216"))
+        if (company == kelbCode && day == ymd)
             entries << wirrel::PostingEntry{QStringLiteral("00000041"), 6000, QStringLiteral("4010")}
                     << wirrel::PostingEntry{QStringLiteral("00000042"), 2550, QStringLiteral("4010")};
         return entries;

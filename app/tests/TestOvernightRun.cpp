@@ -1,47 +1,48 @@
 // A whole overnight run of the billing station, launched by the main window's launcher
 // on a data root with a day's work: every step in its order in the job log and each
-// step's mark on the data root, the backup that fails, and the companies' accounting.
+// step's mark on the data root (the day's bundle and plate report files, a company's
+// accounting date posted into its QJV dealer-management system), a registration on
+// hold, the backup that fails and the steps that end the run.
 
+#include "AccountingFixtures.h"
+#include "AccountingModule.h"
 #include "GuiTestBase.h"
-#include "OvernightServices.h"
 #include "ProgramWiring.h"
 #include "QStringPrinter.h"
+#include "QjvDmsSimulator.h"
 #include "TPelloxMain.h"
 #include "components/TLauncher.h"
 #include "data/TdmMASS.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "env/TKELBApplication.h"
-#include "env/TLog.h"
 #include "services/IAccountingServices.h"
 #include "services/Services.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "settings/TKELBIniFile.h"
+
+#include <poppler-qt6.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 namespace {
 
-// Company 2's interface is on; every call is noted.
-class CompanyAccounting final : public IAccountingServices, public IOvernightAccounting {
-public:
-    void CreateGenAITables() override {}
-    QString CompanyIdText() const override { return m_company; }
-    void SetCompanyIdText(const QString& companyId) override { m_company = companyId; }
-    void OpenTables() override { calls.append("open " + m_company); }
-    void CloseTables() override { calls.append("close " + m_company); }
-    bool IsInterfaceEnabled() override { return m_company == "2"; }
-    QString GetRejectedKeys() override { return {}; }
-    void PurgePostStatus(TLog&) override { calls.append("purge " + m_company); }
-    bool IsOvernightPosting() override { return true; }
-    void PostAccountingDate(const QString& mdyDate, TLog&) override { calls.append("post " + m_company + " " + mdyDate); }
-
-    QStringList calls;
-
-private:
-    QString m_company;
-};
+// The words of every page of a saved report file, joined by blanks.
+QString ReportText(const QString& file)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(file);
+    if (!document)
+        return {};
+    QStringList words;
+    for (int i = 0; i < document->numPages(); ++i)
+        if (const std::unique_ptr<Poppler::Page> page = document->page(i))
+            for (const std::unique_ptr<Poppler::TextBox>& box : page->textList())
+                words << box->text();
+    return words.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -63,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallOvernightAccounting(nullptr);
+        AccountingServices().SetCompanyIdText(QString());
         GuiTestBase::TearDown();
     }
 
@@ -90,10 +91,39 @@ protected:
         ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2023, 12, 1), QTime(9, 0)), QFileDevice::FileModificationTime));
         m_prompts->Clear();
     }
+    // A new issue with a plate, not yet on a bundle report.
     void AddRegistration(const QString& control, const QString& status, const QString& procDate)
     {
-        m_data->Execute("INSERT INTO MAREGT (CompanyId, Control, Status, ProcDate, BundleDate) VALUES (1, ?, ?, ?, ?)",
-                        {control, status, procDate, QStringLiteral("1899-12-30")});
+        m_data->Execute("INSERT INTO MAREGT (CompanyId, Control, Status, ProcDate, BundleDate, TransType, PlateNo, "
+                        "PlateType) VALUES (1, ?, ?, ?, ?, 'NA', ?, 'PAN')",
+                        {control, status, procDate, QStringLiteral("1899-12-30"), control.left(3) + "1AB"});
+    }
+    // Company 2 posts into a QJV system at night; the host knows its registrations of the
+    // process date. Company 1 has no accounting interface.
+    void EnableCompany2Accounting()
+    {
+        m_dmsPort = m_dms.Start();
+        ASSERT_NE(m_dmsPort, 0);
+        ConfigIniFile()->WriteValue("AcctIntrfcType2", "QJV", vkText, "Defaults");
+        AccountingServices().SetCompanyIdText("2");
+        accounting::TdmdAI& module = accounting::WorkCompanyModule();
+        module.OpenTables();
+        EnableQjvSettings(module, m_dmsPort);
+        m_company2 = module.Database();
+        AccountingServices().SetCompanyIdText(QString());
+        InstallCompletedRegistrations("KELB0002", "20240131");
+    }
+    // Company 2's posting status rows: day, status.
+    QStringList PostingStatus()
+    {
+        QStringList rows;
+        QSqlQuery& read = m_company2->Prepare(
+            "SELECT VoucherSeqDate, Status FROM \"AIPostStatus\" ORDER BY VoucherSeqDate");
+        m_company2->Run(read, {}, "AIPostStatus");
+        while (read.next())
+            rows << read.value(0).toString() + " " + read.value(1).toString();
+        read.finish();
+        return rows;
     }
     // The launcher reaches the end of the process date.
     void RunTheNight()
@@ -134,16 +164,26 @@ protected:
     }
 
     std::shared_ptr<db::Database> m_data;
+    std::shared_ptr<db::Database> m_company2;
+    QjvDmsSimulator m_dms;
+    quint16 m_dmsPort = 0;
     int m_terminations = 0;
 };
 
 TEST_F(OvernightRunTest, AWholeNightRunsEveryStepInOrderAndLeavesItsMarks)
 {
     Start();
-    AddRegistration("HOLD0001", "H", "2024-01-31");
+    EnableCompany2Accounting();
+    // A posting status row older than the accounting purge days (30).
+    m_company2->Execute("INSERT INTO \"AIPostStatus\" (VoucherSeqDate, Reference, SourceCo, VoucherDate, "
+                        "TransactionDate, DebitAmount, Status) VALUES ('20231201', 'JE0001', 'C1', '12/01/2023', "
+                        "'12/01/2023', '10.00', 'Posted to G/L')");
 
     RunTheNight();
 
+    const QDir krf(KELBApplication->KrfFolder());
+    const QString bundleFile = krf.filePath("B240131A.KRF");
+    const QString plateFile = krf.filePath("I240131A.KRF");
     ExpectInOrder(JobLog(), {"PELLOX Overnight Process Begin: ",
                              "Report File: " + KELBApplication->LogsFolder() + "ON240201.LOG",
                              "Purge Inquiry Begin: ", "Purge Inquiry End:   ",
@@ -151,22 +191,40 @@ TEST_F(OvernightRunTest, AWholeNightRunsEveryStepInOrderAndLeavesItsMarks)
                              "Backup File not copied to A:\\PELLOX: Disk does not exist", "Backup End:   ",
                              "Table Maintenance Begin: ", "Table Maintenance End:   ",
                              "Inventory Table Resynchronization Begin: ", "Inventory Table Resynchronization End:   ",
-                             "No Bundle Report: ", "Registration on Hold: HOLD0001",
+                             "Bundle Report Begin: ", "Regt Report Name:  " + bundleFile,
+                             "Plate Report Name:  " + plateFile, "Bundle Report End:   ",
                              "Purge Old Data Begin: ", "Purge Old Data End:   ",
+                             "Purging accounting transactions (> 30 days) from ",
+                             "Accounting Interface Begin: ", "Accounting Interface End:   ",
                              "PELLOX Overnight Process End:   ",
                              "Lien Holder and Insurance Update Begin: ",
                              "Installed new Lienholder table containing 4 rows.",
                              "Installed new Insurance table containing 4 rows.",
                              "Lien Holder and Insurance Update End:   "});
-    // Each step's mark: the archive of the process date, the old registration and the
-    // old log gone, the reference tables loaded, no bundle date set while one is held.
+    // The day's reports, dated with the process date, hold the registrations no bundle
+    // held; those now carry that date as their bundle date.
+    EXPECT_EQ(krf.entryList(QDir::Files), (QStringList{"B240131A.KRF", "I240131A.KRF"}));
+    const QString bundle = ReportText(bundleFile);
+    for (const char* expected : {"TRANSACTION REPORT FOR 01/31/2024", "NORTH SHORE MOTORS", "NEW00001", "OLD00001"})
+        EXPECT_TRUE(bundle.contains(expected)) << expected << "\n" << bundle.toStdString();
+    const QString plates = ReportText(plateFile);
+    for (const char* expected : {"PLATE REPORT", "TRANSACTION DATE : 01/31/24", "NEW00001 PAN NEW1AB"})
+        EXPECT_TRUE(plates.contains(expected)) << expected << "\n" << plates.toStdString();
+    EXPECT_EQ(QueryRowsOf("SELECT BundleDate FROM MAREGT WHERE Control = 'NEW00001'"), QStringList{"01/31/2024"});
+    // Company 2's entries of the process date are posted into its DMS and its old status
+    // row is gone; the accounting works on the selected company again.
+    EXPECT_EQ(m_dms.Received(), (QList<QByteArray>{"ValidUser", "StartWIP", "TransWIP"}));
+    EXPECT_EQ(PostingStatus(), QStringList{"20240131 Posted to G/L"});
+    EXPECT_EQ(JobLog().filter("Accounting Interface Begin: ").size(), 1) << "company 1 has no interface";
+    EXPECT_EQ(AccountingServices().CompanyIdText(), QString());
+    // Each other step's mark: the archive of the process date, the old registration and
+    // the old log gone, the reference tables loaded.
     EXPECT_TRUE(QFile::exists(KELBApplication->DataFolder() + "BACKUP/20240131.ZIP"));
-    EXPECT_EQ(Controls(), (QStringList{"HOLD0001", "NEW00001"}));
+    EXPECT_EQ(Controls(), QStringList{"NEW00001"});
     EXPECT_FALSE(QFile::exists(KELBApplication->LogsFolder() + "OLD.LOG"));
     EXPECT_EQ(QueryRowsOf("SELECT LienCode FROM MALIENHD WHERE LienCode LIKE 'L00001%' ORDER BY LienCode"),
               (QStringList{"L0000101", "L0000102", "L0000103", "L0000104"}));
     EXPECT_EQ(QueryRowsOf("SELECT InsName FROM MAINSURE WHERE InsNumber = '103'"), QStringList{"CAPE ANN INSURANCE"});
-    EXPECT_EQ(QueryRowsOf("SELECT BundleDate FROM MAREGT WHERE Control = 'NEW00001'"), QStringList{"12/30/1899"});
     // The run is over: the next process date is the day it ended, the launcher armed for
     // its end, the maintenance file gone, the window usable, nothing asked.
     EXPECT_EQ(Global->GetOverNightProcDate(), "20240201");
@@ -175,6 +233,20 @@ TEST_F(OvernightRunTest, AWholeNightRunsEveryStepInOrderAndLeavesItsMarks)
     EXPECT_TRUE(Window().isEnabled());
     EXPECT_EQ(m_terminations, 0);
     EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->LastText().toStdString();
+}
+
+TEST_F(OvernightRunTest, ARegistrationOnHoldLeavesTheBundleForANightWithoutOne)
+{
+    Start();
+    AddRegistration("HOLD0001", "H", "2024-01-31");
+
+    RunTheNight();
+
+    ExpectInOrder(JobLog(), {"Inventory Table Resynchronization End:   ", "No Bundle Report: ",
+                             "Registration on Hold: HOLD0001", "Purge Old Data Begin: "});
+    EXPECT_TRUE(QDir(KELBApplication->KrfFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QueryRowsOf("SELECT BundleDate FROM MAREGT WHERE Control = 'NEW00001'"), QStringList{"12/30/1899"});
+    EXPECT_EQ(m_terminations, 0);
 }
 
 TEST_F(OvernightRunTest, ABackupThatFailsLeavesTheRepairAndPurgesOutAndIsReported)
@@ -189,7 +261,7 @@ TEST_F(OvernightRunTest, ABackupThatFailsLeavesTheRepairAndPurgesOutAndIsReporte
     ExpectInOrder(log, {"Backup Begin: ", "Backup failed: ", "Backup End:   ",
                         "Table Maintenance not performed: the backup failed.",
                         "Inventory Table Resynchronization End:   ",
-                        "Bundle Report Begin: ", "Bundle and plate reports are not available on this station",
+                        "Bundle Report Begin: ", "Regt Report Name:  ", "Plate Report Name:  ",
                         "Bundle Report End:   ",
                         "Purge Old Data not performed: the backup failed.",
                         "PELLOX Overnight Process End:   ",
@@ -204,44 +276,52 @@ TEST_F(OvernightRunTest, ABackupThatFailsLeavesTheRepairAndPurgesOutAndIsReporte
     EXPECT_TRUE(Window().isEnabled());
 }
 
-TEST_F(OvernightRunTest, EachCompanyPostsWhenItsInterfaceIsOnAndTheSelectedCompanyComesBack)
+// A file stands where a step must make a folder or write into one.
+struct BlockedStep {
+    const char* blocked; // a folder of the DATA folder, or "KRF"
+    const char* task;
+    const char* notRun; // the next step's first log line
+};
+
+void PrintTo(const BlockedStep& step, std::ostream* out)
 {
-    CompanyAccounting accounting;
-    Start();
-    InstallAccountingServices(&accounting);
-    InstallOvernightAccounting(&accounting);
-    accounting.SetCompanyIdText("1");
-    accounting.calls.clear();
-
-    RunTheNight();
-
-    EXPECT_EQ(accounting.calls, (QStringList{"close 1", "open 1", "close 1", "open 2", "purge 2",
-                                             "post 2 01/31/2024", "close 2"}));
-    EXPECT_EQ(accounting.CompanyIdText(), "1");
-    ExpectInOrder(JobLog(), {"Purge Old Data End:   ", "Accounting Interface Begin: ", "Accounting Interface End:   ",
-                             "PELLOX Overnight Process End:   "});
-    InstallAccountingServices(nullptr);
+    *out << step.blocked;
 }
 
-TEST_F(OvernightRunTest, AFailedStepEndsTheRunKeepsTheProcessDateAndEndsTheProgram)
+class OvernightFailedStepTest : public OvernightRunTest, public testing::WithParamInterface<BlockedStep> {};
+
+TEST_P(OvernightFailedStepTest, AFailedStepEndsTheRunKeepsTheProcessDateAndEndsTheProgram)
 {
+    const BlockedStep& step = GetParam();
     Start();
-    // A file where the backup folder must be made.
-    WriteFile(KELBApplication->DataFolder() + "BACKUP", "not a folder");
+    const bool reports = QLatin1String(step.blocked) == QLatin1String("KRF");
+    const QString blocked = reports ? QDir(KELBApplication->KrfFolder()).absolutePath()
+                                    : KELBApplication->DataFolder() + step.blocked;
+    QDir(blocked).removeRecursively();
+    WriteFile(blocked, "not a folder");
 
     RunTheNight();
 
-    const QString folder = KELBApplication->DataFolder() + "BACKUP";
-    const QString text = "Error Creating Directory: " + folder + "\n(the folder could not be made)";
+    const QString text = reports ? "Unable to write the report file " + QDir::toNativeSeparators(blocked + "/B240131A.KRF")
+                                 : "Error Creating Directory: " + blocked + "\n(the folder could not be made)";
     ASSERT_EQ(m_prompts->Texts().size(), 1);
-    EXPECT_EQ(m_prompts->LastText(),
-              "Overnight processing failed in Database Backup:\r" + text + ".\rPlease contact technical support.");
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Overnight processing failed in ") + step.task + ":\r" + text
+                                         + ".\rPlease contact technical support.");
     const QStringList log = JobLog();
-    ExpectInOrder(log, {"Backup Begin: ", "Creating Directory: " + folder, "Error Creating Directory: "});
-    EXPECT_FALSE(log.join('\n').contains("Table Maintenance Begin: "));
-    // Later steps did not run, the process date stays, the program is told to end.
+    ExpectInOrder(log, {QStringLiteral("PELLOX Overnight Process Begin: "), text.section('\n', 0, 0)});
+    EXPECT_FALSE(log.join('\n').contains(step.notRun));
+    // Later steps did not run, no registration got a bundle date, the process date stays,
+    // the program is told to end.
     EXPECT_EQ(Controls(), (QStringList{"NEW00001", "OLD00001"}));
+    EXPECT_EQ(QueryRowsOf("SELECT DISTINCT BundleDate FROM MAREGT"), QStringList{"12/30/1899"});
     EXPECT_EQ(Global->GetOverNightProcDate(), "20240131");
     EXPECT_EQ(m_terminations, 1);
     EXPECT_FALSE(QFile::exists(KELBApplication->TempFolder() + "PELLOXMaint.ccf"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, OvernightFailedStepTest,
+                         testing::Values(BlockedStep{"BACKUP", "Database Backup", "Table Maintenance Begin: "},
+                                         BlockedStep{"KRF", "Creating Bundle Report", "Purge Old Data Begin: "}),
+                         [](const testing::TestParamInfo<BlockedStep>& info) {
+                             return std::string(info.param.blocked);
+                         });

@@ -3,6 +3,8 @@
 #include "ReportFiles.h"
 
 #include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
 
 TDailyReport::TDailyReport(std::shared_ptr<db::Database> data, QString prefix)
     : m_data(std::move(data)), m_prefix(std::move(prefix)), m_date(Clock::Today())
@@ -15,6 +17,14 @@ void TDailyReport::SetMode(bool processingDate, const QDate& workSetDate)
 {
     m_processingDate = processingDate;
     m_date = workSetDate;
+}
+
+void TDailyReport::SettleReportDate()
+{
+    if (m_processingDate)
+        return;
+    const QDate overnight = Global ? QDate::fromString(Global->GetOverNightProcDate(), QStringLiteral("yyyyMMdd")) : QDate();
+    m_date = overnight.isValid() ? overnight : Clock::Today();
 }
 
 QString TDailyReport::Save(const QString& krfFolder, QString* errorText)

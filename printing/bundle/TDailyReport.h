@@ -31,7 +31,9 @@ protected:
     TDailyReport(std::shared_ptr<db::Database> data, QString prefix);
     const std::shared_ptr<db::Database>& Data() const { return m_data; }
     bool ProcessingDate() const { return m_processingDate; }
-    void SetReportDate(const QDate& date) { m_date = date; }
+    // In bundle mode the report is dated with the overnight run's processing date (today
+    // when none is set); in processing-date mode with the work-set date it was given.
+    void SettleReportDate();
 
 private:
     std::shared_ptr<db::Database> m_data;

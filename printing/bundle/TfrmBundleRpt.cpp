@@ -12,8 +12,6 @@
 #include "db/Query.h"
 #include "records/RegtTexts.h"
 #include "session/Clock.h"
-#include "session/SessionState.h"
-#include "settings/TGlobal.h"
 
 #include <QHash>
 
@@ -136,11 +134,7 @@ const QStringList& TfrmBundleRpt::ClassCodes()
 
 void TfrmBundleRpt::BeforePrint()
 {
-    if (!ProcessingDate()) {
-        const QDate overnight =
-            Global ? QDate::fromString(Global->GetOverNightProcDate(), QStringLiteral("yyyyMMdd")) : QDate();
-        SetReportDate(overnight.isValid() ? overnight : Clock::Today());
-    }
+    SettleReportDate();
 
     TEncQuery rows(Data(),
                    QStringLiteral("SELECT R.CompanyID, C.DMVCode, C.Name1, R.ProcDate, R.ProcTime, R.EFTDate, R.TransType, "
@@ -187,6 +181,7 @@ void TfrmBundleRpt::BeforePrint()
         group.clear();
         sums.clear();
     };
+    m_registrations.clear();
     int company = -1;
     QString drawer;
     QString deposit;
@@ -237,6 +232,7 @@ void TfrmBundleRpt::BeforePrint()
                          cancel ? QString() : Money(calcRegFee + salesTax),
                          text("CustomerNbr")});
         Q_ASSERT(group.back().size() == detailCount);
+        m_registrations.push_back({rowCompany, rows.FieldByName(QStringLiteral("Control"))->AsString()});
         AddToClass(trType, sums[trType], regtFee, titleFee, plateFee, salesTax);
     }
     if (company != -1)

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
@@ -32,6 +33,14 @@ public:
     // The transaction classes in the order of the group footer, with their captions.
     static const QStringList& ClassCodes();
 
+    // The registrations the report printed when it was last prepared, in its order: the
+    // rows the overnight run gives the report date as their bundle date.
+    struct Registration {
+        int companyId = 0;
+        QString control;
+    };
+    const std::vector<Registration>& Registrations() const { return m_registrations; }
+
 protected:
     void BeforePrint() override;
 
@@ -39,6 +48,7 @@ private:
     void Layout(bool empty);
 
     std::unique_ptr<rpt::TRowsData> m_rows;
+    std::vector<Registration> m_registrations;
 };
 
 // Recreates the bundle and plate reports of a work-set date: both prepared from the

@@ -9,6 +9,7 @@
 #include "bundle/ReportFiles.h"
 #include "bundle/TfrmBundleReportList.h"
 #include "bundle/TfrmBundleRpt.h"
+#include "TfrmPlateRpt.h"
 #include "TfrmReportPreview.h"
 
 #include "components/TDateMaskEdit.h"
@@ -149,6 +150,13 @@ TEST_F(BundleReportTest, TheOvernightBundleTakesTheRowsNoBundleHoldsAndADayWitho
     EXPECT_TRUE(text.contains(QStringLiteral("TRANSACTION REPORT FOR 05/16/2024")));
     EXPECT_TRUE(text.contains(QStringLiteral("S1 DOE JANE")));
     EXPECT_FALSE(text.contains(QStringLiteral("N1 DOE JANE")));
+    ASSERT_EQ(bundle.Registrations().size(), 1u);
+    EXPECT_EQ(bundle.Registrations().front().companyId, 1);
+    EXPECT_EQ(bundle.Registrations().front().control, QStringLiteral("S1"));
+    // The plate report beside it takes the same date.
+    TfrmPlateRpt plates(Data());
+    plates.SetMode(false);
+    EXPECT_EQ(QFileInfo(plates.Save(m_krf)).fileName(), "I240516A.KRF");
 
     TfrmBundleRpt empty(Data());
     empty.SetMode(true, Day.addDays(-1));
