@@ -9,9 +9,9 @@ namespace accounting {
 
 namespace {
 
-// The shipped defaults of the QJV vendor-partner product server.
+// The QJV vendor-partner product server's usual name. Its password has no default: the
+// installation stores it (enciphered) in its settings.
 const QString kShippedServerName = QStringLiteral("QJVPS");
-const QString kShippedServerPassword = QStringLiteral("3F9A0C7B1E");
 
 QString Section()
 {
@@ -27,11 +27,9 @@ AiInstallation ReadAiInstallation()
         ConfigIniFile()->ReadValue(QStringLiteral("ProductServerName"), vkText, kShippedServerName, Section()).toString();
     const QString stored =
         ConfigIniFile()->ReadValue(QStringLiteral("ProductServerPassword"), vkText, QString(), Section()).toString();
-    if (stored.isEmpty())
-        installation.productServerPassword = kShippedServerPassword;
-    else if (InitEnc && InitEnc->Cipher().IsCipherText(stored))
+    if (InitEnc && InitEnc->Cipher().IsCipherText(stored))
         installation.productServerPassword = InitEnc->Cipher().Decrypt(stored).toString();
-    // A stored value that does not decipher is no password: the row gets none.
+    // No stored value, or one that does not decipher, is no password: the row gets none.
     return installation;
 }
 

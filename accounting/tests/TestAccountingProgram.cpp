@@ -19,12 +19,11 @@ using namespace accounting;
 
 TEST_F(AccountingProgramTest, TheProductServerComesFromTheInstallationsSettingsAndStaysEnciphered)
 {
-    // Until the installation stores its own, a new QJV row gets the shipped server.
+    // Until the installation stores its own, a new QJV row gets the usual server name and
+    // no password: the program carries none of its own.
     WorkCompanyModule().OpenTables();
     EXPECT_EQ(Module().SettingsValue(QStringLiteral("ProductServerName")), QStringLiteral("QJVPS"));
-    EXPECT_EQ(Module().SettingsValue(QStringLiteral("ProductServerPassword")), QStringLiteral("3F9A0C7B1E"));
-    const QByteArray tables = ReadFile(Module().CompanyPath() + QStringLiteral("tables.sqlite"));
-    EXPECT_FALSE(tables.contains("3F9A0C7B1E"));
+    EXPECT_EQ(Module().SettingsValue(QStringLiteral("ProductServerPassword")), QString());
 
     WriteAiInstallation({QStringLiteral("QJVP2"), QStringLiteral("00FF00FF00")});
     const QString stored = ConfigIniFile()
@@ -43,6 +42,8 @@ TEST_F(AccountingProgramTest, TheProductServerComesFromTheInstallationsSettingsA
     EXPECT_EQ(Module().SettingsValue(QStringLiteral("ProductServerName")), QStringLiteral("QJVP2"));
     EXPECT_EQ(Module().SettingsValue(QStringLiteral("ProductServerPassword")), QStringLiteral("00FF00FF00"));
     EXPECT_EQ(Module().SettingsValue(QStringLiteral("FileVersion")), QStringLiteral("NH01"));
+    const QByteArray tables = ReadFile(Module().CompanyPath() + QStringLiteral("tables.sqlite"));
+    EXPECT_FALSE(tables.contains("00FF00FF00")) << "the password is enciphered in the company's tables";
 
     // A stored value that does not decipher gives no password at all.
     ConfigIniFile()->WriteValue(QStringLiteral("ProductServerPassword"), QStringLiteral("plain"), vkText,

@@ -1,4 +1,5 @@
 #include "DemoSeed.h"
+#include "AccountingSettings.h"
 
 #include "Descramblers.h"
 
@@ -158,6 +159,16 @@ void EnsureDemoDealExports(const TKELBApplication& environment, QTextStream& rep
     report << "Demo deal export of the LZQ DMS written to " << folder << ".\n";
 }
 
+// The demo installation's QJV product server, stored (its password enciphered) as an
+// installer would store it; the program itself carries no password.
+void EnsureDemoProductServer(QTextStream& report)
+{
+    if (!accounting::ReadAiInstallation().productServerPassword.isEmpty())
+        return;
+    accounting::WriteAiInstallation({QStringLiteral("QJVPS"), QStringLiteral("3F9A0C7B1E")});
+    report << "Demo QJV product server stored in the settings.\n";
+}
+
 } // namespace
 
 bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextStream& errors)
@@ -227,6 +238,7 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
             EnsureDemoPlates(inventory, locationId, report);
             EnsureDemoDecals(inventory, report);
             EnsureDemoDealExports(environment, report);
+            EnsureDemoProductServer(report);
         }
     } catch (const std::exception& error) {
         errors << "Seeding the demo data root failed: " << error.what() << '\n';
