@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include "TCompletedDeals.h"
 #include "TrptCompletedDeals.h"
+#include "TestTables.h"
 #include "bundle/ReportFiles.h"
 
 #include "session/Clock.h"
@@ -84,6 +85,11 @@ TEST(CompletedDealRules, ACountRisesWhenItsColumnsRunningSumIsAboveZero)
 
 class CompletedDealReportTest : public RegtPrintTest {
 protected:
+    void SetUp() override
+    {
+        RegtPrintTest::SetUp();
+        CreateLayoutTables(*Data(), {"MAREGTLST"});
+    }
     void TearDown() override
     {
         Clock::SetFixed(QDateTime());
