@@ -9,7 +9,14 @@
 #include "TestTables.h"
 #include "bundle/ReportFiles.h"
 
+#include "ModalDriver.h"
+#include "TfrmReportPreview.h"
 #include "session/Clock.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTest>
+#include <QToolButton>
 
 #include <QFile>
 
@@ -157,6 +164,35 @@ TEST_F(CompletedDealReportTest, ARangeOfOneDayHasNoGrandTotal)
     const QString text = Report(day, day.addDays(1)).join(QLatin1Char('\n'));
     EXPECT_TRUE(text.contains(QStringLiteral("DAY TOTAL"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("GRAND TOTAL"))) << text.toStdString();
+}
+
+TEST_F(CompletedDealReportTest, SavingTheReportWhereNoFileCanBeWrittenSaysWhyAndLeavesNoFile)
+{
+    const QDate day(2024, 5, 14);
+    AddListed("N1", "NA", day, 1, 60, 75, 10, 1000);
+    // A folder below a plain file can never be written.
+    const QString blocker = TestFile(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString target = blocker + QStringLiteral("/KRF/C240514A.KRF");
+    ModalDriver preview(QStringLiteral("frmReportPreview"));
+    ModalDriver save(QStringLiteral("SaveReportDialog"));
+    save.Then([&target](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(target);
+        dialog.accept();
+    });
+    preview.Then([](QDialog& dialog) {
+        QTest::mouseClick(static_cast<TfrmReportPreview&>(dialog).btnSave, Qt::LeftButton);
+        dialog.close();
+    });
+    TrptCompletedDeals report(Data(), day, day.addDays(3));
+    PreviewReport(report, QStringLiteral("Completed Deal Report"), true);
+    EXPECT_EQ(save.Showings(), 1);
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Unable to write ") + target);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(QDir(blocker + QStringLiteral("/KRF")).entryList(QDir::Files), QStringList());
 }
 
 } // namespace
