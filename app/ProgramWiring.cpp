@@ -41,6 +41,7 @@
 
 #ifdef ZARN_HAVE_INQUIRY
 #include "InquiryWiring.h"
+#include "CompletedReportWiring.h"
 #endif
 #ifdef ZARN_HAVE_ACCOUNTING
 #include "AccountingWindowsWiring.h"
@@ -223,6 +224,7 @@ void WireSubsystems()
 #ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
     RegisterInquiryForms(RegisterForm);
+    RegisterCompletedReportForms(RegisterForm);
 #endif
 #ifdef ZARN_HAVE_ACCOUNTING
     RegisterAccountingForms(RegisterForm);

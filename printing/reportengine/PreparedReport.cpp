@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace rpt {
 
@@ -124,11 +125,13 @@ bool WritePdf(const IPageSource& pages, const QString& fileName, const QString& 
     };
     if (pages.PageCount() <= 0 || fileName.trimmed().isEmpty())
         return fail();
-    QPdfWriter writer(fileName);
-    if (!PaintPdf(pages, writer, title))
+    // Written beside the name and renamed over it once whole: a failed write leaves no
+    // half-written file, and an earlier file of the name stays as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !WritePdf(pages, file, title) || file.size() == 0 || !file.commit()) {
+        file.cancelWriting();
         return fail();
-    if (!QFileInfo(fileName).exists() || QFileInfo(fileName).size() == 0)
-        return fail();
+    }
     return true;
 }
 

@@ -110,13 +110,14 @@ TEST_F(WirrelTcpTest, AnExchangeRunsThroughTheSimulatorProgramUntilItStops)
     EXPECT_EQ(WirrelKelbHostOpen(0, userId, QStringLiteral("PELLOX")), 0);
     EXPECT_EQ(userId, QStringLiteral("Clerk2"));
 
-    // A completed-transaction list: the program's echo responder answers it
-    // (registrations, recoveries, orders and inquiries get responders of their own, see
-    // TestRegistrationResponder.cpp).
+    // A completed-transaction list: the program has completed nothing, so it answers "no
+    // records" (status 3) with an empty list.
     quint16 length = 0;
     QByteArray buffer = RequestBuffer("RLST", length);
     EXPECT_EQ(SendRcv(buffer, length), wirrel::kReply);
-    EXPECT_EQ(buffer.left(length), QByteArray("MA01$KELB0001$$DEMO$$RLST$0$$$00100$C1234567$$$$$$3%"));
+    const QByteArray reply = buffer.left(length);
+    EXPECT_TRUE(reply.startsWith("MA01$KELB0001$$DEMO$$RLST$3$")) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith("*%")) << reply.toStdString();
     EXPECT_FALSE(WirrelMessagePending());
     WirrelKelbHostClose();
     buffer = RequestBuffer("REGT", length);

@@ -315,12 +315,55 @@ int RecoverResponder::Respond(const QByteArray& requestText, QByteArray& reply, 
     return kReply;
 }
 
+int ListResponder::Respond(const QByteArray& requestText, QByteArray& reply, QString& hostText)
+{
+    hostText.clear();
+    const LayoutRecord request = LayoutRecord::FromText(requestText);
+    const auto value = [&request](const char* column) {
+        return request.Value(HostMapTransactionList, column).trimmed();
+    };
+    const QByteArray company = value("CompanyCode");
+    const QByteArray from = value("FromDate");
+    const QByteArray to = value("ToDate");
+    QList<QByteArray> controls;
+    if (const std::shared_ptr<RegistrationResponder> registrations = m_registrations.lock()) {
+        const auto& completed = registrations->CompletedReplies();
+        for (auto it = completed.cbegin(); it != completed.cend(); ++it) {
+            const LayoutRecord done = LayoutRecord::FromText(it.value());
+            const QByteArray procDate = done.Value(HostMapReplyHeader, "ProcDate").trimmed();
+            if (done.Value(HostMapReplyHeader, "CompCode").trimmed() == company && procDate >= from && procDate <= to)
+                controls.append(it.key());
+        }
+    }
+    std::sort(controls.begin(), controls.end());
+
+    const qsizetype start = std::clamp<qsizetype>(value("RegCertFee").toLongLong(), 0, controls.size());
+    const qsizetype end = std::min<qsizetype>(start + m_pageSize, controls.size());
+    QByteArray blob;
+    for (qsizetype i = start; i < end; ++i)
+        blob += controls.at(i).leftJustified(8, ' ', true);
+    blob += '*';
+
+    LayoutRecord answer;
+    for (const char* column : {"StateCode", "CompanyCode", "UserId", "TransType", "Version", "KelbLevel"})
+        answer.SetValue(HostMapTransactionList, column, value(column));
+    answer.SetValue(HostMapTransactionList, "ReqTransType", value("ReqTransType"));
+    answer.SetValue(HostMapTransactionList, "FromDate", from);
+    answer.SetValue(HostMapTransactionList, "ToDate", to);
+    answer.SetValue(HostMapTransactionList, "TransStat", controls.isEmpty() ? "3" : end < controls.size() ? "4" : "0");
+    answer.SetValue(HostMapTransactionList, "RegCertFee", end < controls.size() ? QByteArray::number(end) : QByteArray());
+    answer.SetValue(HostMapTransactionList, "ControlBlob", blob);
+    reply = answer.Text();
+    return kReply;
+}
+
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator)
 {
     auto responder = std::make_shared<RegistrationResponder>();
     for (const QByteArray code : {"REGT", "RENC", "DDOC"})
         simulator.SetResponder(code, responder);
     simulator.SetResponder("RCVR", std::make_shared<RecoverResponder>(responder));
+    simulator.SetResponder("RLST", std::make_shared<ListResponder>(responder));
     std::weak_ptr<RegistrationResponder> weak = responder;
     simulator.SetRemoteFileSource([weak](const QString&, const QString& fileName, QByteArray& content) {
         const std::shared_ptr<RegistrationResponder> host = weak.lock();

@@ -69,6 +69,7 @@ public:
     const QSet<QByteArray>& Completed() const { return m_completed; }
     // The reply with which the host completed a registration; empty when it did not.
     QByteArray CompletedReply(const QByteArray& control) const { return m_completedReplies.value(control); }
+    const QHash<QByteArray, QByteArray>& CompletedReplies() const { return m_completedReplies; }
     // The host's RMV document "<control>-<document code>.pdf" of a completed
     // registration: a one-page PDF naming the document and the control number. False
     // for any other name.
@@ -103,9 +104,32 @@ private:
     std::weak_ptr<RegistrationResponder> m_registrations;
 };
 
+// The host's answer to the completed-transaction list (RLST): the control numbers of the
+// registrations this host completed for the request's company code (CompanyCode) and
+// processed from FromDate to ToDate (yyyymmdd), in order of control number, a page at a
+// time: each reply carries at most PageSize() of them in ControlBlob (8 characters each,
+// ended by "*"); status "4" with the continuation key in RegCertFee (the position of the
+// next page) while more are left, "0" with the last page, "3" when there are none.
+class ListResponder : public HostResponder {
+public:
+    explicit ListResponder(std::weak_ptr<RegistrationResponder> registrations)
+        : m_registrations(std::move(registrations))
+    {
+    }
+    int Respond(const QByteArray& request, QByteArray& reply, QString& hostText) override;
+
+    static constexpr int DefaultPageSize = 255;
+    void SetPageSize(int size) { m_pageSize = size > 0 ? size : DefaultPageSize; }
+    int PageSize() const { return m_pageSize; }
+
+private:
+    std::weak_ptr<RegistrationResponder> m_registrations;
+    int m_pageSize = DefaultPageSize;
+};
+
 // Installs one registration responder for REGT, RENC and DDOC on a simulator, makes it
-// the source of the host's RMV documents and of the answers to recover requests (RCVR),
-// and returns it for scripting.
+// the source of the host's RMV documents, of the answers to recover requests (RCVR) and of
+// the completed-transaction list (RLST), and returns it for scripting.
 std::shared_ptr<RegistrationResponder> InstallRegistrationResponders(HostSimulator& simulator);
 
 } // namespace wirrel
