@@ -249,7 +249,7 @@ QWidget* TfrmSystemMaint::BuildFileImportPage()
     auto* form = new QFormLayout(page);
     cbExtension = Named(new QComboBox(page), "cbExtension");
     form->addRow(QStringLiteral("Extension:"), cbExtension);
-    const auto withBrowse = [page](QLineEdit* edit, QPushButton* button) {
+    const auto withBrowse = [](QLineEdit* edit, QPushButton* button) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         row->addWidget(button);
