@@ -36,3 +36,11 @@ int RunBenchmarksOn(int argc, char** argv, std::unique_ptr<Data>& data)
     data.reset();
     return 0;
 }
+
+// The main program of a benchmark that makes no data ahead of its runs.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    struct NoData {};
+    std::unique_ptr<NoData> none;
+    return RunBenchmarksOn(argc, argv, none);
+}

@@ -1,5 +1,7 @@
 #include "TRecoverList.h"
 
+#include "InquiryDataHelpers.h"
+#include "CommHeaderWrite.h"
 #include "IRegtTransmitServices.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -36,38 +38,13 @@
 
 namespace {
 
+using namespace inquiry::detail;
+
 const QString RecoverId = QStringLiteral("RCVR");
 const QString Ready = QStringLiteral("Ready");
 const QString TerminalCode = QStringLiteral("T03.");
 constexpr int ControlWidth = 8;
 constexpr int MessageColumns = 10;
-
-QString Text(const db::DataSet& table, const char* column)
-{
-    return table.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
-}
-
-void SetText(db::DataSet& table, const char* column, const QString& value)
-{
-    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
-}
-
-bool Editing(const db::DataSet& table)
-{
-    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
-}
-
-QString MachineCode()
-{
-    return KELBApplication ? KELBApplication->MachineCode() : QString();
-}
-
-TdmKELBTbls& CommTables()
-{
-    if (!dmKELBTbls)
-        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The communication tables are not set."));
-    return *dmKELBTbls;
-}
 
 bool LoopEnds(const QString& status, int returnCode)
 {
@@ -161,7 +138,7 @@ QList<QPair<QString, QString>> TRecoverList::Outcomes() const
     rows.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId);
     rows.Open();
     for (; !rows.Eof(); rows.Next())
-        outcomes.append({Text(rows, "Control"), Text(rows, "Msg1")});
+        outcomes.append({Trimmed(rows, "Control"), Trimmed(rows, "Msg1")});
     return outcomes;
 }
 
@@ -194,7 +171,7 @@ void TRecoverList::SettlePendingEdit()
     TModuleTable& list = *m_regt.RecoverTbl();
     if (!list.Active() || !Editing(list))
         return;
-    if (Text(list, "Control").isEmpty())
+    if (Trimmed(list, "Control").isEmpty())
         list.Cancel();
     else
         list.Post();
@@ -256,7 +233,7 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, TParse& parse)
                 m_buffer.fill('\0', HostRecordBufferSize);
                 if (dialog.Aborted())
                     break;
-                const QString control = Text(list, "Control");
+                const QString control = Trimmed(list, "Control");
                 WriteCommHeader(control);
                 quint16 length = 0;
                 if (!BuildHostRecord(comm.CommHdrInqTbl(), &list, m_buffer, parse, HostMapRecoverRequest, length)) {
@@ -281,29 +258,8 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, TParse& parse)
 
 void TRecoverList::WriteCommHeader(const QString& control)
 {
-    db::Table& header = *CommTables().CommHdrInqTbl();
-    try {
-        if (!header.Active())
-            header.Open();
-        if (!m_firstHeader && !header.IsEmpty())
-            header.Delete();
-        header.Append();
-        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
-        SetText(header, "MachineCode", MachineCode());
-        SetText(header, "StateCode", QStringLiteral("MA01"));
-        SetText(header, "CompCode", dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString());
-        SetText(header, "UserID", HostUserId);
-        SetText(header, "TranType", RecoverId);
-        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
-        SetText(header, "Reference", control);
-        header.FieldByName(QStringLiteral("CreateDate"))->SetAsDate(Clock::Today());
-        header.Post();
-    } catch (const EDatabaseError&) {
-        if (header.Active() && Editing(header))
-            header.Cancel();
-        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
-        throw;
-    }
+    WriteCommHeaderRow(*CommTables().CommHdrInqTbl(), m_firstHeader,
+                       {dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString(), RecoverId, control, std::nullopt});
     m_firstHeader = false;
 }
 
@@ -322,7 +278,7 @@ void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& con
             header.Edit();
             ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
             header.Post();
-            m_hostStatus = Text(header, "Status");
+            m_hostStatus = Trimmed(header, "Status");
             if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
                 return;
             db::Table& replies = *CommTables().CommTbl();
@@ -367,7 +323,7 @@ void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& con
 
 quint16 TRecoverList::LoadReply(db::Table& replies)
 {
-    m_replyControl = Text(replies, "Control");
+    m_replyControl = Trimmed(replies, "Control");
     Status(QStringLiteral("Processing control number ") + m_replyControl);
     const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
     const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(),
@@ -384,7 +340,7 @@ void TRecoverList::Classify(TParse& parse)
     TModuleTable& list = *m_regt.RecoverTbl();
     replies.First();
     while (!replies.Eof()) {
-        if (Text(replies, "InquiryID") != RecoverId) {
+        if (Trimmed(replies, "InquiryID") != RecoverId) {
             replies.Next();
             continue;
         }
@@ -404,8 +360,8 @@ void TRecoverList::Classify(TParse& parse)
         }
         list.Edit();
         ParseHostRecord(nullptr, &list, m_buffer, {}, parse, HostMapRecoverReply, length);
-        const QString message = Text(list, "Msg1");
-        const QString status = Text(header, "Status");
+        const QString message = Trimmed(list, "Msg1");
+        const QString status = Trimmed(header, "Status");
         bool keep = true;
         if (status.startsWith(QLatin1Char('1'))) {
             SetText(list, "Msg1", QStringLiteral("Failure - ") + message);
@@ -462,7 +418,7 @@ void TRecoverList::Rebuild(TParse& parse)
         target.Open();
     replies.First();
     while (!replies.Eof()) {
-        if (Text(replies, "InquiryID") != RecoverId) {
+        if (Trimmed(replies, "InquiryID") != RecoverId) {
             replies.Next();
             continue;
         }
@@ -497,7 +453,7 @@ void TRecoverList::Rebuild(TParse& parse)
             target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
             SetText(target, "Control", m_replyControl);
 
-            const QString status = Text(header, "Status");
+            const QString status = Trimmed(header, "Status");
             if (!existed)
                 target.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
             target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(false);
@@ -552,22 +508,22 @@ void TRecoverList::AppendToOutcome(int companyId, const QString& control, const 
     if (!list.Locate(QStringLiteral("CompanyId;Control"), {companyId, control}))
         return;
     list.Edit();
-    SetText(list, "Msg1", Text(list, "Msg1") + text);
+    SetText(list, "Msg1", Trimmed(list, "Msg1") + text);
     list.Post();
     m_regt.RecoverTbl()->Refresh();
 }
 
 void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
 {
-    if (Text(target, "TransType") != QLatin1String("NA") || !dmPELLOXInv)
+    if (Trimmed(target, "TransType") != QLatin1String("NA") || !dmPELLOXInv)
         return;
     TdmPELLOXInv& inventory = *dmPELLOXInv;
     TInvStock& stock = inventory.Stock();
     const int company = target.FieldByName(QStringLiteral("CompanyId"))->AsInteger();
-    const QString control = Text(target, "Control");
+    const QString control = Trimmed(target, "Control");
     const QString clerk = HostUserId;
     for (const char* column : {"StickerNo", "PlateNo"}) {
-        const QString serial = Text(target, column);
+        const QString serial = Trimmed(target, column);
         // Serials repeat between companies: only this company's stock is looked at.
         const std::optional<TInvItem> item = stock.ItemBySerialOfCompany(serial, company);
         if (!item) {
@@ -605,9 +561,9 @@ void TRecoverList::LookUpDecal(db::DataSet& target)
     decals.SetParam(QStringLiteral("IvSeries"),
                     QString::number(target.FieldByName(QStringLiteral("PlateExpDate"))->AsDate().year()));
     decals.SetParam(QStringLiteral("IvStat"), QStringLiteral("I"));
-    decals.SetParam(QStringLiteral("IvControlID"), Text(target, "Control"));
+    decals.SetParam(QStringLiteral("IvControlID"), Trimmed(target, "Control"));
     decals.Open();
     if (!decals.IsEmpty())
-        SetText(target, "StickerNo", Text(decals, "IvSerial"));
+        SetText(target, "StickerNo", Trimmed(decals, "IvSerial"));
     decals.Close();
 }

@@ -1,5 +1,6 @@
 #include "TdmKelbData.h"
 
+#include "InquiryDataHelpers.h"
 #include "InquiryRules.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXRpts.h"
@@ -47,46 +48,15 @@ QString NameInquiryKind;
 
 namespace {
 
+using namespace inquiry::detail;
+
 const QString InquiryTable = QStringLiteral("KelbInquiry");
 const QString NamePlaceholderControl = QStringLiteral("XXXXXXX!");
 const QString TerminalCode = QStringLiteral("T03.");
 
-QString Text(const db::DataSet& table, const char* column)
-{
-    return table.FieldByName(QString::fromLatin1(column))->AsString();
-}
-
-QString Trimmed(const db::DataSet& table, const char* column)
-{
-    return Text(table, column).trimmed();
-}
-
-void SetText(db::DataSet& table, const char* column, const QString& value)
-{
-    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
-}
-
 void SetBool(db::DataSet& table, const char* column, bool value)
 {
     table.FieldByName(QString::fromLatin1(column))->SetAsBoolean(value);
-}
-
-bool Editing(const db::DataSet& table)
-{
-    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
-}
-
-QString MachineCode()
-{
-    return KELBApplication ? KELBApplication->MachineCode() : QString();
-}
-
-
-TdmKELBTbls& CommTables()
-{
-    if (!dmKELBTbls)
-        throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The communication tables are not set."));
-    return *dmKELBTbls;
 }
 
 QString ActiveKelbCode()

@@ -1,5 +1,6 @@
 #include "TTransRegt.h"
 
+#include "CommHeaderWrite.h"
 #include "IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
@@ -41,7 +42,6 @@ TTransRegt* TransRegt = nullptr;
 namespace {
 
 const QString TerminalCode = QStringLiteral("T03.");
-const QString StateCode = QStringLiteral("MA01");
 const QString ProcLevel = QStringLiteral("3");
 constexpr int MessageColumns = 10;
 
@@ -266,30 +266,8 @@ void TTransRegt::Exchange(TfrmCommInfo& dialog)
 
 void TTransRegt::WriteCommHeader()
 {
-    db::Table& header = *CommTables().CommHdrTbl();
-    try {
-        if (!header.Active())
-            header.Open();
-        if (!m_firstHeader && !header.IsEmpty())
-            header.Delete();
-        header.Append();
-        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
-        SetText(header, "MachineCode", KELBApplication ? KELBApplication->MachineCode() : QString());
-        SetText(header, "StateCode", StateCode);
-        SetText(header, "CompCode", CompanyKelbCode());
-        SetText(header, "UserID", HostUserId);
-        SetText(header, "TranType", m_recordType);
-        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
-        SetText(header, "Reference", Text(m_regt, "Control"));
-        SetText(header, "ProcLevel", ProcLevel);
-        header.FieldByName(QStringLiteral("CreateDate"))->SetAsDate(Clock::Today());
-        header.Post();
-    } catch (const EDatabaseError&) {
-        if (header.Active() && Editing(header))
-            header.Cancel();
-        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
-        throw;
-    }
+    WriteCommHeaderRow(*CommTables().CommHdrTbl(), m_firstHeader,
+                       {CompanyKelbCode(), m_recordType, Text(m_regt, "Control"), ProcLevel});
     m_firstHeader = false;
 }
 

@@ -1,0 +1,50 @@
+#include "CommHeaderWrite.h"
+
+#include "db/DatabaseError.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "env/TKELBApplication.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+const QString StateCode = QStringLiteral("MA01");
+
+void SetText(db::DataSet& table, const char* column, const QString& value)
+{
+    table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
+}
+
+} // namespace
+
+void WriteCommHeaderRow(db::Table& header, bool firstHeader, const TCommHeaderFields& fields)
+{
+    try {
+        if (!header.Active())
+            header.Open();
+        if (!firstHeader && !header.IsEmpty())
+            header.Delete();
+        header.Append();
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        SetText(header, "MachineCode", KELBApplication ? KELBApplication->MachineCode() : QString());
+        SetText(header, "StateCode", StateCode);
+        SetText(header, "CompCode", fields.compCode);
+        SetText(header, "UserID", HostUserId);
+        SetText(header, "TranType", fields.tranType);
+        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
+        SetText(header, "Reference", fields.reference);
+        if (fields.procLevel)
+            SetText(header, "ProcLevel", *fields.procLevel);
+        header.FieldByName(QStringLiteral("CreateDate"))->SetAsDate(Clock::Today());
+        header.Post();
+    } catch (const EDatabaseError&) {
+        if (header.Active()
+            && (header.State() == db::DataSetState::Edit || header.State() == db::DataSetState::Insert))
+            header.Cancel();
+        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
+        throw;
+    }
+}
