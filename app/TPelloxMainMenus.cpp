@@ -425,6 +425,9 @@ QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
         form->setAttribute(Qt::WA_DeleteOnClose);
         child = m_mdiArea->addSubWindow(form);
         child->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that closes itself (its Exit button) takes its frame with it; queued,
+        // so that a frame already on its way out is not closed twice.
+        QObject::connect(form, &QObject::destroyed, child, &QMdiSubWindow::close, Qt::QueuedConnection);
         // A work window opens large enough for its buttons, its panes and a screenful of
         // rows, never larger than the work area and wholly inside it; the buttons a
         // narrow work area cannot show are reached through the tool bar's overflow.

@@ -496,7 +496,8 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
                            QStringLiteral("Demo plates 100AA - 100BX received."),
                            QStringLiteral("Demo decals 2024 received."), QStringLiteral("Demo decals 2025 received."),
                            QStringLiteral("Demo decals 2026 received."), QStringLiteral("Demo decals 2027 received."),
-                           QStringLiteral("Demo deal export of the LZQ DMS written to %1DMSEXPORT/.").arg(DataRoot())}));
+                           QStringLiteral("Demo deal export of the LZQ DMS written to %1DMSEXPORT/.").arg(DataRoot()),
+                           QStringLiteral("Demo QJV product server stored in the settings.")}));
     added.clear();
     seed(added);
     EXPECT_TRUE(added.isEmpty()) << added.toStdString();

@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -446,9 +447,10 @@ TEST_F(MenusTest, OwnerLienAndInsuranceOpenTheirMaintenanceWindows)
 
 TEST_F(MenusTest, ToolsSystemOpensSystemMaintenanceWhoseAccountingChoiceReachesTheButton)
 {
+    WireSubsystems();
+    // A company whose interface is on, whatever the program's own accounting module says.
     ScriptedAccounting accounting;
     InstallAccountingServices(&accounting);
-    WireSubsystems();
     StartLoggedOn();
     ASSERT_TRUE(Enabled("mnuSystem"));
     ASSERT_TRUE(Visible("actAccounting"));
@@ -485,6 +487,11 @@ TEST_F(MenusTest, TheInventoryButtonOpensTheInventoryListOnce)
     EXPECT_EQ(Window().FindChildForm(QStringLiteral("TfrmInvList"))->windowTitle(), "Inventory Selection");
     Window().Action(QStringLiteral("actInventory"))->trigger();
     EXPECT_EQ(inventoryWindows(), 1) << "one instance";
+
+    // Its Exit button closes the window and its frame: no empty frame is left behind.
+    QWidget* list = Window().FindChildForm(QStringLiteral("TfrmInvList"));
+    QTest::mouseClick(list->findChild<QToolButton*>(QStringLiteral("btnExit")), Qt::LeftButton);
+    QTRY_VERIFY(Window().MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)
