@@ -1,5 +1,7 @@
 #include "TSaneScanner.h"
 
+#include <QCoreApplication>
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -145,17 +147,23 @@ QImage FrameImage(const SANE_Parameters& p, const QByteArray& data)
 
 TSaneScanner::TSaneScanner() = default;
 
-TSaneScanner::~TSaneScanner()
-{
-    if (m_initialised)
-        sane_exit();
-}
+// SANE is shut down with the application object, while its backends' own static data is
+// still there; shutting it down from a static scanner's destructor at process exit
+// crashed the program.
+TSaneScanner::~TSaneScanner() = default;
 
 QStringList TSaneScanner::Sources()
 {
     if (!m_initialised) {
-        SANE_Int version = 0;
-        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+        // Once per process, whichever scanner object asks first.
+        static const bool saneUp = [] {
+            SANE_Int version = 0;
+            if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+                return false;
+            qAddPostRoutine([] { sane_exit(); });
+            return true;
+        }();
+        if (!saneUp)
             return {};
         m_initialised = true;
     }
