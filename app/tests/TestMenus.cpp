@@ -38,6 +38,8 @@
 #include <QFileInfo>
 #include <QStatusTipEvent>
 #include <QLineEdit>
+#include "TfrmSystemMaint.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -448,6 +450,9 @@ TEST_F(MenusTest, OwnerLienAndInsuranceOpenTheirMaintenanceWindows)
 TEST_F(MenusTest, ToolsSystemOpensSystemMaintenanceWhoseAccountingChoiceReachesTheButton)
 {
     WireSubsystems();
+    // The scanner page is the imaging tests' business: this test leaves the station's
+    // scanners alone.
+    TfrmSystemMaint::SetScanOptionsFactory({});
     // A company whose interface is on, whatever the program's own accounting module says.
     ScriptedAccounting accounting;
     InstallAccountingServices(&accounting);
