@@ -32,6 +32,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WorkWindows.h"
 #include "ui/ToolBarOverflow.h"
 #include "ui/WindowPlacement.h"
 
@@ -423,11 +424,8 @@ QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
         if (!form)
             return nullptr;
         form->setAttribute(Qt::WA_DeleteOnClose);
-        child = m_mdiArea->addSubWindow(form);
+        child = AddWorkWindow(m_mdiArea, form);
         child->setAttribute(Qt::WA_DeleteOnClose);
-        // A window that closes itself (its Exit button) takes its frame with it; queued,
-        // so that a frame already on its way out is not closed twice.
-        QObject::connect(form, &QObject::destroyed, child, &QMdiSubWindow::close, Qt::QueuedConnection);
         // A work window opens large enough for its buttons, its panes and a screenful of
         // rows, never larger than the work area and wholly inside it; the buttons a
         // narrow work area cannot show are reached through the tool bar's overflow.

@@ -15,6 +15,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WorkWindows.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -33,7 +34,7 @@ void InvShowChild(QWidget* owner, QWidget* child)
     for (QWidget* up = owner; up; up = up->parentWidget()) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(up)) {
             if (QMdiArea* area = frame->mdiArea()) {
-                area->addSubWindow(child)->show();
+                AddWorkWindow(area, child)->show();
                 child->show();
                 return;
             }
