@@ -55,7 +55,7 @@ set(ZARN_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz test fuzzes, in second
 set(ZARN_FUZZ_RSS_MB 2048 CACHE STRING "The memory a fuzz target may use, in MB")
 
 # zarn_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                      [MAX_LEN <bytes>] [COVER <libraries...>])
+#                      [MAX_LEN <bytes>] [COVER <libraries...>] [DEFINITIONS <defs...>])
 # A libFuzzer harness (LLVMFuzzerTestOneInput) with its seed corpus in corpus/<name>/
 # and the inputs that once failed in regressions/<name>/ (both beside the caller's
 # CMakeLists.txt). The harness includes FuzzSupport.h (core/tests/fuzz). Two programs
@@ -69,14 +69,15 @@ set(ZARN_FUZZ_RSS_MB 2048 CACHE STRING "The memory a fuzz target may use, in MB"
 #   with inputs of at most MAX_LEN bytes (default 65536) and ZARN_FUZZ_RSS_MB of memory;
 #   what it finds goes to fuzz-corpus/<name>/ and fuzz-artifacts/ in the build folder,
 #   never into the source tree. Extra LABELS select it for other runs.
-# COVER names the libraries of the parser: in a fuzz build they are compiled with
+# DEFINITIONS are compile definitions of both programs (where the harness finds the
+# shipped files it reads). COVER names the libraries of the parser: in a fuzz build they are compiled with
 # libFuzzer's coverage, so that the fuzzing follows the parser's branches and not only
 # the harness's.
 function(zarn_add_fuzz_target name)
   if(NOT ZARN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS;LABELS;COVER" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS;LABELS;COVER;DEFINITIONS" ${ARGN})
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 65536)
   endif()
@@ -94,6 +95,7 @@ function(zarn_add_fuzz_target name)
 
   add_executable(${name}_replay ${ARG_SOURCES} "${support}/FuzzReplayMain.cpp")
   target_include_directories(${name}_replay PRIVATE "${support}")
+  target_compile_definitions(${name}_replay PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} zarn_warnings)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${inputs} WORKING_DIRECTORY "${ZARN_BIN_DIR}")
   set_tests_properties(${name}_replay PROPERTIES
@@ -107,6 +109,7 @@ function(zarn_add_fuzz_target name)
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${support}")
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_warnings)

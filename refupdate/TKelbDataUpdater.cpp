@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +43,26 @@ int IntValue(const IniSections& ini, const QString& section, const QString& key)
     bool ok = false;
     const int n = ini.Value(section, key).trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+// The numbers n from 1 to count, in order, for which the section holds the key
+// <prefix><n> (FileType1, Field2, ...). The count comes from a downloaded file: walking
+// the keys that are there instead of every number up to it keeps a count of two billion
+// from holding the updater.
+QList<int> NumberedKeys(const IniSections& ini, const QString& section, const QString& prefix, int count)
+{
+    QList<int> numbers;
+    for (const QString& key : ini.Keys(section)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString digits = key.mid(prefix.size());
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok && n >= 1 && n <= count && digits == QString::number(n) && !numbers.contains(n))
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 // A name that stays inside its folder: no separators, no "..", no NUL.
@@ -80,7 +101,7 @@ QList<AdditionalTable> AdditionalTables(const IniSections& ini, const QString& t
 {
     QList<AdditionalTable> tables;
     const int count = IntValue(ini, type, QStringLiteral("AdditionalTableCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, type, QStringLiteral("AdditionalTable"), count)) {
         AdditionalTable table{QString(), base};
         table.Load.IgnoreBypassField = false;
         table.Load.DeleteExcludedRows = false;
@@ -323,9 +344,11 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         const QString fieldList = type + QStringLiteral("_Fields");
         ReplaceSection(out, local, remote, fieldList);
         const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
-        for (int i = 1; i <= count; ++i) {
+        for (const int i : NumberedKeys(remote, fieldList, QStringLiteral("Field"), count)) {
+            // Only the type's own field sections: a list naming another section (the
+            // type's own, the list of types) would replace the keys the installation keeps.
             const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
-            if (!section.isEmpty())
+            if (section.startsWith(type + QLatin1Char('_'), Qt::CaseInsensitive))
                 ReplaceSection(out, local, remote, section);
         }
         out.WriteString(type, QStringLiteral("SourceFileDateTime"), sourceDate);
@@ -349,7 +372,7 @@ QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)
     const IniSections ini(settingsFile);
     QStringList types;
     const int count = IntValue(ini, kFileTypes, QStringLiteral("FileTypeCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, kFileTypes, QStringLiteral("FileType"), count)) {
         const QString type = ini.Value(kFileTypes, QStringLiteral("FileType%1").arg(i)).trimmed();
         if (!type.isEmpty())
             types.append(type);
@@ -364,7 +387,7 @@ QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const 
     const QString prefix = fileType + QLatin1Char('_');
     QList<TKelbFieldInfo> fields;
     const int count = IntValue(ini, list, QStringLiteral("FieldCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, list, QStringLiteral("Field"), count)) {
         const QString section = ini.Value(list, QStringLiteral("Field%1").arg(i)).trimmed();
         if (!section.startsWith(prefix, Qt::CaseInsensitive))
             continue;
