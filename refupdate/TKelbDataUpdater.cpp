@@ -65,6 +65,26 @@ QList<int> NumberedKeys(const IniSections& ini, const QString& section, const QS
     return numbers;
 }
 
+// What the settings file can hold of the downloaded description as it stands. Its lines
+// may carry a carriage return inside or a key that opens like a section name; such a
+// pair is left out, so that the merge never stops halfway through the installation's
+// description.
+bool HoldsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool WritableSection(const QString& section)
+{
+    return !section.contains(QLatin1Char(']')) && !HoldsLineBreak(section);
+}
+
+bool Writable(const QString& section, const QString& key, const QString& value)
+{
+    return WritableSection(section) && !key.startsWith(QLatin1Char('[')) && !HoldsLineBreak(key)
+        && !HoldsLineBreak(value);
+}
+
 // A name that stays inside its folder: no separators, no "..", no NUL.
 bool IsPlainFileName(const QString& name)
 {
@@ -86,10 +106,13 @@ bool IsProtectedKey(const QString& key)
 
 void ReplaceSection(IniFile& out, const IniSections& local, const IniSections& remote, const QString& section)
 {
+    if (!WritableSection(section))
+        return;
     for (const QString& key : local.Keys(section))
         out.DeleteKey(section, key);
     for (const auto& [key, value] : remote.Values(section))
-        out.WriteString(section, key, value);
+        if (Writable(section, key, value))
+            out.WriteString(section, key, value);
 }
 
 struct AdditionalTable {
@@ -339,7 +362,7 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
         const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
         for (const auto& [key, value] : remote.Values(type))
-            if (!IsProtectedKey(key))
+            if (!IsProtectedKey(key) && Writable(type, key, value))
                 out.WriteString(type, key, value);
         const QString fieldList = type + QStringLiteral("_Fields");
         ReplaceSection(out, local, remote, fieldList);
@@ -353,7 +376,8 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         }
         out.WriteString(type, QStringLiteral("SourceFileDateTime"), sourceDate);
         out.WriteString(type, QStringLiteral("LastUpdate"), lastUpdate);
-        out.WriteString(type, QStringLiteral("Version"), remoteVersion);
+        if (Writable(type, QStringLiteral("Version"), remoteVersion))
+            out.WriteString(type, QStringLiteral("Version"), remoteVersion);
     }
     // Of the addresses only the remote dates and names of the description are taken;
     // the list of file types stays the installation's.
@@ -362,7 +386,7 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
         const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
             && IsPlainFileName(value.trimmed());
-        if (date || name)
+        if ((date || name) && Writable(kUrl, key, value))
             out.WriteString(kUrl, key, value);
     }
 }
