@@ -45,3 +45,83 @@ function(zarn_check_own_targets)
     endif()
   endforeach()
 endfunction()
+
+# Fuzzing of the parsers that read outside input.
+#   ctest -L replay             every seed and regression input once (the normal run)
+#   ctest -L fuzz               fuzzing, ZARN_FUZZ_SECONDS per target (fuzz build only)
+# CI fuzzes one target a run, in turn (scripts/test.sh).
+set(ZARN_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz test fuzzes, in seconds")
+# What one fuzzing process may take: a bigger input or more memory is a finding.
+set(ZARN_FUZZ_RSS_MB 2048 CACHE STRING "The memory a fuzz target may use, in MB")
+
+# zarn_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
+#                      [MAX_LEN <bytes>] [COVER <libraries...>] [DEFINITIONS <defs...>])
+# A libFuzzer harness (LLVMFuzzerTestOneInput) with its seed corpus in corpus/<name>/
+# and the inputs that once failed in regressions/<name>/ (both beside the caller's
+# CMakeLists.txt). The harness includes FuzzSupport.h (core/tests/fuzz). Two programs
+# come of it:
+# - <name>_replay: the harness under a plain main that runs every seed and every
+#   regression input once. Its test is part of the normal run in every build (label
+#   "replay": a label with "fuzz" in it would leave it out), so a mended fault stays
+#   mended.
+# - <name> (ZARN_FUZZ only): the harness under libFuzzer. Its test, labelled "fuzz" (left
+#   out of the normal run), fuzzes for ZARN_FUZZ_SECONDS starting from the seed corpus,
+#   with inputs of at most MAX_LEN bytes (default 65536) and ZARN_FUZZ_RSS_MB of memory;
+#   what it finds goes to fuzz-corpus/<name>/ and fuzz-artifacts/ in the build folder,
+#   never into the source tree. Extra LABELS select it for other runs.
+# DEFINITIONS are compile definitions of both programs (where the harness finds the
+# shipped files it reads). COVER names the libraries of the parser: in a fuzz build they are compiled with
+# libFuzzer's coverage, so that the fuzzing follows the parser's branches and not only
+# the harness's.
+function(zarn_add_fuzz_target name)
+  if(NOT ZARN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS;LABELS;COVER;DEFINITIONS" ${ARGN})
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 65536)
+  endif()
+  set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+  set(regressions "${CMAKE_CURRENT_SOURCE_DIR}/regressions/${name}")
+  if(NOT IS_DIRECTORY "${corpus}")
+    message(FATAL_ERROR "The fuzz target ${name} has no seed corpus (${corpus})")
+  endif()
+  set(inputs "${corpus}")
+  # A target whose fuzzing has found nothing yet has no regression inputs.
+  if(IS_DIRECTORY "${regressions}")
+    list(APPEND inputs "${regressions}")
+  endif()
+  set(support "${PROJECT_SOURCE_DIR}/core/tests/fuzz")
+
+  add_executable(${name}_replay ${ARG_SOURCES} "${support}/FuzzReplayMain.cpp")
+  target_include_directories(${name}_replay PRIVATE "${support}")
+  target_compile_definitions(${name}_replay PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} zarn_warnings)
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${inputs} WORKING_DIRECTORY "${ZARN_BIN_DIR}")
+  set_tests_properties(${name}_replay PROPERTIES
+    LABELS "replay" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+  if(NOT ZARN_FUZZ)
+    return()
+  endif()
+  foreach(library ${ARG_COVER})
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${support}")
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarn_warnings)
+  set(work "${CMAKE_BINARY_DIR}/fuzz-corpus/${name}")
+  set(artifacts "${CMAKE_BINARY_DIR}/fuzz-artifacts")
+  file(MAKE_DIRECTORY "${work}" "${artifacts}")
+  # libFuzzer adds new inputs to the first folder only.
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${ZARN_FUZZ_SECONDS} -timeout=20 -print_final_stats=1
+            -max_len=${ARG_MAX_LEN} -rss_limit_mb=${ZARN_FUZZ_RSS_MB}
+            "-artifact_prefix=${artifacts}/${name}-" "${work}" ${inputs}
+    WORKING_DIRECTORY "${ZARN_BIN_DIR}")
+  set_tests_properties(${name} PROPERTIES
+    LABELS "fuzz;${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

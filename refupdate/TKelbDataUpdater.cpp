@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -44,6 +45,46 @@ int IntValue(const IniSections& ini, const QString& section, const QString& key)
     return ok ? n : 0;
 }
 
+// The numbers n from 1 to count, in order, for which the section holds the key
+// <prefix><n> (FileType1, Field2, ...). The count comes from a downloaded file: walking
+// the keys that are there instead of every number up to it keeps a count of two billion
+// from holding the updater.
+QList<int> NumberedKeys(const IniSections& ini, const QString& section, const QString& prefix, int count)
+{
+    QList<int> numbers;
+    for (const QString& key : ini.Keys(section)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString digits = key.mid(prefix.size());
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok && n >= 1 && n <= count && digits == QString::number(n) && !numbers.contains(n))
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// What the settings file can hold of the downloaded description as it stands. Its lines
+// may carry a carriage return inside or a key that opens like a section name; such a
+// pair is left out, so that the merge never stops halfway through the installation's
+// description.
+bool HoldsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool WritableSection(const QString& section)
+{
+    return !section.contains(QLatin1Char(']')) && !HoldsLineBreak(section);
+}
+
+bool Writable(const QString& section, const QString& key, const QString& value)
+{
+    return WritableSection(section) && !key.startsWith(QLatin1Char('[')) && !HoldsLineBreak(key)
+        && !HoldsLineBreak(value);
+}
+
 // A name that stays inside its folder: no separators, no "..", no NUL.
 bool IsPlainFileName(const QString& name)
 {
@@ -65,10 +106,13 @@ bool IsProtectedKey(const QString& key)
 
 void ReplaceSection(IniFile& out, const IniSections& local, const IniSections& remote, const QString& section)
 {
+    if (!WritableSection(section))
+        return;
     for (const QString& key : local.Keys(section))
         out.DeleteKey(section, key);
     for (const auto& [key, value] : remote.Values(section))
-        out.WriteString(section, key, value);
+        if (Writable(section, key, value))
+            out.WriteString(section, key, value);
 }
 
 struct AdditionalTable {
@@ -80,7 +124,7 @@ QList<AdditionalTable> AdditionalTables(const IniSections& ini, const QString& t
 {
     QList<AdditionalTable> tables;
     const int count = IntValue(ini, type, QStringLiteral("AdditionalTableCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, type, QStringLiteral("AdditionalTable"), count)) {
         AdditionalTable table{QString(), base};
         table.Load.IgnoreBypassField = false;
         table.Load.DeleteExcludedRows = false;
@@ -318,19 +362,22 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
         const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
         for (const auto& [key, value] : remote.Values(type))
-            if (!IsProtectedKey(key))
+            if (!IsProtectedKey(key) && Writable(type, key, value))
                 out.WriteString(type, key, value);
         const QString fieldList = type + QStringLiteral("_Fields");
         ReplaceSection(out, local, remote, fieldList);
         const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
-        for (int i = 1; i <= count; ++i) {
+        for (const int i : NumberedKeys(remote, fieldList, QStringLiteral("Field"), count)) {
+            // Only the type's own field sections: a list naming another section (the
+            // type's own, the list of types) would replace the keys the installation keeps.
             const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
-            if (!section.isEmpty())
+            if (section.startsWith(type + QLatin1Char('_'), Qt::CaseInsensitive))
                 ReplaceSection(out, local, remote, section);
         }
         out.WriteString(type, QStringLiteral("SourceFileDateTime"), sourceDate);
         out.WriteString(type, QStringLiteral("LastUpdate"), lastUpdate);
-        out.WriteString(type, QStringLiteral("Version"), remoteVersion);
+        if (Writable(type, QStringLiteral("Version"), remoteVersion))
+            out.WriteString(type, QStringLiteral("Version"), remoteVersion);
     }
     // Of the addresses only the remote dates and names of the description are taken;
     // the list of file types stays the installation's.
@@ -339,7 +386,7 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
         const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
         const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
             && IsPlainFileName(value.trimmed());
-        if (date || name)
+        if ((date || name) && Writable(kUrl, key, value))
             out.WriteString(kUrl, key, value);
     }
 }
@@ -349,7 +396,7 @@ QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)
     const IniSections ini(settingsFile);
     QStringList types;
     const int count = IntValue(ini, kFileTypes, QStringLiteral("FileTypeCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, kFileTypes, QStringLiteral("FileType"), count)) {
         const QString type = ini.Value(kFileTypes, QStringLiteral("FileType%1").arg(i)).trimmed();
         if (!type.isEmpty())
             types.append(type);
@@ -364,7 +411,7 @@ QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const 
     const QString prefix = fileType + QLatin1Char('_');
     QList<TKelbFieldInfo> fields;
     const int count = IntValue(ini, list, QStringLiteral("FieldCount"));
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : NumberedKeys(ini, list, QStringLiteral("Field"), count)) {
         const QString section = ini.Value(list, QStringLiteral("Field%1").arg(i)).trimmed();
         if (!section.startsWith(prefix, Qt::CaseInsensitive))
             continue;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds the tree in build-test/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test with CTest. With
-# Clang (which install-deps.sh installs) the build also holds the fuzz targets, and the
-# host-record parser is fuzzed for 30 seconds after the tests.
+# Clang (which install-deps.sh installs) the build also holds the fuzz targets, and one of
+# them is fuzzed for 30 seconds after the tests: the day of the year picks it, so the
+# targets take turns over successive days (ZARN_FUZZ_TARGET=<name> picks one by name).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build-test"
@@ -23,5 +24,12 @@ export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz
 if [ "$FUZZ" -eq 1 ]; then
-  ctest --output-on-failure --label-regex '^fuzz-ci$'
+  mapfile -t TARGETS < <(ctest -N --label-regex '^fuzz$' | sed -n 's/^ *Test *#[0-9]*: *//p' | sort)
+  if [ "${#TARGETS[@]}" -eq 0 ]; then
+    echo "no fuzz targets found" >&2
+    exit 1
+  fi
+  TARGET="${ZARN_FUZZ_TARGET:-${TARGETS[$(( 10#$(date -u +%j) % ${#TARGETS[@]} ))]}}"
+  echo "fuzzing $TARGET (one of ${#TARGETS[@]} fuzz targets, in turn by the day of the year)"
+  ctest --output-on-failure --label-regex '^fuzz$' --tests-regex "^${TARGET}\$"
 fi

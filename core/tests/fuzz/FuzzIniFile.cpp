@@ -14,7 +14,6 @@
 #include "settings/SettingsErrors.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -73,20 +72,6 @@ bool KeepsLines(const QList<QByteArray>& before, const QList<QByteArray>& after)
     }
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every write reaches the disk before it returns, which is slow on a disk and costs
-// nothing in memory: the file lies in a memory file system when there is one.
-QString ScratchFolderTemplate()
-{
-    const QDir memory(QStringLiteral("/dev/shm"));
-    return (memory.exists() ? memory : QDir::temp()).filePath(QStringLiteral("fuzz_ini_file-XXXXXX"));
-}
-
 template <typename Read>
 void ReadTyped(Read read)
 {
@@ -102,7 +87,7 @@ void ReadTyped(Read read)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     FuzzApplication();
-    static QTemporaryDir folder(ScratchFolderTemplate());
+    static QTemporaryDir folder(FuzzScratchTemplate(QStringLiteral("fuzz_ini_file")));
 
     const QByteArray input(reinterpret_cast<const char*>(bytes), qsizetype(size));
     const qsizetype first = input.indexOf('\n');
@@ -114,10 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QByteArray content = input.mid(second + 1);
 
     const QString path = QDir(folder.path()).filePath(QStringLiteral("FUZZ.INI"));
-    {
-        QFile file(path);
-        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
-    }
+    Check(WriteFuzzFile(path, content));
     IniFile ini(path);
 
     ini.SectionExists(section);
@@ -136,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QString value = QStringLiteral("FUZZ VALUE");
     ini.WriteString(writeSection, writeKey, value);
     Check(ini.Lookup(writeSection, writeKey) == value);
-    const QByteArray written = ReadAll(path);
+    const QByteArray written = ReadFuzzFile(path);
     Check(written.startsWith(ByteOrderMark) == content.startsWith(ByteOrderMark));
     Check(KeepsLines(LinesOf(content), LinesOf(written)));
 

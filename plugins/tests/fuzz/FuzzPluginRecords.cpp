@@ -1,0 +1,106 @@
+// Fuzz target: any bytes as a DMS export file in the import folder, imported by the
+// plug-ins' engine with the shipped definition file and the descrambler of one DMS (the
+// first byte picks the DMS, modulo 6). The file is cut into records and fields, converted,
+// mapped and staged as a plug-in's ImportFiles does. Whatever the bytes:
+// - no exception leaves the import;
+// - the file is either imported and gone, or kept in the import folder as it came.
+// Boxes go to the headless prompt service.
+
+#include "FuzzSupport.h"
+
+#include "Descramblers.h"
+#include "ImportFilesRunner.h"
+#include "PluginProfile.h"
+#include "crypto/TInitEnc.h"
+#include "db/Database.h"
+#include "env/TKELBApplication.h"
+#include "schema/RegistrationTables.h"
+#include "session/AppContext.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using namespace kelbplugin;
+
+namespace {
+
+struct Dms {
+    const char* folder;
+    const char* definition;
+    TPluginProfile profile;
+};
+
+TPluginProfile FixedKeyProfile()
+{
+    TPluginProfile profile = GenericMappingProfile(QStringLiteral("QJV"), QStringLiteral("QJV"));
+    profile.descramble = XorFixedKey;
+    return profile;
+}
+
+const std::vector<Dms>& DmsList()
+{
+    static const std::vector<Dms> list{
+        {"MA_LZQ", "MA_LZQ.CSV", LzqMappingProfile(QStringLiteral("LZQ"), QStringLiteral("LZQ"))},
+        {"MA_OJX", "MA_OJX.CSV", LzqMappingProfile(QStringLiteral("OJX"), QStringLiteral("OJX"))},
+        {"MA_GNX", "MA_Gnx.CSV", GenericMappingProfile(QStringLiteral("Gnx"), QStringLiteral("GNX"))},
+        {"MA_HXQ", "MA_HXQ.CSV", GenericMappingProfile(QStringLiteral("HXQ"), QStringLiteral("HXQ"))},
+        {"MA_JQW", "MA_JQW.CSV", GenericMappingProfile(QStringLiteral("JQW"), QStringLiteral("JQW"))},
+        {"MA_QJV", "MA_QJV.CSV", FixedKeyProfile()},
+    };
+    return list;
+}
+
+struct Harness {
+    QTemporaryDir folder{FuzzScratchTemplate(QStringLiteral("fuzz_plugin_records"))};
+    std::unique_ptr<AppContext> context;
+    TKELBApplication* app = nullptr;
+
+    Harness()
+    {
+        Check(folder.isValid());
+        qputenv("KELB_COMMON_APPDATA", folder.filePath(QStringLiteral("common")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("KELB_STATION_SERIAL", "1234ABCD");
+        const QString program = folder.filePath(QStringLiteral("program")) + QLatin1Char('/');
+        for (const Dms& dms : DmsList()) {
+            const QString shipped = QStringLiteral(ZARN_PLUGIN_SOURCE_DIR "/%1/%2").arg(dms.folder, dms.definition);
+            Check(QDir().mkpath(program + QStringLiteral("IMPORT"))
+                  && WriteFuzzFile(program + QStringLiteral("IMPORT/") + dms.definition, ReadFuzzFile(shipped)));
+        }
+        Check(QDir().mkpath(ImportFolder()));
+        context = std::make_unique<AppContext>();
+        app = &context->CreateEnvironment(program);
+        CreateInitEnc(folder.filePath(QStringLiteral("KEY/field.key")));
+        SchemaCreateImpExpTable(app->DataFolder());
+        ConfigIniFile()->WriteValue(QStringLiteral("ImportDir"), ImportFolder(), vkText);
+        ConfigIniFile()->WriteValue(QStringLiteral("ImportVersion"), 2, vkInteger);
+    }
+
+    QString ImportFolder() const { return folder.filePath(QStringLiteral("dms-export")) + QLatin1Char('/'); }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    FuzzApplication();
+    static Harness harness;
+    if (size == 0)
+        return 0;
+    const Dms& dms = DmsList()[bytes[0] % DmsList().size()];
+    const QByteArray data = FuzzBytes(bytes + 1, size - 1);
+    const QString path = harness.ImportFolder() + QStringLiteral("FUZZ.") + dms.profile.fileCode;
+    Check(WriteFuzzFile(path, data));
+
+    RunImportFiles(dms.profile, nullptr, harness.app->TblsFolder().toLocal8Bit().constData(),
+                   harness.app->DataFolder().toLocal8Bit().constData(), "D1001");
+
+    Check(!QFile::exists(path) || ReadFuzzFile(path) == data);
+    QFile::remove(path);
+    db::Database::ForFolder(harness.app->DataFolder())->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
+    return 0;
+}
