@@ -1,10 +1,13 @@
 // Two stations reserving plates from the same range never get the same plate: first two
 // modules of one process that both propose the same plate, then two station processes
-// (station serials of their own) reserving from one range at the same time.
+// (station serials of their own) reserving from one range at the same time. Two station
+// processes receiving the same ranges put each serial in stock once.
 
 #include "InventoryTest.h"
 
 #include "InvPlateAssignment.h"
+#include "InvSerialMasks.h"
+#include "TInvRangeWork.h"
 
 #include "db/Query.h"
 #include "env/TKELBApplication.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -166,4 +170,107 @@ TEST_F(InventoryTest, TwoStationProcessesReservingFromOneRangeNeverShareAPlate)
     // No count was lost between the stations.
     EXPECT_EQ(MasterCounts(1), "100 20 0 0 0 0 80 0");
     EXPECT_EQ(LocationCounts(1), "100 20 0 0 0 0 80 0");
+}
+
+namespace {
+
+const char* const RangeWorkerTest = "InvStationWorker.DISABLED_ReceiveRanges";
+// The ranges both stations receive: INV_RANGE_COUNT runs of five plates from 100AA on.
+constexpr int RangeSize = 5;
+
+} // namespace
+
+// One station: receives the same ranges as the other, each as the Inventory Input window
+// does (the window's check, then the save), and writes "first added" or "first refused"
+// lines to INV_WORKER_OUT. Run only as a child of the test below.
+TEST(InvStationWorker, DISABLED_ReceiveRanges)
+{
+    const int ranges = qEnvironmentVariableIntValue("INV_RANGE_COUNT");
+    const QString out = qEnvironmentVariable("INV_WORKER_OUT");
+    const QString maskInfo = qEnvironmentVariable("INV_WORKER_MASK");
+    if (ranges == 0 || out.isEmpty())
+        GTEST_SKIP() << "run by TwoStationProcessesReceivingTheSameRangesPutEachSerialInStockOnce";
+
+    ScriptedPromptService prompts;
+    TKELBApplication app(qEnvironmentVariable("INV_WORKER_PROGRAM"));
+    app.SetDataRoot();
+    KELBApplication = &app;
+    TGlobal global;
+    Global = &global;
+    HostUserId = QStringLiteral("CLERK") + qEnvironmentVariable("KELB_STATION_SERIAL").left(2);
+    ActiveCompanyId = 1;
+    {
+        TdmPELLOXInv inv(nullptr);
+        TInvRangeWork work(inv);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QString first = QStringLiteral("100AA");
+        for (int i = 0; i < ranges; ++i) {
+            const QString last = InvIncrementSerial(first, RangeSize - 1, maskInfo);
+            const bool added = !work.CheckNewRun(first, RangeSize, maskInfo)
+                               && inv.AddNewRange(RangeSize, QString(), first, last, maskInfo, 0, nullptr, 1);
+            file.write((first + (added ? " added\n" : " refused\n")).toUtf8());
+            first = InvIncrementSerial(last, 1, maskInfo);
+        }
+        // A refusal at the save is told as the window's check tells it.
+        for (const QString& text : prompts.Texts())
+            EXPECT_EQ(text, QStringLiteral("Some items in range already exist."));
+    }
+    Global = nullptr;
+    KELBApplication = nullptr;
+}
+
+TEST_F(InventoryTest, TwoStationProcessesReceivingTheSameRangesPutEachSerialInStockOnce)
+{
+    const int ranges = 40;
+    InvOpenMasks("PAN");
+    QString maskInfo;
+    ASSERT_TRUE(InvMatchSerialMask("100AA", 0, maskInfo));
+
+    struct Station {
+        const char* serial;
+        std::unique_ptr<QProcess> process;
+        QString out;
+    };
+    Station stations[] = {{"0000AAAA", nullptr, {}}, {"0000BBBB", nullptr, {}}};
+    for (Station& s : stations) {
+        s.out = m_dir->path() + QStringLiteral("/ranges-") + s.serial + QStringLiteral(".txt");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELB_STATION_SERIAL", s.serial);
+        env.insert("INV_RANGE_COUNT", QString::number(ranges));
+        env.insert("INV_WORKER_OUT", s.out);
+        env.insert("INV_WORKER_MASK", maskInfo);
+        env.insert("INV_WORKER_PROGRAM", ProgramFolder());
+        s.process = std::make_unique<QProcess>();
+        s.process->setProcessEnvironment(env);
+        s.process->setProcessChannelMode(QProcess::MergedChannels);
+        s.process->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=") + RangeWorkerTest, "--gtest_also_run_disabled_tests"});
+    }
+    QMap<QString, int> added;
+    for (Station& s : stations) {
+        ASSERT_TRUE(s.process->waitForFinished(300000)) << s.serial;
+        const QString output = QString::fromUtf8(s.process->readAll());
+        ASSERT_EQ(s.process->exitCode(), 0) << qPrintable(output);
+        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << qPrintable(output);
+        const QStringList lines = QString::fromUtf8(ReadFile(s.out)).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), ranges) << s.serial;
+        for (const QString& line : lines)
+            added[line.section(' ', 0, 0)] += line.endsWith(" added") ? 1 : 0;
+    }
+    // Every range went into stock at exactly one station, every serial once.
+    EXPECT_EQ(added.size(), ranges);
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*), COUNT(DISTINCT IvSerial) FROM MAIDET"),
+              QStringList{QString("%1/%1").arg(ranges * RangeSize)});
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIMST"), QStringList{QString::number(ranges)});
+}
+
+TEST_F(InventoryTest, TheItemTableTakesEachSerialOnce)
+{
+    Receive("PAN", "", "100AA", 2);
+    // Written past every check, the engine itself refuses a second 100AA.
+    EXPECT_THROW(Inv().Stock().AddItem(1, 1, "100AA", "A", "CLERK1"), std::exception);
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIDET WHERE IvSerial = '100AA'"), QStringList{"1"});
 }
