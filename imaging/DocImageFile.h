@@ -39,9 +39,10 @@ inline constexpr int kMaxSide = 10000;
 // its pixels or kMaxSide).
 inline constexpr int kPdfPages = 20;
 inline constexpr int kPdfDpi = 300;
-// Four times a server page, and all pages together.
+// A page holds at most four server pages' pixels; all pages together at most those of
+// a full server file, which thus always comes back at its own size.
 inline constexpr qint64 kMaxPagePixels = qint64(kPageWidth) * kPageHeight * 4;
-inline constexpr qint64 kMaxTotalPixels = 160'000'000;
+inline constexpr qint64 kMaxTotalPixels = qint64(kMaxPages) * kPageWidth * kPageHeight;
 
 // Base64 text in lines of 76 characters, each ended by CR LF (the last one too).
 QByteArray EncodeBase64Lines(const QByteArray& data);

@@ -305,7 +305,8 @@ TEST_F(InventoryTest, AnOlderItemTableGetsItsUniqueSerialIndexUnlessASerialIsThe
     database->Execute("INSERT INTO MAIDET (IvMasterID, IvSerial, IvStat) VALUES (1, '100AA', 'A'), (1, '100AB', 'A'), "
                       "(2, '100AA', 'R'), (2, '100AB', 'A'), (3, NULL, 'A'), (3, NULL, 'A')");
     const auto serialIndexUnique = [&] {
-        const db::IndexDef* index = database->ReadTableDef("MAIDET").FindIndex("bySerial");
+        const db::TableDef def = database->ReadTableDef("MAIDET");
+        const db::IndexDef* index = def.FindIndex("bySerial");
         return index && index->unique;
     };
     TAutoLog builderLog;

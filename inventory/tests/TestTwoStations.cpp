@@ -7,6 +7,7 @@
 
 #include "InvPlateAssignment.h"
 #include "InvSerialMasks.h"
+#include "QStringPrinter.h"
 #include "TInvRangeWork.h"
 
 #include "db/Query.h"

@@ -63,9 +63,9 @@ TEST(BackgroundJob, AFinishedJobHandsOverItsResultAndAReplacedOneIsStopped)
     EXPECT_EQ(finished, 1);
 
     // Destroying a running job cancels it and waits for it.
+    std::atomic<bool> begun{false};
     {
         TBackgroundJob running;
-        std::atomic<bool> begun{false};
         running.Start(UntilCancelled(begun));
     }
 }
