@@ -176,7 +176,8 @@ double PdfDpi(const QSizeF& points, qint64 budget)
     const double inchesHigh = points.height() / 72.0;
     double dpi = kPdfDpi;
     dpi = std::min(dpi, kMaxSide / std::max(inchesWide, inchesHigh));
-    dpi = std::min(dpi, std::sqrt(double(budget) / (inchesWide * inchesHigh)));
+    // A little below the budget: the renderer rounds each side up to whole pixels.
+    dpi = std::min(dpi, std::sqrt(double(budget) * 0.99 / (inchesWide * inchesHigh)));
     return dpi;
 }
 

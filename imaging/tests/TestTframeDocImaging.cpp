@@ -184,8 +184,8 @@ TEST_F(FrameTest, AFileThatTakesLongIsReadWhileTheWindowGoesOnAndTheClerkCanCanc
         handled = true;
         auto* progress = m_frame->findChild<QProgressDialog*>(QStringLiteral("dlgImportProgress"));
         dialogShown = progress && progress->isVisible();
-        if (progress)
-            progress->cancel();
+        if (auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr)
+            QTest::mouseClick(cancel, Qt::LeftButton);
     });
     EXPECT_FALSE(m_frame->ImportFile(path));
     EXPECT_TRUE(handled);

@@ -29,8 +29,8 @@ QByteArray HostilePdf(const QList<HostilePdfPage>& pages)
         QByteArray content = "0.1 w\n";
         content.reserve(page.strokes * 40);
         for (int s = 0; s < page.strokes; ++s) {
-            const double x = w * ((s * 7919) % 1000) / 1000.0;
-            const double y = h * ((s * 104729) % 1000) / 1000.0;
+            const double x = w * ((qint64(s) * 7919) % 1000) / 1000.0;
+            const double y = h * ((qint64(s) * 104729) % 1000) / 1000.0;
             content += Number(x) + " 0 m " + Number(w - x) + " " + Number(y) + " l S\n";
         }
         objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
