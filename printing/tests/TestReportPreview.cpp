@@ -272,6 +272,9 @@ TEST_F(ReportPreviewTest, AReportFileThatTakesLongRendersWhileTheWindowGoesOnAnd
     WriteFile(path, HostilePdf({HostilePdfPage{QSizeF(7200, 7200), 400'000}, HostilePdfPage{QSizeF(7200, 7200), 0}}));
     QPointer<TfrmReportPreview> preview = OpenSavedReport(path);
     ASSERT_FALSE(preview.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.data()));
+    preview->PageView()->repaint();
+    EXPECT_TRUE(preview->Rendering());
     bool handled = false;
     bool renderingThen = false;
     // Events posted to the window are handled while page 1 renders; Next moves on.
