@@ -25,34 +25,13 @@ QImage Page(int shade)
     return page;
 }
 
-// A TIFF of pages 1-bit pages of that size, written directly with libtiff (a file from
-// outside, not one this program made).
-QByteArray PlainTiff(const QString& path, int pages, int width, int height)
-{
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
-    std::vector<uint8_t> row(size_t((width + 7) / 8), 0xFF);
-    for (int p = 0; p < pages; ++p) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
-        for (int y = 0; y < height; ++y)
-            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
-        TIFFWriteDirectory(tiff);
-    }
-    TIFFClose(tiff);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-// A TIFF of 1-bit white pages of that size that takes a few bytes each: every page's one
-// strip is the same Deflate stream of zero bytes.
-QByteArray HugeTiff(const QString& path, int pages, int width, int height)
+// A TIFF of white 1-bit pages of that size, written directly with libtiff (a file from
+// outside, not one this program made). A compressed one takes a few bytes a page however
+// large: every page's one strip is the same Deflate stream of zero bytes.
+QByteArray WhiteTiff(const QString& path, int pages, int width, int height, bool compressed)
 {
     const QByteArray zeros(qsizetype((width + 7) / 8) * height, '\0');
-    const QByteArray strip = qCompress(zeros, 9).mid(4); // the zlib stream without Qt's length
+    const QByteArray strip = compressed ? qCompress(zeros, 9).mid(4) : zeros; // zlib without Qt's length
     TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
     for (int p = 0; p < pages; ++p) {
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
@@ -60,7 +39,7 @@ QByteArray HugeTiff(const QString& path, int pages, int width, int height)
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(compressed ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
         TIFFWriteRawStrip(tiff, 0, const_cast<char*>(strip.constData()), strip.size());
         TIFFWriteDirectory(tiff);
@@ -69,6 +48,16 @@ QByteArray HugeTiff(const QString& path, int pages, int width, int height)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+QByteArray PlainTiff(const QString& path, int pages, int width, int height)
+{
+    return WhiteTiff(path, pages, width, height, false);
+}
+
+QByteArray HugeTiff(const QString& path, int pages, int width, int height)
+{
+    return WhiteTiff(path, pages, width, height, true);
 }
 
 qint64 Pixels(const QImage& page)

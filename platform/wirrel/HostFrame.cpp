@@ -31,14 +31,13 @@ public:
     bool ReadString(QString& text)
     {
         quint32 bytes = 0;
-        if (!ReadUInt32(bytes))
+        bool null = false;
+        if (!ReadLength(bytes, null) || bytes % 2 != 0)
             return false;
-        if (bytes == kNullLength) {
+        if (null) {
             text = QString();
             return true;
         }
-        if (bytes % 2 != 0 || bytes > Left())
-            return false;
         const qsizetype units = static_cast<qsizetype>(bytes / 2);
         text.resize(units);
         const char* from = m_payload.constData() + m_pos;
@@ -70,15 +69,10 @@ public:
     bool ReadBytes(QByteArray& data)
     {
         quint32 bytes = 0;
-        if (!ReadUInt32(bytes))
+        bool null = false;
+        if (!ReadLength(bytes, null))
             return false;
-        if (bytes == kNullLength) {
-            data = QByteArray();
-            return true;
-        }
-        if (bytes > Left())
-            return false;
-        data = m_payload.mid(m_pos, bytes);
+        data = null ? QByteArray() : m_payload.mid(m_pos, bytes);
         m_pos += bytes;
         return true;
     }
@@ -86,6 +80,18 @@ public:
     bool AtEnd() const { return m_pos == m_payload.size(); }
 
 private:
+    // The length field of a text or byte block: null (no bytes follow), or a length that
+    // the bytes still unread hold.
+    bool ReadLength(quint32& bytes, bool& null)
+    {
+        if (!ReadUInt32(bytes))
+            return false;
+        null = bytes == kNullLength;
+        if (null)
+            bytes = 0;
+        return bytes <= Left();
+    }
+
     quint32 Left() const { return static_cast<quint32>(m_payload.size() - m_pos); }
 
     const QByteArray& m_payload;
