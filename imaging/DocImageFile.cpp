@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QSaveFile>
+#include <QtMath>
 
 #include <poppler-qt6.h>
 #include <tiffio.h>
@@ -12,12 +14,39 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace docimage {
 
 namespace {
 
 const QString kNotAnImage = QStringLiteral("The file is not an image.");
+// The pixels of one band of a large TIFF page decoded at a time.
+constexpr qint64 kBandPixels = 4'000'000;
+
+// Thrown when the cancel flag is seen; LoadImageFile answers nothing then.
+struct Cancelled {};
+
+void CheckCancel(const std::atomic<bool>* cancel)
+{
+    if (cancel && cancel->load())
+        throw Cancelled{};
+}
+
+// Each page's share of the pixels, the pages of a file together.
+qint64 PageBudget(int pages)
+{
+    return std::min(kMaxPagePixels, kMaxTotalPixels / std::max(1, pages));
+}
+
+// The size of a width x height page brought within the budget (aspect kept).
+QSize WithinBudget(qint64 width, qint64 height, qint64 budget)
+{
+    if (width * height <= budget)
+        return QSize(int(width), int(height));
+    const double scale = std::sqrt(double(budget) / (double(width) * double(height)));
+    return QSize(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+}
 
 // --- libtiff on a byte buffer ---------------------------------------------------------------
 
@@ -133,7 +162,26 @@ bool IsTiff(const QByteArray& head)
 // Poppler's own complaints about a broken file; the caller reports the outcome.
 void QuietPoppler(const QString&, const QVariant&) {}
 
-QList<QImage> PagesOfPdf(const QString& path)
+bool PopplerShouldAbort(const QVariant& closure)
+{
+    const auto* cancel = reinterpret_cast<const std::atomic<bool>*>(closure.value<quintptr>());
+    return cancel && cancel->load();
+}
+
+// The resolution a page of that many points is rendered at: kPdfDpi, less where the
+// page would exceed its pixels or kMaxSide.
+double PdfDpi(const QSizeF& points, qint64 budget)
+{
+    const double inchesWide = points.width() / 72.0;
+    const double inchesHigh = points.height() / 72.0;
+    double dpi = kPdfDpi;
+    dpi = std::min(dpi, kMaxSide / std::max(inchesWide, inchesHigh));
+    // A little below the budget: the renderer rounds each side up to whole pixels.
+    dpi = std::min(dpi, std::sqrt(double(budget) * 0.99 / (inchesWide * inchesHigh)));
+    return dpi;
+}
+
+QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel)
 {
     Poppler::setDebugErrorFunction(QuietPoppler, QVariant());
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
@@ -141,13 +189,19 @@ QList<QImage> PagesOfPdf(const QString& path)
         throw EImageError(QStringLiteral("Error Loading PDF file"));
     QList<QImage> pages;
     const int count = std::min(document->numPages(), kPdfPages);
+    const qint64 budget = PageBudget(count);
     for (int i = 0; i < count; ++i) {
+        CheckCancel(cancel);
         std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
             throw EImageError(QStringLiteral("Error Loading PDF file"));
         const QSizeF points = page->pageSizeF();
-        CheckSize(qint64(points.width() * kPdfDpi / 72.0), qint64(points.height() * kPdfDpi / 72.0));
-        const QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
+        if (!(points.width() >= 1) || !(points.height() >= 1))
+            throw EImageError(QStringLiteral("Error Loading PDF file"));
+        const double dpi = PdfDpi(points, budget);
+        const QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                                 PopplerShouldAbort, QVariant::fromValue(quintptr(cancel)));
+        CheckCancel(cancel);
         if (image.isNull())
             throw EImageError(QStringLiteral("Error Loading PDF file"));
         // Grey is what the server keeps; it holds twenty letter pages at 300 dpi in a
@@ -225,7 +279,48 @@ QByteArray TiffOfPages(const QList<QImage>& pages)
     return file.data;
 }
 
-QList<QImage> PagesOfTiff(const QByteArray& bytes)
+namespace {
+
+// One TIFF page decoded band by band into an image of at most budget pixels: neither the
+// whole page nor any other page is ever held at full size.
+QImage DecodeTiffPage(TIFF* t, uint32_t width, uint32_t height, qint64 budget, const std::atomic<bool>* cancel)
+{
+    char message[1024] = "";
+    TIFFRGBAImage decoder;
+    if (!TIFFRGBAImageOK(t, message) || !TIFFRGBAImageBegin(&decoder, t, 0, message))
+        throw EImageError(kNotAnImage);
+    struct End {
+        TIFFRGBAImage& decoder;
+        ~End() { TIFFRGBAImageEnd(&decoder); }
+    } end{decoder};
+    decoder.req_orientation = ORIENTATION_TOPLEFT;
+
+    const QSize size = WithinBudget(width, height, budget);
+    QImage page(size, QImage::Format_RGB32);
+    if (page.isNull())
+        throw EImageError(kNotAnImage);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const uint32_t band = uint32_t(std::clamp<qint64>(kBandPixels / width, 1, height));
+    std::vector<uint32_t> raster(size_t(width) * band);
+    for (uint32_t row = 0; row < height; row += band) {
+        CheckCancel(cancel);
+        const uint32_t rows = std::min(band, height - row);
+        decoder.row_offset = int(row);
+        decoder.col_offset = 0;
+        if (!TIFFRGBAImageGet(&decoder, raster.data(), width, rows))
+            throw EImageError(kNotAnImage);
+        const QImage strip(reinterpret_cast<const uchar*>(raster.data()), int(width), int(rows), int(width) * 4,
+                           QImage::Format_RGBA8888);
+        const double top = double(row) * size.height() / height;
+        const double bottom = double(row + rows) * size.height() / height;
+        painter.drawImage(QRectF(0, top, size.width(), bottom - top), strip);
+    }
+    return page;
+}
+
+QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* cancel)
 {
     MemoryFile file{bytes, 0};
     TiffHandle tiff = OpenMemory(file, "rm");
@@ -244,20 +339,25 @@ QList<QImage> PagesOfTiff(const QByteArray& bytes)
     } while (TIFFReadDirectory(t));
 
     QList<QImage> pages;
+    const qint64 budget = PageBudget(count);
     for (int index = 0; index < count; ++index) {
+        CheckCancel(cancel);
         if (!TIFFSetDirectory(t, uint16_t(index)))
             throw EImageError(kNotAnImage);
         uint32_t width = 0;
         uint32_t height = 0;
         TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
-        QImage page(int(width), int(height), QImage::Format_RGBA8888);
-        if (page.isNull()
-            || !TIFFReadRGBAImageOriented(t, width, height, reinterpret_cast<uint32_t*>(page.bits()), ORIENTATION_TOPLEFT, 0))
-            throw EImageError(kNotAnImage);
-        pages.append(page.convertToFormat(QImage::Format_RGB32));
+        pages.append(DecodeTiffPage(t, width, height, budget, cancel));
     }
     return pages;
+}
+
+} // namespace
+
+QList<QImage> PagesOfTiff(const QByteArray& bytes)
+{
+    return ReadTiffPages(bytes, nullptr);
 }
 
 void WriteServerFile(const QString& folder, const QString& fileName, const QList<QImage>& pages)
@@ -281,35 +381,64 @@ QList<QImage> ReadServerFile(const QString& path)
     return PagesOfTiff(DecodeBase64Lines(ReadWholeFile(path)));
 }
 
-QList<QImage> LoadImageFile(const QString& path)
+namespace {
+
+QList<QImage> ReadImagePages(const QString& path, const std::atomic<bool>* cancel)
 {
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return PagesOfPdf(path);
+        return PagesOfPdf(path, cancel);
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         throw EImageError(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(path)));
     const QByteArray head = probe.read(4);
     probe.close();
     if (IsTiff(head))
-        return PagesOfTiff(ReadWholeFile(path));
+        return ReadTiffPages(ReadWholeFile(path), cancel);
 
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         throw EImageError(kNotAnImage);
     CheckSize(reader.size().width(), reader.size().height());
+    CheckPageCount(reader.imageCount());
+    const qint64 budget = PageBudget(reader.imageCount());
+    qint64 total = 0;
     QList<QImage> pages;
     do {
+        CheckCancel(cancel);
         CheckPageCount(int(pages.size()) + 1);
-        const QImage page = reader.read();
+        const QSize size = reader.size();
+        if (size.isValid()) {
+            CheckSize(size.width(), size.height());
+            reader.setScaledSize(WithinBudget(size.width(), size.height(), budget));
+        }
+        QImage page = reader.read();
         if (page.isNull())
             break;
         CheckSize(page.width(), page.height());
+        // A format that tells no size beforehand is brought down after reading.
+        if (qint64(page.width()) * page.height() > budget)
+            page = page.scaled(WithinBudget(page.width(), page.height(), budget), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+        total += qint64(page.width()) * page.height();
+        if (total > kMaxTotalPixels)
+            throw EImageError(QStringLiteral("The image has more than %1 pixels.").arg(kMaxTotalPixels));
         pages.append(page);
     } while (reader.jumpToNextImage());
     if (pages.isEmpty())
         throw EImageError(kNotAnImage);
     return pages;
+}
+
+} // namespace
+
+QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel)
+{
+    try {
+        return ReadImagePages(path, cancel);
+    } catch (const Cancelled&) {
+        return {};
+    }
 }
 
 } // namespace docimage

@@ -9,13 +9,18 @@
 //
 // What is read from outside (imported files, files fetched from the server) is held to
 // kMaxPages pages of at most kMaxSide pixels a side; anything else, and a file that is no
-// image, raises EImageError with the clerk's message and loads nothing.
+// image, raises EImageError with the clerk's message and loads nothing. The pages are
+// decoded one at a time, and each is brought down to its share of the pixels: at most
+// kMaxPagePixels a page and kMaxTotalPixels for all of them (a PDF page is rendered at
+// the resolution that fits), so that no file, however its pages are drawn or sized,
+// holds more than that in memory.
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <stdexcept>
 
 class EImageError : public std::runtime_error {
@@ -30,9 +35,14 @@ inline constexpr int kPageWidth = 1700;
 inline constexpr int kPageHeight = 2200;
 inline constexpr int kMaxPages = 100;
 inline constexpr int kMaxSide = 10000;
-// The pages a PDF gives at most, rendered at kPdfDpi.
+// The pages a PDF gives at most, rendered at kPdfDpi (less where the page would exceed
+// its pixels or kMaxSide).
 inline constexpr int kPdfPages = 20;
 inline constexpr int kPdfDpi = 300;
+// A page holds at most four server pages' pixels; all pages together at most those of
+// a full server file, which thus always comes back at its own size.
+inline constexpr qint64 kMaxPagePixels = qint64(kPageWidth) * kPageHeight * 4;
+inline constexpr qint64 kMaxTotalPixels = qint64(kMaxPages) * kPageWidth * kPageHeight;
 
 // Base64 text in lines of 76 characters, each ended by CR LF (the last one too).
 QByteArray EncodeBase64Lines(const QByteArray& data);
@@ -53,7 +63,9 @@ void WriteServerFile(const QString& folder, const QString& fileName, const QList
 QList<QImage> ReadServerFile(const QString& path);
 
 // The pages of an image file the clerk chose: a TIFF with all its pages, a PDF rendered
-// page by page (its first kPdfPages), any other image format Qt reads.
-QList<QImage> LoadImageFile(const QString& path);
+// page by page (its first kPdfPages), any other image format Qt reads. It may run on a
+// thread of its own (it touches nothing else): a set cancel flag stops it between pages,
+// bands of a page and within a PDF page's rendering, and nothing is answered.
+QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace docimage

@@ -14,6 +14,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "ui/FormButtons.h"
+#include "ui/BackgroundJob.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -269,11 +271,34 @@ void TframeDocImaging::InsertPages(const QList<QImage>& images, bool fileImport)
 
 bool TframeDocImaging::ImportFile(const QString& path)
 {
+    // A file from outside may take long to decode or render: that runs on a thread of its
+    // own while this window goes on painting, and the clerk may cancel it.
     QList<QImage> images;
-    try {
-        images = docimage::LoadImageFile(path);
-    } catch (const EImageError& error) {
-        ShowMessageOk(error.Message(), mtError);
+    QString failure;
+    TBackgroundJob job;
+    QProgressDialog progress(QStringLiteral("Loading the pages of the file..."), QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("dlgImportProgress"));
+    progress.setWindowTitle(QStringLiteral("Import"));
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setWindowModality(Qt::ApplicationModal);
+    connect(&progress, &QProgressDialog::canceled, &job, &TBackgroundJob::Cancel);
+    progress.show();
+    const bool done = job.RunAndWait([&images, &failure, path](const std::atomic<bool>& cancelled) {
+        try {
+            images = docimage::LoadImageFile(path, &cancelled);
+        } catch (const EImageError& error) {
+            failure = error.Message();
+        } catch (const std::exception&) {
+            failure = QStringLiteral("The file is not an image.");
+        }
+    });
+    progress.hide();
+    if (!done)
+        return false;
+    if (!failure.isEmpty()) {
+        ShowMessageOk(failure, mtError);
         return false;
     }
     InsertPages(images, true);

@@ -47,7 +47,9 @@ public:
     void bbDeleteClick();
 
     // Imports the file's pages at the insert position (what File does once a file is
-    // chosen); false when the file gave no pages (the clerk was told why).
+    // chosen); false when the file gave no pages (the clerk was told why) or the clerk
+    // cancelled the loading ("dlgImportProgress", which shows while the file is read on
+    // a thread of its own).
     bool ImportFile(const QString& path);
 
     // The dialog's handler of a button, when it has one (set by the program's wiring):

@@ -50,6 +50,10 @@ bool InvCheckReservation(int companyId, const QString& type, qint64 detailId, Td
     regt.Open();
     if (!regt.IsEmpty() && regt.FieldAt(0)->AsString() == item->serial)
         return false;
+    // A reservation made since the registration's last save belongs to an entry window
+    // that has not saved yet, on this station or another: the plate stays with it.
+    if (!regt.IsEmpty() && !inv->Stock().SavedSinceReserved(companyId, item->controlId, detailId))
+        return false;
     inv->Stock().ResetReservation(detailId);
     return true;
 }

@@ -22,7 +22,9 @@ bool InvResyncCounts(TLog* log, TdmPELLOXInv* inv = dmPELLOXInv);
 // The reservation check of one reserved item of a company's range of the type (its first
 // three characters decide): the reservation stands (false) when the registration of
 // that company and the item's control number holds the item's serial in its plate field
-// (PlateNo for PAN, CON, PAS and LVN, StickerNo for the others). Otherwise the item is
+// (PlateNo for PAN, CON, PAS and LVN, StickerNo for the others), or when the registration
+// exists and has not been saved by an entry window since the item was reserved (the
+// window that reserved it may still be open, on any station). Otherwise the item is
 // reset to available (no control number, today, clerk "RESYNC", no history row) and the
 // result is true.
 bool InvCheckReservation(int companyId, const QString& type, qint64 detailId, TdmPELLOXInv* inv = dmPELLOXInv);

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/SqlDialect.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
@@ -33,6 +34,7 @@ const QString OrderDetailTable = QStringLiteral("MAIODTL");
 const QString CommTable = QStringLiteral("MAI7COMM");
 const QString ShipTable = QStringLiteral("MASHIP");
 const QString VersionTable = QStringLiteral("InvLayoutVersion");
+const QString RegSaveTable = QStringLiteral("MAIREGSAV");
 
 QString ResolveFolder(const QString& folder)
 {
@@ -118,6 +120,45 @@ bool EnsureTable(const QString& folder, const QString& table, const std::functio
 void CloseOnly(db::Table& table, const QString&)
 {
     table.Close();
+}
+
+// An item table made before its serial index was unique gets the unique index, in one
+// transaction (a second station starting at the same moment finds it made). Items that
+// already hold a serial more than once keep the plain index, so that the data root still
+// opens: the serials are written to the builder's log for the stock to be corrected, and
+// the next start tries again.
+void EnsureUniqueSerials(db::Table& table, const QString& folder)
+{
+    table.Close();
+    const IndexLayout* layout = LayoutOf(DetailTable).FindIndex(QStringLiteral("bySerial"));
+    if (!layout || !layout->Unique)
+        return;
+    std::shared_ptr<db::Database> database = db::Database::ForFolder(folder);
+    db::Transaction job(*database);
+    const db::TableDef def = database->ReadTableDef(DetailTable);
+    const db::IndexDef* current = def.FindIndex(layout->Name);
+    if (current && current->unique)
+        return;
+    db::Query twice(database, QStringLiteral("SELECT IvSerial FROM MAIDET WHERE IvSerial IS NOT NULL "
+                                             "GROUP BY IvSerial HAVING COUNT(*) > 1 ORDER BY IvSerial"));
+    twice.Open();
+    QStringList serials;
+    for (twice.First(); !twice.Eof(); twice.Next())
+        serials << twice.FieldAt(0)->AsString();
+    twice.Close();
+    if (!serials.isEmpty()) {
+        WriteBuilderLog(QStringLiteral("Creating tables: MAIDET holds %1 serial%2 more than once (%3); its serial "
+                                       "index stays non-unique until the items are corrected.")
+                            .arg(serials.size())
+                            .arg(serials.size() == 1 ? QString() : QStringLiteral("s"))
+                            .arg(serials.join(QStringLiteral(", "))));
+        return;
+    }
+    if (current)
+        database->Execute(QStringLiteral("DROP INDEX %1")
+                              .arg(db::SqlDialect::Quote(LayoutOf(DetailTable).PhysicalIndexName(*layout))));
+    database->CreateIndex(DetailTable, db::IndexDef{layout->Name, layout->Fields, true, layout->CaseInsensitive});
+    job.Commit();
 }
 
 // The archive copy of the folder's table in the archive database, replacing the previous
@@ -246,7 +287,7 @@ bool InvEnsureLocMasterTable(const QString& folder)
 
 bool InvEnsureDetailTable(const QString& folder)
 {
-    return EnsureTable(folder, DetailTable, InvCreateDetailTable, CloseOnly);
+    return EnsureTable(folder, DetailTable, InvCreateDetailTable, EnsureUniqueSerials);
 }
 
 bool InvEnsureHistoryTable(const QString& folder)
@@ -288,6 +329,12 @@ bool InvEnsureOrderMasterTable(const QString& folder)
 bool InvEnsureShipTable(const QString& folder)
 {
     return EnsureTable(folder, ShipTable, [](const QString& f) { return CreatePlainTable(f, ShipTable); }, CloseOnly);
+}
+
+bool InvEnsureRegSaveTable(const QString& folder)
+{
+    return EnsureTable(folder, RegSaveTable, [](const QString& f) { return CreatePlainTable(f, RegSaveTable); },
+                       CloseOnly);
 }
 
 // --- the upgrade -----------------------------------------------------------------------------------
@@ -400,6 +447,7 @@ void InvEnsureInventoryTables(const QString& folder)
     InvEnsureCommTable(folder);
     InvEnsureShipTable(folder);
     InvEnsureHistoryTable(folder);
+    InvEnsureRegSaveTable(folder);
 }
 
 // --- start-up wiring ---------------------------------------------------------------------------------

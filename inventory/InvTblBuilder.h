@@ -3,8 +3,8 @@
 // of the two range tables, and the yearly renewal of the decal series and decal master
 // ranges after logon.
 //
-// The eight tables, in the order start-up ensures them: MAIMST, MAILOCMST, MAIDET,
-// MAIOMST, MAIODTL, MAI7COMM, MASHIP, MAIHST (layouts in inventory.schema).
+// The nine tables, in the order start-up ensures them: MAIMST, MAILOCMST, MAIDET,
+// MAIOMST, MAIODTL, MAI7COMM, MASHIP, MAIHST, MAIREGSAV (layouts in inventory.schema).
 //
 // The layout of MAIMST and MAILOCMST is told by the table's row in InvLayoutVersion
 // (version "Ver300"), kept beside the tables so that their columns stay exactly as
@@ -37,7 +37,8 @@ bool InvCreateLocMasterTable(const QString& folder = QString());
 bool InvCreateDetailTable(const QString& folder = QString());
 
 // Open the table and run its upgrade; create it when the open fails with a database
-// error. True when the table was created. The detail table's upgrade only closes it.
+// error. True when the table was created. The detail table's upgrade makes its serial
+// index unique when no serial is there twice (else it names them in the builder's log).
 bool InvEnsureMasterTable(const QString& folder = QString());
 bool InvEnsureLocMasterTable(const QString& folder = QString());
 bool InvEnsureDetailTable(const QString& folder = QString());
@@ -49,6 +50,8 @@ bool InvEnsureCommTable(const QString& folder = QString());
 bool InvEnsureOrderDetailTable(const QString& folder = QString());
 bool InvEnsureOrderMasterTable(const QString& folder = QString());
 bool InvEnsureShipTable(const QString& folder = QString());
+// The last saves of the registrations (MAIREGSAV), which the resync weighs reservations by.
+bool InvEnsureRegSaveTable(const QString& folder = QString());
 
 // Every inventory table of the folder ensured in turn: ranges, location ranges, items,
 // orders and their lines, messages, shipments and history.

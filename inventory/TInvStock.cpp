@@ -3,6 +3,9 @@
 #include "InvStatusRules.h"
 
 #include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
 #include "session/Clock.h"
 
 #include <QMap>
@@ -11,6 +14,8 @@
 #include <QVariant>
 
 namespace {
+
+const QString RegSaveTable = QStringLiteral("MAIREGSAV");
 
 // A text as the dataset layer stores it: cut to the column width, blank as NULL.
 QVariant Text(const QString& value, int width)
@@ -221,6 +226,33 @@ bool TInvStock::ResetReservation(qint64 detailId)
                                "WHERE IvDetailID = ? AND IvStat = 'R'"),
                 {StoredToday(), detailId})
            == 1;
+}
+
+void TInvStock::NoteRegistrationSaved(int companyId, const QString& control)
+{
+    if (!m_database->TableExists(RegSaveTable)) {
+        const TableLayout* layout = FindTableLayout(RegSaveTable);
+        if (!layout)
+            throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No layout for table %1.").arg(RegSaveTable));
+        m_database->CreateTable(TableDefFromLayout(*layout));
+    }
+    Exec(*m_database, QStringLiteral("INSERT OR REPLACE INTO MAIREGSAV (CompanyId, Control, SavedAt) VALUES (?, ?, ?)"),
+         {companyId, Text(control, 8), StoredNow()});
+}
+
+bool TInvStock::SavedSinceReserved(int companyId, const QString& control, qint64 detailId) const
+{
+    if (!m_database->TableExists(RegSaveTable))
+        return false;
+    const QVariantList row =
+        FirstRow(*m_database,
+                 QStringLiteral("SELECT SavedAt, (SELECT MAX(IvDateTime) FROM MAIHST WHERE IvDetailID = ? AND "
+                                "IvAction = 'R') FROM MAIREGSAV WHERE CompanyId = ? AND Control = ?"),
+                 {detailId, companyId, Text(control, 8)});
+    if (row.isEmpty() || row[0].isNull())
+        return false;
+    // Both are stored as "yyyy-MM-dd HH:mm:ss.zzz": the text order is the time order.
+    return row[1].isNull() || row[0].toString() > row[1].toString();
 }
 
 void TInvStock::AppendHistory(qint64 detailId, const QString& action, const QString& oldStat, const QString& newStat,

@@ -96,6 +96,15 @@ public:
     // Status A, no control number, IvModDate today, clerk "RESYNC", when still reserved.
     bool ResetReservation(qint64 detailId);
 
+    // --- registration saves ---
+    // Notes that an entry window saves the registration now (creating the table of the
+    // saves when an older data root lacks it).
+    void NoteRegistrationSaved(int companyId, const QString& control);
+    // True when the registration's last noted save came after the item's last
+    // reservation (an item without a dated reservation counts as reserved before every
+    // save); false when no save of it is noted.
+    bool SavedSinceReserved(int companyId, const QString& control, qint64 detailId) const;
+
     // --- history ---
     // One MAIHST row, dated now.
     void AppendHistory(qint64 detailId, const QString& action, const QString& oldStat, const QString& newStat,

@@ -122,6 +122,16 @@ QString QuantityLogName(const QString& type, QString& label)
     return QStringLiteral("Pelloxdec.log");
 }
 
+
+// The next serial of a run: the mask info steps it (without mask info the same serial
+// serves again); a serial past the mask's last one ends the operation.
+QString NextRunSerial(const QString& serial, const QString& maskInfo)
+{
+    const QString next = InvIncrementSerial(serial, 1, maskInfo);
+    if (next.isEmpty())
+        throw EInvSerialStep(serial);
+    return next;
+}
 } // namespace
 
 // --- creation ----------------------------------------------------------------------------------
@@ -332,17 +342,7 @@ bool TdmPELLOXInv::AddOrChangeRange(int count, const QString& series, const QStr
 {
     const QString status = newStatus.isEmpty() ? QStringLiteral("A") : newStatus;
     const QString type = MaskType();
-    const QString rangeSeries = series.isEmpty() ? type : series;
     const QString clerk = Clerk();
-
-    // The next serial of the run: the mask info steps it (without mask info the same
-    // serial serves again); a serial past the mask's last one ends the operation.
-    auto nextSerial = [&maskInfo](const QString& serial) {
-        const QString next = InvIncrementSerial(serial, 1, maskInfo);
-        if (next.isEmpty())
-            throw EInvSerialStep(serial);
-        return next;
-    };
 
     if (status != QLatin1String("A") || m_stock.ItemBySerial(firstSerial)) {
         // Every item of the run must be there before anything is told or changed.
@@ -357,7 +357,7 @@ bool TdmPELLOXInv::AddOrChangeRange(int count, const QString& series, const QStr
             }
             items.push_back(item->detailId);
             if (i + 1 < count)
-                serial = nextSerial(serial);
+                serial = NextRunSerial(serial, maskInfo);
         }
         if ((status.startsWith(QLatin1Char('D')) || status.startsWith(QLatin1Char('M')))
             && !ReportStatusToRMV(type, QString::number(count), firstSerial, lastSerial, status))
@@ -396,35 +396,61 @@ bool TdmPELLOXInv::AddOrChangeRange(int count, const QString& series, const QStr
         return true;
     }
 
-    // A new range, whole or not at all.
+    return AddNewRange(count, series, firstSerial, lastSerial, maskInfo, month, progress, locationId);
+}
+
+bool TdmPELLOXInv::AddNewRange(int count, const QString& series, const QString& firstSerial,
+                               const QString& lastSerial, const QString& maskInfo, int month, QProgressBar* progress,
+                               int locationId)
+{
+    const QString type = MaskType();
+    const QString rangeSeries = series.isEmpty() ? type : series;
+    const QString clerk = Clerk();
     const QString color = type == QLatin1String("CON") || type == QLatin1String("DEC") ? QString() : QStringLiteral("R");
+    bool taken = false;
     {
+        // A new range, whole or not at all. The write transaction holds the file from
+        // the check to the commit, so no other station adds a serial in between.
         ProgressShown shown(progress);
         TInvStock::MomentScope moment(m_stock);
         db::Transaction job(*MAInv());
-        const int masterId = m_stock.NextMasterId();
-        const int locMasterId = m_stock.NextLocMasterId();
-        const QDate today = Clock::Today();
-        const QString columns = QStringLiteral(
-            "IvTagType, IvSeries, IvMonth, IvColor, IvSerialBeg, IvSerialEnd, IvCount, IvAvailable, IvIssued, "
-            "IvDamaged, IvMissing, IvStolen, IvReserved, IvReturned, IvRcvdDate, IvModDate, IvClerk");
-        const QVariantList values{Blank(type.left(4)), Blank(rangeSeries.left(5)), month, Blank(color),
-                                  Blank(firstSerial.left(10)), Blank(lastSerial.left(10)), count, count, 0, 0, 0, 0, 0,
-                                  0, today, today, Blank(clerk.left(8))};
-        InsertRow(MAInv(), QStringLiteral("MAIMST"), QStringLiteral("IvMasterID, IvCompanyID, ") + columns,
-                  QVariantList{masterId, ActiveCompanyId} + values);
-        InsertRow(MAInv(), QStringLiteral("MAILOCMST"), QStringLiteral("IvLocMasterID, IvMasterID, LocationID, ") + columns,
-                  QVariantList{locMasterId, masterId, locationId} + values);
-
         QString serial = firstSerial;
-        for (int i = 0; i < count; ++i) {
-            const qint64 detailId = m_stock.AddItem(masterId, locMasterId, serial, QStringLiteral("A"), clerk);
-            m_stock.AppendHistory(detailId, QStringLiteral("A"), QString(), QStringLiteral("A"), locationId, clerk);
-            ShowProgress(progress, i + 1, count);
+        for (int i = 0; i < count && !taken; ++i) {
+            taken = m_stock.ItemBySerial(serial).has_value();
             if (i + 1 < count)
-                serial = nextSerial(serial);
+                serial = NextRunSerial(serial, maskInfo);
         }
-        job.Commit();
+        if (!taken) {
+            const int masterId = m_stock.NextMasterId();
+            const int locMasterId = m_stock.NextLocMasterId();
+            const QDate today = Clock::Today();
+            const QString columns = QStringLiteral(
+                "IvTagType, IvSeries, IvMonth, IvColor, IvSerialBeg, IvSerialEnd, IvCount, IvAvailable, IvIssued, "
+                "IvDamaged, IvMissing, IvStolen, IvReserved, IvReturned, IvRcvdDate, IvModDate, IvClerk");
+            const QVariantList values{Blank(type.left(4)), Blank(rangeSeries.left(5)), month, Blank(color),
+                                      Blank(firstSerial.left(10)), Blank(lastSerial.left(10)), count, count, 0, 0, 0,
+                                      0, 0, 0, today, today, Blank(clerk.left(8))};
+            InsertRow(MAInv(), QStringLiteral("MAIMST"), QStringLiteral("IvMasterID, IvCompanyID, ") + columns,
+                      QVariantList{masterId, ActiveCompanyId} + values);
+            InsertRow(MAInv(), QStringLiteral("MAILOCMST"),
+                      QStringLiteral("IvLocMasterID, IvMasterID, LocationID, ") + columns,
+                      QVariantList{locMasterId, masterId, locationId} + values);
+
+            serial = firstSerial;
+            for (int i = 0; i < count; ++i) {
+                const qint64 detailId = m_stock.AddItem(masterId, locMasterId, serial, QStringLiteral("A"), clerk);
+                m_stock.AppendHistory(detailId, QStringLiteral("A"), QString(), QStringLiteral("A"), locationId,
+                                      clerk);
+                ShowProgress(progress, i + 1, count);
+                if (i + 1 < count)
+                    serial = NextRunSerial(serial, maskInfo);
+            }
+            job.Commit();
+        }
+    }
+    if (taken) {
+        ShowMessageOk(QStringLiteral("Some items in range already exist."), mtError);
+        return false;
     }
     RefreshStockDataSets();
     return true;

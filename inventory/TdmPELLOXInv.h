@@ -115,14 +115,20 @@ public:
     //    to the RMV (false when refused, nothing changed); then, in one transaction, each
     //    item gets its history row (action InvActionFor), the new status, today and the
     //    clerk, and the master and location ranges of the items are recounted.
-    //  - New range: in one transaction a master row, a location row (counts = count,
-    //    all available), and per serial an item "A" with its history row (action "A").
+    //  - New range: AddNewRange.
     // The progress bar (may be null) shows the share done. True when done. A serial that
     // the mask info cannot step any further raises EInvSerialStep; database errors pass
     // on. Either leaves the tables unchanged.
     bool AddOrChangeRange(int count, const QString& series, const QString& firstSerial, const QString& lastSerial,
                           const QString& maskInfo, const QString& newStatus, int month, QProgressBar* progress,
                           int locationId);
+    // A new range: in one write transaction, a check that none of its serials is in
+    // stock ("Some items in range already exist." and false when one is: another station
+    // may have taken the same range in since the window checked), then a master row, a
+    // location row (counts = count, all available), and per serial an item "A" with its
+    // history row (action "A"). True when added.
+    bool AddNewRange(int count, const QString& series, const QString& firstSerial, const QString& lastSerial,
+                     const QString& maskInfo, int month, QProgressBar* progress, int locationId);
 
     // Changes the counts of a quantity-only type of the active company, logging the
     // change (Pelloxtms.log for TMS, Pelloxur1d.log for UR1D, Pelloxdec.log for the

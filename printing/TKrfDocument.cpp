@@ -7,6 +7,8 @@
 #include <QPaintDevice>
 #include <poppler-qt6.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
@@ -29,9 +31,56 @@ bool LooksLikeWholePdf(const QString& fileName)
     return file.read(tail).contains("%%EOF");
 }
 
+// The resolution that gives the page (in points) the size in pixels, within the pixel
+// bound.
+double BoundedDpi(const QSizeF& points, double dpi)
+{
+    const double pixels = points.width() * points.height() * (dpi / kPointsPerInch) * (dpi / kPointsPerInch);
+    if (pixels > double(TKrfDocument::kMaxPagePixels))
+        dpi *= std::sqrt(double(TKrfDocument::kMaxPagePixels) / pixels);
+    return dpi;
+}
+
+bool ShouldAbort(const QVariant& closure)
+{
+    const auto* cancel = reinterpret_cast<const std::atomic<bool>*>(closure.value<quintptr>());
+    return cancel && cancel->load();
+}
+
+QImage Render(const Poppler::Page& page, double dpi, const std::atomic<bool>* cancel)
+{
+    return page.renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr, ShouldAbort,
+                              QVariant::fromValue(quintptr(cancel)));
+}
+
+void RenderHints(Poppler::Document& document)
+{
+    document.setRenderHint(Poppler::Document::Antialiasing);
+    document.setRenderHint(Poppler::Document::TextAntialiasing);
+}
+
 } // namespace
 
 TKrfDocument::~TKrfDocument() = default;
+
+QImage TKrfDocument::RenderPage(const QString& fileName, int page, const QSize& pixels,
+                                const std::atomic<bool>* cancel)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+    if (!document || document->isLocked() || pixels.isEmpty())
+        return {};
+    RenderHints(*document);
+    const std::unique_ptr<Poppler::Page> p = document->page(page);
+    if (!p)
+        return {};
+    const QSizeF size = p->pageSizeF();
+    if (size.isEmpty())
+        return {};
+    const QImage image = Render(*p, BoundedDpi(size, pixels.width() / size.width() * kPointsPerInch), cancel);
+    if (cancel && cancel->load())
+        return {};
+    return image;
+}
 
 QString TKrfDocument::NotAReportFileText(const QString& fileName)
 {
@@ -54,8 +103,7 @@ std::unique_ptr<TKrfDocument> TKrfDocument::Open(const QString& fileName, QStrin
             return nullptr;
         }
     }
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    RenderHints(*document);
     std::unique_ptr<TKrfDocument> krf(new TKrfDocument);
     krf->m_fileName = fileName;
     krf->m_document = std::move(document);
@@ -80,9 +128,9 @@ void TKrfDocument::PaintPage(QPainter& painter, int page, const QRectF& target) 
         return;
     const QSizeF size = p->pageSizeF();
     // Device pixels per point of the page, as the target asks.
-    const double dpi = qMin(kMaxRenderDpi, target.width() / size.width() * kPointsPerInch
-                                              * painter.worldTransform().m11());
-    const QImage image = p->renderToImage(dpi, dpi);
+    const double dpi = BoundedDpi(size, qMin(kMaxRenderDpi, target.width() / size.width() * kPointsPerInch
+                                                             * painter.worldTransform().m11()));
+    const QImage image = Render(*p, dpi, nullptr);
     if (!image.isNull())
         painter.drawImage(target, image);
 }

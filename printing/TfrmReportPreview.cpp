@@ -7,9 +7,11 @@
 
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
+#include "ui/BackgroundJob.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -38,22 +40,40 @@ public:
 
 } // namespace
 
-// One page at the preview's zoom on white paper.
+// One page at the preview's zoom on white paper. The pages of a saved report file come
+// from outside and may take long to render: they are rendered on a thread of their own
+// and painted once there, the window painting and taking clicks meanwhile; another page
+// or zoom, or closing, cancels a rendering under way.
 class TPreviewPageView : public QWidget {
 public:
     explicit TPreviewPageView(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("PageView"));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(&m_job, &TBackgroundJob::Finished, this, [this] { RenderFinished(); });
     }
 
-    void Show(const rpt::IPageSource* pages, int page, int zoom)
+    // fileName: the saved report file the pages come from; empty for a prepared report.
+    void Show(const rpt::IPageSource* pages, int page, int zoom, const QString& fileName)
     {
         m_pages = pages;
         m_page = page;
         m_zoom = zoom;
+        m_fileName = fileName;
         setFixedSize(PixelSize());
+        if (m_job.Running() && m_jobKey != Key())
+            CancelRendering();
         update();
+    }
+
+    bool Rendering() const { return m_job.Running(); }
+    int CancelledRenders() const { return m_cancelledRenders; }
+    void CancelRendering()
+    {
+        if (!m_job.Running())
+            return;
+        m_job.Cancel();
+        ++m_cancelledRenders;
     }
 
     // The page's size in pixels at 100 %.
@@ -71,16 +91,59 @@ protected:
         painter.fillRect(rect(), Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        if (m_pages != nullptr && m_page >= 0 && m_page < m_pages->PageCount())
+        if (m_pages == nullptr || m_page < 0 || m_page >= m_pages->PageCount())
+            return;
+        if (m_fileName.isEmpty()) {
             m_pages->PaintPage(painter, m_page, QRectF(rect()));
+            return;
+        }
+        if (m_renderedKey == Key() && !m_rendered.isNull())
+            painter.drawImage(QRectF(rect()), m_rendered);
+        else if (!(m_job.Running() && m_jobKey == Key()))
+            StartRendering();
     }
 
 private:
+    // What a rendered image is of: the file, the page and the size in device pixels.
+    struct RenderKey {
+        QString fileName;
+        int page = -1;
+        QSize pixels;
+        bool operator==(const RenderKey&) const = default;
+    };
+    RenderKey Key() const { return {m_fileName, m_page, (QSizeF(size()) * devicePixelRatioF()).toSize()}; }
+
+    void StartRendering()
+    {
+        m_jobKey = Key();
+        auto result = std::make_shared<QImage>();
+        m_pending = result;
+        m_job.Start([result, key = m_jobKey](const std::atomic<bool>& cancelled) {
+            *result = TKrfDocument::RenderPage(key.fileName, key.page, key.pixels, &cancelled);
+        });
+    }
+
+    void RenderFinished()
+    {
+        if (m_job.Cancelled() || !m_pending)
+            return;
+        m_rendered = *m_pending;
+        m_renderedKey = m_jobKey;
+        update();
+    }
+
     QSize PixelSize() const { return (FullSize() * (m_zoom / 100.0)).toSize().expandedTo(QSize(1, 1)); }
 
     const rpt::IPageSource* m_pages = nullptr;
     int m_page = 0;
     int m_zoom = 100;
+    QString m_fileName;
+    TBackgroundJob m_job;
+    RenderKey m_jobKey;
+    std::shared_ptr<QImage> m_pending;
+    QImage m_rendered;
+    RenderKey m_renderedKey;
+    int m_cancelledRenders = 0;
 };
 
 TfrmReportPreview::TfrmReportPreview(QWidget* parent) : QDialog(parent)
@@ -138,6 +201,22 @@ QWidget* TfrmReportPreview::PageView() const
     return m_view;
 }
 
+bool TfrmReportPreview::Rendering() const
+{
+    return m_view->Rendering();
+}
+
+int TfrmReportPreview::CancelledRenders() const
+{
+    return m_view->CancelledRenders();
+}
+
+void TfrmReportPreview::closeEvent(QCloseEvent* event)
+{
+    m_view->CancelRendering();
+    QDialog::closeEvent(event);
+}
+
 void TfrmReportPreview::AttachReport(rpt::TBandReport& report)
 {
     WaitCursor wait;
@@ -182,7 +261,7 @@ void TfrmReportPreview::UpdateControls()
     btnPrint->setEnabled(m_pages != nullptr && m_pages->PageCount() > 0);
     btnSave->setEnabled(m_pages != nullptr && m_pages->PageCount() > 0);
     lblPage->setText(m_navigator.PageLabel());
-    m_view->Show(m_pages, m_navigator.Page() - 1, m_navigator.Zoom());
+    m_view->Show(m_pages, m_navigator.Page() - 1, m_navigator.Zoom(), m_file ? m_file->FileName() : QString());
 }
 
 void TfrmReportPreview::ZoomInClick()

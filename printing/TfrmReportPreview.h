@@ -2,7 +2,8 @@
 // The "Report Preview" window, the one preview of every report: the pages of a prepared
 // report or of a saved report file, zoomed and paged (TPreviewNavigator), printed on the
 // report's printer ("&P"), saved as a report file ("&S"), closed ("&X"), its help ("&H").
-// It stays on top, opens centred and frees itself when closed.
+// It stays on top, opens centred and frees itself when closed. The pages of a saved
+// report file are rendered off the window's thread (see TPreviewPageView).
 
 #include "BandReport.h"
 #include "TPreviewNavigator.h"
@@ -36,6 +37,10 @@ public:
     const rpt::TReportPrinter& PrinterTarget() const { return m_printer; }
     // The page shown, as painted (for a picture of it).
     QWidget* PageView() const;
+    // A page of a saved report file is being rendered (on a thread of its own), and the
+    // renderings given up so far because the page, the zoom or the window changed.
+    bool Rendering() const;
+    int CancelledRenders() const;
 
     QToolButton* btnZoomIn = nullptr;
     QToolButton* btnZoomOut = nullptr;
@@ -51,6 +56,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void AttachPages(const rpt::IPageSource* pages);

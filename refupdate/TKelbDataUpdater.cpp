@@ -93,15 +93,40 @@ bool IsPlainFileName(const QString& name)
 }
 
 // Keys of a type's section that the downloaded description may not change: where the
-// file goes and which tables take it are the installation's own.
+// file goes, which tables take it and whether rows the file leaves out are deleted (the
+// user's own rows among them) are the installation's own.
 bool IsProtectedKey(const QString& key)
 {
     static const char* const keys[] = {"TargetFilePath", "TargetFileName", "DataModuleTableName",
-                                       "SourceFilePath", "SourceFileDateTime", "LastUpdate"};
+                                       "SourceFilePath", "SourceFileDateTime", "LastUpdate",
+                                       "DeleteExcludedRows"};
     for (const char* k : keys)
         if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
             return true;
-    return key.startsWith(QStringLiteral("AdditionalTable"), Qt::CaseInsensitive);
+    return key.startsWith(QStringLiteral("AdditionalTable"), Qt::CaseInsensitive)
+        || key.startsWith(QStringLiteral("RecordDeletion"), Qt::CaseInsensitive);
+}
+
+// A position key of a field section: absent, or a whole number of at least 1.
+bool PositionValue(const IniSections& ini, const QString& section, const QString& key, int& value, bool& given)
+{
+    const QString text = ini.Value(section, key).trimmed();
+    given = !text.isEmpty();
+    value = 0;
+    if (!given)
+        return true;
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value >= 1;
+}
+
+bool IsKnownDataType(const QString& type)
+{
+    static const char* const types[] = {"STRING", "INTEGER", "FLOAT", "CURRENCY", "DATETIME", "BOOLEAN"};
+    for (const char* t : types)
+        if (type.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void ReplaceSection(IniFile& out, const IniSections& local, const IniSections& remote, const QString& section)
@@ -217,9 +242,22 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
     for (const TExecuteUpdate::TKelbFileInfo& info : fetched) {
         const IniSections ini(settingsFile);
         const bool lien = info.LocalPath.contains(QStringLiteral("Lien"));
-        const QList<TKelbFieldInfo> fields = TExecuteUpdate::Fields(settingsFile, info.FileType);
+        QList<TKelbFieldInfo> fields;
+        QString fieldFault;
+        try {
+            fields = TExecuteUpdate::Fields(settingsFile, info.FileType);
+        } catch (const std::exception& e) {
+            // A field described wrongly would blank its column in every row: the file is
+            // not loaded at all.
+            fieldFault = QString::fromUtf8(e.what());
+        }
+        // Only a file that loaded (or held no rows) is recorded as installed; any other
+        // is fetched and loaded again at the next run.
+        bool installed = false;
         if (fields.isEmpty()) {
             Log(QStringLiteral("Error determining fields for ") + info.LocalPath + QStringLiteral(" table."));
+            if (!fieldFault.isEmpty())
+                Log(fieldFault);
         } else {
             TKelbTableLoad load;
             load.BypassFieldName = info.BypassFieldName;
@@ -242,6 +280,7 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
                 const QStringList lines = TExecuteUpdate::ReadLines(info.LocalPath);
                 readFile = true;
                 rows = int(lines.size());
+                installed = lines.isEmpty();
                 if (!lines.isEmpty()) {
                     if (!table)
                         throw std::runtime_error("no table for the file");
@@ -257,6 +296,7 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
                         SchemaMergeLienholderBackup(m_dataFolder);
                     job.Commit();
                     loaded = true;
+                    installed = true;
                     Log(QStringLiteral("Installed new ") + info.FileType + QStringLiteral(" table containing ")
                         + QString::number(rows) + QStringLiteral(" row") + Plural(rows) + QLatin1Char('.'));
                     for (const AdditionalTable& extra : AdditionalTables(ini, info.FileType, load)) {
@@ -304,6 +344,8 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
                 }
             }
         }
+        if (!installed)
+            continue;
         try {
             IniFile out(settingsFile);
             out.WriteString(info.FileType, QStringLiteral("SourceFileDateTime"), info.SourceDateTime);
@@ -419,10 +461,24 @@ QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const 
         field.FileType = fileType;
         field.FieldName = QString(section).remove(prefix, Qt::CaseInsensitive);
         field.DataType = ini.Value(section, QStringLiteral("DataType"), QStringLiteral("STRING")).trimmed();
+        if (field.DataType.isEmpty())
+            field.DataType = QStringLiteral("STRING");
         field.DefaultValue = ini.Value(section, QStringLiteral("DefaultValue"));
-        field.StartsAt = IntValue(ini, section, QStringLiteral("StartsAt"));
-        field.Length = IntValue(ini, section, QStringLiteral("Length"));
         field.IsKeyValue = FlagText(ini.Value(section, QStringLiteral("IsKeyValue")));
+        // A field either has a whole position (start and width, both at least 1) or none
+        // at all (it takes its default value). Anything else is a faulty description.
+        bool startGiven = false;
+        bool lengthGiven = false;
+        const bool startSound = PositionValue(ini, section, QStringLiteral("StartsAt"), field.StartsAt, startGiven);
+        const bool lengthSound = PositionValue(ini, section, QStringLiteral("Length"), field.Length, lengthGiven);
+        if (!startSound || !lengthSound || startGiven != lengthGiven || (field.IsKeyValue && !startGiven))
+            throw std::runtime_error(QStringLiteral("The field %1 has no valid StartsAt and Length.")
+                                         .arg(section)
+                                         .toStdString());
+        if (!IsKnownDataType(field.DataType))
+            throw std::runtime_error(QStringLiteral("The field %1 has the unknown data type %2.")
+                                         .arg(section, field.DataType)
+                                         .toStdString());
         fields.append(field);
     }
     return fields;

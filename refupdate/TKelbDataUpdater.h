@@ -96,6 +96,8 @@ public:
     // Merges the remote description into the local one (the local copy bounds it).
     static void MergeSettings(const QString& localFile, const QString& remoteFile, const QString& programFolder);
     static QStringList FileTypes(const QString& settingsFile);
+    // The described fields of a type. Throws, naming the field, when a field's position or
+    // data type is faulty (a field with neither StartsAt nor Length takes its default).
     static QList<TKelbFieldInfo> Fields(const QString& settingsFile, const QString& fileType);
     // The local file of a type: TargetFilePath (default the program folder) + TargetFileName.
     // Throws when it would lie outside the program folder or has no plain file name.

@@ -104,6 +104,10 @@ void TPlateReservation::ClearPlate(const QString& plateNo)
 
 void TPlateReservation::SettleOnFinish(const QString& plateNo)
 {
+    // The save is noted with it: the resync releases only reservations older than it.
+    if (TdmPELLOXInv* inv = Inventory())
+        inv->Stock().NoteRegistrationSaved(m_regt->FieldByName(QStringLiteral("CompanyId"))->AsInteger(),
+                                           m_regt->FieldByName(QStringLiteral("Control"))->AsString());
     if (m_swapped) {
         if (!plateNo.isEmpty() && plateNo != m_plateAtLoad && !m_plateAtLoad.isEmpty())
             Return(m_plateAtLoad);

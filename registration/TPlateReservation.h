@@ -73,7 +73,8 @@ public:
     void ClearPlate(const QString& plateNo);
 
     // Finish: the plate at load or the held plate goes back when the row keeps no plate or
-    // another one (the Finish rule of the entry window).
+    // another one (the Finish rule of the entry window); the save of the row is noted in
+    // the inventory for the resync.
     void SettleOnFinish(const QString& plateNo);
     // Cancel, before the row's edits are discarded: a plate taken in this window goes back.
     void ReturnTakenOnCancel(const QString& plateNo);

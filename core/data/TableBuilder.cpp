@@ -14,8 +14,6 @@
 #include <exception>
 #include <vector>
 
-namespace {
-
 void WriteBuilderLog(const QString& text)
 {
     TAutoLog log;
@@ -23,6 +21,8 @@ void WriteBuilderLog(const QString& text)
         log.SetLogFilePath(KELBApplication->LogsFolder());
     log.WriteLine(text);
 }
+
+namespace {
 
 QString ErrorText(const std::exception_ptr& error)
 {

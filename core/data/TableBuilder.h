@@ -52,3 +52,7 @@ TableBuilderSteps DefaultTableBuilderSteps();
 // (error box). True when every step that ran succeeded. When failedSteps is given, it
 // receives the names of the steps that failed, in order.
 bool EnsureTables(const TableBuilderSteps& steps, QStringList* failedSteps = nullptr);
+
+// Writes a line into the log the builder writes its failures to (the program's own log
+// in the logs folder); for steps that go on after something worth telling.
+void WriteBuilderLog(const QString& text);

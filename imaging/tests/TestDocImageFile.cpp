@@ -2,6 +2,7 @@
 // server's form, and the files from outside that are refused whole.
 
 #include "DocImageFile.h"
+#include "HostilePdf.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 QImage Page(int shade)
@@ -21,26 +25,44 @@ QImage Page(int shade)
     return page;
 }
 
-// A TIFF of pages 1-bit pages of that size, written directly with libtiff (a file from
-// outside, not one this program made).
-QByteArray PlainTiff(const QString& path, int pages, int width, int height)
+// A TIFF of white 1-bit pages of that size, written directly with libtiff (a file from
+// outside, not one this program made). A compressed one takes a few bytes a page however
+// large: every page's one strip is the same Deflate stream of zero bytes.
+QByteArray WhiteTiff(const QString& path, int pages, int width, int height, bool compressed)
 {
+    const QByteArray zeros(qsizetype((width + 7) / 8) * height, '\0');
+    const QByteArray strip = compressed ? qCompress(zeros, 9).mid(4) : zeros; // zlib without Qt's length
     TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
-    std::vector<uint8_t> row(size_t((width + 7) / 8), 0xFF);
     for (int p = 0; p < pages; ++p) {
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
         TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
-        for (int y = 0; y < height; ++y)
-            TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(compressed ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+        TIFFWriteRawStrip(tiff, 0, const_cast<char*>(strip.constData()), strip.size());
         TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+QByteArray PlainTiff(const QString& path, int pages, int width, int height)
+{
+    return WhiteTiff(path, pages, width, height, false);
+}
+
+QByteArray HugeTiff(const QString& path, int pages, int width, int height)
+{
+    return WhiteTiff(path, pages, width, height, true);
+}
+
+qint64 Pixels(const QImage& page)
+{
+    return qint64(page.width()) * page.height();
 }
 
 TEST(DocImageFile, Base64TextIsInLinesOf76EachEndedByCarriageReturnAndLineFeed)
@@ -172,6 +194,69 @@ TEST(DocImageFile, APdfGivesItsFirstTwentyPagesAndABrokenOneItsMessage)
         ADD_FAILURE() << "a broken PDF was loaded";
     } catch (const EImageError& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Error Loading PDF file"));
+    }
+}
+
+TEST(DocImageFile, HugeTiffPagesAreDecodedOneAtATimeIntoTheirShareOfThePixels)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.tif"));
+    EXPECT_LT(HugeTiff(path, 3, 10000, 10000).size(), 100'000) << "a small file";
+    const QList<QImage> pages = docimage::LoadImageFile(path);
+    ASSERT_EQ(pages.size(), 3);
+    qint64 total = 0;
+    for (const QImage& page : pages) {
+        EXPECT_LE(Pixels(page), docimage::kMaxPagePixels);
+        EXPECT_EQ(page.width(), page.height()) << "the aspect is kept";
+        EXPECT_EQ(qGray(page.pixel(page.width() / 2, page.height() / 2)), 255);
+        total += Pixels(page);
+    }
+    EXPECT_LE(total, docimage::kMaxTotalPixels);
+    // A page within the bounds keeps its size.
+    PlainTiff(dir.filePath(QStringLiteral("small.tif")), 2, 300, 200);
+    EXPECT_EQ(docimage::LoadImageFile(dir.filePath(QStringLiteral("small.tif"))).at(1).size(), QSize(300, 200));
+}
+
+TEST(DocImageFile, TallAndHugePdfPagesAreRenderedWithinThePixelBounds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tall.pdf"));
+    // Nineteen pages of 8.5 by 33 inches and one of 200 by 200 inches, in a few KB.
+    QList<HostilePdfPage> sizes(19, HostilePdfPage{QSizeF(612, 2390), 10});
+    sizes.append(HostilePdfPage{QSizeF(14400, 14400), 10});
+    const QByteArray pdf = HostilePdf(sizes);
+    EXPECT_LT(pdf.size(), 20'000);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+
+    const QList<QImage> pages = docimage::LoadImageFile(path);
+    ASSERT_EQ(pages.size(), 20);
+    qint64 total = 0;
+    for (const QImage& page : pages) {
+        EXPECT_LE(Pixels(page), docimage::kMaxPagePixels);
+        EXPECT_LE(std::max(page.width(), page.height()), docimage::kMaxSide);
+        total += Pixels(page);
+    }
+    EXPECT_LE(total, docimage::kMaxTotalPixels);
+    EXPECT_NEAR(double(pages.first().height()) / pages.first().width(), 2390.0 / 612, 0.01);
+    EXPECT_EQ(pages.last().width(), pages.last().height());
+}
+
+TEST(DocImageFile, ACancelledLoadAnswersNothing)
+{
+    QTemporaryDir dir;
+    const QString tiff = dir.filePath(QStringLiteral("huge.tif"));
+    HugeTiff(tiff, 2, 10000, 10000);
+    const QString pdf = dir.filePath(QStringLiteral("strokes.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(HostilePdf({HostilePdfPage{QSizeF(612, 792), 1000}}));
+    file.close();
+    const std::atomic<bool> cancelled{true};
+    for (const QString& path : {tiff, pdf}) {
+        EXPECT_TRUE(docimage::LoadImageFile(path, &cancelled).isEmpty()) << qPrintable(path);
     }
 }
 

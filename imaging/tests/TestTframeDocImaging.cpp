@@ -4,6 +4,7 @@
 
 #include "DocImageFile.h"
 #include "DocImagingWiring.h"
+#include "HostilePdf.h"
 #include "IScanner.h"
 #include "ImagingTest.h"
 #include "ModalDriver.h"
@@ -21,8 +22,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using sentrum::Service;
@@ -164,6 +167,33 @@ TEST_F(FrameTest, ChoosingATypeWithoutAPageAndAFileThatIsNoImageAreRefused)
     Import(letter);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The file is not an image."));
     EXPECT_EQ(m_frame->PageList().Count(), 0);
+}
+
+TEST_F(FrameTest, AFileThatTakesLongIsReadWhileTheWindowGoesOnAndTheClerkCanCancelIt)
+{
+    // A page of 300,000 strokes: rendering it at 300 dpi takes far longer than the event
+    // loop takes to come round.
+    const QString path = WorkFolder() + QStringLiteral("/strokes.pdf");
+    WriteFile(path, HostilePdf({HostilePdfPage{QSizeF(612, 792), 300'000}}));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    bool handled = false;
+    bool dialogShown = false;
+    // An event posted to the window's thread is handled while the file is read; it
+    // cancels the reading through the progress window's button.
+    QTimer::singleShot(0, m_frame.get(), [&] {
+        handled = true;
+        auto* progress = m_frame->findChild<QProgressDialog*>(QStringLiteral("dlgImportProgress"));
+        dialogShown = progress && progress->isVisible();
+        if (auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_frame->ImportFile(path));
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(m_frame->PageList().Count(), 0);
+    // A file read to its end is taken in as before.
+    EXPECT_TRUE(m_frame->ImportFile(WriteImage("deal.tif", {Shade(0)})));
+    EXPECT_EQ(m_frame->PageList().Count(), 1);
 }
 
 TEST_F(FrameTest, AScannerThatStopsHalfWayAddsNothingAndReplacesNothing)

@@ -6,6 +6,7 @@
 #include "InvTblBuilder.h"
 
 #include "data/TableBuilder.h"
+#include "env/TAutoLog.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "schema/LayoutTableDef.h"
@@ -19,11 +20,11 @@
 namespace {
 
 const char* const InventoryTables[] = {"MAIMST", "MAILOCMST", "MAIDET", "MAIOMST",
-                                       "MAIODTL", "MAI7COMM", "MASHIP", "MAIHST"};
+                                       "MAIODTL", "MAI7COMM", "MASHIP", "MAIHST", "MAIREGSAV"};
 
 bool (*const Ensures[])(const QString&) = {InvEnsureMasterTable,      InvEnsureLocMasterTable, InvEnsureDetailTable,
                                            InvEnsureOrderMasterTable, InvEnsureOrderDetailTable, InvEnsureCommTable,
-                                           InvEnsureShipTable,        InvEnsureHistoryTable};
+                                           InvEnsureShipTable,        InvEnsureHistoryTable,   InvEnsureRegSaveTable};
 
 void ExpectLayout(const std::shared_ptr<db::Database>& database, const QString& table)
 {
@@ -80,6 +81,7 @@ TEST_F(InventoryTest, TheLayoutsAreThoseOfTheCreatingStatements)
          "IvDetailID",
          "byLocMaster:IvLocMasterID,IvDetailID;byLocStatus:IvLocMasterID,IvStat;byMaster:IvMasterID,IvDetailID;"
          "bySerial:IvSerial;byStatus:IvMasterID,IvStat"},
+        {"MAIREGSAV", "CompanyId INTEGER,Control CHAR(8),SavedAt TIMESTAMP", "CompanyId,Control", ""},
         {"MAIHST",
          "IvHistoryID AUTOINC,IvDetailID INTEGER,IvDateTime TIMESTAMP,IvAction CHAR(1),IvOldStat CHAR(1),IvNewStat CHAR(1),"
          "LocationID INTEGER,IvClerk CHAR(8)",
@@ -123,7 +125,7 @@ TEST_F(InventoryTest, TheLayoutsAreThoseOfTheCreatingStatements)
     }
 }
 
-TEST_F(InventoryTest, AFirstStartCreatesTheEightTablesAndRebuildsNothing)
+TEST_F(InventoryTest, AFirstStartCreatesTheNineTablesAndRebuildsNothing)
 {
     const QString folder = DataRoot() + QStringLiteral("FRESH/");
     for (auto ensure : Ensures)
@@ -289,4 +291,40 @@ TEST_F(InventoryTest, DecalRefreshFollowsTheCalendarAndWarnsWhenDecalsRunLow)
             EXPECT_TRUE(m_prompts->Asked().isEmpty());
         }
     }
+}
+
+TEST_F(InventoryTest, AnOlderItemTableGetsItsUniqueSerialIndexUnlessASerialIsThereTwice)
+{
+    const QString folder = DataRoot() + QStringLiteral("OLDER/");
+    const auto database = db::Database::ForFolder(folder);
+    // The item table as older versions made it: a plain serial index.
+    database->Execute("CREATE TABLE MAIDET (IvDetailID INTEGER PRIMARY KEY AUTOINCREMENT, IvMasterID INTEGER, "
+                      "IvLocMasterID INTEGER, KPEL50A0 CHAR(1), IvSerial VARCHAR(10), IvStat VARCHAR(1), "
+                      "IvControlID VARCHAR(8), IvModDate DATE, IvClerk VARCHAR(8), IvReason VARCHAR(2))");
+    database->CreateIndex("MAIDET", db::IndexDef{"bySerial", {"IvSerial"}, false, false});
+    database->Execute("INSERT INTO MAIDET (IvMasterID, IvSerial, IvStat) VALUES (1, '100AA', 'A'), (1, '100AB', 'A'), "
+                      "(2, '100AA', 'R'), (2, '100AB', 'A'), (3, NULL, 'A'), (3, NULL, 'A')");
+    const auto serialIndexUnique = [&] {
+        const db::TableDef def = database->ReadTableDef("MAIDET");
+        const db::IndexDef* index = def.FindIndex("bySerial");
+        return index && index->unique;
+    };
+    TAutoLog builderLog;
+    builderLog.SetLogFilePath(m_app->LogsFolder());
+    QFile::remove(builderLog.FullFileName());
+
+    // Serials twice: the data root still opens, its rows stay, the log names them.
+    EXPECT_NO_THROW(EXPECT_FALSE(InvEnsureDetailTable(folder)));
+    EXPECT_FALSE(serialIndexUnique());
+    EXPECT_EQ(Rows(database, "SELECT COUNT(*) FROM MAIDET"), QStringList{"6"});
+    const QString log = QString::fromUtf8(ReadFile(builderLog.FullFileName()));
+    EXPECT_TRUE(log.contains("Creating tables: MAIDET holds 2 serials more than once (100AA, 100AB); its serial index "
+                             "stays non-unique until the items are corrected."))
+        << qPrintable(log);
+
+    // Once they are corrected, the next start makes the index unique.
+    database->Execute("DELETE FROM MAIDET WHERE IvMasterID = 2");
+    EXPECT_FALSE(InvEnsureDetailTable(folder));
+    EXPECT_TRUE(serialIndexUnique());
+    EXPECT_THROW(database->Execute("INSERT INTO MAIDET (IvMasterID, IvSerial) VALUES (4, '100AA')"), std::exception);
 }

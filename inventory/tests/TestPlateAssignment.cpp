@@ -271,9 +271,12 @@ TEST_F(PlateAssignmentTest, ResyncResetsAbandonedReservationsAndRecountsPlateRan
     EXPECT_EQ(Reserve(deleted, "100AB"), "100AB");
     db::Table& changed = Registration("C0000003");
     EXPECT_EQ(Reserve(changed, "100AC"), "100AC");
+    // Its entry window saved it later with another plate.
+    Clock::Advance(1000);
     changed.Edit();
     changed.FieldByName("PlateNo")->SetAsString("777ZZ");
     changed.Post();
+    Inv().Stock().NoteRegistrationSaved(1, "C0000003");
     // Motorcycle plates are checked against StickerNo.
     db::Table& motorcycle = Registration("C0000004", "MCN");
     EXPECT_EQ(Reserve(motorcycle, "12345"), "12345");
@@ -349,4 +352,34 @@ TEST_F(PlateAssignmentTest, TheProgramReachesTheInventoryThroughItsServices)
     InventoryServices().InvResyncCounts(nullptr);
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
     ResetServices();
+}
+
+TEST_F(PlateAssignmentTest, ResyncNeverReleasesAReservationMadeSinceItsRegistrationsLastSave)
+{
+    Receive("PAN", "", "100AA", 3, 1);
+    // C0000001 was saved by its entry window, which then reserved a plate and has not
+    // saved since (on another station, say); C0000002 was never saved by an entry
+    // window; C0000003 was saved after its reservation without the plate.
+    db::Table& open = Registration("C0000001");
+    Inv().Stock().NoteRegistrationSaved(1, "C0000001");
+    Clock::Advance(1000);
+    EXPECT_EQ(Reserve(open, "100AA"), "100AA");
+    db::Table& unsaved = Registration("C0000002");
+    EXPECT_EQ(Reserve(unsaved, "100AB"), "100AB");
+    db::Table& saved = Registration("C0000003");
+    EXPECT_EQ(Reserve(saved, "100AC"), "100AC");
+    Clock::Advance(1000);
+    Inv().Stock().NoteRegistrationSaved(1, "C0000003");
+
+    EXPECT_FALSE(InvResyncCounts(nullptr));
+    EXPECT_EQ(Item("100AA"), "100AA/R/C0000001");
+    EXPECT_EQ(Item("100AB"), "100AB/R/C0000002");
+    EXPECT_EQ(Item("100AC"), "100AC/A/");
+
+    // Once C0000001's window saves without the plate, the reservation is released.
+    Clock::Advance(1000);
+    Inv().Stock().NoteRegistrationSaved(1, "C0000001");
+    EXPECT_FALSE(InvResyncCounts(nullptr));
+    EXPECT_EQ(Item("100AA"), "100AA/A/");
+    EXPECT_EQ(MasterCounts(1), "3 2 0 0 0 0 1 0");
 }

@@ -1,10 +1,14 @@
 // Two stations reserving plates from the same range never get the same plate: first two
 // modules of one process that both propose the same plate, then two station processes
-// (station serials of their own) reserving from one range at the same time.
+// (station serials of their own) reserving from one range at the same time. Two station
+// processes receiving the same ranges put each serial in stock once.
 
 #include "InventoryTest.h"
 
 #include "InvPlateAssignment.h"
+#include "InvSerialMasks.h"
+#include "QStringPrinter.h"
+#include "TInvRangeWork.h"
 
 #include "db/Query.h"
 #include "env/TKELBApplication.h"
@@ -14,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -59,6 +64,79 @@ TEST_F(InventoryTest, TwoStationsProposedTheSamePlateOnlyOneGetsIt)
 namespace {
 
 const char* const WorkerTest = "InvStationWorker.DISABLED_ReservePlates";
+const char* const RangeWorkerTest = "InvStationWorker.DISABLED_ReceiveRanges";
+// The ranges both stations receive: INV_RANGE_COUNT runs of five plates from 100AA on.
+constexpr int RangeSize = 5;
+
+// What a station process sets up for the life of a worker test: the prompts, the data
+// root of INV_WORKER_PROGRAM, the settings, the clerk and the company.
+class StationScope {
+public:
+    explicit StationScope(const QString& clerk) : m_app(qEnvironmentVariable("INV_WORKER_PROGRAM"))
+    {
+        m_app.SetDataRoot();
+        KELBApplication = &m_app;
+        Global = &m_global;
+        HostUserId = QStringLiteral("CLERK") + clerk;
+        ActiveCompanyId = 1;
+    }
+    ~StationScope()
+    {
+        Global = nullptr;
+        KELBApplication = nullptr;
+    }
+    StationScope(const StationScope&) = delete;
+    StationScope& operator=(const StationScope&) = delete;
+
+    ScriptedPromptService prompts;
+
+private:
+    TKELBApplication m_app;
+    TGlobal m_global;
+};
+
+// One station process: the worker test run by this test program under a station serial
+// of its own, writing its lines to out.
+struct Station {
+    const char* name;
+    const char* serial;
+    std::unique_ptr<QProcess> process;
+    QString out;
+
+    void Start(const char* workerTest, const QString& folder, const QString& program,
+               const QList<std::pair<const char*, QString>>& variables)
+    {
+        out = folder + QStringLiteral("/station-") + name + QStringLiteral(".txt");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KELB_STATION_SERIAL", serial);
+        env.insert("INV_WORKER_OUT", out);
+        env.insert("INV_WORKER_PROGRAM", program);
+        for (const auto& [key, value] : variables)
+            env.insert(QString::fromLatin1(key), value);
+        process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=") + workerTest, "--gtest_also_run_disabled_tests"});
+    }
+
+    // The lines the station wrote once it passed; none (and a failure) otherwise.
+    QStringList Lines()
+    {
+        if (!process->waitForFinished(300000)) {
+            ADD_FAILURE() << name << " did not finish";
+            return {};
+        }
+        const QString output = QString::fromUtf8(process->readAll());
+        if (process->exitCode() != 0 || !output.contains("[  PASSED  ] 1 test")) {
+            ADD_FAILURE() << qPrintable(output);
+            return {};
+        }
+        QFile file(out);
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+};
 
 } // namespace
 
@@ -74,14 +152,7 @@ TEST(InvStationWorker, DISABLED_ReservePlates)
     if (prefix.isEmpty() || out.isEmpty())
         GTEST_SKIP() << "run by TwoStationProcessesReservingFromOneRangeNeverShareAPlate";
 
-    ScriptedPromptService prompts;
-    TKELBApplication app(qEnvironmentVariable("INV_WORKER_PROGRAM"));
-    app.SetDataRoot();
-    KELBApplication = &app;
-    TGlobal global;
-    Global = &global;
-    HostUserId = QStringLiteral("CLERK") + prefix;
-    ActiveCompanyId = 1;
+    StationScope station(prefix);
     {
         TdmPELLOXInv inv(nullptr);
         db::Table regt(inv.MAInv(), "MAREGT");
@@ -110,12 +181,10 @@ TEST(InvStationWorker, DISABLED_ReservePlates)
             file.flush();
         }
         // Every refusal was a plate another station had just taken.
-        for (const QString& text : prompts.Texts())
+        for (const QString& text : station.prompts.Texts())
             EXPECT_TRUE(text.endsWith(QStringLiteral(". Item is not available."))) << qPrintable(text);
-        EXPECT_EQ(prompts.Texts().size(), refused);
+        EXPECT_EQ(station.prompts.Texts().size(), refused);
     }
-    Global = nullptr;
-    KELBApplication = nullptr;
 }
 
 TEST_F(InventoryTest, TwoStationProcessesReservingFromOneRangeNeverShareAPlate)
@@ -123,35 +192,14 @@ TEST_F(InventoryTest, TwoStationProcessesReservingFromOneRangeNeverShareAPlate)
     const int perStation = 40;
     Receive("PAN", "", "100AA", 100);
 
-    struct Station {
-        const char* prefix;
-        const char* serial;
-        std::unique_ptr<QProcess> process;
-        QString out;
-    };
     Station stations[] = {{"A", "0000AAAA", nullptr, {}}, {"B", "0000BBBB", nullptr, {}}};
-    for (Station& s : stations) {
-        s.out = m_dir->path() + QStringLiteral("/station-") + s.prefix + QStringLiteral(".txt");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KELB_STATION_SERIAL", s.serial);
-        env.insert("INV_WORKER_PREFIX", s.prefix);
-        env.insert("INV_WORKER_COUNT", QString::number(perStation));
-        env.insert("INV_WORKER_OUT", s.out);
-        env.insert("INV_WORKER_PROGRAM", ProgramFolder());
-        s.process = std::make_unique<QProcess>();
-        s.process->setProcessEnvironment(env);
-        s.process->setProcessChannelMode(QProcess::MergedChannels);
-        s.process->start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--gtest_filter=") + WorkerTest, "--gtest_also_run_disabled_tests"});
-    }
+    for (Station& s : stations)
+        s.Start(WorkerTest, m_dir->path(), ProgramFolder(),
+                {{"INV_WORKER_PREFIX", QString::fromLatin1(s.name)}, {"INV_WORKER_COUNT", QString::number(perStation)}});
     QSet<QString> taken;
     for (Station& s : stations) {
-        ASSERT_TRUE(s.process->waitForFinished(300000)) << s.prefix;
-        const QString output = QString::fromUtf8(s.process->readAll());
-        ASSERT_EQ(s.process->exitCode(), 0) << qPrintable(output);
-        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << qPrintable(output);
-        const QStringList lines = QString::fromUtf8(ReadFile(s.out)).split('\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(lines.size(), perStation) << s.prefix;
+        const QStringList lines = s.Lines();
+        EXPECT_EQ(lines.size(), perStation) << s.name;
         for (const QString& line : lines) {
             const QString serial = line.section(' ', 0, 0);
             EXPECT_FALSE(taken.contains(serial)) << qPrintable(serial) << " went to both stations";
@@ -166,4 +214,70 @@ TEST_F(InventoryTest, TwoStationProcessesReservingFromOneRangeNeverShareAPlate)
     // No count was lost between the stations.
     EXPECT_EQ(MasterCounts(1), "100 20 0 0 0 0 80 0");
     EXPECT_EQ(LocationCounts(1), "100 20 0 0 0 0 80 0");
+}
+
+// One station: receives the same ranges as the other, each as the Inventory Input window
+// does (the window's check, then the save), and writes "first added" or "first refused"
+// lines to INV_WORKER_OUT. Run only as a child of the test below.
+TEST(InvStationWorker, DISABLED_ReceiveRanges)
+{
+    const int ranges = qEnvironmentVariableIntValue("INV_RANGE_COUNT");
+    const QString out = qEnvironmentVariable("INV_WORKER_OUT");
+    const QString maskInfo = qEnvironmentVariable("INV_WORKER_MASK");
+    if (ranges == 0 || out.isEmpty())
+        GTEST_SKIP() << "run by TwoStationProcessesReceivingTheSameRangesPutEachSerialInStockOnce";
+
+    StationScope station(qEnvironmentVariable("KELB_STATION_SERIAL").left(2));
+    {
+        TdmPELLOXInv inv(nullptr);
+        TInvRangeWork work(inv);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QString first = QStringLiteral("100AA");
+        for (int i = 0; i < ranges; ++i) {
+            const QString last = InvIncrementSerial(first, RangeSize - 1, maskInfo);
+            const bool added = !work.CheckNewRun(first, RangeSize, maskInfo)
+                               && inv.AddNewRange(RangeSize, QString(), first, last, maskInfo, 0, nullptr, 1);
+            file.write((first + (added ? " added\n" : " refused\n")).toUtf8());
+            first = InvIncrementSerial(last, 1, maskInfo);
+        }
+        // A refusal at the save is told as the window's check tells it.
+        for (const QString& text : station.prompts.Texts())
+            EXPECT_EQ(text, QStringLiteral("Some items in range already exist."));
+    }
+}
+
+TEST_F(InventoryTest, TwoStationProcessesReceivingTheSameRangesPutEachSerialInStockOnce)
+{
+    const int ranges = 40;
+    InvOpenMasks("PAN");
+    QString maskInfo;
+    ASSERT_TRUE(InvMatchSerialMask("100AA", 0, maskInfo));
+
+    Station stations[] = {{"A", "0000AAAA", nullptr, {}}, {"B", "0000BBBB", nullptr, {}}};
+    for (Station& s : stations)
+        s.Start(RangeWorkerTest, m_dir->path(), ProgramFolder(),
+                {{"INV_RANGE_COUNT", QString::number(ranges)}, {"INV_WORKER_MASK", maskInfo}});
+    QMap<QString, int> added;
+    for (Station& s : stations) {
+        const QStringList lines = s.Lines();
+        EXPECT_EQ(lines.size(), ranges) << s.name;
+        for (const QString& line : lines)
+            added[line.section(' ', 0, 0)] += line.endsWith(" added") ? 1 : 0;
+    }
+    // Every range went into stock at exactly one station, every serial once.
+    EXPECT_EQ(added.size(), ranges);
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*), COUNT(DISTINCT IvSerial) FROM MAIDET"),
+              QStringList{QString("%1/%1").arg(ranges * RangeSize)});
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIMST"), QStringList{QString::number(ranges)});
+}
+
+TEST_F(InventoryTest, TheItemTableTakesEachSerialOnce)
+{
+    Receive("PAN", "", "100AA", 2);
+    // Written past every check, the engine itself refuses a second 100AA.
+    EXPECT_THROW(Inv().Stock().AddItem(1, 1, "100AA", "A", "CLERK1"), std::exception);
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIDET WHERE IvSerial = '100AA'"), QStringList{"1"});
 }

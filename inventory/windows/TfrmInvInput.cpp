@@ -410,7 +410,16 @@ void TfrmInvInput::SaveSerialRun()
         }
     }
     const QString series = dblSeries->currentIndex() >= 0 ? dblSeries->currentData().toString() : QString();
-    m_inv.AddOrChangeRange(count, series, first, last, maskInfo, status, MonthNumber(), m_progress, locationId);
+    if (m_mode == QLatin1Char('N')) {
+        // Checked again with the write: another station may have taken the range in
+        // since the check above.
+        if (!m_inv.AddNewRange(count, series, first, last, maskInfo, MonthNumber(), m_progress, locationId)) {
+            txtBegSerial->setFocus();
+            return;
+        }
+    } else {
+        m_inv.AddOrChangeRange(count, series, first, last, maskInfo, status, MonthNumber(), m_progress, locationId);
+    }
     work.RecountLocations(m_masterId);
     if (m_mode == QLatin1Char('N')) {
         if (m_refresh)

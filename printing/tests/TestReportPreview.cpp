@@ -2,6 +2,7 @@
 // (a picture of its page is written under the build folder for review), printing and
 // saving from it, and saved report files opened back into it.
 
+#include "HostilePdf.h"
 #include "ModalDriver.h"
 #include "PrintingTest.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -260,4 +262,43 @@ TEST_F(ReportPreviewTest, AFileThatIsNoWholeReportIsRefusedWithoutACrash)
     m_prompts->Clear();
     EXPECT_EQ(OpenSavedReport(TestFile(QStringLiteral("missing.KRF"))), nullptr);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("missing.KRF is not a report file."));
+}
+
+TEST_F(ReportPreviewTest, AReportFileThatTakesLongRendersWhileTheWindowGoesOnAndPagingAwayCancelsIt)
+{
+    // Page 1 draws 400,000 strokes, page 2 is blank; both ask for more pixels than a page
+    // image may hold (100 by 100 inches).
+    const QString path = TestFile(QStringLiteral("strokes.KRF"));
+    WriteFile(path, HostilePdf({HostilePdfPage{QSizeF(7200, 7200), 400'000}, HostilePdfPage{QSizeF(7200, 7200), 0}}));
+    QPointer<TfrmReportPreview> preview = OpenSavedReport(path);
+    ASSERT_FALSE(preview.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.data()));
+    preview->PageView()->repaint();
+    EXPECT_TRUE(preview->Rendering());
+    bool handled = false;
+    bool renderingThen = false;
+    // Events posted to the window are handled while page 1 renders; Next moves on.
+    QTimer::singleShot(0, preview.data(), [&] {
+        handled = true;
+        renderingThen = preview->Rendering();
+        Click(preview->btnNext);
+    });
+    while (!handled || preview->Rendering())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(renderingThen);
+    EXPECT_EQ(preview->CancelledRenders(), 1);
+    EXPECT_EQ(preview->lblPage->text(), QStringLiteral("Page 2 Of 2"));
+    // Page 2 came out within the pixel bound, scaled onto the page view.
+    const QImage page2 = TKrfDocument::RenderPage(path, 1, QSize(9600, 9600));
+    EXPECT_LE(qint64(page2.width()) * page2.height(), TKrfDocument::kMaxPagePixels);
+    EXPECT_FALSE(page2.isNull());
+
+    // Back on page 1 and closed at once: the rendering is given up with the window.
+    Click(preview->btnPrior);
+    preview->PageView()->repaint();
+    EXPECT_TRUE(preview->Rendering());
+    preview->close();
+    EXPECT_EQ(preview->CancelledRenders(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull());
 }

@@ -224,7 +224,8 @@ TEST_F(ReferenceUpdateTest, TheRemoteDescriptionChangesOnlyWhatTheShippedOneAllo
         "[URL]\nPROD=https://elsewhere.example/\nSourceFileDateTime_PROD=01/01/2024 00:00:00\n"
         "[KELBFileTypes]\nFileTypeCount=2\nFileType1=Insurance\nFileType2=Owners\n"
         "[Insurance]\nVersion=2\nSourceFileName=MAInsu2.txt\nTargetFilePath=/tmp\nTargetFileName=../../x\n"
-        "DataModuleTableName=OwnerTbl\nSourceFileDateTime=remote\n"
+        "DataModuleTableName=OwnerTbl\nSourceFileDateTime=remote\nDeleteExcludedRows=T\n"
+        "RecordDeletionIndicatorField=InsName\nRecordDeletionIndicatorValue=KEPT\n"
         "[Insurance_Fields]\nFieldCount=2\nField1=Insurance_InsNumber\nField2=Insurance_InsName\n"
         "[Insurance_InsNumber]\nStartsAt=1\nLength=4\nIsKeyValue=T\n"
         "[Insurance_InsName]\nStartsAt=5\nLength=20\n"
@@ -247,6 +248,10 @@ TEST_F(ReferenceUpdateTest, TheRemoteDescriptionChangesOnlyWhatTheShippedOneAllo
     EXPECT_EQ(Ini("Insurance", "TargetFileName"), "MAInsu.txt");
     EXPECT_EQ(Ini("Insurance", "DataModuleTableName"), "InsuranceTbl");
     EXPECT_EQ(Ini("Insurance", "TargetFilePath"), "?");
+    // Nor may it have the user's own rows deleted.
+    EXPECT_EQ(Ini("Insurance", "DeleteExcludedRows"), "F");
+    EXPECT_EQ(Ini("Insurance", "RecordDeletionIndicatorField"), "?");
+    EXPECT_EQ(Ini("Insurance", "RecordDeletionIndicatorValue"), "?");
     EXPECT_EQ(Ini("URL", "PROD"), "");
     EXPECT_EQ(TExecuteUpdate::FileTypes(Settings()), (QStringList{"Lienholder", "Insurance"}));
 }
@@ -268,4 +273,61 @@ TEST_F(ReferenceUpdateTest, ALocalFileOutsideTheProgramFolderIsRefused)
     EXPECT_FALSE(QFile::exists(outside + "MAInsu.txt"));
     EXPECT_TRUE(LogLines().contains("Error initializing new Insurance table."));
     EXPECT_TRUE(Insurers().contains("101/OLD NAME"));
+}
+
+TEST_F(ReferenceUpdateTest, AFileThatFailsToLoadIsNotRecordedAndLoadsAtTheNextRun)
+{
+    // No table to take the insurers: the load fails and the remote date stays unrecorded.
+    auto insurance = std::move(m_tables["InsuranceTbl"]);
+    m_tables.erase("InsuranceTbl");
+    Run();
+    EXPECT_TRUE(LogLines().contains("An error occurred while attempting to install the new Insurance table "
+                                    "containing 2 rows."));
+    EXPECT_EQ(Ini("Insurance", "SourceFileDateTime"), "");
+    EXPECT_EQ(Ini("Insurance", "LastUpdate"), "");
+    EXPECT_FALSE(Ini("Lienholder", "SourceFileDateTime").isEmpty());
+
+    // The next ordinary run fetches it again and loads it.
+    m_tables["InsuranceTbl"] = std::move(insurance);
+    Run();
+    EXPECT_EQ(Insurers(), (QStringList{"101/NORTH SHORE MUTUAL", "102/BAY STATE CASUALTY", "900/KEPT"}));
+    EXPECT_FALSE(Ini("Insurance", "SourceFileDateTime").isEmpty());
+}
+
+TEST_F(ReferenceUpdateTest, FaultyFieldDescriptionsAreRefusedWithAMessage)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Insurance_InsName", "StartsAt", "four", "The field Insurance_InsName has no valid StartsAt and Length."},
+        {"Insurance_InsName", "StartsAt", "0", "The field Insurance_InsName has no valid StartsAt and Length."},
+        {"Insurance_InsName", "Length", "-30", "The field Insurance_InsName has no valid StartsAt and Length."},
+        {"Insurance_InsName", "Length", "", "The field Insurance_InsName has no valid StartsAt and Length."},
+        {"Insurance_InsNumber", "StartsAt", "", "The field Insurance_InsNumber has no valid StartsAt and Length."},
+        {"Insurance_InsName", "DataType", "TEXT", "The field Insurance_InsName has the unknown data type TEXT."},
+    };
+    const QStringList before = Insurers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.value);
+        QFile::remove(Settings());
+        QFile::copy(QStringLiteral(ZARN_SHIPPED_KELBFILES), Settings());
+        QFile::setPermissions(Settings(), QFile::ReadOwner | QFile::WriteOwner);
+        IniFile(Settings()).WriteString(c.section, c.key, c.value);
+        m_log->Close();
+        QFile::remove(m_app->LogsFolder() + "update.LOG");
+        ASSERT_TRUE(m_log->Open(m_app->LogsFolder() + "update.LOG"));
+        Run();
+        EXPECT_EQ(Insurers(), before);
+        const QStringList log = LogLines();
+        EXPECT_EQ(log.filter("Error determining fields for ").filter("MAInsu.txt table.").size(), 1);
+        EXPECT_TRUE(log.contains(c.message));
+        EXPECT_EQ(Ini("Insurance", "SourceFileDateTime"), "");
+    }
+    // A field with no position at all takes its default value, as the shipped lienholder
+    // first name does.
+    EXPECT_FALSE(Ini("Lienholder", "SourceFileDateTime").isEmpty());
 }
