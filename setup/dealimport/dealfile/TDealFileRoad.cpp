@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -110,20 +111,14 @@ bool TDealFileRoad::ConvertDealFile(TXMLImport& import, const QString& path, boo
     import.Encrypted = (!m_settings.importXMLFile.isEmpty() && ext == QjvExt) || ext == ZjrExt;
     import.FieldsQuoted = true;
     import.Outcome = &m_outcome;
-    bool converted = false;
-    try {
-        converted = import.ImportFile();
-    } catch (...) {
-        clearLogging = false;
+    // Whatever the end, the work copy goes and the deal file is the one named again.
+    const auto restore = qScopeGuard([&] {
         if (work != path)
             QFile::remove(work);
         import.ImportFileName = path;
-        throw;
-    }
+    });
+    const bool converted = import.ImportFile();
     clearLogging = false;
-    if (work != path)
-        QFile::remove(work);
-    import.ImportFileName = path;
     return converted;
 }
 
