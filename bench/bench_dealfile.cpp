@@ -130,7 +130,7 @@ void BM_DealFileConversion(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        TDealFileRoad road(fixture.Settings(), staged, [](const QString&) { return true; });
+        TDealFileRoad road(fixture.Settings(), staged, [](const QString&, QString&) { return true; });
         const QStringList chosen = road.ImportDealFiles();
         seconds += double(timer.nsecsElapsed()) / 1e9;
         ++runs;

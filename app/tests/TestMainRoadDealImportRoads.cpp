@@ -106,7 +106,10 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     EXPECT_EQ(dealList.Showings(), 1);
     EXPECT_EQ(shown, (QStringList{"Z26001/MARCHETTI JR, PAUL/1HGCM82633A004352",
                                   "Z26002/HARBOR FREIGHT LLC/1G1JC524417418958", "Z26003/CHEN/5YJ3E1EA7KF317000"}));
-    EXPECT_EQ(Prompts(), QString());
+    // The one box at the end: each deal imported or not, and why not.
+    EXPECT_EQ(Prompts(), QStringLiteral("Deals imported: 2, not imported: 1.\r\nZ26001: imported\r\nZ26003: imported\r\n"
+                                        "Z26002: not imported - not chosen; removed from the staged deals "
+                                        "(ImportFlushAfter)."));
     EXPECT_FALSE(QFile::exists(dealFile));
     EXPECT_TRUE(Listed(QStringLiteral("Z26001"), QStringLiteral("MARCHETTI JR"))) << ListedRows().join(u'\n').toStdString();
     EXPECT_TRUE(Listed(QStringLiteral("Z26003"), QString())) << ListedRows().join(u'\n').toStdString();
@@ -151,7 +154,8 @@ TEST_F(MainRoadDirectImportTest, TheClerkTypesStockNumbersAndTheServicesDealsBec
     Settle();
 
     EXPECT_EQ(request.Showings(), 1);
-    EXPECT_EQ(Prompts(), QStringLiteral("StockNumber S9999 was not found."));
+    EXPECT_EQ(Prompts(), QStringLiteral("StockNumber S9999 was not found.|Deals imported: 2, not imported: 0.\r\n10001: "
+                                        "imported\r\n10003: imported"));
     EXPECT_TRUE(Listed(QStringLiteral("10001"), QStringLiteral("RIVERA"))) << ListedRows().join(u'\n').toStdString();
     EXPECT_TRUE(Listed(QStringLiteral("10003"), QString())) << ListedRows().join(u'\n').toStdString();
     EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "TransType"), QStringLiteral("NA"));

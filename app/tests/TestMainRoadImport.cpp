@@ -117,7 +117,11 @@ TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsW
         Settle();
         EXPECT_EQ(importRegistration.Showings(), 1);
         EXPECT_FALSE(QFile::exists(exportFolder + QLatin1String(dms.fixture)));
-        EXPECT_EQ(Prompts(), QString());
+        // The one box of the import: every deal of the export staged.
+        ASSERT_EQ(m_prompts->Texts().size(), 1) << Prompts().toStdString();
+        EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals imported: ")));
+        EXPECT_TRUE(m_prompts->LastText().contains(QStringLiteral(", not imported: 0.\r\n")));
+        m_prompts->Clear();
     }
     // Seven systems of three deals, four of two, and the demo's own three LZQ deals.
     EXPECT_EQ(claimed, 7 * 3 + 4 * 2 + 3);

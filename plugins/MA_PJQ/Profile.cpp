@@ -35,6 +35,7 @@ const TPluginProfile& PluginProfile()
         p.steps.companyBuyer = false;
         p.steps.secondOwner = false;
         p.descramble = DescrambleHeaderKey;
+        p.keyBlockSize = HeaderKeySize;
         p.setDefaults = SetPjqDefaults;
         p.convert = ConvertPjqValue;
         return p;

@@ -88,8 +88,7 @@ TDefinition ReadDefinitionFile(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        throw EDefinitionError(
-            QStringLiteral("Data definition file not found.\r%1").arg(path).toStdString());
+        throw EDefinitionError("Data definition file not found.");
     if (!file.open(QIODevice::ReadOnly))
         Refuse(path, 1, file.errorString());
     return ParseDefinition(file.readAll(), path);

@@ -52,8 +52,8 @@ public:
 };
 
 // Reads and checks the definition file. Throws EDefinitionError: "Data definition file
-// not found." (with the path) for a missing file, otherwise "Unable to open definition
-// file\r<path>." followed by the line and what is wrong with it.
+// not found." for a missing file, otherwise "Unable to open definition file\r<path>."
+// followed by the line and what is wrong with it.
 TDefinition ReadDefinitionFile(const QString& path);
 
 // Parses the text of a definition file (path only for the messages).

@@ -181,16 +181,8 @@ TImportOutcome TKELBImport::Execute()
     }
     try {
         m_definition = ReadDefinitionFile(m_definitionFile);
-        for (const TDefinitionField& field : m_definition.fields) {
-            if (!field.target.isEmpty() && !m_target->FindField(field.target))
-                throw EDefinitionError(QStringLiteral("Unable to open definition file\r%1.\rLine %2: %3 is not a "
-                                                      "column of %4.")
-                                           .arg(m_definitionFile)
-                                           .arg(field.line)
-                                           .arg(field.target, TableOf(m_tableName))
-                                           .toStdString());
-        }
-        // The target columns, found once: their fields stay while the view is open.
+        // The target columns, found once: their fields stay while the view is open. A
+        // column the staging table does not have fails each file at its first record.
         m_targetFields.clear();
         for (const TDefinitionField& field : m_definition.fields)
             m_targetFields.push_back(field.target.isEmpty() ? nullptr : m_target->FindField(field.target));
@@ -229,15 +221,21 @@ TImportOutcome TKELBImport::Execute()
 
 TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
 {
+    const QString fileName = QFileInfo(m_currentFile).fileName();
+    const auto kept = [&outcome, &fileName](const QString& reason) {
+        outcome.deals.NotImported(fileName, reason + QStringLiteral(" The file is kept in the import folder."));
+    };
     QFile file(m_currentFile);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowPluginError(QStringLiteral("Unable to open import file\r%1").arg(m_currentFile));
+        kept(QStringLiteral("The file cannot be read."));
         return FileResult::Stop;
     }
     const QByteArray raw = file.readAll();
     file.close();
     if (raw.isEmpty()) {
         ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1: the file is empty.").arg(m_currentFile));
+        kept(QStringLiteral("The file is empty."));
         return FileResult::Failed;
     }
     QByteArray data = raw;
@@ -245,97 +243,107 @@ TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
         // The file on disk stays as it came; only the copy in memory is plain.
         if (!m_descramble(m_currentFile, raw, data)) {
             ShowPluginError(QStringLiteral("Unable to decrypt data."));
+            kept(QStringLiteral("Unable to decrypt data (the file is shorter than its key or damaged)."));
             return FileResult::Failed;
         }
     }
 
-    QString failure;
-    {
-        db::Transaction job(*m_database);
-        try {
-            const int posted = ImportRecords(data);
-            job.Commit();
-            outcome.rowsPosted += posted;
-            return FileResult::Imported;
-        } catch (const std::exception& e) {
-            failure = QString::fromStdString(e.what());
-            if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
-                m_target->Cancel();
-        }
+    // A file that is not whole text stages nothing; a record that cannot be stored ends
+    // the file there, the rows before it staged.
+    std::vector<TRecord> records;
+    try {
+        records = ReadRecords(data);
+    } catch (const std::exception& e) {
+        const QString failure = QString::fromStdString(e.what());
+        ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(failure));
+        kept(failure + QStringLiteral(" Nothing of it was staged."));
+        return FileResult::Failed;
     }
-    // The job is rolled back: the view forgets the rows it had posted.
+    QString failure;
+    try {
+        ImportRecords(records, outcome);
+        return FileResult::Imported;
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+        if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
+            m_target->Cancel();
+    }
+    // The failing record's job was rolled back: the view reads the table again.
     try {
         m_target->Refresh();
     } catch (const std::exception& e) {
         failure += QStringLiteral("\r") + QString::fromStdString(e.what());
     }
     ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(failure));
+    kept(failure + QStringLiteral(" The records from it on were not staged."));
     return FileResult::Failed;
 }
 
-int TKELBImport::ImportRecords(const QByteArray& data)
+std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& data) const
 {
     const QString fileName = QFileInfo(m_currentFile).fileName();
+    if (data.isEmpty())
+        throw ERecordError(QStringLiteral("%1: the file holds no records.").arg(fileName).toStdString());
     if (IsMostlyBinary(data))
         throw ERecordError(QStringLiteral("%1: the file is not text (a damaged file, or one scrambled with another "
                                           "key).")
                                .arg(fileName)
                                .toStdString());
+    std::vector<TRecord> records;
     const char terminator = m_definition.terminator;
     qsizetype pos = 0;
     int recordNumber = 0;
-    int posted = 0;
+    // The fewest fields of a record its terminator ended: what a whole record has (the
+    // definition's fields while there is none).
+    size_t wholeFields = m_definition.fields.size();
+    bool wholeSeen = false;
     while (pos < data.size()) {
         ++recordNumber;
         // The record runs to the first terminator after its first byte, or to the end
         // of the file; it must fit the record buffer.
         const qsizetype end = data.indexOf(terminator, pos + 1);
         const qsizetype stop = end < 0 ? data.size() : end;
+        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(recordNumber);
         if (stop - pos > RecordBufferSize)
-            throw ERecordError(QStringLiteral("%1, line %2: the record is longer than the %3-byte record buffer.")
-                                   .arg(fileName)
-                                   .arg(recordNumber)
+            throw ERecordError(QStringLiteral("%1: the record is longer than the %2-byte record buffer.")
+                                   .arg(where)
                                    .arg(RecordBufferSize)
                                    .toStdString());
-        const qsizetype length = stop - pos;
-        const qsizetype next = end < 0 ? data.size() : end + 1;
-        QByteArray record = data.mid(pos, length);
-        pos = next;
+        QByteArray record = data.mid(pos, stop - pos);
+        pos = end < 0 ? data.size() : end + 1;
         while (!record.isEmpty() && static_cast<unsigned char>(record.back()) < 0x20)
             record.chop(1);
         if (recordNumber <= m_definition.skipCount || record.isEmpty())
             continue;
         if (HasControlCharacters(record, m_definition.delimiter))
-            throw ERecordError(QStringLiteral("%1, line %2: the record holds binary data, not text (a damaged file "
+            throw ERecordError(QStringLiteral("%1: the record holds binary data, not text (a damaged file "
                                               "or one scrambled with another key).")
-                                   .arg(fileName)
-                                   .arg(recordNumber)
+                                   .arg(where)
                                    .toStdString());
-        try {
-            if (ImportRecord(record))
-                ++posted;
-        } catch (const ERecordError&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw ERecordError(
-                QStringLiteral("%1, line %2: %3").arg(fileName).arg(recordNumber).arg(e.what()).toStdString());
+        TRecord read {recordNumber, SplitFields(record)};
+        if (end >= 0) {
+            wholeFields = wholeSeen ? std::min(wholeFields, read.fields.size()) : read.fields.size();
+            wholeSeen = true;
+        } else if (m_definition.hasDelimiter && read.fields.size() < wholeFields) {
+            // What the cut took cannot be told. (A record of one field, without
+            // delimiters, cannot be told from a cut one.)
+            throw ERecordError(QStringLiteral("%1: the record is cut short: the file ends inside it, after %2 of its "
+                                              "%3 fields.")
+                                   .arg(where)
+                                   .arg(read.fields.size())
+                                   .arg(wholeFields)
+                                   .toStdString());
         }
+        records.push_back(std::move(read));
     }
-    return posted;
+    return records;
 }
 
-bool TKELBImport::ImportRecord(const QByteArray& record)
+std::vector<QByteArray> TKELBImport::SplitFields(const QByteArray& record) const
 {
-    m_target->Append();
-    if (m_append && !m_append(*m_target)) {
-        ShowPluginError(QStringLiteral("On Append Event Failed."));
-        m_target->Cancel();
-        return false;
-    }
-
     const TDefinition& def = m_definition;
     const char quote = def.quoting ? char(def.quote.toLatin1()) : 0;
-    size_t fieldIndex = 0;
+    std::vector<QByteArray> fields;
     qsizetype start = 0;
     bool inside = false;
     const qsizetype last = record.size() - 1;
@@ -356,26 +364,82 @@ bool TKELBImport::ImportRecord(const QByteArray& record)
         qsizetype end = (atDelimiter || c == def.terminator) ? i : i + 1;
         if (def.quoting && end > start && record.at(end - 1) == quote)
             --end;
-        if (fieldIndex < def.fields.size())
-            StoreValue(fieldIndex, record.mid(start, std::max<qsizetype>(0, end - start)));
-        ++fieldIndex;
+        fields.push_back(record.mid(start, std::max<qsizetype>(0, end - start)));
         start = i + 1;
     }
+    return fields;
+}
+
+void TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome)
+{
+    const QString fileName = QFileInfo(m_currentFile).fileName();
+    for (const TRecord& record : records) {
+        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
+        QString control;
+        bool posted = false;
+        try {
+            posted = ImportRecord(record, control);
+        } catch (const std::exception& e) {
+            // The deal of the failing record, by its control number when it was read.
+            const db::Field* field = m_target->State() == db::DataSetState::Insert
+                                         ? m_target->FindField(QStringLiteral("Control"))
+                                         : nullptr;
+            const QString deal = field && !field->AsString().isEmpty()
+                                     ? field->AsString() + QStringLiteral(" (") + where + u')'
+                                     : where;
+            const QString reason = QString::fromUtf8(e.what());
+            outcome.deals.NotImported(deal, reason);
+            throw ERecordError(QStringLiteral("%1: %2").arg(where, reason).toStdString());
+        }
+        const QString deal = control.isEmpty() ? where : control;
+        if (posted) {
+            ++outcome.rowsPosted;
+            outcome.deals.Imported(deal);
+        } else {
+            outcome.deals.NotImported(deal, QStringLiteral("The record was refused."));
+        }
+    }
+}
+
+bool TKELBImport::ImportRecord(const TRecord& record, QString& control)
+{
+    // The row and the removal of the deal's older staged copy are one job.
+    db::Transaction job(*m_database);
+    m_target->Append();
+    if (m_append && !m_append(*m_target)) {
+        ShowPluginError(QStringLiteral("On Append Event Failed."));
+        m_target->Cancel();
+        return false;
+    }
+    const size_t count = std::min(record.fields.size(), m_definition.fields.size());
+    for (size_t i = 0; i < count; ++i)
+        StoreValue(i, record.fields[i]);
 
     if (m_beforePost && !m_beforePost(*m_target, *this)) {
         m_target->Cancel();
         ShowPluginError(QStringLiteral("Before Post Event Failed."));
         return false;
     }
+    if (const db::Field* field = m_target->FindField(QStringLiteral("Control")))
+        control = field->AsString();
     m_target->Post();
+    job.Commit();
     return true;
 }
 
 void TKELBImport::StoreValue(size_t fieldIndex, const QByteArray& bytes)
 {
     db::Field* target = m_targetFields[fieldIndex];
-    if (!target)
+    if (!target) {
+        const TDefinitionField& line = m_definition.fields[fieldIndex];
+        if (!line.target.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1 is not a column of %2 (line %3 of %4).")
+                                         .arg(line.target, TableOf(m_tableName))
+                                         .arg(line.line)
+                                         .arg(QFileInfo(m_definitionFile).fileName())
+                                         .toStdString());
         return;
+    }
     const QString value = DecodeWindows1252(bytes);
     if (m_value) {
         m_value(*target, value, m_definition.fields[fieldIndex].typeLetter);

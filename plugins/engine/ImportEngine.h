@@ -16,13 +16,17 @@
 //   engine.SetOnAppend(...); engine.SetOnValue(...); engine.SetBeforePost(...);
 //   engine.Execute();
 //
-// One data file is one job: its rows reach the staging table together or not at all,
-// and the file is deleted only after they did. A file that fails (a record that cannot
-// be read or stored) leaves the staging table as it was, stays in the import folder as
-// it came (descrambling works on a copy in memory) and is read again by the next
-// import. Every failure is told to the clerk with the file and the line.
+// Each record is one job: its row and the removal of the older staged copy of its deal
+// happen together or not at all. A data file is deleted only when every record in it was
+// read whole and staged. A file that fails (a record that cannot be read or stored, a
+// record cut short by the end of the file, a file that cannot be descrambled) stops at
+// that record and stays in the import folder as it came (descrambling works on a copy in
+// memory); the rows staged before the failing record stay, and the next import reads the
+// file again, its rows replacing their staged copies. Every failure is told to the clerk
+// with the file and the line, and the outcome lists each deal staged or not.
 
 #include "DefinitionFile.h"
+#include "ui/TDealImportOutcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,8 +47,9 @@ namespace kelbplugin {
 struct TImportOutcome {
     int filesImported = 0; // imported completely and deleted
     int filesFailed = 0;   // kept in the import folder
-    int rowsPosted = 0;    // rows of the files imported completely
+    int rowsPosted = 0;    // rows staged, also those of files that failed later on
     bool stopped = false;  // the import ended before the files (initialisation, definition)
+    TDealImportOutcome deals; // each deal staged or not, each file kept
 };
 
 class TKELBImport {
@@ -100,10 +105,22 @@ private:
 
     bool Initialize();
     FileResult ImportDataFile(TImportOutcome& outcome);
-    // The records of the file's text; throws with the line that failed.
-    int ImportRecords(const QByteArray& data);
-    // Returns true when a row was posted.
-    bool ImportRecord(const QByteArray& record);
+    // One record of a data file, cut into its fields.
+    struct TRecord {
+        int number = 0; // from 1, skipped records counted
+        std::vector<QByteArray> fields;
+    };
+    // The records of the file's text. A file that is not whole text is refused before
+    // anything of it is staged (throws with the line): a record longer than the buffer
+    // or holding binary data, or a last record the file's end cut, one without its
+    // terminator and with fewer fields than a whole record of the file.
+    std::vector<TRecord> ReadRecords(const QByteArray& data) const;
+    // The fields of a record as the definition's delimiter and quoting cut it.
+    std::vector<QByteArray> SplitFields(const QByteArray& record) const;
+    // Stages the records, each deal told to the outcome; throws with the line that failed.
+    void ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome);
+    // Returns true when a row was posted; control: its deal's control number.
+    bool ImportRecord(const TRecord& record, QString& control);
     // The value of the record field of that definition line.
     void StoreValue(size_t fieldIndex, const QByteArray& bytes);
     void CloseViews();

@@ -83,6 +83,7 @@ TPluginProfile GenericMappingProfile(const QString& fileCode, const QString& dms
     profile.fileCode = fileCode;
     profile.dmsCode = dmsCode;
     profile.descramble = DescrambleHeaderKey;
+    profile.keyBlockSize = HeaderKeySize;
     return profile;
 }
 
@@ -170,11 +171,16 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
         });
         if (profile.descramble) {
             engine.SetOnDescramble([&profile](const QString&, const QByteArray& scrambled, QByteArray& plain) {
+                // A file cut inside its key block cannot be descrambled: it is not read
+                // as it is, but kept for the clerk.
+                if (profile.keyBlockSize > 0 && scrambled.size() < profile.keyBlockSize)
+                    return false;
                 plain = profile.descramble(scrambled);
                 return true;
             });
         }
-        engine.Execute();
+        // The clerk is told once, at the end, which deals were staged and which not.
+        engine.Execute().deals.Show();
     } catch (const std::exception& e) {
         // Nothing may leave the export: the program does not expect it.
         ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()));

@@ -6,7 +6,8 @@
 //      file (program folder + IMPORT/MA_<code>.CSV), the DATA folder and MAIMPEXP;
 //   3. the hooks installed (defaults, conversion, mapping with the replacement of an
 //      older staged copy, descrambling) and Execute.
-// Nothing passes back; the engine reports its failures itself. No exception leaves.
+// Nothing passes back; the engine reports its failures itself, and at the end the clerk
+// is told in one box which deals were staged and which not (and why). No exception leaves.
 
 #include <QString>
 

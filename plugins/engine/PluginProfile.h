@@ -27,6 +27,9 @@ struct TPluginProfile {
     // The descramble hook: plain text from the bytes of a data file; null when the
     // plug-in has none (an ENCRYPTED definition then reads the files as they are).
     QByteArray (*descramble)(const QByteArray& scrambled) = nullptr;
+    // The bytes of the key block the file begins with (0: none); a file shorter than
+    // that was cut and is not read.
+    int keyBlockSize = 0;
     // Defaults of a new row (the append hook).
     void (*setDefaults)(db::DataSet& row) = nullptr;
     // The conversion of a value by its type letter (the value hook).

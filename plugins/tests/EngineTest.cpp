@@ -89,9 +89,27 @@ QString EngineTest::Staged(const QString& control, const QString& column) const
     return table.FieldByName(column)->AsString();
 }
 
+namespace {
+
+bool IsOutcome(const QString& text)
+{
+    return text.startsWith(QStringLiteral("Deals imported: "));
+}
+
+} // namespace
+
 QStringList EngineTest::Messages() const
 {
-    return m_prompts->Texts();
+    QStringList texts = m_prompts->Texts();
+    texts.removeIf(IsOutcome);
+    return texts;
+}
+
+QStringList EngineTest::Outcomes() const
+{
+    QStringList texts = m_prompts->Texts();
+    texts.removeIf([](const QString& text) { return !IsOutcome(text); });
+    return texts;
 }
 
 kelbplugin::TPluginProfile TestProfile()

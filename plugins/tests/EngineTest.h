@@ -35,8 +35,10 @@ protected:
     // One column of the staged deal (through an enciphering view, so enciphered
     // columns read plain).
     QString Staged(const QString& control, const QString& column) const;
-    // Boxes shown, in order.
+    // Boxes shown, in order, but for the outcome shown at the end of each import.
     QStringList Messages() const;
+    // The outcomes shown, one per import that named a deal or file.
+    QStringList Outcomes() const;
 
     TKELBApplication* m_app = nullptr;
     std::unique_ptr<ScopedInitEnc> m_enc;

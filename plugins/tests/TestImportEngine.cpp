@@ -69,19 +69,38 @@ TEST_F(EngineTest, LaterFileReplacesTheStagedCopyOfADeal)
               QStringList({QStringLiteral("T1/newer/ACTON"), QStringLiteral("T2/other/AYER")}));
 }
 
-// The older staged copy goes only together with the posting of the new one: a file
-// that fails after replacing it leaves the older copy in place.
-TEST_F(EngineTest, ReplacementIsUndoneWhenItsFileFails)
+// A file that fails at a record keeps the rows staged before it (each with the removal of
+// its deal's older copy); the file stays and its next import replaces those rows rather
+// than staging the deals twice.
+TEST_F(EngineTest, RowsBeforeAFailingRecordStayAndTheKeptFileReplacesThemNextTime)
 {
     WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    kelbplugin::TPluginProfile profile = TestProfile();
+    profile.mapping = [](db::DataSet& row, const kelbplugin::TMappingInputs&) {
+        if (row.FieldByName(QStringLiteral("Control"))->AsString() == QLatin1String("T3"))
+            throw std::runtime_error("the deal cannot be mapped");
+    };
     WriteData(QStringLiteral("a.TST"), "head\nT1,older,Ayer\n");
-    Run(TestProfile());
-    WriteData(QStringLiteral("b.TST"), QByteArray("head\nT1,newer,Acton\nT3,\x01\x02\x03,Bolton\n"));
-    Run(TestProfile());
-    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,OwnerCity")), QStringList({QStringLiteral("T1/older/AYER")}));
-    EXPECT_TRUE(DataFileExists(QStringLiteral("b.TST")));
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages().first().contains(QStringLiteral("b.TST, line 3")));
+    Run(profile);
+    const QByteArray failing("head\nT1,newer,Acton\nT2,second,Ayer\nT3,third,Bolton\nT4,after,Acton\n");
+    WriteData(QStringLiteral("b.TST"), failing);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        m_prompts->Clear();
+        Run(profile);
+        EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,OwnerCity")),
+                  QStringList({QStringLiteral("T1/newer/ACTON"), QStringLiteral("T2/second/AYER")}));
+        EXPECT_EQ(ReadFile(ImportFolder() + QStringLiteral("b.TST")), failing);
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("Importing a record Failed.\r\nError - b.TST, line 4: the "
+                                                         "deal cannot be mapped")});
+        ASSERT_EQ(Outcomes().size(), 1);
+        EXPECT_EQ(Outcomes().first().split(QStringLiteral("\r\n")),
+                  (QStringList{QStringLiteral("Deals imported: 2, not imported: 2."), QStringLiteral("T1: imported"),
+                               QStringLiteral("T2: imported"),
+                               QStringLiteral("T3 (b.TST, line 4): not imported - the deal cannot be mapped"),
+                               QStringLiteral("b.TST: not imported - b.TST, line 4: the deal cannot be mapped The records "
+                                              "from it on were not staged. The file is kept in the import folder.")}));
+    }
 }
 
 // A scrambled file whose import fails stays on disk exactly as it came, so the next

@@ -36,10 +36,10 @@ TStagedDealImport ModuleImport()
 
 // A staged deal into a registration; after a failure the tables are read again, as the
 // deal's transaction was rolled back.
-bool CopyDeal(TStagedDealImport& import, const QString& control)
+bool CopyDeal(TStagedDealImport& import, const QString& control, QString& reason)
 {
     try {
-        return import.CopyStagedDeal(control);
+        return import.CopyStagedDeal(control, &reason);
     } catch (...) {
         dmPELLOXRegt->RegtTbl()->Refresh();
         dmPELLOXRegt->RegtXMLImportTbl()->Refresh();
@@ -53,7 +53,7 @@ QStringList RunDealFileRoad()
 {
     TStagedDealImport import = ModuleImport();
     TDealFileRoad road(TDealFileSettings::FromProgram(), *dmPELLOXRegt->RegtXMLImportTbl(),
-                       [&import](const QString& control) { return CopyDeal(import, control); });
+                       [&import](const QString& control, QString& reason) { return CopyDeal(import, control, reason); });
     road.dealList = [](TXMLImport& xml, const QStringList& lines) {
         TdlgImportXML dialog(QApplication::activeWindow());
         dialog.chooseDeals = [&xml](const QStringList& controls) { xml.ChooseDeals(controls); };
@@ -61,7 +61,9 @@ QStringList RunDealFileRoad()
         dialog.FillDeals(lines);
         dialog.exec();
     };
-    return road.ImportDealFiles();
+    const QStringList chosen = road.ImportDealFiles();
+    road.Outcome().Show();
+    return chosen;
 }
 
 QStringList RunDirectRoad()
@@ -77,7 +79,10 @@ QStringList RunDirectRoad()
     TfrmImpProgress progress(QApplication::activeWindow());
     progress.pbImportProgress->setMaximum(int(direct.StagedControls().size()));
     progress.show();
-    direct.CopyStagedDeals([&import](const QString& control) { return CopyDeal(import, control); },
-                           [&progress](int n, int total, const QString& control) { progress.ShowDeal(n, total, control); });
+    direct.CopyStagedDeals(
+        [&import](const QString& control, QString& reason) { return CopyDeal(import, control, reason); },
+        [&progress](int n, int total, const QString& control) { progress.ShowDeal(n, total, control); });
+    progress.close();
+    direct.Outcome().Show();
     return {};
 }

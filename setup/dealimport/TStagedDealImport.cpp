@@ -214,30 +214,36 @@ int TStagedDealImport::ConfirmImportOverwrite(const QString& control)
     return 0;
 }
 
-bool TStagedDealImport::CopyStagedDeal(const QString& control)
+bool TStagedDealImport::CopyStagedDeal(const QString& control, QString* reason)
 {
-    if (!m_xmlStaged)
+    const auto refused = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (!m_xmlStaged)
+        return refused(QStringLiteral("no deal of this control number is staged."));
     db::DataSet& staged = *m_xmlStaged;
     const QVariantList key{m_settings.companyId, control};
     if (!staged.Locate(QStringLiteral("CompanyId;Control"), key))
-        return false;
+        return refused(QStringLiteral("no deal of this control number is staged."));
     const int mode = ConfirmImportOverwrite(control);
+    // A deal that is not imported is not deleted: it stays staged for a later import.
+    if (mode == 0)
+        return refused(QStringLiteral("its registration exists and was not overridden; the deal stays staged."));
     db::Transaction deal(m_regt.GetDatabase());
-    if (mode != 0) {
-        try {
-            TRecUtils copier;
-            if (mode == 2)
-                copier.InsertRecordCopy(staged, m_regt);
-            else
-                copier.CopyRecordFields(staged, m_regt);
-            const bool found = m_regt.Locate(QStringLiteral("CompanyId;Control"), key);
-            ImportDealRecord(found ? 1 : 2);
-        } catch (...) {
-            if (m_regt.State() != db::DataSetState::Browse)
-                m_regt.Cancel();
-            throw;
-        }
+    try {
+        TRecUtils copier;
+        if (mode == 2)
+            copier.InsertRecordCopy(staged, m_regt);
+        else
+            copier.CopyRecordFields(staged, m_regt);
+        const bool found = m_regt.Locate(QStringLiteral("CompanyId;Control"), key);
+        ImportDealRecord(found ? 1 : 2);
+    } catch (...) {
+        if (m_regt.State() != db::DataSetState::Browse)
+            m_regt.Cancel();
+        throw;
     }
     if (staged.Locate(QStringLiteral("CompanyId;Control"), key))
         staged.Delete();

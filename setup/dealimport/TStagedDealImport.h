@@ -86,10 +86,11 @@ public:
     void ImportDealRecord(int mode);
     // The deal-file and direct roads: the company's staged deal of MAREGTIMPORT with that
     // control number copied into a registration (appended, or over the Incomplete one the
-    // clerk agreed to override) and finished by ImportDealRecord, all in one transaction;
-    // the staged row is deleted in every case. False when no such deal is staged; an
-    // error of the copy passes to the caller (the staged row then stays).
-    bool CopyStagedDeal(const QString& control);
+    // clerk agreed to override) and finished by ImportDealRecord, all in one transaction,
+    // and its staged row deleted. False, with the reason, when no such deal is staged or
+    // its registration is not overridden (the staged row then stays for a later import);
+    // an error of the copy passes to the caller (the staged row then stays).
+    bool CopyStagedDeal(const QString& control, QString* reason = nullptr);
     // Appends (or replaces) the write-back row of regt's current row.
     void ExportDealRecord();
     // The same for a row of another dataset over MAREGT.

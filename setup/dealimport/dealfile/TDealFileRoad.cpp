@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -25,8 +26,7 @@ QString ExtractQuotedField(const QString& line, int index)
 
 } // namespace
 
-TDealFileRoad::TDealFileRoad(TDealFileSettings settings, db::DataSet& staged,
-                             std::function<bool(const QString&)> copyDeal)
+TDealFileRoad::TDealFileRoad(TDealFileSettings settings, db::DataSet& staged, CopyDealFn copyDeal)
     : m_settings(std::move(settings)), m_staged(staged), m_copyDeal(std::move(copyDeal))
 {
 }
@@ -34,6 +34,11 @@ TDealFileRoad::TDealFileRoad(TDealFileSettings settings, db::DataSet& staged,
 QString TDealFileRoad::FailedFolder(const QString& importDir)
 {
     return importDir + QStringLiteral("Failed/");
+}
+
+QString TDealFileRoad::WorkFolder(const QString& importDir)
+{
+    return importDir + QStringLiteral("Work/");
 }
 
 void TDealFileRoad::UnpackHeaderDealFile(const QString& path)
@@ -63,34 +68,55 @@ void TDealFileRoad::UnpackHeaderDealFile(const QString& path)
     }
 }
 
-void TDealFileRoad::SetAside(const QString& path, TXMLImport& import)
+QString TDealFileRoad::SetAside(const QString& path, TXMLImport& import)
 {
+    import.ImportFileName = path;
     if (!QFileInfo(path).isFile())
-        return;
+        return QString();
     const QString folder = FailedFolder(m_settings.importDir);
     QDir().mkpath(folder);
     const QString name = QFileInfo(path).fileName();
     QString target = folder + name;
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = folder + name + u'.' + QString::number(n);
-    if (!QFile::rename(path, target)) {
-        // Never delete a deal file that could not be imported.
-        import.ImportFileName = path;
-        return;
-    }
-    import.ImportFileName = path;
+    // Never delete a deal file that could not be imported.
+    if (!QFile::rename(path, target))
+        return QString();
     import.Log(name + QStringLiteral(" moved to ") + target);
+    return target;
 }
 
 bool TDealFileRoad::ConvertDealFile(TXMLImport& import, const QString& path, bool& clearLogging)
 {
-    UnpackHeaderDealFile(path);
+    // The steps rewrite the file they convert (unpacked, descrambled, cleaned, moved as
+    // XML): they work on a copy of the same name, the descrambling key. A file too large
+    // to convert is refused unread, so it is not copied.
+    QString work = path;
+    if (QFileInfo(path).size() <= MaxDealFileBytes) {
+        const QString folder = WorkFolder(m_settings.importDir);
+        QDir().mkpath(folder);
+        work = folder + QFileInfo(path).fileName();
+        QFile::remove(work);
+        if (!QFile::copy(path, work)) {
+            import.ImportFileName = path;
+            import.Log(QStringLiteral("Unable to copy the deal file to ") + work);
+            return false;
+        }
+    }
+    UnpackHeaderDealFile(work);
     import.Table = &m_staged;
-    import.ImportFileName = path;
+    import.ImportFileName = work;
     import.ClearLoggingDir = clearLogging;
     const QString ext = m_settings.importExt;
     import.Encrypted = (!m_settings.importXMLFile.isEmpty() && ext == QjvExt) || ext == ZjrExt;
     import.FieldsQuoted = true;
+    import.Outcome = &m_outcome;
+    // Whatever the end, the work copy goes and the deal file is the one named again.
+    const auto restore = qScopeGuard([&] {
+        if (work != path)
+            QFile::remove(work);
+        import.ImportFileName = path;
+    });
     const bool converted = import.ImportFile();
     clearLogging = false;
     return converted;
@@ -118,17 +144,27 @@ void TDealFileRoad::ConvertDealFiles(TXMLImport& import)
     for (const QString& name : files) {
         const QString path = folder.filePath(name);
         bool converted = false;
+        QString problem;
         try {
             converted = ConvertDealFile(import, path, clearLogging);
-        } catch (const std::exception&) {
+            problem = import.Problems().value(0);
+        } catch (const std::exception& error) {
             ShowMessageOk(QStringLiteral("Import File Convert Error: ") + path, mtError);
+            problem = QString::fromUtf8(error.what());
         }
-        if (converted)
+        if (converted) {
             QFile::remove(path);
-        else
-            SetAside(path, import);
+        } else {
+            m_fileFailed = true;
+            const QString target = SetAside(path, import);
+            const QString where = target.isEmpty() ? QStringLiteral(" The file stays in the import folder.")
+                                                   : QStringLiteral(" The file is set aside as ") + target + u'.';
+            m_outcome.NotImported(name, (problem.isEmpty() ? QStringLiteral("The file was not converted.") : problem)
+                                            + where);
+        }
         QCoreApplication::processEvents();
     }
+    QDir().rmdir(WorkFolder(m_settings.importDir));
 }
 
 void TDealFileRoad::CopyChosenDeals(const QStringList& controls, const QSet<QString>& runControls)
@@ -136,25 +172,40 @@ void TDealFileRoad::CopyChosenDeals(const QStringList& controls, const QSet<QStr
     const bool wasOpen = m_staged.Active();
     if (!wasOpen)
         m_staged.Open();
-    const auto flush = [this, &runControls] {
-        if (!m_settings.importFlushAfter)
-            return;
-        m_staged.Refresh();
-        for (const QString& control : runControls) {
-            if (m_staged.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control}))
-                m_staged.Delete();
+    QSet<QString> failed;
+    for (const QString& control : controls) {
+        QCoreApplication::processEvents();
+        QString reason;
+        try {
+            if (m_copyDeal(control, reason)) {
+                m_outcome.Imported(control);
+                continue;
+            }
+        } catch (const std::exception& error) {
+            // The deal's copy was rolled back: it stays staged, and the others go on.
+            reason = QString::fromUtf8(error.what()) + QStringLiteral(" The deal stays staged.");
         }
-    };
-    try {
-        for (const QString& control : controls) {
-            m_copyDeal(control);
-            QCoreApplication::processEvents();
-        }
-    } catch (...) {
-        flush();
-        throw;
+        m_outcome.NotImported(control, reason);
+        failed.insert(control);
     }
-    flush();
+    // The flush removes what the run offered, but a chosen deal that was not imported.
+    m_staged.Refresh();
+    QStringList offered = runControls.values();
+    offered.sort();
+    for (const QString& control : std::as_const(offered)) {
+        if (failed.contains(control))
+            continue;
+        const bool chosen = controls.contains(control);
+        if (m_settings.importFlushAfter
+            && m_staged.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control})) {
+            m_staged.Delete();
+            if (!chosen)
+                m_outcome.NotImported(control, QStringLiteral("not chosen; removed from the staged deals "
+                                                              "(ImportFlushAfter)."));
+        } else if (!chosen) {
+            m_outcome.NotImported(control, QStringLiteral("not chosen; it stays staged."));
+        }
+    }
     if (!wasOpen)
         m_staged.Close();
 }
@@ -166,5 +217,11 @@ QStringList TDealFileRoad::ImportDealFiles()
     ConvertDealFiles(import);
     const QStringList chosen = import.SelectedControls.split(u',', Qt::SkipEmptyParts);
     CopyChosenDeals(chosen, import.RunControls());
+    // A failed file keeps the deals of the others from being offered in this run.
+    if (m_fileFailed) {
+        for (const QString& control : import.StagedControls())
+            m_outcome.NotImported(control, QStringLiteral("staged; a deal file of this import failed, so it waits for "
+                                                          "the next import."));
+    }
     return chosen;
 }

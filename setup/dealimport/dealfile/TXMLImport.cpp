@@ -16,6 +16,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TDealImportOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,10 @@ TXMLImport::TXMLImport(TDealFileSettings settings) : m_settings(std::move(settin
 
 QString TXMLImport::LogFileName() const
 {
+    // The file converted may be a work copy outside the import folder; the log stays
+    // where the clerk's support looks for it.
+    if (!m_settings.importDir.isEmpty())
+        return m_settings.importDir + QStringLiteral("ImpError.log");
     return QFileInfo(ImportFileName).absolutePath() + QStringLiteral("/ImpError.log");
 }
 
@@ -366,6 +371,13 @@ bool TXMLImport::ScanXml()
     const QByteArray document = file.readAll();
     file.close();
     std::vector<std::pair<QString, QString>> values;
+    m_fileControls.clear();
+    m_refused.clear();
+    m_knownControls.clear();
+    for (Table->First(); !Table->Eof(); Table->Next()) {
+        if (IsCompanyRow())
+            m_knownControls.insert(Table->FieldByName(QStringLiteral("Control"))->AsString());
+    }
     bool scanned = true;
     {
         // The file's deals are staged together or not at all.
@@ -386,35 +398,79 @@ bool TXMLImport::ScanXml()
                     AddImportedRecord(values);
                     values.clear();
                 });
-            staging.Commit();
+            if (m_refused.isEmpty())
+                staging.Commit();
+            else
+                scanned = false;
         } catch (const TDealXmlError& error) {
             Log(QString::fromUtf8(error.what()));
             scanned = false;
         }
     }
-    if (!scanned)
+    if (!scanned) {
         Table->Refresh();
-    return scanned;
+        // Every deal of the file waits in the file set aside: those refused with their
+        // reason, the others for the file's.
+        if (Outcome) {
+            const QString file = QFileInfo(ImportFileName).fileName();
+            for (const QString& control : std::as_const(m_fileControls))
+                Outcome->NotImported(control, QStringLiteral("%1 was refused as a whole (see its reason).").arg(file));
+            for (const auto& [deal, reason] : std::as_const(m_refused))
+                Outcome->NotImported(deal, reason);
+        }
+        return false;
+    }
+    m_stagedControls += m_fileControls;
+    return true;
 }
 
-void TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>>& values)
+bool TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>>& values)
 {
     Table->Append();
+    QStringList reasons;
     for (const auto& [name, value] : values) {
         try {
             SetFieldValue(value, name);
         } catch (const std::exception& error) {
+            reasons << QString::fromUtf8(error.what());
             Log(QStringLiteral("Control: %1 %2")
                     .arg(Table->FieldByName(QStringLiteral("Control"))->AsString(), QString::fromUtf8(error.what())));
         }
     }
     const QString control = Table->FieldByName(QStringLiteral("Control"))->AsString();
+    // A deal is known by its control number: a second one of the same number would be
+    // lost beside the first.
+    const QString deal = control.isEmpty()
+                             ? QStringLiteral("%1, deal %2")
+                                   .arg(QFileInfo(ImportFileName).fileName())
+                                   .arg(m_fileControls.size() + m_refused.size() + 1)
+                             : control;
+    QString keyProblem;
+    if (control.isEmpty())
+        keyProblem = QStringLiteral("the deal has no control number.");
+    else if (m_fileControls.contains(control))
+        keyProblem = QStringLiteral("the control number comes twice in the deal file.");
+    else if (m_knownControls.contains(control))
+        keyProblem = QStringLiteral("a deal with this control number is staged already; import or delete it first.");
+    if (!keyProblem.isEmpty()) {
+        Log(QStringLiteral("Control: %1 %2").arg(control, keyProblem));
+        reasons << keyProblem;
+    }
+    if (!reasons.isEmpty()) {
+        Table->Cancel();
+        m_refused.append({deal, reasons.join(u' ')});
+        return false;
+    }
     try {
         Table->Post();
     } catch (const std::exception& error) {
         Log(QStringLiteral("Control: %1 %2").arg(control, QString::fromUtf8(error.what())));
         Table->Cancel();
+        m_refused.append({deal, QString::fromUtf8(error.what())});
+        return false;
     }
+    m_fileControls << control;
+    return true;
 }
 
 void TXMLImport::SetFieldValue(const QString& value, const QString& column)

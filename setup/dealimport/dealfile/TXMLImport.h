@@ -4,8 +4,11 @@
 // XML by the translator (or, without a translation file, taken as XML itself), reshaped
 // by the style sheet into REGT elements named after the staging columns, and scanned
 // element by element into rows of the company. Every problem goes to ImpError.log in
-// the deal file's folder ("<file> <date time> <message>"); a file with any problem stages
-// nothing (its rows are written in one transaction).
+// the import folder ("<file> <date time> <message>"); a file with any problem stages
+// nothing (its rows are written in one transaction). A deal with a value its column
+// cannot take (an amount or date that is none) or with a control number the company has
+// staged already, or that comes twice in the file, is refused with its reason, and so
+// is its file: no deal is staged without a value it came with, and none is lost.
 //
 // Deal files larger than MaxDealFileBytes are refused unread, so a huge file costs no
 // memory. With ImportXMLLogging the cleaned deal file and both XML work files are kept
@@ -50,6 +53,8 @@ struct TDealFileSettings {
 // A deal file larger than this is refused without being read.
 inline constexpr qint64 MaxDealFileBytes = 16 * 1024 * 1024;
 
+class TDealImportOutcome;
+
 class TXMLImport {
 public:
     explicit TXMLImport(TDealFileSettings settings);
@@ -64,6 +69,8 @@ public:
     bool ClearLoggingDir = false;
     int NoOfFiles = 0;
     QString SelectedControls;
+    // Told each deal of a file that failed, with the reason (none when not given).
+    TDealImportOutcome* Outcome = nullptr;
 
     // The deal list, modal: fills SelectedControls through ChooseDeals and deletes through
     // DeleteDeal; the window's when not given.
@@ -87,7 +94,9 @@ public:
     const QSet<QString>& RunControls() const { return m_runControls; }
     // What the last file's conversion logged.
     const QStringList& Problems() const { return m_problems; }
-    // ImpError.log of the deal file's folder.
+    // The control numbers the run's files staged, in order.
+    const QStringList& StagedControls() const { return m_stagedControls; }
+    // ImpError.log of the import folder (of the deal file's folder without one).
     QString LogFileName() const;
 
     // The single steps, public for their tests.
@@ -110,7 +119,9 @@ private:
     bool MoveAsXml();
     bool ApplyStyleSheet();
     bool ScanXml();
-    void AddImportedRecord(const std::vector<std::pair<QString, QString>>& values);
+    // Appends and posts the deal; false (the row cancelled, the reason told) when it is
+    // refused.
+    bool AddImportedRecord(const std::vector<std::pair<QString, QString>>& values);
     void SetFieldValue(const QString& value, const QString& column);
     QString SelectionColumn(int position) const;
     bool IsCompanyRow() const;
@@ -121,4 +132,11 @@ private:
     QString m_xsltPath;
     QStringList m_problems;
     QSet<QString> m_runControls;
+    QStringList m_stagedControls;
+    // The control numbers of the company staged before the current file, and those the
+    // current file brought so far.
+    QSet<QString> m_knownControls;
+    QStringList m_fileControls;
+    // The deals of the current file refused, with their reasons.
+    QList<std::pair<QString, QString>> m_refused;
 };

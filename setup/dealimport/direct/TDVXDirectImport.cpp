@@ -1,9 +1,11 @@
 #include "TDVXDirectImport.h"
 
+#include "TCommaText.h"
 #include "TWebServiceParams.h"
 #include "WebServiceRequests.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
@@ -15,6 +17,24 @@
 #include <QRegularExpression>
 
 #include <stdexcept>
+
+namespace {
+
+// A deal of the service's answer that has no control number: its place in the answer and
+// the stock or deal number it came with.
+QString DealOfAnswer(const QString& text, int n, int total)
+{
+    QString deal = QStringLiteral("deal %1 of %2 returned").arg(n).arg(total);
+    for (const QString& item : CommaTextItems(text)) {
+        if (item.startsWith(QLatin1String("StockNumber=")) || item.startsWith(QLatin1String("DealNumber="))) {
+            deal += QStringLiteral(" (") + item + u')';
+            break;
+        }
+    }
+    return deal;
+}
+
+} // namespace
 
 TDealImportParams TDealImportParams::FromProgram()
 {
@@ -121,26 +141,49 @@ void TDVXDirectImport::StoreDeals(const QStringList& deals)
         m_target.Open();
     const int total = int(deals.size());
     for (int n = 1; n <= total; ++n) {
-        if (!parser.ParseDeal(deals.at(n - 1)))
+        const QString& text = deals.at(n - 1);
+        if (!parser.ParseDeal(text)) {
+            m_outcome.NotImported(DealOfAnswer(text, n, total), QStringLiteral("the deal cannot be mapped: ")
+                                                                     + parser.Problem());
             continue;
+        }
         // A deal without a control number could never be found again: it is not staged.
         const QString control = parser.Value(QStringLiteral("Control")).trimmed();
-        if (control.isEmpty())
+        if (control.isEmpty()) {
+            m_outcome.NotImported(DealOfAnswer(text, n, total), QStringLiteral("the deal has no control number."));
             continue;
+        }
         try {
-            if (m_target.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control}))
-                m_target.Delete();
-            m_target.Append();
-            m_target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(m_settings.companyId);
-            for (const auto& [column, value] : parser.Result())
-                m_target.FieldByName(column)->SetAsString(value);
-            CleanLeaseFields(m_target);
-            m_target.Post();
+            // The older staged row of the deal goes only with the posting of the new one.
+            db::Transaction job(m_target.GetDatabase());
+            try {
+                if (m_target.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control}))
+                    m_target.Delete();
+                m_target.Append();
+                m_target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(m_settings.companyId);
+                for (const auto& [column, value] : parser.Result()) {
+                    try {
+                        m_target.FieldByName(column)->SetAsString(value);
+                    } catch (const std::exception& error) {
+                        throw std::runtime_error(QStringLiteral("%1 '%2': %3")
+                                                     .arg(column, value, QString::fromUtf8(error.what()))
+                                                     .toStdString());
+                    }
+                }
+                CleanLeaseFields(m_target);
+                m_target.Post();
+                job.Commit();
+            } catch (...) {
+                if (m_target.State() != db::DataSetState::Browse)
+                    m_target.Cancel();
+                throw;
+            }
             m_staged.removeAll(control);
             m_staged << control;
-        } catch (const std::exception&) {
-            if (m_target.State() != db::DataSetState::Browse)
-                m_target.Cancel();
+        } catch (const std::exception& error) {
+            // The job was rolled back: the view reads the table again.
+            m_target.Refresh();
+            m_outcome.NotImported(control, QStringLiteral("the deal cannot be staged: ") + QString::fromUtf8(error.what()));
             continue;
         }
         if (progress)
@@ -150,7 +193,7 @@ void TDVXDirectImport::StoreDeals(const QStringList& deals)
         m_target.Close();
 }
 
-void TDVXDirectImport::CopyStagedDeals(const std::function<bool(const QString&)>& copyDeal,
+void TDVXDirectImport::CopyStagedDeals(const std::function<bool(const QString& control, QString& reason)>& copyDeal,
                                        const std::function<void(int n, int total, const QString& control)>& step)
 {
     const bool wasOpen = m_target.Active();
@@ -161,15 +204,17 @@ void TDVXDirectImport::CopyStagedDeals(const std::function<bool(const QString&)>
         const QString& control = m_staged.at(n - 1);
         if (step)
             step(n, total, control);
+        QString reason;
         try {
-            copyDeal(control);
-        } catch (const std::exception&) {
-            // A deal that cannot be copied is dropped with its staged row, as the road
-            // leaves nothing staged behind.
+            if (copyDeal(control, reason))
+                m_outcome.Imported(control);
+            else
+                m_outcome.NotImported(control, reason);
+        } catch (const std::exception& error) {
+            // The deal's copy was rolled back; it stays staged.
+            m_outcome.NotImported(control, QString::fromUtf8(error.what()) + QStringLiteral(" The deal stays staged."));
         }
         m_target.Refresh();
-        if (m_target.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control}))
-            m_target.Delete();
         QCoreApplication::processEvents();
     }
     if (!wasOpen)

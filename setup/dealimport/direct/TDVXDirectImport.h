@@ -2,11 +2,14 @@
 // The direct road of the Import button: stock or deal numbers sent to the deal-import
 // web service; each deal returned is mapped through DVXImport.ini (TDVXImportParser) into
 // a staged row of MAREGTIMPORT, and the rows this run staged are then copied into
-// registrations one by one and removed. Rows staged by other runs, files or companies
-// are left alone; a deal fetched again replaces the company's staged row of the same
-// control number.
+// registrations one by one; a row leaves the staging only when its deal was imported.
+// Rows staged by other runs, files or companies are left alone; a deal fetched again
+// replaces the company's staged row of the same control number (the older row goes only
+// together with the posting of the new one). The outcome tells each deal returned
+// imported or not, with the reason.
 
 #include "TDVXImportParser.h"
+#include "ui/TDealImportOutcome.h"
 
 #include <QDate>
 #include <QString>
@@ -59,7 +62,7 @@ public:
     // shown.
     bool Run(const QString& numbers, const QString& kind);
     // Maps and stages each deal (a comma text) of the result list; a deal that cannot be
-    // mapped or posted is skipped.
+    // mapped or posted, or has no control number, is not staged and told in the outcome.
     void StoreDeals(const QStringList& deals);
     // Before each staged row is posted: a lessee's fields only on a lease, a buyer's
     // price and trade-in only on a sale; the odometer status "A".
@@ -68,13 +71,18 @@ public:
     // The control numbers this run staged, in order.
     const QStringList& StagedControls() const { return m_staged; }
 
-    // The staged deals of this run into registrations (copyDeal; its errors are
-    // swallowed), each row removed afterwards; step tells each deal (n of total).
-    void CopyStagedDeals(const std::function<bool(const QString&)>& copyDeal,
+    // The staged deals of this run into registrations: copyDeal imports one and removes
+    // its staged row, or gives the reason why not (an error raised tells its own); a deal
+    // not imported stays staged. step tells each deal (n of total).
+    void CopyStagedDeals(const std::function<bool(const QString& control, QString& reason)>& copyDeal,
                          const std::function<void(int n, int total, const QString& control)>& step);
+
+    // Each deal returned imported or not, and why not.
+    const TDealImportOutcome& Outcome() const { return m_outcome; }
 
 private:
     TDealImportParams m_settings;
     db::DataSet& m_target;
     QStringList m_staged;
+    TDealImportOutcome m_outcome;
 };

@@ -191,6 +191,7 @@ bool TDVXImportParser::ParseDeal(const QString& commaText)
 {
     m_result.clear();
     m_deal.clear();
+    m_problem.clear();
     try {
         for (const QString& item : CommaTextItems(commaText)) {
             const qsizetype equals = item.indexOf(u'=');
@@ -223,8 +224,9 @@ bool TDVXImportParser::ParseDeal(const QString& commaText)
                     Set(column, value);
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         m_result.clear();
+        m_problem = QString::fromUtf8(error.what());
         return false;
     }
     return true;

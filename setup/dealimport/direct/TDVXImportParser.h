@@ -30,8 +30,10 @@ public:
     // Reads the field map; a map that cannot be read maps nothing.
     TDVXImportParser(const QString& mapFile, TDVXImportContext context);
 
-    // Maps the deal (its comma text: items <name>=<value>); false when that failed.
+    // Maps the deal (its comma text: items <name>=<value>); false when that failed
+    // (Problem() then says why).
     bool ParseDeal(const QString& commaText);
+    const QString& Problem() const { return m_problem; }
     const Pairs& Result() const { return m_result; }
     // The column's mapped value ("" when none).
     QString Value(const QString& column) const;
@@ -49,4 +51,5 @@ private:
     TDVXImportContext m_context;
     Pairs m_deal;
     Pairs m_result;
+    QString m_problem;
 };

@@ -49,7 +49,7 @@ TDealFileSettings DealFileTest::Settings() const
 
 QStringList DealFileTest::RunRoad(const TDealFileSettings& settings)
 {
-    TDealFileRoad road(settings, *m_staged, [this](const QString& control) {
+    TDealFileRoad road(settings, *m_staged, [this](const QString& control, QString&) {
         m_copied << control;
         return true;
     });

@@ -91,7 +91,7 @@ TEST_F(DealFileTest, ElementValuesAreStoredByTheirColumnsType)
                         .arg(++n)
                         .arg(QLatin1String(c.column), QString(QLatin1String(c.value)).toHtmlEscaped())
                         .toUtf8();
-    document += "<REGT><Control>C99</Control><Bogus>1</Bogus><VehPurchaseDate>13452024</VehPurchaseDate></REGT>";
+    document += "<REGT><Control>C99</Control><Bogus>1</Bogus></REGT>";
     document += "</DEALS>";
     PutDealFile(QStringLiteral("VALUES.ZDF"), document);
     WriteFile(m_dir->path() + QStringLiteral("/pass.xsl"), StyleSheet());
@@ -106,14 +106,127 @@ TEST_F(DealFileTest, ElementValuesAreStoredByTheirColumnsType)
         SCOPED_TRACE(std::string(c.column) + "=" + c.value);
         EXPECT_EQ(StagedValue(1, QStringLiteral("C%1").arg(++n), QLatin1String(c.column)), QLatin1String(c.stored));
     }
-    // A column that does not exist and a date that is none are logged; the deal stays.
+    // An element the staging table has no column for is logged; the deal stays.
     EXPECT_EQ(StagedValue(1, "C99", "Control"), "C99");
     const QStringList log = LogLines();
-    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("VALUES.ZDF "))) << log.at(0).toStdString();
     EXPECT_TRUE(log.at(0).endsWith(QStringLiteral(" Field 'Bogus' not found"))) << log.at(0).toStdString();
-    EXPECT_TRUE(log.at(1).endsWith(QStringLiteral("Control: C99 '13452024' is not a valid date for VehPurchaseDate")))
-        << log.at(1).toStdString();
+}
+
+// A deal that cannot be staged whole is refused with its reason, and so is its file: the
+// file's other deals are not staged either, the file is set aside as it came, and the
+// outcome names each deal.
+TEST_F(DealFileTest, ADealThatCannotBeStagedWholeRefusesItsFileWithTheReason)
+{
+    WriteFile(m_dir->path() + QStringLiteral("/pass.xsl"), StyleSheet());
+    TDealFileSettings settings = Settings();
+    settings.importXMLFile.clear();
+    settings.importXSLTFile = m_dir->path() + QStringLiteral("/pass.xsl");
+    StageXml(1, QStringLiteral("S1"), QStringLiteral("STAGED BEFORE"));
+    const struct {
+        const char* name;
+        const char* bad;    // the REGT element beside the good deal G1
+        const char* deal;   // how the outcome names the bad deal
+        const char* reason;
+    } cases[] = {
+        {"bad date", "<REGT><Control>B1</Control><VehPurchaseDate>13452024</VehPurchaseDate></REGT>", "B1",
+         "'13452024' is not a valid date for VehPurchaseDate"},
+        {"bad amount", "<REGT><Control>B2</Control><VehSalesPrice>12O0</VehSalesPrice></REGT>", "B2",
+         "'12O0' is not a valid amount for VehSalesPrice"},
+        {"control number twice", "<REGT><Control>G1</Control><Owner1LastName>SECOND</Owner1LastName></REGT>", "G1",
+         "the control number comes twice in the deal file."},
+        {"control number staged already", "<REGT><Control>S1</Control></REGT>", "S1",
+         "a deal with this control number is staged already; import or delete it first."},
+        {"no control number", "<REGT><Owner1LastName>NOBODY</Owner1LastName></REGT>", "BAD.ZDF, deal 2",
+         "the deal has no control number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TDealFileRoad::FailedFolder(ImportFolder())).removeRecursively();
+        const QByteArray content =
+            QByteArray("<DEALS><REGT><Control>G1</Control><Owner1LastName>GOOD</Owner1LastName></REGT>") + c.bad
+            + "</DEALS>";
+        PutDealFile(QStringLiteral("BAD.ZDF"), content);
+        m_copied.clear();
+        TDealFileRoad road(settings, *m_staged, [this](const QString& control, QString&) {
+            m_copied << control;
+            return true;
+        });
+
+        EXPECT_EQ(road.ImportDealFiles(), QStringList());
+
+        EXPECT_EQ(StagedControls(1), QStringList{QStringLiteral("S1")});
+        EXPECT_EQ(StagedValue(1, "S1", "Owner1LastName"), "STAGED BEFORE");
+        EXPECT_EQ(m_copied, QStringList());
+        EXPECT_FALSE(ImportFileExists(QStringLiteral("BAD.ZDF")));
+        EXPECT_EQ(ReadFile(TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("BAD.ZDF")), content);
+        const TDealImportOutcome& outcome = road.Outcome();
+        EXPECT_EQ(outcome.ImportedCount(), 0);
+        const TDealImportOutcome::TEntry* bad = outcome.Find(QLatin1String(c.deal));
+        ASSERT_TRUE(bad) << outcome.Text().toStdString();
+        EXPECT_FALSE(bad->imported);
+        EXPECT_TRUE(bad->reason.contains(QLatin1String(c.reason))) << bad->reason.toStdString();
+        const TDealImportOutcome::TEntry* file = outcome.Find(QStringLiteral("BAD.ZDF"));
+        ASSERT_TRUE(file) << outcome.Text().toStdString();
+        EXPECT_TRUE(file->reason.endsWith(QStringLiteral(" The file is set aside as ")
+                                          + TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("BAD.ZDF.")))
+            << file->reason.toStdString();
+        if (QLatin1String(c.deal) != QLatin1String("G1")) {
+            ASSERT_TRUE(outcome.Find(QStringLiteral("G1")));
+            EXPECT_EQ(outcome.Find(QStringLiteral("G1"))->reason, QStringLiteral("BAD.ZDF was refused as a whole (see "
+                                                                                 "its reason)."));
+        }
+    }
+}
+
+// The copy of a chosen deal into a registration that fails or is refused leaves the deal
+// staged, also with the flush on, and the others go on; the outcome says which is which.
+TEST_F(DealFileTest, AChosenDealThatIsNotImportedStaysStagedWithItsReason)
+{
+    PutDealFile(QStringLiteral("DEMO1216.ZDF"), SampleDeals());
+    TDealFileSettings settings = Settings();
+    settings.importFlushAfter = true;
+    TDealFileRoad road(settings, *m_staged, [this](const QString& control, QString& reason) {
+        m_copied << control;
+        if (control == QLatin1String("Z26002"))
+            throw std::runtime_error("the registration cannot be written.");
+        if (control == QLatin1String("Z26003")) {
+            reason = QStringLiteral("its registration exists and was not overridden; the deal stays staged.");
+            return false;
+        }
+        return true;
+    });
+
+    EXPECT_EQ(road.ImportDealFiles(), (QStringList{"Z26001", "Z26002", "Z26003"}));
+
+    EXPECT_EQ(m_copied, (QStringList{"Z26001", "Z26002", "Z26003"}));
+    EXPECT_EQ(StagedControls(1), (QStringList{"Z26002", "Z26003"}));
+    EXPECT_EQ(road.Outcome().Text().split(QStringLiteral("\r\n")),
+              (QStringList{QStringLiteral("Deals imported: 1, not imported: 2."), QStringLiteral("Z26001: imported"),
+                           QStringLiteral("Z26002: not imported - the registration cannot be written. The deal stays "
+                                          "staged."),
+                           QStringLiteral("Z26003: not imported - its registration exists and was not overridden; the "
+                                          "deal stays staged.")}));
+}
+
+// A HEADER: deal file is unpacked in a work copy: one whose deal lines are misspelled
+// converts to nothing and is set aside byte for byte as it came.
+TEST_F(DealFileTest, AHeaderDealFileThatFailsIsSetAsideAsItCame)
+{
+    const QByteArray content = "HEADER:\"x\",\"D1001\",\"y\"\r\nDEAL DAT:Z1,A\r\nDEALDATA:Z2,B\r\n";
+    PutDealFile(QStringLiteral("H.ZDF"), content);
+    TDealFileRoad road(Settings(), *m_staged, [](const QString&, QString&) { return true; });
+
+    EXPECT_EQ(road.ImportDealFiles(), QStringList());
+
+    EXPECT_FALSE(ImportFileExists(QStringLiteral("H.ZDF")));
+    EXPECT_EQ(ReadFile(TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("H.ZDF")), content);
+    EXPECT_FALSE(QFileInfo::exists(TDealFileRoad::WorkFolder(ImportFolder())));
+    ASSERT_EQ(road.Outcome().Entries().size(), 1);
+    EXPECT_EQ(road.Outcome().Entries().first().deal, QStringLiteral("H.ZDF"));
+    EXPECT_TRUE(road.Outcome().Entries().first().reason.startsWith(QStringLiteral("Error translating: ")))
+        << road.Outcome().Entries().first().reason.toStdString();
 }
 
 TEST_F(DealFileTest, BadDealFilesAreRefusedWithTheirReasonAndSetAsideUntouchedOutsideTheImportFolder)
@@ -292,7 +405,7 @@ TEST_F(DealFileTest, TheDealListOffersTheCompanysDealsAndOnlyThoseChosenAreCopie
     settings.importDialogSetting = true;
     settings.importFlushAfter = true;
     QStringList offered;
-    TDealFileRoad road(settings, *m_staged, [this](const QString& control) {
+    TDealFileRoad road(settings, *m_staged, [this](const QString& control, QString&) {
         m_copied << control;
         return true;
     });

@@ -221,7 +221,7 @@ TEST_F(DirectImportTest, TheDealsReturnedAreMappedAndStagedForThisRunOnly)
 
     QStringList steps;
     import.CopyStagedDeals(
-        [this](const QString& control) {
+        [this](const QString& control, QString&) {
             m_copied << control;
             if (control == QLatin1String("10003"))
                 throw std::runtime_error("copy failed");
@@ -232,9 +232,35 @@ TEST_F(DirectImportTest, TheDealsReturnedAreMappedAndStagedForThisRunOnly)
         });
     EXPECT_EQ(m_copied, (QStringList{"10001", "10003"}));
     EXPECT_EQ(steps, (QStringList{"1/2/10001", "2/2/10003"}));
-    // Nothing of this run stays staged; what other runs and companies staged does.
-    EXPECT_EQ(StagedControls(1), QStringList{QStringLiteral("E1")});
+    // The deal whose copy failed stays staged (the copy removes the staged row of a deal
+    // it imported); what other runs and companies staged stays too.
+    EXPECT_EQ(StagedControls(1), (QStringList{"10001", "10003", "E1"}));
     EXPECT_EQ(StagedControls(2), QStringList{QStringLiteral("10001")});
+    // Each deal returned, imported or not and why not.
+    EXPECT_EQ(import.Outcome().Text().split(QStringLiteral("\r\n")),
+              (QStringList{QStringLiteral("Deals imported: 1, not imported: 3."),
+                           QStringLiteral("deal 3 of 4 returned (StockNumber=S9): not imported - the deal has no "
+                                          "control number."),
+                           QStringLiteral("deal 4 of 4 returned (DealNumber=10009): not imported - the deal cannot be "
+                                          "mapped: 'abc' is not a valid number"),
+                           QStringLiteral("10001: imported"),
+                           QStringLiteral("10003: not imported - copy failed The deal stays staged.")}));
+}
+
+// A deal fetched again whose new values cannot be staged keeps its older staged copy.
+TEST_F(DirectImportTest, ADealThatCannotBeStagedAgainKeepsItsOlderCopy)
+{
+    StageXml(1, QStringLiteral("10009"), QStringLiteral("FETCHED BEFORE"));
+    TDVXDirectImport import(Settings(), *m_staged);
+    Answer(import, {QStringLiteral("DealNumber=10009,Owner1LastName=NEWER,SaleDate=2024-13-45")});
+
+    EXPECT_TRUE(import.Run(QStringLiteral("10009"), QStringLiteral("DealNumber")));
+
+    EXPECT_EQ(import.StagedControls(), QStringList());
+    EXPECT_EQ(StagedValue(1, "10009", "Owner1LastName"), "FETCHED BEFORE");
+    EXPECT_EQ(import.Outcome().Text(), QStringLiteral("Deals imported: 0, not imported: 1.\r\n10009: not imported - the "
+                                                      "deal cannot be staged: VehPurchaseDate '13/45/2024': '13/45/2024' "
+                                                      "is not a valid date"));
 }
 
 TEST_F(DirectImportTest, TheRequestWindowSendsTheTypedNumbersOrSaysWhatIsWrong)

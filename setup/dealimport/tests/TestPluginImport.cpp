@@ -78,11 +78,14 @@ TEST_P(PluginImport, ImportsItsSampleExport)
     const PluginCase& c = GetParam();
     CopyFixture(QString::fromLatin1(c.fixture));
     RunPlugin(QString::fromLatin1(c.code));
-    EXPECT_EQ(m_prompts->Texts(), QStringList());
     EXPECT_FALSE(ImportFileExists(QString::fromLatin1(c.fixture)));
 
     const QString prefix = QString::fromLatin1(c.prefix);
     const auto deal = [&prefix](int n) { return prefix + QStringLiteral("00") + QString::number(n); };
+    // The one box: each deal staged.
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Deals imported: 3, not imported: 0.\r\n%1: imported\r\n"
+                                                             "%2: imported\r\n%3: imported")
+                                                  .arg(deal(1), deal(2), deal(3))});
     EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,DMSCode,Batch")),
               QStringList({deal(1) + QStringLiteral("/D1001/%1/ST4471").arg(QLatin1String(c.dmsCode)),
                            deal(2) + QStringLiteral("/D1001/%1/ST4502").arg(QLatin1String(c.dmsCode)),
@@ -171,7 +174,9 @@ TEST_P(OwnMappingPluginImport, ImportsItsSampleExport)
     const OwnMappingCase& c = GetParam();
     CopyFixture(QString::fromLatin1(c.fixture));
     RunPlugin(QString::fromLatin1(c.code));
-    EXPECT_EQ(m_prompts->Texts(), QStringList());
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals imported: 2, not imported: 0.\r\n")))
+        << m_prompts->LastText().toStdString();
     EXPECT_FALSE(ImportFileExists(QString::fromLatin1(c.fixture)));
     EXPECT_EQ(Rows(QStringLiteral("Control")).size(), 2);
     for (const auto& [deal, column, value] : c.expected)

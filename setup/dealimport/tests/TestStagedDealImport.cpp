@@ -366,7 +366,7 @@ protected:
         m_xml->FieldByName(QStringLiteral("VehGarCounty"))->SetAsString(QStringLiteral("ESSEX"));
         m_xml->Post();
     }
-    bool Copy(TImportRoad road, const QString& control)
+    bool Copy(TImportRoad road, const QString& control, QString* reason = nullptr)
     {
         TStagedImportSettings settings = Settings();
         settings.road = road;
@@ -375,7 +375,7 @@ protected:
         TStagedDealImport import(*m_regt, m_addresses, *m_staged, m_xml.get(), settings);
         import.vinServices = &m_vin;
         import.loadColourList = [] { return QStringList(); };
-        return import.CopyStagedDeal(control);
+        return import.CopyStagedDeal(control, reason);
     }
     QStringList XmlControls(int companyId)
     {
@@ -421,15 +421,18 @@ TEST_F(CopyStagedDealTest, AStagedDealOfTheCompanyBecomesARegistrationByItsRoadA
     EXPECT_FALSE(Copy(TImportRoad::DealFile, QStringLiteral("NONE")));
 }
 
-TEST_F(CopyStagedDealTest, ADealWhoseRegistrationIsNoLongerIncompleteIsRefusedAndItsStagedRowDropped)
+// A deal that is not imported is not deleted: it stays staged, and the reason is given.
+TEST_F(CopyStagedDealTest, ADealWhoseRegistrationIsNoLongerIncompleteIsRefusedAndStaysStaged)
 {
     AddRegistration(QStringLiteral("X200"), QStringLiteral("Z"));
     StageXml(1, QStringLiteral("X200"), QStringLiteral("NEWER"));
-    EXPECT_TRUE(Copy(TImportRoad::DealFile, QStringLiteral("X200")));
+    QString reason;
+    EXPECT_FALSE(Copy(TImportRoad::DealFile, QStringLiteral("X200"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("its registration exists and was not overridden; the deal stays staged."));
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Unable to import record X200.\n\rRegistration exists and is not "
                                                     "Incomplete."));
     EXPECT_EQ(Regt(QStringLiteral("X200"), "Owner1LastName"), "EARLIER");
-    EXPECT_EQ(XmlControls(1), QStringList());
+    EXPECT_EQ(XmlControls(1), QStringList{QStringLiteral("X200")});
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#include "TDealImportOutcome.h"
+
+#include "MessageBoxes.h"
+
+#include <algorithm>
+
+void TDealImportOutcome::Set(const QString& deal, bool imported, const QString& reason)
+{
+    for (TEntry& entry : m_entries) {
+        if (entry.deal == deal) {
+            entry.imported = imported;
+            entry.reason = reason;
+            return;
+        }
+    }
+    m_entries.append({deal, imported, reason});
+}
+
+void TDealImportOutcome::Imported(const QString& deal, const QString& note)
+{
+    Set(deal, true, note);
+}
+
+void TDealImportOutcome::NotImported(const QString& deal, const QString& reason)
+{
+    Set(deal, false, reason);
+}
+
+int TDealImportOutcome::ImportedCount() const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [](const TEntry& e) { return e.imported; }));
+}
+
+int TDealImportOutcome::NotImportedCount() const
+{
+    return int(m_entries.size()) - ImportedCount();
+}
+
+const TDealImportOutcome::TEntry* TDealImportOutcome::Find(const QString& deal) const
+{
+    for (const TEntry& entry : m_entries) {
+        if (entry.deal == deal)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString TDealImportOutcome::Heading(int imported, int notImported)
+{
+    return QStringLiteral("Deals imported: %1, not imported: %2.").arg(imported).arg(notImported);
+}
+
+QString TDealImportOutcome::Text() const
+{
+    QString text = Heading(ImportedCount(), NotImportedCount());
+    for (const TEntry& entry : m_entries) {
+        text += QStringLiteral("\r\n") + entry.deal + QStringLiteral(": ")
+                + (entry.imported ? QStringLiteral("imported") : QStringLiteral("not imported"));
+        if (!entry.reason.isEmpty())
+            text += QStringLiteral(" - ") + entry.reason;
+    }
+    return text;
+}
+
+void TDealImportOutcome::Show() const
+{
+    if (IsEmpty())
+        return;
+    // The text is built here, in the caller's memory: a plug-in may be unloaded while the
+    // program still holds what it showed.
+    QString text = Text();
+    text.detach();
+    ShowMessageOk(text, NotImportedCount() > 0 ? mtWarning : mtInformation);
+}
