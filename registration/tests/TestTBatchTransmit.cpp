@@ -262,6 +262,8 @@ TEST_F(TBatchTransmitTest, RegistrationsHeldForDecalsBlockTheBatch)
     EXPECT_TRUE(m_prompts->Asked().first().text.startsWith("Registrations/Renewals without decals exist."));
 }
 
+namespace {
+
 // The insurance verification of the inquiry services: the rows it verifies lose their
 // import mark and take the insurer; the others are refused.
 struct InsuranceCheck final : IInquiryServices {
@@ -296,6 +298,8 @@ struct InsuranceCheck final : IInquiryServices {
     QString GetHostTicket(const QString&, const QString&) override { return QString(); }
     void OpenEForm(const QString&, const QString&) override {}
 };
+
+} // namespace
 
 // A selected imported QFV deal is sent only once its insurance is verified; a refused one
 // is skipped and keeps its status, and the next selected row is sent. The verification is
