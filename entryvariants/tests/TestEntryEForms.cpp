@@ -70,7 +70,7 @@ TEST_F(EntryEFormsTest, EachEntryWindowsEFormsButtonOpensTheRowsPageOrSaysThatNo
         const char* opened;  // empty: nothing opened
         const char* box;     // empty: no message
     } settings[] = {
-        {"the address set", "[URL]\neFormsProd=https://eforms.example.com/start\n",
+        {"the address set", "[URL]\neFormsProd=https://eforms.example.com/start\neFormsTest=https://eforms.example.com/start\n",
          "https://eforms.example.com/start?ticket=&control=%1", ""},
         {"the shipped file", shippedFile, "", "eForms configuration URL not specified."},
     };

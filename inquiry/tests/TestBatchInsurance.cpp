@@ -48,6 +48,8 @@ protected:
                                           QStringLiteral("Demo2026"), QStringLiteral("MA0417"), QString(), QString(),
                                           QString(), QString()));
         wirrel::InstallInquiryResponder(wirrel::Simulator());
+        // No inquiry was made yet in this program run.
+        InquiryCompanyId = 0;
         ASSERT_TRUE(TdmKelbData::CreateInquiryTable(Data()));
         m_inquiry = std::make_unique<TdmKelbData>(Data());
         m_services = std::make_unique<TInquiryServices>(*m_inquiry);
@@ -79,6 +81,15 @@ protected:
         m_regt->Refresh();
         EXPECT_TRUE(m_regt->Locate(QStringLiteral("CompanyId;Control"), {1, control}));
         return m_regt->FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+    }
+    // What the clerk was told, without the note of the test station's undefined printer.
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const PromptRequest& asked : m_prompts->Asked())
+            if (!asked.text.startsWith(QLatin1String("Printer was not defined.")))
+                told << asked.text;
+        return told;
     }
     // The REGT requests the host received.
     int RegistrationsSent() const
@@ -146,12 +157,12 @@ TEST_F(BatchInsuranceTest, AnImportedQfvDealIsSentOnlyWhenTheRmvConfirmsItsInsur
             EXPECT_EQ(Stored(control, "Flag1"), "I");
             EXPECT_EQ(Stored(control, "InsCoCode"), c.insurer);
         }
+        const QStringList told = Told();
         if (*c.told) {
-            ASSERT_FALSE(m_prompts->Asked().isEmpty());
-            EXPECT_TRUE(m_prompts->Asked().first().text.startsWith(QLatin1String(c.told)))
-                << m_prompts->Asked().first().text.toStdString();
+            ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+            EXPECT_TRUE(told.first().startsWith(QLatin1String(c.told))) << told.first().toStdString();
         } else {
-            EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->LastText().toStdString();
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
         }
         // Done with: out of the next case's batch.
         Data()->Execute(QStringLiteral("UPDATE MAREGT SET Selected = 0"));
