@@ -4,12 +4,13 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "BrowserRecorder.h"
+
 #include "TfrmRegTitleEntryDlg.h"
 #include "TfrmSagTitleEntryDlg.h"
 
 #include "ui/MessageBoxes.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
@@ -19,34 +20,11 @@
 
 #include <functional>
 
-class EFormsBrowser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
-
 namespace {
-
-const char* const kSchemes[] = {"http", "https"};
 
 class EntryEFormsTest : public RegEntryDlgTest {
 protected:
-    void SetUp() override
-    {
-        RegEntryDlgTest::SetUp();
-        for (const char* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "Open");
-    }
-    void TearDown() override
-    {
-        for (const char* scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        RegEntryDlgTest::TearDown();
-    }
-
-    EFormsBrowser m_browser;
+    BrowserRecorder m_browser{{"http", "https"}};
 };
 
 TEST_F(EntryEFormsTest, EachEntryWindowsEFormsButtonOpensTheRowsPageOrSaysThatNoAddressIsSet)
@@ -109,4 +87,3 @@ TEST_F(EntryEFormsTest, EachEntryWindowsEFormsButtonOpensTheRowsPageOrSaysThatNo
 
 } // namespace
 
-#include "TestEntryEForms.moc"
