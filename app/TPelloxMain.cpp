@@ -78,6 +78,7 @@ TPelloxMain::TPelloxMain(StartupSequence& startup, QWidget* parent)
     TerminateApplication = [] { QCoreApplication::exit(0); };
     BuildWindow();
     InstallChildForms(this);
+    InstallMessagePanel(this);
     FormCreate(startup);
 }
 
@@ -87,6 +88,8 @@ TPelloxMain::~TPelloxMain()
     FormDestroy();
     if (&ChildForms() == this)
         InstallChildForms(nullptr);
+    if (InstalledMessagePanel() == this)
+        InstallMessagePanel(nullptr);
 }
 
 void TPelloxMain::BuildWindow()

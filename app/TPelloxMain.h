@@ -18,6 +18,7 @@
 #include "logon/TUserLogon.h"
 #include "services/IOvernightHost.h"
 #include "ui/ChildForms.h"
+#include "ui/MessagePanel.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -45,7 +46,11 @@ class TLogonDlg;
 class TNavigationPane;
 class TStatusBarPanels;
 
-class TPelloxMain : public QMainWindow, public ILogonHost, public IOvernightHost, public IChildForms {
+class TPelloxMain : public QMainWindow,
+                    public ILogonHost,
+                    public IOvernightHost,
+                    public IChildForms,
+                    public IMessagePanel {
     Q_OBJECT
 public:
     static const QString kCaption; // "KELB Vozorezodizid ZARN"
@@ -116,7 +121,7 @@ public:
     bool RequireBillingStation();
     void ShowNoCompanyMessage();
     void UpdateAccountingButton(bool closeTablesFirst);
-    void UpdateMessagePanel();
+    void UpdateMessagePanel() override;
     // An F&I station that has made its control file watches for the billing station's
     // maintenance from now on.
     void StartMaintenanceWatch();

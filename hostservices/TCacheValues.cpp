@@ -1,6 +1,7 @@
 #include "TCacheValues.h"
 
 #include "IServiceHost.h"
+#include "records/WriteErrorLog.h"
 
 #include <memory>
 
@@ -201,10 +202,18 @@ bool TCacheValues::PreAuthenticate(const QString& cmf, const QString& userId, co
         const QString trimmed = given.trimmed();
         return trimmed.isEmpty() ? cached : trimmed;
     };
+    const QString company = orCached(cmf, m_cmf);
+    if (company.isEmpty()) {
+        // The host would refuse an empty company and sign the clerk off with it; the
+        // requests that need the customer number fail on their own.
+        WriteErrorLog(QStringLiteral("Web services not pre-authenticated: the host library holds no customer "
+                                     "number (CMF) for this station."));
+        return false;
+    }
     QString secret = orCached(password, m_password);
     if (secret.isEmpty())
         secret = m_lastPassword;
-    const bool accepted = ServiceHost().PreAuthenticate(orCached(cmf, m_cmf), orCached(userId, m_user), secret,
+    const bool accepted = ServiceHost().PreAuthenticate(company, orCached(userId, m_user), secret,
                                                         orCached(productCode, m_productCode),
                                                         orCached(registryKey, m_registryKey));
     Wipe(secret);

@@ -57,7 +57,9 @@ public:
     QString RefreshServiceTicket(bool fetch);
 
     // Each empty argument takes the cached value (an empty password the cached one, else
-    // the last password); true when the host library accepted the credentials.
+    // the last password); true when the host library accepted the credentials. Without a
+    // customer number (CMF) the library is not asked, since it would sign the clerk off:
+    // the reason goes to the error log and the answer is false.
     bool PreAuthenticate(const QString& cmf, const QString& userId, const QString& registryKey,
                          const QString& productCode, const QString& password);
 

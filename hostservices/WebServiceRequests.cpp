@@ -77,7 +77,8 @@ void Send(TCachedParams& params, const Member& member)
         // (it must never pass for a success).
         if (params.CMF().isEmpty() || params.Jurisdiction().isEmpty() || params.ProductCode().isEmpty()
             || params.User().isEmpty()) {
-            params.SetSlot(member.messageSlot, QLatin1String(kMissingCredentialsText));
+            params.SetSlot(member.messageSlot, QLatin1String(params.CMF().isEmpty() ? kMissingCmfText
+                                                                                    : kMissingCredentialsText));
             params.SetSucceeded(false);
             result = QStringLiteral("1");
             break;

@@ -7,7 +7,8 @@
 // "POLK" ticket and call once more when the first answer says the ticket expired, and go
 // round once more with a fresh token when the answer says the authentication failed; the
 // service is called at most four times. A request whose CMF, jurisdiction, product code
-// or user ID is still unknown is not sent: it fails with kMissingCredentialsText. A call
+// or user ID is still unknown is not sent: it fails with kMissingCmfText when the host
+// library has no customer number, else with kMissingCredentialsText. A call
 // that gets no answer (service down, no answer in time, an answer that is not the
 // protocol's, an address that is not http/https) fails with the client's text. Every
 // failure is shown in an error box (prompt service) and stays readable in the message
@@ -22,6 +23,9 @@ class TJEXParams;
 class TDVXParams;
 class TDOCIMAGINGParams;
 
+inline constexpr char kMissingCmfText[] =
+    "The web-service request was not sent: the host library holds no customer number (CMF) for this "
+    "station.";
 inline constexpr char kMissingCredentialsText[] =
     "The web-service request was not sent: the CMF, jurisdiction, product code or user ID of this "
     "station is not known. Please log on again.";

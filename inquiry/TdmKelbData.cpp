@@ -658,6 +658,9 @@ void TdmKelbData::PrintInquiryReport(const QString& control, bool preview)
 
 bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
 {
+    // The inquiry is the active company's: the company and the inquiry view are taken
+    // for it, whatever company an earlier inquiry of the run was for.
+    InquiryCompanyId = ActiveCompanyId;
     LoadCompany();
     const QString control = FreeInquiryControl(Trimmed(regt, "Control"),
                                                [this](const QString& candidate) { return InquiryExists(candidate); });
@@ -693,11 +696,10 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
             m_inquiryInput->Cancel();
         appended = false;
     }
-    OpenInquiry();
+    FilterInquiries(false);
     if (!appended)
         return false;
 
-    InquiryCompanyId = ActiveCompanyId;
     QString name;
     QString code;
     if (!RunInquiry(false, false, false, name, code))

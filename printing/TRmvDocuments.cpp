@@ -25,6 +25,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/MessagePanel.h"
 #include "ui/WaitCursor.h"
 #include "ui/PromptService.h"
 
@@ -425,9 +426,9 @@ public:
     void PrintRegtErrorReports(const QStringList& controls) override { ::PrintRegtErrorReports(controls); }
     void PrintPullTickets(const QStringList& controls) override { ::PrintPullTickets(controls); }
     void PrintFeeNotes(const QStringList& controls) override { ::PrintFeeNotes(controls); }
-    // Not the printing's: the stand-ins' behaviour stays.
+    // Not the printing's: the stand-in's behaviour stays.
     void ExportDealRecord(db::DataSet&) override {}
-    void UpdateMessagePanel() override {}
+    void UpdateMessagePanel() override { RefreshMessagePanel(); }
 };
 
 } // namespace

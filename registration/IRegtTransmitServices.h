@@ -29,7 +29,8 @@ public:
     // Writes the completed registration under the row back to the import staging table
     // with Status "0" for the dealer-management system.
     virtual void ExportDealRecord(db::DataSet& regt) = 0;
-    // Asks the host library whether messages wait and shows or hides the message panel.
+    // Asks the host library whether messages wait and shows or hides the main window's
+    // message panel (RefreshMessagePanel).
     virtual void UpdateMessagePanel() = 0;
 };
 

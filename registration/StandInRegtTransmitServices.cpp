@@ -1,5 +1,7 @@
 #include "StandInRegtTransmitServices.h"
 
+#include "ui/MessagePanel.h"
+
 namespace {
 
 IRegtTransmitServices* g_installed = nullptr;
@@ -33,6 +35,7 @@ void StandInRegtTransmitServices::ExportDealRecord(db::DataSet& regt)
 
 void StandInRegtTransmitServices::UpdateMessagePanel()
 {
+    RefreshMessagePanel();
 }
 
 IRegtTransmitServices& RegtTransmitServices()

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in of the printing, deal write-back and message panel a transmission calls, for
-// as long as the program has installed none: each call does nothing.
+// as long as the program has installed none: each call does nothing, except that the
+// message panel of a main window that installed itself is refreshed.
 
 #include "IRegtTransmitServices.h"
 

@@ -23,6 +23,8 @@
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -110,6 +112,7 @@ void TBatchTransmit::Run()
         ~ParseRelease() { parse = nullptr; }
     } release{m_trans.m_parse};
 
+    VerifyImportedInsurance();
     TdmKELBTbls& comm = CommTables();
     comm.ClearRegtComm();
     RunCommDialog([this](TfrmCommInfo& dialog) { TransmitSelected(dialog); });
@@ -118,6 +121,36 @@ void TBatchTransmit::Run()
         return;
     }
     ApplyReplies();
+}
+
+bool TBatchTransmit::NeedsInsuranceVerification() const
+{
+    return Text(m_regt, "DMSCode").trimmed() == QLatin1String("QFV")
+           && Text(m_regt, "Flag1").trimmed() == QLatin1String("I");
+}
+
+QString TBatchTransmit::RowKey(int companyId, const QString& control)
+{
+    return QString::number(companyId) + QLatin1Char('/') + control;
+}
+
+void TBatchTransmit::VerifyImportedInsurance()
+{
+    // The verification is an inquiry exchange with a host session and communication
+    // tables of its own, so it runs for every such row before the batch's session opens.
+    m_unverified.clear();
+    if (!m_list.Active())
+        m_list.Open();
+    for (m_list.First(); !m_list.Eof(); m_list.Next()) {
+        if (!m_list.FieldByName(QStringLiteral("Selected"))->AsBoolean())
+            continue;
+        const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
+        const QString control = Text(m_list, "Control");
+        if (!LocateRegistration(companyId, control) || !NeedsInsuranceVerification())
+            continue;
+        if (!InquiryServices().VerifyInsurance(m_regt))
+            m_unverified.insert(RowKey(companyId, control));
+    }
 }
 
 void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
@@ -138,6 +171,9 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
                     continue;
                 const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
                 if (!LocateRegistration(companyId, Text(m_list, "Control")))
+                    continue;
+                // An imported deal whose insurance was not verified is not sent.
+                if (m_unverified.contains(RowKey(companyId, Text(m_list, "Control"))))
                     continue;
                 m_trans.m_buffer.fill('\0', HostRecordBufferSize);
                 m_trans.m_length = 0;

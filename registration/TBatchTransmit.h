@@ -10,12 +10,18 @@
 // (4, 5, 6) leaves the row in "B" and ends it. Each reply is applied as one job: its
 // messages, its inventory and the registration are stored together or not at all.
 //
+// A selected imported QFV deal (DMSCode "QFV", Flag1 "I") is sent only when the
+// insurance verification of the inquiry services succeeds for it; the verifications run
+// before the dialog opens, as each is a host exchange of its own. A row that fails keeps
+// its status; the verification has told the clerk why.
+//
 //   TBatchTransmit batch(listDataSet, registrationTable, Global->GetRegtSort());
 //   batch.Run();                                // HostExchangeActive set while it runs
 
 #include "TTransRegt.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +65,11 @@ public:
     static void PrintCompleted(const QStringList& controls);
 
 private:
+    // Verifies the insurance of each selected imported QFV deal (DMSCode "QFV", Flag1
+    // "I"); the rows whose verification failed are remembered and not sent.
+    void VerifyImportedInsurance();
+    bool NeedsInsuranceVerification() const;
+    static QString RowKey(int companyId, const QString& control);
     void ApplyReplies();
     void ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports);
     void RestoreStatus();
@@ -74,5 +85,7 @@ private:
     int m_returnCode = 0;
     QString m_hostStatus = QStringLiteral("0");
     QString m_previousStatus;
+    // The rows (RowKey) whose insurance verification failed.
+    QSet<QString> m_unverified;
     std::function<void(const QString&)> m_onProgress;
 };

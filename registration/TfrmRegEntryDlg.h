@@ -25,8 +25,10 @@
 // dialog never leaves the row in edit state (which would keep the record lock without a
 // window to release it).
 //
-// Services of later parts (print selection, eForms, help, the document imaging frame)
-// are reached through RegEntryHooks(); a hook that is not set does nothing.
+// Services of later parts (print selection, help, the document imaging frame) are
+// reached through RegEntryHooks(); a hook that is not set does nothing. eForms opens the
+// page of the row through the inquiry services' host ticket and eForms link, as the
+// reprint selection does.
 //
 // The title entry window ("Title Entry", entryvariants/) is this window built from the
 // title's page table in the title-only family (TRegEntryFamily): the routines below
@@ -76,9 +78,6 @@ struct TRegEntryHooks {
     // Template: asks the template's name; true with the name when left with OK. Not set:
     // the modal "Save to Template" (TfrmSaveTemplate) asks.
     std::function<bool(QWidget* owner, QString& name)> askTemplateName;
-    // eForms: asks the host for a service ticket of the company (its KELBCode) and opens
-    // the eForms page for the ticket and the registration's control number.
-    std::function<void(const QString& kelbCode, const QString& control)> openEForms;
     // Help: the help topic of the context number.
     std::function<void(int context)> showHelp;
     // The Documents page was shown: the imaging frame opens for the registration.

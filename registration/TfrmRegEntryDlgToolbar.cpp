@@ -27,6 +27,8 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
@@ -326,8 +328,10 @@ void TfrmRegEntryDlg::btnNewClick()
 void TfrmRegEntryDlg::btnEFormsClick()
 {
     // The registration's own control number, not a number still being typed.
-    if (RegEntryHooks().openEForms)
-        RegEntryHooks().openEForms(CompanyField(QStringLiteral("KELBCode")), Text(QStringLiteral("Control")));
+    IInquiryServices& eForms = InquiryServices();
+    const QString ticket = eForms.GetHostTicket(CompanyField(QStringLiteral("KELBCode")).trimmed(),
+                                                QStringLiteral("EFORMS"));
+    eForms.OpenEForm(ticket, Text(QStringLiteral("Control")));
 }
 
 void TfrmRegEntryDlg::btnEditClick()

@@ -139,9 +139,13 @@ TEST_F(CompletedDealReportTest, TheHostsPagesOfTheRangeAreFetchedBackAndReported
     HostCompletes("C0006", QDate(2024, 5, 14), "KELB0999");        // another company
     ASSERT_FALSE(HasFatalFailure());
     m_list->SetPageSize(2);
+    // The host has a message for the clerk: the report's closing session shows it waiting.
+    wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
+    EXPECT_FALSE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
 
     Generate("05112024", "05152024");
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
     EXPECT_EQ(Prompts(), QString());
     EXPECT_EQ(m_previews, 1);
     EXPECT_EQ(m_previewCaption, QStringLiteral("Completed Deal Report"));

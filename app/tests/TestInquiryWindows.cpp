@@ -235,11 +235,15 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
             outcomes << form.dbgRecover->item(row, 0)->text() + QLatin1Char(' ') + form.dbgRecover->item(row, 1)->text();
         QTest::mouseClick(form.btnExit, Qt::LeftButton);
     });
+    // The host has a message for the clerk: the run's closing session shows it waiting.
+    wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
+    EXPECT_FALSE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
     QAction* menu = Window().Action(QStringLiteral("mnuRecover"));
     ASSERT_TRUE(menu->isEnabled());
     menu->trigger();
     Settle();
     ASSERT_TRUE(recover.AllStepsRun());
+    EXPECT_TRUE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
 
     EXPECT_EQ(outcomes, (QStringList{QStringLiteral("D0001 Completed Registration Successfully Recovered."),
                                      QStringLiteral("X9999 Failure - NO RECORD FOUND")}));

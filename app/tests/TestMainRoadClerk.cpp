@@ -23,6 +23,7 @@
 #include "TframeDocImaging.h"
 #include "TfrmRegWizard.h"
 #include "TfrmRegistrationsSel.h"
+#include "Wirrel.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TMapComboBox.h"
@@ -328,9 +329,14 @@ TEST_P(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialog
     EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName(QStringLiteral("Validated"))->AsBoolean());
     ASSERT_TRUE(dialog->btnTransmit->isEnabled());
 
-    // ... and transmits it: the host completes it and the plate is issued.
+    // ... and transmits it: the host completes it and the plate is issued. The host has a
+    // message for the clerk meanwhile: once the session has closed, the main window's
+    // message panel shows it waiting.
+    wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
+    EXPECT_FALSE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
     QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
     Settle();
+    EXPECT_TRUE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
     EXPECT_EQ(Prompts(), QString());
     EXPECT_EQ(dialog->lbMessages->count(), 0);
     EXPECT_EQ(Row("Status"), "Z");

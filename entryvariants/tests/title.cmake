@@ -7,8 +7,11 @@ zarn_add_test(entryvariants_title_tests
           ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/RegEntryDlgTest.h
           ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests/RegEntryDlgTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestTfrmRegTitleEntryDlg.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestEntryEForms.cpp
   LIBS entryvariants zarn_enctestsupport kelbhostsim_regt)
 target_include_directories(entryvariants_title_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../registration/tests)
+target_compile_definitions(entryvariants_title_tests PRIVATE
+  ZARN_SHIPPED_PELLOX_INI="${CMAKE_CURRENT_LIST_DIR}/../../hostservices/Pellox.ini")
 
 zarn_add_test(entryvariants_mainroad_title_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../app/tests/GuiTestBase.h

@@ -7,7 +7,9 @@
 #include "TWebServiceParams.h"
 #include "WebServiceRequests.h"
 #include "WebServiceTest.h"
+#include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
+#include "records/WriteErrorLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -306,18 +308,46 @@ TEST_F(WebServiceRequestTest, EveryWayOfGettingNoAnswerFailsWithItsMessage)
 
 TEST_F(WebServiceRequestTest, WithoutCredentialsNothingIsSentAndTheRequestFails)
 {
-    FreeCacheValues();
-    m_host.cmf.clear();
-    m_host.jurisdiction.clear();
-    for (const auto& [name, wrapper] : Wrappers()) {
-        SCOPED_TRACE(name);
-        m_prompts->Clear();
-        const Outcome outcome = wrapper.second(WorkFolder());
-        EXPECT_EQ(outcome.result, QStringLiteral("1"));
-        EXPECT_EQ(outcome.message, QLatin1String(kMissingCredentialsText));
-        EXPECT_EQ(Calls(wrapper.first), 0);
-        EXPECT_EQ(m_prompts->Asked().size(), 1);
+    // The error log the program's main window hands over.
+    TAutoLog log;
+    log.SetLogFilePath(DataRoot() + QLatin1Char('/'));
+    log.SetLogFileName(QStringLiteral("Error.log"));
+    SetApplicationErrorLog(&log);
+    const struct {
+        const char* name;
+        bool loggedOn;  // the logon filled the cache (with the company's customer number)
+        bool libraryCmf;
+        const char* message;
+    } cases[] = {
+        // The host refuses an empty company and signs the clerk off: it is never asked.
+        {"the library has no customer number", true, false, kMissingCmfText},
+        {"nothing known at all", false, false, kMissingCmfText},
+        {"no jurisdiction, user or product code", false, true, kMissingCredentialsText},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, wrapper] : Wrappers()) {
+            SCOPED_TRACE(std::string(c.name) + ": " + name);
+            FreeCacheValues();
+            if (c.loggedOn)
+                LogOn();
+            m_host.cmf = c.libraryCmf ? QStringLiteral("KELB0001") : QString();
+            m_host.jurisdiction = c.libraryCmf ? QString() : QStringLiteral("MA");
+            m_host.preAuthentications = 0;
+            QFile::remove(log.FullFileName());
+            m_prompts->Clear();
+            const Outcome outcome = wrapper.second(WorkFolder());
+            EXPECT_EQ(outcome.result, QStringLiteral("1"));
+            EXPECT_EQ(outcome.message, QLatin1String(c.message));
+            EXPECT_EQ(Calls(wrapper.first), 0);
+            ASSERT_EQ(m_prompts->Asked().size(), 1);
+            EXPECT_TRUE(m_prompts->LastText().startsWith(QLatin1String(c.message)));
+            if (!c.libraryCmf) {
+                EXPECT_EQ(m_host.preAuthentications, 0);
+                EXPECT_TRUE(QString::fromLatin1(ReadFile(log.FullFileName())).contains(QLatin1String("no customer number")));
+            }
+        }
     }
+    SetApplicationErrorLog(nullptr);
 }
 
 TEST_F(WebServiceRequestTest, TheInventoryRangeMessages)

@@ -17,6 +17,8 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "session/Clock.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
 #include "session/SessionState.h"
 #include "ui/PromptService.h"
 
@@ -543,9 +545,36 @@ TEST_F(RegEntryDlgTests, EFormsAndDocumentsUseTheRowsControlNumber)
     Data()->Execute(QStringLiteral("UPDATE MACOMPNY SET KELBCode = 'KELB0001'"));
     AddRegistration(QStringLiteral("C0001"));
     QStringList calls;
-    RegEntryHooks().openEForms = [&](const QString& kelbCode, const QString& control) {
-        calls << QStringLiteral("eforms %1 %2").arg(kelbCode, control);
-    };
+    // The eForms link the window asks: the ticket of the company's KELBCode, then the page.
+    class EFormsLink final : public IInquiryServices {
+    public:
+        explicit EFormsLink(QStringList& calls) : m_calls(calls) { InstallInquiryServices(this); }
+        ~EFormsLink() override { InstallInquiryServices(nullptr); }
+        bool VerifyInsurance(db::DataSet&) override { return false; }
+        bool CreateVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&,
+                                  const QString&) override
+        {
+            return false;
+        }
+        bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
+        {
+            return false;
+        }
+        bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return false; }
+        bool ExecuteNameInquiry() override { return false; }
+        QString GetHostTicket(const QString& kelbCode, const QString& service) override
+        {
+            m_calls << QStringLiteral("ticket %1 %2").arg(kelbCode, service);
+            return QStringLiteral("T1");
+        }
+        void OpenEForm(const QString& ticket, const QString& control) override
+        {
+            m_calls << QStringLiteral("eforms %1 %2").arg(ticket, control);
+        }
+
+    private:
+        QStringList& m_calls;
+    } link(calls);
     RegEntryHooks().openDocuments = [&](QWidget*, const QString&, const QString& control) {
         calls << QStringLiteral("documents %1").arg(control);
     };
@@ -553,7 +582,7 @@ TEST_F(RegEntryDlgTests, EFormsAndDocumentsUseTheRowsControlNumber)
     dlg.osfControl->setText(QStringLiteral("TYPING"));
     dlg.btnEFormsClick();
     ShowPage("tsDocSheet");
-    EXPECT_EQ(calls, (QStringList{"eforms KELB0001 C0001", "documents C0001"}));
+    EXPECT_EQ(calls, (QStringList{"ticket KELB0001 EFORMS", "eforms T1 C0001", "documents C0001"}));
 }
 
 TEST_F(RegEntryDlgTests, TemplateAsksTheNameInTheSaveToTemplateDialog)

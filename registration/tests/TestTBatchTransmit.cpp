@@ -5,6 +5,8 @@
 #include "Wirrel.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "services/IInquiryServices.h"
+#include "services/Services.h"
 #include "session/SessionState.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +260,76 @@ TEST_F(TBatchTransmitTest, RegistrationsHeldForDecalsBlockTheBatch)
     EXPECT_EQ(StatusOf("C0000001"), "A");
     ASSERT_EQ(m_prompts->Asked().size(), 1);
     EXPECT_TRUE(m_prompts->Asked().first().text.startsWith("Registrations/Renewals without decals exist."));
+}
+
+namespace {
+
+// The insurance verification of the inquiry services: the rows it verifies lose their
+// import mark and take the insurer; the others are refused.
+struct InsuranceCheck final : IInquiryServices {
+    QStringList verified;
+    QStringList asked;
+    bool askedInsideASession = false;
+    InsuranceCheck() { InstallInquiryServices(this); }
+    ~InsuranceCheck() override { InstallInquiryServices(nullptr); }
+    bool VerifyInsurance(db::DataSet& regt) override
+    {
+        const QString control = regt.FieldByName("Control")->AsString().trimmed();
+        asked << control;
+        askedInsideASession = askedInsideASession || wirrel::Simulator().SessionOpen();
+        if (!verified.contains(control))
+            return false;
+        regt.Edit();
+        regt.FieldByName("Flag1")->SetAsString(QString());
+        regt.FieldByName("InsCoCode")->SetAsString(QStringLiteral("101"));
+        regt.Post();
+        return true;
+    }
+    bool CreateVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&, const QString&) override
+    {
+        return false;
+    }
+    bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
+    {
+        return false;
+    }
+    bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return false; }
+    bool ExecuteNameInquiry() override { return false; }
+    QString GetHostTicket(const QString&, const QString&) override { return QString(); }
+    void OpenEForm(const QString&, const QString&) override {}
+};
+
+} // namespace
+
+// A selected imported QFV deal is sent only once its insurance is verified; a refused one
+// is skipped and keeps its status, and the next selected row is sent. The verification is
+// a host exchange of its own: it never runs inside the batch's session.
+TEST_F(TBatchTransmitTest, AnImportedQfvDealIsSentOnlyWithItsInsuranceVerified)
+{
+    const Values qfv{{"TransType", "TA"}, {"DMSCode", "QFV"}, {"Flag1", "I"}};
+    AddQuantityStock();
+    NewSelected("C0000001", qfv);
+    NewSelected("C0000002", qfv);
+    NewSelected("C0000003");
+    NewRegistration("C0000004", qfv);  // not selected
+    NewSelected("C0000005", {{"TransType", "TA"}, {"DMSCode", "QFV"}});  // not imported
+    InsuranceCheck insurance;
+    insurance.verified = QStringList{"C0000001"};
+    wirrel::ClearCallLog();
+    m_host->ScriptNextStatus("0");
+    m_host->ScriptNextStatus("0");
+    m_host->ScriptNextStatus("0");
+    Batch();
+    EXPECT_EQ(insurance.asked, (QStringList{"C0000001", "C0000002"}));
+    EXPECT_FALSE(insurance.askedInsideASession);
+    EXPECT_EQ(SendCount(), 3);
+    EXPECT_EQ(StatusOf("C0000001"), "Z");
+    EXPECT_EQ(Text("InsCoCode"), "101");
+    EXPECT_EQ(StatusOf("C0000002"), "A");
+    EXPECT_EQ(Text("Flag1"), "I");
+    EXPECT_EQ(StatusOf("C0000003"), "Z");
+    EXPECT_EQ(StatusOf("C0000004"), "A");
+    EXPECT_EQ(StatusOf("C0000005"), "Z");
+    EXPECT_EQ(m_services.pullTickets, (QStringList{"C0000001", "C0000003", "C0000005"}));
+    EXPECT_TRUE(m_prompts->Asked().isEmpty()) << AskedTexts().join('|').toStdString();
 }

@@ -2,6 +2,7 @@
 // of the eForms buttons, the least answers of the inquiries while no inquiry exchange is
 // installed, and the process-wide inquiry records.
 
+#include "BrowserRecorder.h"
 #include "KnownVins.h"
 #include "ServicesTest.h"
 #include "Wirrel.h"
@@ -16,22 +17,11 @@
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-class EFormsUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
-
 namespace {
-
-const char* const kSchemes[] = {"http", "https", "file", "ftp", "javascript"};
 
 class InquiryServicesTest : public ServicesTestBase {
 protected:
@@ -39,17 +29,9 @@ protected:
     {
         ServicesTestBase::SetUp();
         StartHost("PROD");
-        for (const char* scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "Open");
-    }
-    void TearDown() override
-    {
-        for (const char* scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-        ServicesTestBase::TearDown();
     }
 
-    EFormsUrlRecorder m_browser;
+    BrowserRecorder m_browser{{"http", "https", "file", "ftp", "javascript"}};
 };
 
 TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClosed)
@@ -318,5 +300,3 @@ TEST(NameSearchRecordLayout, FieldsAreCutToTheirWidthsAndTheRecordKeepsItsSize)
 }
 
 } // namespace
-
-#include "TestInquiryServices.moc"
