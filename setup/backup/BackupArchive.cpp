@@ -761,7 +761,9 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                                                          options.KeepCurrentComment, {}, options.KeyFingerprint);
                 if (options.KeepStatus)
                     *options.KeepStatus = keepStatus;
-                if (keepStatus != backupstatus::Ok)
+                // A table that cannot be copied (damaged) does not stand in the way of the
+                // restore that is to mend it; the others are kept.
+                if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
                     throw StatusFailure {keepStatus};
             }
             for (const Checked& entry : kept) {
@@ -807,6 +809,8 @@ QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringLis
             removed << folder.absolutePath();
     }
     for (const QString& archiveFolder : archiveFolders) {
+        if (archiveFolder.isEmpty())
+            continue;
         const QDir folder(archiveFolder);
         for (const QString& name : folder.entryList({QLatin1Char('*') + kPartialSuffix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
             if (IsStaleOwnScratch(PartialArchivePattern(), name) && QFile::remove(folder.filePath(name)))

@@ -101,7 +101,8 @@ struct RestoreOptions {
     // (OtherInstallation). An archive without one cannot be told apart and is taken.
     QString KeyFingerprint;
     // Where the current tables are packed, as a backup archive of their own with this
-    // comment, before anything is replaced; the restore goes no further when that fails.
+    // comment, before anything is replaced; the restore goes no further when that fails
+    // (a table that cannot be copied is only left out of it).
     // No such archive when empty.
     QString KeepCurrentPath;
     QString KeepCurrentComment;

@@ -263,8 +263,10 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
             status = RestoreBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(), archivePath,
                                           MakeEvents(true, *log, meter, view), options);
         }
-        if (keepStatus == backupstatus::Ok)
+        if (keepStatus == backupstatus::Ok || keepStatus == backupstatus::FilesSkipped)
             log->WriteLine(QStringLiteral("Current tables kept in: ") + options.KeepCurrentPath);
+        if (keepStatus == backupstatus::FilesSkipped)
+            log->WriteLine(QStringLiteral("Some current tables could not be copied and are not kept in it."));
         else if (keepStatus > 0)
             log->WriteLine(QStringLiteral("Unable to keep the current tables in %1: %2 (Status = %3)")
                                .arg(options.KeepCurrentPath, BackupStatusText(keepStatus))

@@ -152,6 +152,17 @@ TEST_F(BackupSafetyTest, TheCurrentTablesAreKeptBeforeARestoreAndNothingIsReplac
     back.KeyFingerprint = kOurs;
     ASSERT_EQ(Restore(options.KeepCurrentPath, back), 0);
     EXPECT_EQ(DataState(), current);
+
+    // A damaged current table is left out of the kept archive; the restore that is to
+    // mend the data goes on.
+    AddTableThatCannotBeCopied();
+    options.KeepCurrentPath = BackupFolder() + QStringLiteral("/BeforeRestore2.ZIP");
+    keepStatus = -1;
+    EXPECT_EQ(Restore(Archive(), options), 0);
+    EXPECT_EQ(keepStatus, backupstatus::FilesSkipped);
+    EXPECT_EQ(EntryNames(options.KeepCurrentPath),
+              (QStringList {"MACOMPNY.sqlite", "MAREGMSG.sqlite", "MAREGT.sqlite", kKeyFingerprintEntry}));
+    EXPECT_NE(DataState(), current);
 }
 
 TEST_F(BackupSafetyTest, AHostileArchiveIsRefusedBeforeItFillsTheDisk)
