@@ -1,5 +1,7 @@
 #include "StartupSequence.h"
 
+#include "BackupArchive.h"
+
 #include "ExceptionText.h"
 #include "OldSettingsMove.h"
 #include "ProgramWiring.h"
@@ -34,6 +36,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "zarn.startup")
@@ -164,6 +167,7 @@ void StartupSequence::CreateObjects()
     // An F&I station announces itself (or ends when maintenance has begun).
     if (!CreateStationControlFile())
         return;
+    RemoveStaleScratch();
 
     // The tables: a failure of the table builder is reported and start-up goes on; any
     // other failure here ends it.
@@ -221,11 +225,26 @@ bool StartupSequence::CreateStationControlFile()
     if (Global->GetStationType() == QLatin1String("B"))
         return true;
     const QString tempFolder = KELBApplication->TempFolder();
-    if (StationControlFiles::Exists(tempFolder + StationControlFiles::kMaintenanceFile)) {
+    const QString maintenanceFile = tempFolder + StationControlFiles::kMaintenanceFile;
+    QString holder;
+    switch (StationControlFiles::CheckMaintenanceFile(maintenanceFile, &holder)) {
+    case StationControlFiles::MaintenanceState::None:
+        break;
+    case StationControlFiles::MaintenanceState::Running:
         // Maintenance has begun on the billing station: this station does not start.
         qCInfo(lcStartup) << "maintenance is running on the billing station; the program ends";
         m_failed = true;
         return false;
+    case StationControlFiles::MaintenanceState::Stale: {
+        // The run that made the file is gone (killed): the clerk is told which file keeps
+        // this station from starting.
+        const QStringList run = holder.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        Fail(QStringLiteral("The overnight maintenance file %1 was left by a run that is no longer running "
+                            "(station %2, process %3). This station cannot start until the billing station has "
+                            "been started again or that file has been deleted.")
+                 .arg(QDir::toNativeSeparators(maintenanceFile), run.value(0), run.value(1)));
+        return false;
+    }
     }
     const QString ownFile = tempFolder + StationControlFiles::StationFileName(KELBApplication->MachineCode());
     if (!StationControlFiles::Create(ownFile)) {
@@ -238,6 +257,14 @@ bool StartupSequence::CreateStationControlFile()
     HostExchangeActive = false;
     m_stationFileCreated = true;
     return true;
+}
+
+void StartupSequence::RemoveStaleScratch()
+{
+    const QStringList removed = RemoveStaleBackupScratch(
+        KELBApplication->TempFolder(), {Global->GetBackupPath(), KELBApplication->DataFolder() + QStringLiteral("BACKUP")});
+    for (const QString& path : removed)
+        WriteLog(QStringLiteral("Removed %1, left by a backup or restore of this station that did not finish.").arg(path));
 }
 
 void StartupSequence::ReportSettingsFileDamage()

@@ -57,6 +57,8 @@ private:
     void Fail(const QString& text);
     void FailWith(const std::exception_ptr& error);
     void WriteLog(const QString& text);
+    // Removes what a killed backup or restore of this station left behind.
+    void RemoveStaleScratch();
 
     QString m_programFolder;
     std::unique_ptr<AppContext> m_context;

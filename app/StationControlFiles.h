@@ -3,8 +3,10 @@
 // file; only its existence carries meaning:
 //   MFR<machine code>.ccf  an F&I station has the program open (made at its start,
 //                          deleted when its main window closes);
-//   PELLOXMaint.ccf        the billing station has begun the overnight maintenance.
-// Nothing is locked: the stations poll for the files.
+//   PELLOXMaint.ccf        the billing station has begun the overnight maintenance; it
+//                          names the station and process of the run, which hold a lock
+//                          on it while they live.
+// The stations poll for the files.
 
 #include <QString>
 
@@ -20,6 +22,22 @@ public:
     static bool Exists(const QString& path);
     // Deletes the file; a missing file is no failure.
     static void Delete(const QString& path);
+
+    // The billing station's maintenance file, made when the overnight run is launched: it
+    // holds "<machine code> <process id>" of this run, and this process keeps a lock on it
+    // (until it makes the next one or ends), so that a file whose run was killed can be
+    // told from one whose run goes on, from any station. False when it cannot be made.
+    static bool CreateMaintenanceFile(const QString& path, const QString& machineCode);
+
+    enum class MaintenanceState {
+        None,    // no maintenance file
+        Running, // a run holds it, or that cannot be told
+        Stale,   // it names a run that no longer holds it
+    };
+    // What the maintenance file at path says. A file that names no run (made by an older
+    // program, or being made this moment) or a file system without locks counts as
+    // Running. holder receives what the file names its run with.
+    static MaintenanceState CheckMaintenanceFile(const QString& path, QString* holder = nullptr);
 
     // True when any file of the folder matches MFR*.ccf (in any case, as the original's
     // file test did).

@@ -194,7 +194,7 @@ void TPelloxMain::LauncherBeforeLaunch(bool& cancel)
 
 void TPelloxMain::StartOvernight()
 {
-    if (!StationControlFiles::Create(m_tempFolder + StationControlFiles::kMaintenanceFile)) {
+    if (!StationControlFiles::CreateMaintenanceFile(m_tempFolder + StationControlFiles::kMaintenanceFile, m_machineCode)) {
         ShowMessageOk(QStringLiteral("Unable to create F&I terminator file"), mtError);
         return;
     }

@@ -5,6 +5,7 @@
 #include "StartupSequence.h"
 #include "TCompanySelector.h"
 #include "TNavigationPane.h"
+#include "StationControlFiles.h"
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
 #include "TfrmAboutBox.h"
@@ -388,6 +389,38 @@ TEST_F(MainWindowTest, AnFandIStationDoesNotStartWhileMaintenanceRuns)
     EXPECT_FALSE(TableExists(DataRoot() + "DATA/", "MAREGT"));
     DestroyMainWindow();
     EXPECT_TRUE(QFile::exists(TempFolder() + "PELLOXMaint.ccf")) << "the billing station's file stays";
+}
+
+TEST_F(MainWindowTest, AnFandIStationNamesAMaintenanceFileWhoseRunIsGone)
+{
+    // The billing station's run was killed: its file names it, but nobody holds it.
+    MakeFandIStation();
+    const QString file = TempFolder() + "PELLOXMaint.ccf";
+    WriteFile(file, "0A1B2C3D 999999999\n");
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    const QString text = QStringLiteral("The overnight maintenance file %1 was left by a run that is no longer running "
+                                        "(station 0A1B2C3D, process 999999999). This station cannot start until the "
+                                        "billing station has been started again or that file has been deleted.")
+                             .arg(file);
+    EXPECT_EQ(m_prompts->Texts(), QStringList {text});
+    EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
+    EXPECT_TRUE(ReadFile(DataRoot() + "LOGS/Error.log").contains(text.toUtf8()));
+    EXPECT_FALSE(QFile::exists(StationFile()));
+    DestroyMainWindow();
+    EXPECT_TRUE(QFile::exists(file)) << "the billing station's file stays";
+}
+
+TEST_F(MainWindowTest, AnFandIStationEndsWithoutAWordWhileTheBillingStationsRunHoldsItsFile)
+{
+    MakeFandIStation();
+    QDir().mkpath(TempFolder());
+    ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(TempFolder() + "PELLOXMaint.ccf", "0A1B2C3D"));
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->LastText().toStdString();
+    DestroyMainWindow();
+    StationControlFiles::Delete(TempFolder() + "PELLOXMaint.ccf");
 }
 
 TEST_F(MainWindowTest, AnFandIStationThatCannotMakeItsFileSaysSoAndEnds)

@@ -6,6 +6,9 @@
 
 #include "AccountingFixtures.h"
 #include "AccountingModule.h"
+#include "BackupArchive.h"
+#include "BackupJob.h"
+#include "BackupRows.h"
 #include "GuiTestBase.h"
 #include "ProgramWiring.h"
 #include "QStringPrinter.h"
@@ -233,6 +236,17 @@ TEST_F(OvernightRunTest, AWholeNightRunsEveryStepInOrderAndLeavesItsMarks)
     EXPECT_TRUE(Window().isEnabled());
     EXPECT_EQ(m_terminations, 0);
     EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->LastText().toStdString();
+
+    // The night's archive restores: every backup table then holds what the archive holds,
+    // the registration purged after the backup among them.
+    const QString archive = KELBApplication->DataFolder() + "BACKUP/20240131.ZIP";
+    const TableRows archived = BackupTableRowsOfArchive(archive, DataRoot() + "rows");
+    ASSERT_TRUE(archived.contains("Maregt"));
+    RestoreOptions options;
+    options.KeyFingerprint = InstallationKeyFingerprint();
+    EXPECT_EQ(RestoreBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(), archive, {}, options), 0);
+    EXPECT_EQ(BackupTableRowsOf(KELBApplication->DataFolder() + "tables.sqlite"), archived);
+    EXPECT_EQ(Controls(), (QStringList{"NEW00001", "OLD00001"}));
 }
 
 TEST_F(OvernightRunTest, ARegistrationOnHoldLeavesTheBundleForANightWithoutOne)

@@ -315,3 +315,44 @@ TEST_F(StartupTest, TheSingleInstanceSocketGoesWithTheProgramAndAStaleOneIsTaken
 }
 
 } // namespace
+
+TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingElse)
+{
+    const QString temp = DataRoot() + "TEMP/";
+    const QString backups = DataRoot() + "DATA/BACKUP/";
+    const QString tag = MachineCode();
+    const QString gone = QStringLiteral("999999999");
+    const QStringList removed {
+        temp + "backup-" + tag + "-" + gone + "-abc123",
+        temp + "restore-" + tag + "-" + gone + "-abc123",
+        backups + "PELLOX.ZIP." + tag + "-" + gone + "-abc123.partial",
+    };
+    // Another station's, a living run's, and an older program's (which says nothing of
+    // whose it is).
+    const QStringList kept {
+        temp + "backup-0BADF00D-" + gone + "-abc123",
+        temp + "backup-" + tag + "-1-abc123",
+        temp + "backup-Ab12Cd",
+        backups + "PELLOX.ZIP.0BADF00D-" + gone + "-abc123.partial",
+    };
+    for (const QStringList* list : {&removed, &kept})
+        for (const QString& path : *list) {
+            if (path.endsWith(".partial")) {
+                QDir().mkpath(backups);
+                WriteFile(path, "half an archive");
+            } else {
+                ASSERT_TRUE(QDir().mkpath(path));
+                WriteFile(path + "/snapshot.db", "a snapshot");
+            }
+        }
+
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    for (const QString& path : removed) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(ErrorLog().contains(
+            QStringLiteral("Removed %1, left by a backup or restore of this station that did not finish.").arg(path).toUtf8()))
+            << ErrorLog().toStdString();
+    }
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}

@@ -11,6 +11,7 @@
 #include "services/IInventoryServices.h"
 #include "services/ITableRepair.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -47,6 +48,47 @@ TEST_F(StationFilesTest, ControlFilesAreEmptyFilesAndAnyStationFileMatchesInAnyC
     // Deleting a missing file is no failure; a folder that cannot take files refuses.
     StationControlFiles::Delete(temp + "MFRGONE.ccf");
     EXPECT_FALSE(StationControlFiles::Create(DataRoot() + "NOFOLDER/MFR1.ccf"));
+}
+
+TEST_F(StationFilesTest, AMaintenanceFileTellsARunThatLivesFromOneThatIsGone)
+{
+    const QString temp = DataRoot() + "TEMP/";
+    QDir().mkpath(temp);
+    const QString file = temp + StationControlFiles::kMaintenanceFile;
+    using State = StationControlFiles::MaintenanceState;
+    QString holder;
+    EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file, &holder), State::None);
+
+    // The billing station's run names itself and holds the file while it lives.
+    ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));
+    EXPECT_EQ(QString::fromLatin1(ReadFile(file)),
+              QStringLiteral("0A1B2C3D %1\n").arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file, &holder), State::Running);
+    // Deleted at the run's end, as the overnight window does.
+    QFile::remove(file);
+    EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file, &holder), State::None);
+
+    struct Case {
+        const char* what;
+        QByteArray content;
+        State state;
+    };
+    const QList<Case> cases {
+        {"a file that names no run (an older program, or one being made)", QByteArray(), State::Running},
+        {"a file whose run is gone", "0A1B2C3D 999999999\n", State::Stale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, c.content);
+        holder.clear();
+        EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file, &holder), c.state);
+        if (c.state == State::Stale)
+            EXPECT_EQ(holder, "0A1B2C3D 999999999");
+    }
+    // A later run takes the file over again.
+    ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));
+    EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file), State::Running);
+    StationControlFiles::Delete(file);
 }
 
 TEST(OvernightScheduleTest, ProcDateSplitsIntoDayMonthYearAndMustBeANumber)

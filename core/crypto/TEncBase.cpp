@@ -2,6 +2,7 @@
 
 #include "CipherErrors.h"
 
+#include <QMessageAuthenticationCode>
 #include <QStringDecoder>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -210,4 +211,14 @@ std::optional<QString> TEncBase::TryDecipher(const QString& text) const
     if (utf8.hasError() || !IsEncipherableText(plain))
         return std::nullopt;
     return plain;
+}
+
+QString TEncBase::KeyFingerprint() const
+{
+    RequireKey();
+    QByteArray key(reinterpret_cast<const char*>(m_key.data()), KeyLength);
+    const QByteArray mac = QMessageAuthenticationCode::hash(QByteArrayLiteral("ZARN installation key fingerprint"), key,
+                                                            QCryptographicHash::Sha256);
+    OPENSSL_cleanse(key.data(), size_t(key.size()));
+    return QString::fromLatin1(mac.left(16).toHex());
 }

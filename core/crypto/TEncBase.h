@@ -49,6 +49,10 @@ public:
     QVariant Decrypt(const QVariant& value) const;
     // True when the text holds "=" and deciphers under this key.
     bool IsCipherText(const QString& text) const;
+    // A fingerprint of the key that tells installations apart without giving the key
+    // away: 32 hex digits of a keyed hash (HMAC-SHA-256 of a fixed label under the key).
+    // Throws ECipherKeyError without a key.
+    QString KeyFingerprint() const;
 
 private:
     std::optional<QString> TryDecipher(const QString& text) const;

@@ -2,11 +2,14 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/RecordLocks.h"
 #include "db/Transaction.h"
+#include "env/StationCode.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -29,8 +33,51 @@
 namespace {
 
 const QString kEntrySuffix = QStringLiteral(".sqlite");
+const QString kPartialSuffix = QStringLiteral(".partial");
 constexpr int kCompressionLevel = 6;
 constexpr int kDeflated = 8;
+// Room a restore leaves free on the scratch folder's file system.
+constexpr qint64 kFreeSpaceMargin = 64 * 1024 * 1024;
+// The fingerprint entry is a line of hex digits.
+constexpr qint64 kFingerprintMaxSize = 256;
+
+// The scratch of a run is named by the station and the process that made it, so that a
+// later start of this station can tell its own stale scratch from a run that still lives:
+// "<machine code>-<process id>".
+QString StationTag()
+{
+    QString code = GetStationMachineCode();
+    for (QChar& c : code)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return code;
+}
+
+QString ScratchOwner() { return StationTag() + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()); }
+
+// The scratch folders under TEMP and the unfinished archives beside an archive (with the
+// archive library's own scratch file of one), with their owner (station, process)
+// captured.
+const QRegularExpression& ScratchFolderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:backup|restore)-(\\w+)-(\\d+)-\\w{6}$"));
+    return pattern;
+}
+const QRegularExpression& PartialArchivePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.(\\w+)-(\\d+)-\\w{6}\\.partial(?:\\.\\w{6})?$"));
+    return pattern;
+}
+
+// True when the name's owner is this station and its process is gone.
+bool IsStaleOwnScratch(const QRegularExpression& pattern, const QString& name)
+{
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch() || match.captured(1) != StationTag())
+        return false;
+    const qint64 pid = match.captured(2).toLongLong();
+    return pid != QCoreApplication::applicationPid() && !db::RecordLocks::ProcessAlive(pid);
+}
 
 // A status raised out of the middle of a run.
 struct StatusFailure {
@@ -277,13 +324,15 @@ void PackProgressCallback(zip_t*, double fraction, void* state)
     progress->Advance(qint64(fraction * double(progress->total)));
 }
 
-int WriteArchive(const QString& archivePath, const QString& comment, const QString& entryFolder, PackProgress& progress)
+int WriteArchive(const QString& archivePath, const QString& comment, const QString& fingerprint,
+                 const QString& entryFolder, PackProgress& progress)
 {
     const QFileInfo target(archivePath);
     if (target.fileName().isEmpty() || !target.absoluteDir().exists())
         return backupstatus::InvalidParameters;
     // The new archive is written beside the old one under a name of its own.
-    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.partial")));
+    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QLatin1Char('.') + ScratchOwner()
+                                                         + QStringLiteral("-XXXXXX") + kPartialSuffix));
     if (!partial.open())
         return StatusOfSystemError(errno, backupstatus::NoTempFile);
     partial.close();
@@ -309,6 +358,18 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
         if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) != 0)
             return backupstatus::InvalidParameters;
     }
+    const QByteArray fingerprintBytes = fingerprint.toLatin1();
+    if (!fingerprintBytes.isEmpty()) {
+        // The buffer lives until the archive is closed.
+        zip_source_t* source =
+            zip_source_buffer(archive.get(), fingerprintBytes.constData(), zip_uint64_t(fingerprintBytes.size()), 0);
+        if (!source)
+            return backupstatus::OutOfMemory;
+        if (zip_file_add(archive.get(), kKeyFingerprintEntry, source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            return backupstatus::DuplicateEntry;
+        }
+    }
     zip_register_progress_callback_with_state(archive.get(), 0.01, PackProgressCallback, nullptr, &progress);
     if (zip_close(archive.get()) != 0) {
         const int status = StatusOfWriteError(zip_get_error(archive.get()));
@@ -323,7 +384,7 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
         ZipHandle written = OpenForReading(partial.fileName(), readStatus);
         if (readStatus != backupstatus::Ok)
             return backupstatus::IoError;
-        if (zip_get_num_entries(written.get(), 0) != zip_int64_t(progress.entries.size()))
+        if (zip_get_num_entries(written.get(), 0) != zip_int64_t(progress.entries.size() + (fingerprintBytes.isEmpty() ? 0 : 1)))
             return backupstatus::IoError;
     }
     if (std::rename(partialName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
@@ -348,7 +409,9 @@ QStringList CheckEntryDatabase(const QString& path, const QString& table)
     const QStringList check = entry.Column(QStringLiteral("PRAGMA integrity_check"));
     if (check != QStringList {QStringLiteral("ok")})
         throw StatusFailure {backupstatus::Corrupted};
-    const QStringList tables = entry.Column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    // A table with AUTOINCREMENT brings the engine's own sequence table along.
+    const QStringList tables = entry.Column(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
     if (tables.size() != 1 || tables.first().compare(table, Qt::CaseInsensitive) != 0)
         throw StatusFailure {backupstatus::Corrupted};
     const QStringList columns = entry.Column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tables.first()});
@@ -373,6 +436,10 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 done = 0;
     int shown = -1;
+    // Every entry is a database: what does not begin as one is refused at its first bytes,
+    // whatever size it claims.
+    static const QByteArray magic("SQLite format 3", 16);
+    QByteArray head;
     for (;;) {
         const zip_int64_t read = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (read < 0) {
@@ -381,11 +448,17 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
         }
         if (read == 0)
             break;
+        if (head.size() < magic.size()) {
+            head += buffer.left(int(qMin<zip_int64_t>(read, magic.size() - head.size())));
+            if (!magic.startsWith(head))
+                throw StatusFailure {backupstatus::Corrupted};
+        }
+        // Never more than the entry says it holds.
+        if (done + read > entry.Size)
+            throw StatusFailure {backupstatus::Corrupted};
         if (out.write(buffer.constData(), read) != read)
             throw StatusFailure {out.error() == QFileDevice::ResourceError ? backupstatus::DiskFull : backupstatus::IoError};
         done += read;
-        if (done > entry.Size)
-            throw StatusFailure {backupstatus::Corrupted};
         const int percent = entry.Size > 0 ? int(done * 100 / entry.Size) : 100;
         if (events.Status && percent != shown && percent < 100)
             events.Status(entry.Name, done, percent, method);
@@ -393,6 +466,8 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
     }
     if (done != entry.Size)
         throw StatusFailure {backupstatus::UnexpectedEof};
+    if (head != magic)
+        throw StatusFailure {backupstatus::Corrupted};
     if (!out.flush())
         throw StatusFailure {backupstatus::DiskFull};
     out.close();
@@ -456,14 +531,17 @@ QString BackupStatusText(int status)
         {380, QStringLiteral("Could not update backup attributes.")},
         {400, QStringLiteral("File I/O error ocurred during backup.")},
         {410, QStringLiteral("File is multi disk but not in multi disk mode.")},
+        {backupstatus::OtherInstallation,
+         QStringLiteral("Backup was made by another installation: its key fingerprint differs from this one's, "
+                        "so its enciphered values could not be read here.")},
     };
     return texts.value(status, QStringLiteral("An unknown error has occurred."));
 }
 
 int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
-                      const QString& comment, const ArchiveEvents& events)
+                      const QString& comment, const ArchiveEvents& events, const QString& keyFingerprint)
 {
-    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-XXXXXX")));
+    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return backupstatus::NoTempFile;
     try {
@@ -476,17 +554,33 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
             return backupstatus::NoTempFile;
         PackProgress progress;
         progress.events = &events;
+        bool skipped = false;
         for (const QString& table : tables) {
             ArchiveEntry entry {table + kEntrySuffix, 0};
-            WriteEntryDatabase(snapshotPath, table, QDir(entryFolder).filePath(entry.Name));
-            entry.Size = QFileInfo(QDir(entryFolder).filePath(entry.Name)).size();
+            const QString entryPath = QDir(entryFolder).filePath(entry.Name);
+            try {
+                WriteEntryDatabase(snapshotPath, table, entryPath);
+            } catch (const StatusFailure& failure) {
+                // A full disk ends the run; a table that cannot be copied is left out.
+                if (failure.status == backupstatus::DiskFull)
+                    throw;
+                QFile::remove(entryPath);
+                skipped = true;
+                if (events.Skipping)
+                    events.Skipping(entry.Name, 4);
+                continue;
+            }
+            entry.Size = QFileInfo(entryPath).size();
             progress.total += entry.Size;
             progress.entries << entry;
         }
         QFile::remove(snapshotPath);
         if (events.Started)
             events.Started(progress.total);
-        return WriteArchive(archivePath, comment, entryFolder, progress);
+        if (progress.entries.isEmpty())
+            return backupstatus::NothingToBackup;
+        const int status = WriteArchive(archivePath, comment, keyFingerprint, entryFolder, progress);
+        return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
     } catch (const StatusFailure& failure) {
         return failure.status;
     } catch (const std::bad_alloc&) {
@@ -509,6 +603,24 @@ QString ReadArchiveComment(const QString& archivePath)
 
 bool IsBackupComment(const QString& comment) { return comment.contains(QLatin1String(kBackupCommentMarker)); }
 
+QString ReadArchiveFingerprint(const QString& archivePath)
+{
+    int status = backupstatus::Ok;
+    ZipHandle archive = OpenForReading(archivePath, status);
+    if (!archive)
+        return QString();
+    zip_file_t* file = zip_fopen(archive.get(), kKeyFingerprintEntry, 0);
+    if (!file)
+        return QString();
+    QByteArray text(kFingerprintMaxSize, Qt::Uninitialized);
+    const zip_int64_t read = zip_fread(file, text.data(), zip_uint64_t(text.size()));
+    zip_fclose(file);
+    if (read <= 0)
+        return QString();
+    text.truncate(int(read));
+    return QString::fromLatin1(text).trimmed();
+}
+
 int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries)
 {
     entries.clear();
@@ -527,6 +639,11 @@ int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries)
         const QString name = QString::fromUtf8(stat.name);
         if (!IsPlainName(name))
             return backupstatus::ParentDirectory;
+        if (name == QLatin1String(kKeyFingerprintEntry))
+            continue;
+        // No table of a dealership comes near this; larger sizes are not taken at all.
+        if (stat.size > (zip_uint64_t(1) << 50))
+            return backupstatus::Corrupted;
         if (!name.endsWith(kEntrySuffix) || BackupTableOf(name.chopped(kEntrySuffix.size())).isEmpty())
             return backupstatus::Corrupted;
         if (seen.contains(name.toUpper()))
@@ -540,13 +657,23 @@ int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries)
 }
 
 int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
-                         const ArchiveEvents& events)
+                         const ArchiveEvents& events, const RestoreOptions& options)
 {
     QList<ArchiveEntry> entries;
     const int listed = ListBackupArchive(archivePath, entries);
     if (listed != backupstatus::Ok)
         return listed;
-    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-XXXXXX")));
+    const QString fingerprint = ReadArchiveFingerprint(archivePath);
+    if (!fingerprint.isEmpty() && fingerprint.compare(options.KeyFingerprint, Qt::CaseInsensitive) != 0)
+        return backupstatus::OtherInstallation;
+    // The entries and the staging copy of them must fit, with room to spare.
+    qint64 total = 0;
+    for (const ArchiveEntry& entry : entries)
+        total += entry.Size;
+    const QStorageInfo storage(tempFolder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && 2 * total + kFreeSpaceMargin > storage.bytesAvailable())
+        return backupstatus::DiskFull;
+    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return backupstatus::NoTempFile;
     try {
@@ -561,19 +688,18 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             QStringList columns;
         };
         QList<Checked> checked;
-        if (events.Started) {
-            qint64 total = 0;
-            for (const ArchiveEntry& entry : entries)
-                total += entry.Size;
+        if (events.Started)
             events.Started(total);
-        }
         for (int i = 0; i < entries.size(); ++i) {
+            const zip_int64_t index = zip_name_locate(archive.get(), entries[i].Name.toUtf8().constData(), 0);
+            if (index < 0)
+                throw StatusFailure {backupstatus::Corrupted};
             zip_stat_t stat;
             zip_stat_init(&stat);
-            zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat);
+            zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat);
             const int method = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE ? 0 : kDeflated;
             const QString path = scratch.filePath(QStringLiteral("entry-%1.db").arg(i));
-            ExtractEntry(archive.get(), zip_uint64_t(i), entries[i], path, events, method);
+            ExtractEntry(archive.get(), zip_uint64_t(index), entries[i], path, events, method);
             const QString stem = entries[i].Name.chopped(kEntrySuffix.size());
             checked << Checked {stem, path, CheckEntryDatabase(path, stem)};
         }
@@ -628,6 +754,18 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
         live->Execute(QStringLiteral("ATTACH DATABASE ? AS restored"), {stagingPath});
         try {
             db::Transaction swap(*live);
+            // The current tables are kept first, while this transaction keeps every other
+            // station from committing: the copy holds all that the restore replaces.
+            if (!options.KeepCurrentPath.isEmpty()) {
+                const int keepStatus = PackBackupArchive(dataFolder, tempFolder, options.KeepCurrentPath,
+                                                         options.KeepCurrentComment, {}, options.KeyFingerprint);
+                if (options.KeepStatus)
+                    *options.KeepStatus = keepStatus;
+                // A table that cannot be copied (damaged) does not stand in the way of the
+                // restore that is to mend it; the others are kept.
+                if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
+                    throw StatusFailure {keepStatus};
+            }
             for (const Checked& entry : kept) {
                 if (!live->TableExists(entry.table)) {
                     const TableLayout* layout = FindTableLayout(entry.table);
@@ -657,4 +795,27 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
     } catch (const std::bad_alloc&) {
         return backupstatus::OutOfMemory;
     }
+}
+
+QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders)
+{
+    QStringList removed;
+    const QDir temp(tempFolder);
+    for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!IsStaleOwnScratch(ScratchFolderPattern(), name))
+            continue;
+        QDir folder(temp.filePath(name));
+        if (folder.removeRecursively())
+            removed << folder.absolutePath();
+    }
+    for (const QString& archiveFolder : archiveFolders) {
+        if (archiveFolder.isEmpty())
+            continue;
+        const QDir folder(archiveFolder);
+        for (const QString& name : folder.entryList({QLatin1Char('*') + kPartialSuffix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+            if (IsStaleOwnScratch(PartialArchivePattern(), name) && QFile::remove(folder.filePath(name)))
+                removed << folder.absoluteFilePath(name);
+        }
+    }
+    return removed;
 }

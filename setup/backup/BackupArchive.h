@@ -1,7 +1,9 @@
 #pragma once
 // The backup archive of the data tables: one zip archive whose comment marks it as this
 // system's backup and whose entries are the sixteen data tables of the DATA folder, each
-// a database of its own ("<table>.sqlite", no folder). The DATA folder's database file is
+// a database of its own ("<table>.sqlite", no folder), and the fingerprint of the
+// installation key the enciphered values were written with ("KeyFingerprint.txt"; the
+// key itself never goes into an archive). The DATA folder's database file is
 // copied while a read lock keeps every station from committing, so the archive holds one
 // consistent state of all tables even while other stations work;
 // a restore checks every entry before it changes anything and then replaces the tables'
@@ -37,6 +39,8 @@ constexpr int NoTempFile = 280;
 constexpr int ParentDirectory = 350;
 constexpr int DuplicateEntry = 370;
 constexpr int IoError = 400;
+// The archive carries the key fingerprint of another installation.
+constexpr int OtherInstallation = 900;
 } // namespace backupstatus
 
 // The marker every comment of a backup archive holds.
@@ -63,12 +67,18 @@ struct ArchiveEntry {
     qint64 Size = 0;
 };
 
-// Packs the backup tables of the data folder into the archive with the comment. The
-// archive is written under a temporary name in its folder and put in place only when it
-// is complete, so a failure leaves an archive of that name as it was. Scratch files go
-// into a folder of their own under tempFolder and are removed afterwards.
+// The name of the entry that holds the key fingerprint.
+inline constexpr const char* kKeyFingerprintEntry = "KeyFingerprint.txt";
+
+// Packs the backup tables of the data folder into the archive with the comment and the
+// installation's key fingerprint (none when empty). The archive is written under a
+// temporary name in its folder and put in place only when it is complete, so a failure
+// leaves an archive of that name as it was. Scratch files go into a folder of their own
+// under tempFolder and are removed afterwards. A table that cannot be copied is left out
+// with a Skipping event (reason 4) and the run answers FilesSkipped.
 int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
-                      const QString& comment, const ArchiveEvents& events = {});
+                      const QString& comment, const ArchiveEvents& events = {},
+                      const QString& keyFingerprint = QString());
 
 // The archive's comment; "Error #" and the library's code when it cannot be read.
 QString ReadArchiveComment(const QString& archivePath);
@@ -76,14 +86,42 @@ QString ReadArchiveComment(const QString& archivePath);
 // True when the comment marks a backup of this system.
 bool IsBackupComment(const QString& comment);
 
-// The archive's entries with their sizes; a status other than 0 when the archive cannot
-// be read or holds an entry that is not a plain table name of the backup.
+// The key fingerprint the archive carries; empty for an archive made before backups
+// carried one (or one that cannot be read).
+QString ReadArchiveFingerprint(const QString& archivePath);
+
+// The archive's table entries with their sizes (the fingerprint entry is not listed); a
+// status other than 0 when the archive cannot be read or holds an entry that is neither
+// a plain table name of the backup nor the fingerprint.
 int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries);
 
+// What a restore checks and keeps besides the archive.
+struct RestoreOptions {
+    // This installation's key fingerprint: an archive that carries another one is refused
+    // (OtherInstallation). An archive without one cannot be told apart and is taken.
+    QString KeyFingerprint;
+    // Where the current tables are packed, as a backup archive of their own with this
+    // comment, before anything is replaced; the restore goes no further when that fails
+    // (a table that cannot be copied is only left out of it).
+    // No such archive when empty.
+    QString KeepCurrentPath;
+    QString KeepCurrentComment;
+    // Receives the status of keeping the current tables, when it was tried.
+    int* KeepStatus = nullptr;
+};
+
 // Restores the archive's tables into the data folder: the entries are extracted into a
-// scratch folder under tempFolder, each is checked to be a sound database holding its
-// table, the existing tables are asked about (events.Replace), and then the kept tables'
-// rows are replaced in one transaction. Any failure before that transaction commits
-// leaves the data folder untouched.
+// scratch folder under tempFolder (each no larger than it says it is, all of them only
+// when the file system has room for them twice over), each is checked to be a sound
+// database holding its table, the existing tables are asked about (events.Replace), the
+// current tables are kept (options.KeepCurrentPath) while no other station can commit,
+// and then the kept tables' rows are replaced in one transaction. Any failure before that
+// transaction commits leaves the data folder untouched.
 int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
-                         const ArchiveEvents& events = {});
+                         const ArchiveEvents& events = {}, const RestoreOptions& options = {});
+
+// The scratch of backups and restores of this station whose run is no longer alive: the
+// scratch folders under tempFolder and the unfinished archives (".partial") in the
+// archive folders. Removes them and answers what was removed. Scratch of another station,
+// or of a run that still lives, stays.
+QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders);

@@ -1,7 +1,10 @@
 #include "BackupJob.h"
 
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
 #include "env/TKELBApplication.h"
 #include "env/TLog.h"
+#include "session/Clock.h"
 #include "session/SessionState.h"
 #include "env/TextUtils.h"
 #include "ui/MessageBoxes.h"
@@ -99,13 +102,16 @@ void CloseRunLog(std::unique_ptr<TLog> log, const QString& processWord, const Ba
     log->Close();
 }
 
-// Reports the status of a run: true for success (0, or 40 when files were skipped).
-bool ReportStatus(int status, TLog& log, const QString& word)
+// Reports the status of a run: true for success. A run that left files out (40) did not
+// succeed: its archive lacks tables. A success text may carry a further line.
+bool ReportStatus(int status, TLog& log, const QString& word, const QString& furtherLine = QString())
 {
-    if (status == backupstatus::Ok || status == backupstatus::FilesSkipped) {
+    if (status == backupstatus::Ok) {
         const QString text = QStringLiteral("%1 Completed Successfully.").arg(word);
         log.WriteLine(text);
-        ShowMessageOk(text, mtInformation);
+        if (!furtherLine.isEmpty())
+            log.WriteLine(furtherLine);
+        ShowMessageOk(furtherLine.isEmpty() ? text : text + QLatin1Char('\r') + furtherLine, mtInformation);
         return true;
     }
     const QString text = QStringLiteral("%1 Failed. ").arg(word) + BackupStatusText(status)
@@ -240,14 +246,34 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
     } else {
         log->WriteLine(QStringLiteral("Restore File   : ") + archivePath);
         log->WriteLine(QStringLiteral("Backup Comment: ") + ReadArchiveComment(archivePath));
+        if (ReadArchiveFingerprint(archivePath).isEmpty())
+            log->WriteLine(QStringLiteral("This backup carries no key fingerprint (it was made before backups carried "
+                                          "one): the installation it comes from cannot be checked."));
+        RestoreOptions options;
+        options.KeyFingerprint = InstallationKeyFingerprint();
+        options.KeepCurrentPath = KeepCurrentTablesPath(folder);
+        options.KeepCurrentComment = QStringLiteral("PELLOX Backup created ") + NowAsText()
+            + QStringLiteral(" before restoring ") + QFileInfo(archivePath).fileName();
+        int keepStatus = -1;
+        options.KeepStatus = &keepStatus;
         RunMeter meter;
         int status = 0;
         {
             BusyScope busy(view);
             status = RestoreBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(), archivePath,
-                                          MakeEvents(true, *log, meter, view));
+                                          MakeEvents(true, *log, meter, view), options);
         }
-        succeeded = ReportStatus(status, *log, QStringLiteral("Restore"));
+        if (keepStatus == backupstatus::Ok || keepStatus == backupstatus::FilesSkipped)
+            log->WriteLine(QStringLiteral("Current tables kept in: ") + options.KeepCurrentPath);
+        if (keepStatus == backupstatus::FilesSkipped)
+            log->WriteLine(QStringLiteral("Some current tables could not be copied and are not kept in it."));
+        else if (keepStatus > 0)
+            log->WriteLine(QStringLiteral("Unable to keep the current tables in %1: %2 (Status = %3)")
+                               .arg(options.KeepCurrentPath, BackupStatusText(keepStatus))
+                               .arg(keepStatus));
+        succeeded = ReportStatus(status, *log, QStringLiteral("Restore"),
+                                 QStringLiteral("The tables as they were before the restore are kept in ")
+                                     + options.KeepCurrentPath);
     }
     CloseRunLog(std::move(log), QStringLiteral("Restore"), view);
     return succeeded;
@@ -256,5 +282,16 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
 int BackupDataTables(const QString& archivePath, const QString& comment, const ArchiveEvents& events)
 {
     return PackBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(), archivePath, comment,
-                             events);
+                             events, InstallationKeyFingerprint());
+}
+
+QString InstallationKeyFingerprint() { return InitEnc ? InitEnc->Cipher().KeyFingerprint() : QString(); }
+
+QString KeepCurrentTablesPath(const QString& folder)
+{
+    const QString stem = QStringLiteral("BeforeRestore-") + Clock::Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = BackupArchivePath(folder, stem + QStringLiteral(".ZIP"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = BackupArchivePath(folder, stem + QStringLiteral("-%1.ZIP").arg(n));
+    return path;
 }

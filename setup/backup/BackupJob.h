@@ -34,7 +34,10 @@ bool RunBackupJob(const QString& folder, const QString& typedName, QString& last
                   const BackupJobView& view);
 
 // The restore dialog's OK on the chosen file (empty when none is chosen): true when the
-// run succeeded. lastArchiveName receives the chosen name.
+// run succeeded. lastArchiveName receives the chosen name. Before anything is replaced
+// the current tables are kept as an archive of their own in the folder
+// (KeepCurrentTablesPath), named in the log and in the closing message; an archive of
+// another installation is refused.
 bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& lastArchiveName,
                    const BackupJobView& view);
 
@@ -42,3 +45,11 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
 // DATA folder into the archive with the comment, scratch files under TEMP. Answers the
 // archive library's status (BackupStatusText gives its text).
 int BackupDataTables(const QString& archivePath, const QString& comment, const ArchiveEvents& events = {});
+
+// This installation's key fingerprint (empty before the field cipher is set up).
+QString InstallationKeyFingerprint();
+
+// Where a restore keeps the current tables: "BeforeRestore-" + the date and time
+// (yyyyMMdd-HHmmss) + ".ZIP" in the folder, with "-2", "-3" ... before ".ZIP" when that
+// name is taken.
+QString KeepCurrentTablesPath(const QString& folder);

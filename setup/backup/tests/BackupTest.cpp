@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <zip.h>
 
@@ -42,6 +44,26 @@ void BackupTest::AddRegistrations(int count, int first)
         ExecSql(m_data, QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1) VALUES (1, ?, 'done')"), {control});
     }
     batch.Commit();
+}
+
+void BackupTest::AddTableThatCannotBeCopied()
+{
+    ExecSql(m_data, QStringLiteral("CREATE TABLE Maship (Code VARCHAR(8))"));
+    ExecSql(m_data, QStringLiteral("INSERT INTO Maship (Code) VALUES ('x')"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema-breaker"));
+        raw.setDatabaseName(DataFolder() + QStringLiteral("tables.sqlite"));
+        ASSERT_TRUE(raw.open());
+        QSqlQuery query(raw);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE sqlite_master SET sql = "
+                                              "'CREATE TABLE Maship (Code VARCHAR(8) CHECK (zarnunknown(Code)))' "
+                                              "WHERE name = 'Maship'")));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA writable_schema = OFF")));
+        query.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schema-breaker"));
 }
 
 QStringList BackupTest::DataState()

@@ -22,6 +22,9 @@ protected:
     QString BackupFolder() const;
     // Adds n completed registrations of company 1, each with a message row.
     void AddRegistrations(int count, int first = 1);
+    // Makes a backup table (Maship) with a row whose stored definition names a function
+    // no connection knows: the table reads, but cannot be copied into a database of its own.
+    void AddTableThatCannotBeCopied();
     // Every row of the tables the tests look at, as text, for comparing states.
     QStringList DataState();
     // The entry names of an archive.

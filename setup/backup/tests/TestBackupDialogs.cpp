@@ -136,6 +136,23 @@ TEST_F(BackupDialogTest, AFailedBackupIsReportedAsAFailureAndTheDialogStaysOpen)
     EXPECT_TRUE(log.contains("Backup Failed. Insufficient disk space. (Status = 150)"));
 }
 
+TEST_F(BackupDialogTest, ABackupThatLeftATableOutIsReportedAsAFailure)
+{
+    AddTableThatCannotBeCopied();
+    TfrmBack dialog;
+    dialog.show();
+    m_prompts->QueueAnswer(mrOk);
+    Click(dialog, "cmdOK");
+    ASSERT_FALSE(m_prompts->Asked().isEmpty());
+    EXPECT_EQ(m_prompts->Asked().last().kind, mtWarning);
+    EXPECT_EQ(m_prompts->LastText(), "Backup Failed. Unable to backup all files. (Status = 40)");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    const QString log = ReadText(Logs() + QLatin1Char('/') + LogFiles(Logs(), QStringLiteral("A*.LOG")).first());
+    EXPECT_TRUE(log.contains("Skipping \"Maship.sqlite\", unable to open file."));
+    EXPECT_TRUE(log.contains("Backup Failed. Unable to backup all files. (Status = 40)"));
+    EXPECT_FALSE(log.contains("Completed Successfully"));
+}
+
 TEST_F(BackupDialogTest, RestoreAsksAndRestoresTheChosenBackup)
 {
     const QStringList before = DataState();
@@ -173,10 +190,19 @@ TEST_F(BackupDialogTest, RestoreAsksAndRestoresTheChosenBackup)
     EXPECT_EQ(texts[0], QStringLiteral("Restoring from backup will overwrite your data. About to restore from %1/PELLOX.ZIP\r\n OK to Continue?")
                             .arg(BackupFolder()));
     EXPECT_EQ(texts[1], "The file \"MACOMPNY.sqlite\" already exists. Do you want to replace this file?");
-    EXPECT_EQ(texts[2], "Restore Completed Successfully.");
+    // The tables as they were are kept beside the backups, and the closing box names them.
+    const QStringList keptArchives = QDir(BackupFolder()).entryList({QStringLiteral("BeforeRestore-*.ZIP")}, QDir::Files);
+    ASSERT_EQ(keptArchives.size(), 1);
+    const QString kept = BackupFolder() + QLatin1Char('/') + keptArchives.first();
+    EXPECT_EQ(texts[2], QStringLiteral("Restore Completed Successfully.\rThe tables as they were before the restore "
+                                       "are kept in ") + kept);
+    EXPECT_TRUE(IsBackupComment(ReadArchiveComment(kept)));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(DataState(), before);
     const QString log = ReadText(Logs() + QLatin1Char('/') + LogFiles(Logs(), QStringLiteral("R*.LOG")).first());
+    EXPECT_TRUE(log.contains(QStringLiteral("Current tables kept in: ") + kept));
+    EXPECT_TRUE(log.contains(QStringLiteral("The tables as they were before the restore are kept in ") + kept));
+    EXPECT_TRUE(log.contains("This backup carries no key fingerprint"));
     EXPECT_TRUE(log.contains("Backup Comment: PELLOX Backup created 01/02/2024 10:00:00 AM"));
     EXPECT_TRUE(log.contains("Inflating MAREGT.sqlite (100%)"));
     EXPECT_TRUE(log.contains("MA ZARN Restore Process End:   "));
