@@ -2,6 +2,7 @@
 
 // Small field and environment helpers shared by the inquiry data modules.
 
+#include <QByteArray>
 #include <QString>
 
 class TdmKELBTbls;
@@ -23,5 +24,16 @@ bool Editing(const db::DataSet& table);
 QString MachineCode();
 // The communication tables; throws EDatabaseError when they are not set.
 TdmKELBTbls& CommTables();
+
+// The most times one record is sent while the host library answers outside its codes.
+inline constexpr int MaxSendAttempts = 3;
+
+// Sends the first `length` bytes of the buffer to the host (terminal "T03.") and tells
+// the clerk what anything but a reply means: the host's text (2), the link error (3 to
+// 6); any other code is named ("Unexpected return code from Wirrel Send Receive. RC = ")
+// and the same record sent again, at most MaxSendAttempts times in all, after which the
+// exchange ends as a communications failure (4) with nothing more said. On a reply (1)
+// the buffer holds it and replyLength its length. The library's code is the result.
+int SendReceiveRecord(QByteArray& buffer, quint16 length, quint16& replyLength, const QString& kelbCode);
 
 } // namespace inquiry::detail
