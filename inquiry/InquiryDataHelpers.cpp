@@ -6,7 +6,9 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
+#include "host/HostLayouts.h"
 #include "host/HostMessages.h"
+#include "host/HostRecord.h"
 #include "host/TdmKELBTbls.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
@@ -47,16 +49,24 @@ TdmKELBTbls& CommTables()
     return *dmKELBTbls;
 }
 
-int SendReceiveRecord(QByteArray& buffer, quint16 length, quint16& replyLength, const QString& kelbCode)
+int SendReceiveRecord(TParse& parse, QByteArray& buffer, quint16 length, quint16& replyLength,
+                      const QString& kelbCode, QString& hostStatus)
 {
+    hostStatus = QStringLiteral("0");
     const QByteArray request = buffer;
     for (int attempt = 1;; ++attempt) {
         replyLength = length;
         const int returnCode = WirrelKelbHostSendRcv(buffer, replyLength, kelbCode, QStringLiteral("T03."));
         QCoreApplication::processEvents();
         switch (returnCode) {
-        case wirrel::kReply:
+        case wirrel::kReply: {
+            db::Table& header = *CommTables().CommHdrInqTbl();
+            header.Edit();
+            ParseHostRecord(&header, nullptr, buffer, {}, parse, HostMapReplyHeader, replyLength);
+            header.Post();
+            hostStatus = Trimmed(header, "Status");
             return returnCode;
+        }
         case wirrel::kHostText:
             ShowHostTextReply(buffer);
             return returnCode;

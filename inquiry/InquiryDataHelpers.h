@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class TParse;
 class TdmKELBTbls;
 
 namespace db {
@@ -33,7 +34,10 @@ inline constexpr int MaxSendAttempts = 3;
 // 6); any other code is named ("Unexpected return code from Wirrel Send Receive. RC = ")
 // and the same record sent again, at most MaxSendAttempts times in all, after which the
 // exchange ends as a communications failure (4) with nothing more said. On a reply (1)
-// the buffer holds it and replyLength its length. The library's code is the result.
-int SendReceiveRecord(QByteArray& buffer, quint16 length, quint16& replyLength, const QString& kelbCode);
+// the buffer holds it, replyLength its length, and its header is decoded into the current
+// row of the inquiry view of COMMHDR and posted; hostStatus is then the header's Status
+// ("0" until a reply comes). The library's code is the result.
+int SendReceiveRecord(TParse& parse, QByteArray& buffer, quint16 length, quint16& replyLength,
+                      const QString& kelbCode, QString& hostStatus);
 
 } // namespace inquiry::detail

@@ -264,18 +264,10 @@ void TRecoverList::WriteCommHeader(const QString& control)
 
 void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& control)
 {
-    m_hostStatus = QStringLiteral("0");
     const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
     quint16 replyLength = 0;
-    m_returnCode = SendReceiveRecord(m_buffer, length, replyLength, kelbCode);
-    if (m_returnCode != wirrel::kReply)
-        return;
-    db::Table& header = *CommTables().CommHdrInqTbl();
-    header.Edit();
-    ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
-    header.Post();
-    m_hostStatus = Trimmed(header, "Status");
-    if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, kelbCode, m_hostStatus);
+    if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
         return;
     db::Table& replies = *CommTables().CommTbl();
     if (!replies.Active())

@@ -316,17 +316,9 @@ void TdmKelbData::WriteCommHeader(bool nameRequest)
 
 void TdmKelbData::SendReceive(TParse& parse, quint16 length)
 {
-    m_hostStatus = QStringLiteral("0");
     quint16 replyLength = 0;
-    m_returnCode = SendReceiveRecord(m_buffer, length, replyLength, ActiveKelbCode());
-    if (m_returnCode != wirrel::kReply)
-        return;
-    db::Table& header = *CommTables().CommHdrInqTbl();
-    header.Edit();
-    ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
-    header.Post();
-    m_hostStatus = Trimmed(header, "Status");
-    if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, ActiveKelbCode(), m_hostStatus);
+    if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
         return;
     QByteArray reply = m_buffer.left(replyLength);
     reply.replace('\0', ' ');

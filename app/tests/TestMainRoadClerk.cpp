@@ -59,6 +59,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -238,6 +239,11 @@ struct RoadServices {
     bool webServices;
     bool hostProgram;
 };
+
+void PrintTo(const RoadServices& services, std::ostream* out)
+{
+    *out << services.name;
+}
 
 // The road goes on to the completed registration's RMV documents; without the web
 // services, with the web-service simulator inside the program as the run command starts

@@ -145,17 +145,17 @@ TEST_F(InquiryTest, AnAnswerIsWrittenOnlyIntoARegistrationThatIsStillIncomplete)
         const char* control;
         const char* status;  // when the answer comes
         const char* stored;  // Status/Owner1LastName afterwards
-        const char* told;    // in the inquiry's row
+        const char* told;    // in the inquiry's row: "Registration <control> is <told>; ..."
     };
     const Case cases[] = {
-        {"RA", "A", "A/ALDERWICK", ""},
-        {"RB", "B", "B/KEPT", "Registration RB is Transmit; the inquiry answer was not copied into it."},
-        {"RH", "H", "H/KEPT", "Registration RH is Hold; the inquiry answer was not copied into it."},
-        {"RP", "P", "P/KEPT", "Registration RP is Pending; the inquiry answer was not copied into it."},
-        {"RR", "R", "R/KEPT", "Registration RR is Reserved; the inquiry answer was not copied into it."},
-        {"RV", "V", "V/KEPT", "Registration RV is Validated; the inquiry answer was not copied into it."},
-        {"RZ", "Z", "Z/KEPT", "Registration RZ is Complete; the inquiry answer was not copied into it."},
-        {"RQ", "Q", "Q/KEPT", "Registration RQ is of status Q; the inquiry answer was not copied into it."},
+        {"RA", "A", "A/ALDERWICK", nullptr}, {"RB", "B", "B/KEPT", "Transmit"},  {"RH", "H", "H/KEPT", "Hold"},
+        {"RP", "P", "P/KEPT", "Pending"},     {"RR", "R", "R/KEPT", "Reserved"}, {"RV", "V", "V/KEPT", "Validated"},
+        {"RZ", "Z", "Z/KEPT", "Complete"},    {"RQ", "Q", "Q/KEPT", "of status Q"},
+    };
+    const auto told = [](const QString& control, const char* word) {
+        return word ? QStringLiteral("Registration ") + control + QStringLiteral(" is ") + QString::fromLatin1(word)
+                          + QStringLiteral("; the inquiry answer was not copied into it.")
+                    : QString();
     };
     for (const Case& c : cases)
         Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1LastName) "
@@ -184,14 +184,13 @@ TEST_F(InquiryTest, AnAnswerIsWrittenOnlyIntoARegistrationThatIsStillIncomplete)
                            .arg(QString::fromLatin1(c.control))),
                   QStringList{QString::fromLatin1(c.stored)});
         const QString control = QStringLiteral("Q%1").arg(++n);
-        EXPECT_EQ(InquiryValue(control, "DMVErrorMessage"), QString::fromLatin1(c.told));
+        EXPECT_EQ(InquiryValue(control, "DMVErrorMessage"), told(QString::fromLatin1(c.control), c.told));
         // Answered and printed all the same.
         EXPECT_EQ(InquiryValue(control, "InqRecordPrinted"), "Yes");
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'RN'")),
               QStringList{"V/KEPT"});
-    EXPECT_EQ(InquiryValue(QStringLiteral("Q%1").arg(++n), "DMVErrorMessage"),
-              "Registration RN is Validated; the inquiry answer was not copied into it.");
+    EXPECT_EQ(InquiryValue(QStringLiteral("Q%1").arg(++n), "DMVErrorMessage"), told(QStringLiteral("RN"), "Validated"));
 }
 
 // A host library that answers outside its codes: the record is sent again a bounded
