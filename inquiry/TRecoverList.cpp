@@ -42,7 +42,6 @@ using namespace inquiry::detail;
 
 const QString RecoverId = QStringLiteral("RCVR");
 const QString Ready = QStringLiteral("Ready");
-const QString TerminalCode = QStringLiteral("T03.");
 constexpr int ControlWidth = 8;
 constexpr int MessageColumns = 10;
 
@@ -265,60 +264,27 @@ void TRecoverList::WriteCommHeader(const QString& control)
 
 void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& control)
 {
-    m_hostStatus = QStringLiteral("0");
-    const QByteArray request = m_buffer;
     const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
-    for (int attempt = 1;; ++attempt) {
-        quint16 replyLength = length;
-        m_returnCode = WirrelKelbHostSendRcv(m_buffer, replyLength, kelbCode, TerminalCode);
-        QCoreApplication::processEvents();
-        switch (m_returnCode) {
-        case wirrel::kReply: {
-            db::Table& header = *CommTables().CommHdrInqTbl();
-            header.Edit();
-            ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
-            header.Post();
-            m_hostStatus = Trimmed(header, "Status");
-            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                return;
-            db::Table& replies = *CommTables().CommTbl();
-            if (!replies.Active())
-                replies.Open();
-            if (replies.Locate(QStringLiteral("RecordID;MachineCode;Control;InquiryID;Instance"),
-                               {ActiveCompanyId, MachineCode(), control, RecoverId, 0}))
-                replies.Delete();
-            replies.Append();
-            replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
-            SetText(replies, "MachineCode", MachineCode());
-            SetText(replies, "Control", control);
-            SetText(replies, "InquiryID", RecoverId);
-            replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
-            replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
-            replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(replyLength);
-            TdmKELBTbls::StoreReplyRecord(replies, m_buffer.left(replyLength));
-            replies.Post();
-            return;
-        }
-        case wirrel::kHostText:
-            ShowHostTextReply(m_buffer);
-            return;
-        case wirrel::kUserAborted:
-        case wirrel::kCommunicationsFailure:
-        case wirrel::kTransmitError:
-        case wirrel::kReceiveError:
-            ShowHostLinkError(m_returnCode);
-            return;
-        default:
-            if (attempt >= MaxSendAttempts) {
-                // The library keeps answering outside its codes: the exchange ends.
-                m_returnCode = wirrel::kCommunicationsFailure;
-                ShowHostLinkError(m_returnCode);
-                return;
-            }
-            m_buffer = request;
-            break;
-        }
-    }
+    quint16 replyLength = 0;
+    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, kelbCode, m_hostStatus);
+    if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+        return;
+    db::Table& replies = *CommTables().CommTbl();
+    if (!replies.Active())
+        replies.Open();
+    if (replies.Locate(QStringLiteral("RecordID;MachineCode;Control;InquiryID;Instance"),
+                       {ActiveCompanyId, MachineCode(), control, RecoverId, 0}))
+        replies.Delete();
+    replies.Append();
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+    SetText(replies, "MachineCode", MachineCode());
+    SetText(replies, "Control", control);
+    SetText(replies, "InquiryID", RecoverId);
+    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+    replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+    replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(replyLength);
+    TdmKELBTbls::StoreReplyRecord(replies, m_buffer.left(replyLength));
+    replies.Post();
 }
 
 quint16 TRecoverList::LoadReply(db::Table& replies)

@@ -72,8 +72,6 @@ public:
     // The outcome of a rebuilt registration: its status word and "Registration
     // Successfully Recovered.".
     static QString RecoveredText(const QString& status);
-    // The most times one record is sent while the host library answers outside its codes.
-    static constexpr int MaxSendAttempts = 3;
 
 private:
     void SettlePendingEdit();

@@ -15,6 +15,7 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "host/HostLayouts.h"
 #include "host/HostMessages.h"
@@ -22,6 +23,7 @@
 #include "host/TParse.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
+#include "records/RegtCodes.h"
 #include "records/RegtTexts.h"
 #include "records/TBlobAddress.h"
 #include "records/WriteErrorLog.h"
@@ -52,7 +54,6 @@ using namespace inquiry::detail;
 
 const QString InquiryTable = QStringLiteral("KelbInquiry");
 const QString NamePlaceholderControl = QStringLiteral("XXXXXXX!");
-const QString TerminalCode = QStringLiteral("T03.");
 
 void SetBool(db::DataSet& table, const char* column, bool value)
 {
@@ -107,6 +108,12 @@ void TdmKelbData::OpenInquiry()
         FilterInquiries(false);
     else
         m_inquiry->Refresh();
+}
+
+void TdmKelbData::Status(const QString& text) const
+{
+    if (m_status)
+        m_status(text);
 }
 
 void TdmKelbData::LoadCompany()
@@ -226,6 +233,7 @@ void TdmKelbData::SendLoop(TfrmCommInfo& dialog, TParse& parse)
     };
     try {
         if (m_openResult == wirrel::kOpened) {
+            Status(QString());
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();
             comm.FilterByMachine(false);
@@ -308,59 +316,23 @@ void TdmKelbData::WriteCommHeader(bool nameRequest)
 
 void TdmKelbData::SendReceive(TParse& parse, quint16 length)
 {
-    m_hostStatus = QStringLiteral("0");
-    const QByteArray request = m_buffer;
-    const QString kelbCode = ActiveKelbCode();
-    for (int attempt = 1;; ++attempt) {
-        quint16 replyLength = length;
-        m_returnCode = WirrelKelbHostSendRcv(m_buffer, replyLength, kelbCode, TerminalCode);
-        QCoreApplication::processEvents();
-        switch (m_returnCode) {
-        case wirrel::kReply: {
-            db::Table& header = *CommTables().CommHdrInqTbl();
-            header.Edit();
-            ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, replyLength);
-            header.Post();
-            m_hostStatus = Trimmed(header, "Status");
-            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                return;
-            QByteArray reply = m_buffer.left(replyLength);
-            reply.replace('\0', ' ');
-            db::Table& replies = *CommTables().CommTbl();
-            replies.Append();
-            replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquiryCompanyId);
-            SetText(replies, "MachineCode", MachineCode());
-            SetText(replies, "Control", Trimmed(*m_inquiry, "ControlNbr"));
-            SetText(replies, "InquiryID", Trimmed(*m_inquiry, "InqID"));
-            replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
-            replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(int(reply.size()));
-            replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
-            TdmKELBTbls::StoreReplyRecord(replies, reply);
-            replies.Post();
-            return;
-        }
-        case wirrel::kHostText:
-            ShowHostTextReply(m_buffer);
-            return;
-        case wirrel::kUserAborted:
-        case wirrel::kCommunicationsFailure:
-        case wirrel::kTransmitError:
-        case wirrel::kReceiveError:
-            ShowHostLinkError(m_returnCode);
-            return;
-        default:
-            ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
-                              + QString::number(m_returnCode),
-                          mtError);
-            if (attempt >= MaxSendAttempts) {
-                // The library keeps answering outside its codes: the exchange ends.
-                m_returnCode = wirrel::kCommunicationsFailure;
-                return;
-            }
-            m_buffer = request;
-            break;
-        }
-    }
+    quint16 replyLength = 0;
+    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, ActiveKelbCode(), m_hostStatus);
+    if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
+        return;
+    QByteArray reply = m_buffer.left(replyLength);
+    reply.replace('\0', ' ');
+    db::Table& replies = *CommTables().CommTbl();
+    replies.Append();
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquiryCompanyId);
+    SetText(replies, "MachineCode", MachineCode());
+    SetText(replies, "Control", Trimmed(*m_inquiry, "ControlNbr"));
+    SetText(replies, "InquiryID", Trimmed(*m_inquiry, "InqID"));
+    replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+    replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(int(reply.size()));
+    replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
+    TdmKELBTbls::StoreReplyRecord(replies, reply);
+    replies.Post();
 }
 
 bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
@@ -371,9 +343,13 @@ bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
     bool result = false;
     try {
         replies.First();
-        while (!replies.Eof())
+        while (!replies.Eof()) {
+            Status(QStringLiteral("Processing Inquiry (") + Trimmed(replies, "InquiryID") + QStringLiteral(")"));
             result = DecodeReply(replies, parse, preview);  // deletes the row: the next one is current
+            Status(QString());
+        }
     } catch (...) {
+        Status(QString());
         m_inquiry->EnableControls();
         throw;
     }
@@ -476,6 +452,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     SetText(*m_inquiry, "UserID", HostUserId);
     m_inquiry->Post();
 
+    Status(QStringLiteral("Printing Inquiry. Please wait..."));
     PrintInquiryReport(Trimmed(*m_inquiry, "ControlNbr"), preview);
     if (status == QLatin1String("0")) {
         m_inquiry->Edit();
@@ -492,22 +469,32 @@ void TdmKelbData::TransferToRegistration()
 {
     db::DataSet& inq = *m_inquiry;
     const QString control = Trimmed(inq, "RegControlNumber");
+    // The registration is read and written in one write transaction, as it stands now:
+    // another station may have taken it on, or made it, since this cursor read its rows.
+    db::Transaction job(*m_data);
     if (!m_regt->Active())
         m_regt->Open();
+    else
+        m_regt->Refresh();
     const bool exists = m_regt->Locate(QStringLiteral("CompanyId;Control"), {InquiryCompanyId, control});
-    if (exists && Trimmed(*m_regt, "Status") == QLatin1String("Z")) {
-        // A completed registration is the RMV's record: an inquiry never rewrites it.
-        const QString text = QStringLiteral("Registration ") + control
-                             + QStringLiteral(" is complete; the inquiry answer was not copied into it.");
+    if (exists)
+        m_regt->Edit();  // reads the row afresh under its lock
+    else
+        m_regt->Append();
+    db::DataSet& regt = *m_regt;
+    const QString status = Trimmed(regt, "Status");
+    if (exists && status != RegtStatus::Incomplete) {
+        // Only a registration still being entered takes an answer; one sent, held or
+        // finished is the clerk's or the RMV's record as it stands.
+        regt.Cancel();
+        const QString word = RegtStatusText(status);
+        const QString text = QStringLiteral("Registration ") + control + QStringLiteral(" is ")
+                             + (word.isEmpty() ? QStringLiteral("of status ") + status : word)
+                             + QStringLiteral("; the inquiry answer was not copied into it.");
         SetText(inq, "DMVErrorMessage", text);
         WriteErrorLog(text);
         return;
     }
-    if (exists)
-        m_regt->Edit();
-    else
-        m_regt->Append();
-    db::DataSet& regt = *m_regt;
     try {
         const QString ownerType = Trimmed(inq, "S5FirstOwnerType");
         const bool company = ownerType == QLatin1String("C");
@@ -610,6 +597,7 @@ void TdmKelbData::TransferToRegistration()
             SetText(regt, "OwnerLessee2EntityKey", item(ownerKeys, 1));
         SetText(regt, "Owner1EntityLocKey", Trimmed(inq, "S6Status1stLienholder"));
         regt.Post();
+        job.Commit();
     } catch (...) {
         if (Editing(regt))
             regt.Cancel();

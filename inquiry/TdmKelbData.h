@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -74,13 +75,15 @@ public:
     // The derived columns of a registration row about to be posted.
     static void MaRegtTblBeforePost(db::DataSet& regt);
 
+    // Receives the texts of the inquiry list's status bar while a run sends, decodes and
+    // prints ("Processing Inquiry (...)"); the open list hands its bar over and takes it
+    // back (nullptr) when it closes.
+    void SetStatusSink(std::function<void(const QString&)> sink) { m_status = std::move(sink); }
+
     // What the last send ended with (kept between runs).
     const QString& LastHostStatus() const { return m_hostStatus; }
     int LastReturnCode() const { return m_returnCode; }
     int LastOpenResult() const { return m_openResult; }
-
-    // The most times one record is sent while the host library answers outside its codes.
-    static constexpr int MaxSendAttempts = 3;
 
 private:
     void SendLoop(TfrmCommInfo& dialog, TParse& parse);
@@ -91,6 +94,7 @@ private:
     // The answer of the current inquiry row into the registration of RegControlNumber.
     void TransferToRegistration();
     void OpenInquiry();
+    void Status(const QString& text) const;
 
     std::shared_ptr<db::Database> m_data;
     std::unique_ptr<TEncTable> m_inquiry;
@@ -102,6 +106,7 @@ private:
     int m_returnCode = 0;
     int m_openResult = -1;
     bool m_firstHeader = true;
+    std::function<void(const QString&)> m_status;
 };
 
 // The one instance, made with the other data modules (null until then).

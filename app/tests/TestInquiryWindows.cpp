@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -156,8 +157,15 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     list->dgInquiries->setCurrentCell(0, 0);
     QTest::keyClick(list->dgInquiries, Qt::Key_Space);
     ASSERT_TRUE(list->btnTransmit->isEnabled());
+    // The status bar follows the run's decoding and printing.
+    QStringList progress;
+    QObject::connect(list->Status, &QStatusBar::messageChanged,
+                     [&progress](const QString& text) { progress << text; });
     QTest::mouseClick(list->btnTransmit, Qt::LeftButton);
     Settle();
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("Processing Inquiry (VIN:") + QString::fromLatin1(kVin)
+                                         + QStringLiteral(")"),
+                                     QStringLiteral("Printing Inquiry. Please wait..."), QString()}));
 
     EXPECT_EQ(Query(QStringLiteral("SELECT ControlNbr, Status, InqRecordPrinted, S4AddressC1 FROM KelbInquiry")),
               QStringLiteral("A0001/0/Yes/FORD/FUSION/4D"));
@@ -169,6 +177,12 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     EXPECT_EQ(Prompts(), QString());
     list->close();
     Settle();
+    // The closed list's status bar is gone from the module: a run without the window
+    // (an insurance verification's) shows its progress nowhere.
+    ASSERT_EQ(Child<TFrmKelbInquiry>("TFrmKelbInquiry"), nullptr);
+    QString insurer;
+    QString insurerCode;
+    EXPECT_FALSE(dmKelbData->RunInquiry(false, false, false, insurer, insurerCode));
 }
 
 TEST_F(InquiryWindowsTest, ADriversLicenceSearchFromTheRegistrationDialogFillsTheOwner)
@@ -296,6 +310,29 @@ TEST_F(InquiryWindowsTest, ThePlateOfAnotherCompanyIsNotTouchedByARecovery)
                   {QStringLiteral("D0003"), QStringLiteral("Completed Registration Successfully Recovered.; 777ZZ Not found")}}));
     recover.Close();
     EXPECT_EQ(Query(QStringLiteral("SELECT IvStat FROM MAIDET WHERE IvSerial = '777ZZ'")), QStringLiteral("A"));
+}
+
+// A host library that answers every send with a code outside its own: the first control
+// number is sent the bounded number of times, the clerk is told the code each time, as
+// the inquiry run tells it, and the list stays ready for the next try.
+TEST_F(InquiryWindowsTest, ARecoverListOnAHostAnsweringCode9ForeverEndsNamingTheCodeAndStaysReady)
+{
+    StartOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 10; ++i)
+        wirrel::Simulator().PushResult({9, QByteArray(), QString()});
+    TRecoverList recover(*dmPELLOXRegt);
+    recover.Open();
+    recover.LoadControlList({QStringLiteral("D0004"), QStringLiteral("D0005")});
+    m_prompts->Clear();
+    recover.Transmit();
+    EXPECT_EQ(wirrel::Simulator().ScriptedCount(), 7);
+    const QString unexpected = QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = 9");
+    EXPECT_EQ(Prompts(), QStringList({unexpected, unexpected, unexpected}).join(QLatin1Char('|')));
+    EXPECT_EQ(recover.Outcomes(), (QList<QPair<QString, QString>>{{QStringLiteral("D0004"), QStringLiteral("Ready")},
+                                                                  {QStringLiteral("D0005"), QStringLiteral("Ready")}}));
+    recover.Close();
+    EXPECT_EQ(StoredColumn(QStringLiteral("D0004"), "Status"), QStringLiteral("<no row>"));
 }
 
 TEST_F(InquiryWindowsTest, TenThousandTypedLinesLeaveOneRowPerControlNumber)

@@ -2,11 +2,13 @@
 // starts and builds its tables, the dealership and its stock are entered, the demo clerk
 // logs on, opens the transaction list from the navigation pane, starts a new issue with
 // the standard template, fills every page of the entry dialog as typed, finishes,
-// reopens, validates and transmits it to the host inside the program; the row comes back
-// complete, its plate issued, its RMV documents fetched and printed, and the list shows it.
+// reopens, validates and transmits it to the host (inside the program, or the simulator
+// program over loopback TCP); the row comes back complete, its plate issued, its RMV
+// documents fetched and printed, and the list shows it.
 
 #include "ComboPick.h"
 #include "DemoSeed.h"
+#include "HostSimProgram.h"
 #include "MainRoadTest.h"
 #include "InvTblBuilder.h"
 #include "ProgramWiring.h"
@@ -58,6 +60,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -229,20 +232,56 @@ protected:
     TPelloxMain* m_started = nullptr;
 };
 
-// The road goes on to the completed registration's RMV documents; once without the web
-// services, and once with the web-service simulator inside the program answering them (the
-// VIN is then decoded by the web service), as the run command starts the program.
-class MainRoadDocumentsTest : public MainRoadClerkTest, public ::testing::WithParamInterface<bool> {};
+// What answers the road: the web services (none, or the web-service simulator inside the
+// program, which then decodes the VIN) and the host (the simulator inside the program, or
+// the simulator program kelbhostsim over loopback TCP).
+struct RoadServices {
+    const char* name;
+    bool webServices;
+    bool hostProgram;
+};
 
-INSTANTIATE_TEST_SUITE_P(WebServices, MainRoadDocumentsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Simulator") : std::string("None");
-                         });
+void PrintTo(const RoadServices& services, std::ostream* out)
+{
+    *out << services.name;
+}
+
+// The road goes on to the completed registration's RMV documents; without the web
+// services, with the web-service simulator inside the program as the run command starts
+// it, and with the host simulator program answering every host call.
+class MainRoadDocumentsTest : public MainRoadClerkTest, public ::testing::WithParamInterface<RoadServices> {
+protected:
+    void TearDown() override
+    {
+        MainRoadClerkTest::TearDown();
+        m_hostProgram.Stop();
+        qunsetenv("KELB_HOST_ADDRESS");
+    }
+
+    // Before the program starts: the host library talks to kelbhostsim, started with the
+    // station's user list.
+    void UseHostProgram()
+    {
+        const quint16 port = m_hostProgram.Start(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"));
+        ASSERT_NE(port, 0);
+        qputenv("KELB_HOST_ADDRESS", "127.0.0.1:" + QByteArray::number(port));
+    }
+
+    HostSimProgram m_hostProgram;
+};
+
+INSTANTIATE_TEST_SUITE_P(Services, MainRoadDocumentsTest,
+                         ::testing::Values(RoadServices{"None", false, false}, RoadServices{"Simulator", true, false},
+                                           RoadServices{"HostProgram", false, true}),
+                         [](const ::testing::TestParamInfo<RoadServices>& info) { return std::string(info.param.name); });
 
 TEST_P(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialogToCompleteWithItsPlateIssuedAndDocumentsPrinted)
 {
-    if (GetParam())
+    if (GetParam().webServices)
         UseWebServiceSimulator();
+    if (GetParam().hostProgram)
+        UseHostProgram();
+    ASSERT_FALSE(HasFatalFailure());
     StartNewRegistration();
     ASSERT_FALSE(HasFatalFailure());
     TfrmRegEntryDlg* dialog = Dialog();

@@ -136,15 +136,82 @@ TEST_F(InquiryTest, AnAnswerBecomesANewIncompleteRegistration)
     EXPECT_EQ(regt.FieldByName(QStringLiteral("Owner1FID"))->AsString(), "04-3000911");
 }
 
-TEST_F(InquiryTest, ACompletedRegistrationIsNeverRewrittenFromAnInquiryAnswer)
+// An answer is copied only into a registration still Incomplete, as it stands when the
+// answer is written: the inquiry list's registration cursor was opened before each row
+// below took its status, and one row was made by another station only after that.
+TEST_F(InquiryTest, AnAnswerIsWrittenOnlyIntoARegistrationThatIsStillIncomplete)
 {
+    struct Case {
+        const char* control;
+        const char* status;  // when the answer comes
+        const char* stored;  // Status/Owner1LastName afterwards
+        const char* told;    // in the inquiry's row: "Registration <control> is <told>; ..."
+    };
+    const Case cases[] = {
+        {"RA", "A", "A/ALDERWICK", nullptr}, {"RB", "B", "B/KEPT", "Transmit"},  {"RH", "H", "H/KEPT", "Hold"},
+        {"RP", "P", "P/KEPT", "Pending"},     {"RR", "R", "R/KEPT", "Reserved"}, {"RV", "V", "V/KEPT", "Validated"},
+        {"RZ", "Z", "Z/KEPT", "Complete"},    {"RQ", "Q", "Q/KEPT", "of status Q"},
+    };
+    const auto told = [](const QString& control, const char* word) {
+        return word ? QStringLiteral("Registration ") + control + QStringLiteral(" is ") + QString::fromLatin1(word)
+                          + QStringLiteral("; the inquiry answer was not copied into it.")
+                    : QString();
+    };
+    for (const Case& c : cases)
+        Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1LastName) "
+                                       "VALUES (1, ?, 'A', 'KEPT')"),
+                        {QString::fromLatin1(c.control)});
+    // The inquiry list holds the registrations open while the clerks go on working.
+    TEncTable& listed = *m_module->MaRegtTbl();
+    listed.Open();
+    for (listed.First(); !listed.Eof(); listed.Next())
+        ASSERT_EQ(listed.FieldByName(QStringLiteral("Status"))->AsString(), QStringLiteral("A"));
+    int n = 0;
+    for (const Case& c : cases) {
+        Data()->Execute(QStringLiteral("UPDATE MAREGT SET Status = ? WHERE Control = ?"),
+                        {QString::fromLatin1(c.status), QString::fromLatin1(c.control)});
+        AddInquiry(QStringLiteral("Q%1").arg(++n), QStringLiteral("VIN"), KnownVin, true, QString::fromLatin1(c.control));
+    }
     Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1LastName) "
-                                   "VALUES (1, 'R1', 'Z', 'KEPT')"));
-    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin, true, QStringLiteral("R1"));
+                                   "VALUES (1, 'RN', 'V', 'KEPT')"));
+    AddInquiry(QStringLiteral("Q%1").arg(++n), QStringLiteral("VIN"), KnownVin, true, QStringLiteral("RN"));
+
     ASSERT_TRUE(Run());
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'R1'")),
-              QStringList({"Z/KEPT"}));
-    EXPECT_TRUE(InquiryValue("Q1", "DMVErrorMessage").contains(QStringLiteral("complete")));
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = '%1'")
+                           .arg(QString::fromLatin1(c.control))),
+                  QStringList{QString::fromLatin1(c.stored)});
+        const QString control = QStringLiteral("Q%1").arg(++n);
+        EXPECT_EQ(InquiryValue(control, "DMVErrorMessage"), told(QString::fromLatin1(c.control), c.told));
+        // Answered and printed all the same.
+        EXPECT_EQ(InquiryValue(control, "InqRecordPrinted"), "Yes");
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'RN'")),
+              QStringList{"V/KEPT"});
+    EXPECT_EQ(InquiryValue(QStringLiteral("Q%1").arg(++n), "DMVErrorMessage"), told(QStringLiteral("RN"), "Validated"));
+}
+
+// A host library that answers outside its codes: the record is sent again a bounded
+// number of times, each code named to the clerk, and the row stays marked and unanswered.
+TEST_F(InquiryTest, ALibraryAnsweringCode9ForeverEndsTheRunAfterTheBoundedTriesNamingTheCode)
+{
+    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin);
+    AddInquiry(QStringLiteral("Q2"), QStringLiteral("VIN"), CompanyVin);
+    for (int i = 0; i < 10; ++i)
+        wirrel::Simulator().PushResult({9, QByteArray(), QString()});
+    wirrel::ClearCallLog();
+    m_prompts->Clear();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(CallCount("WirrelKelbHostSendRcv"), 3);
+    const QString unexpected = QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = 9");
+    EXPECT_EQ(m_prompts->Texts(), QStringList({unexpected, unexpected, unexpected}));
+    for (const char* control : {"Q1", "Q2"}) {
+        EXPECT_EQ(InquiryValue(QString::fromLatin1(control), "Status"), "") << control;
+        EXPECT_EQ(InquiryValue(QString::fromLatin1(control), "InqRecordSelected"), "True") << control;
+    }
+    EXPECT_TRUE(m_printed.isEmpty());
 }
 
 TEST_F(InquiryTest, BadRepliesAreNamedInTheRowAndLeaveItsDataAsItWas)

@@ -153,22 +153,33 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
     });
 
     m_list.Open();
+    // The run's progress shows in this window's status bar while it is open; painted at
+    // once, as the run holds the event loop while it decodes and prints.
+    InquiryModule().SetStatusSink([this](const QString& text) {
+        Status->showMessage(text);
+        Status->repaint();
+    });
     RefreshGrid();
 }
 
 TFrmKelbInquiry::~TFrmKelbInquiry()
 {
-    if (!m_closed && dmKelbData)
-        m_list.Close();
+    CloseList();
 }
 
 void TFrmKelbInquiry::closeEvent(QCloseEvent* event)
 {
-    if (!m_closed && dmKelbData) {
-        m_list.Close();
-        m_closed = true;
-    }
+    CloseList();
     QWidget::closeEvent(event);
+}
+
+void TFrmKelbInquiry::CloseList()
+{
+    if (m_closed || !dmKelbData)
+        return;
+    m_closed = true;
+    dmKelbData->SetStatusSink(nullptr);
+    m_list.Close();
 }
 
 void TFrmKelbInquiry::RefreshGrid()

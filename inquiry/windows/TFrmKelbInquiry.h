@@ -49,6 +49,9 @@ protected:
 
 private:
     void UpdateToolbarItems();
+    // Unmarks and closes the list's cursors and takes the status bar back from the
+    // inquiry module, once.
+    void CloseList();
     void GoToGridRow();
     void ShowInput();
     void DbgInquirysDblClick();

@@ -14,6 +14,10 @@
 //   MessagePending   -                       -> 1/0
 //   TakeMessages     -                       -> 0, message text
 //   UpdatePw         company, application id -> result
+//   Ticket           ticket name             -> 0, ticket (empty: none)
+//   GetFile          address                 -> 1 and data = the file, or 0 (not served)
+//   FileDateTime     address                 -> 0, date-time text (empty: not served)
+//   RemoteFile       company, file name      -> remote-file status; data = the file
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +34,8 @@ struct HostMessage {
 
 class HostFrame {
 public:
-    // Longest payload either side accepts.
-    static constexpr quint32 kMaxPayload = 64 * 1024;
+    // Longest payload either side accepts (a fetched file travels whole in one frame).
+    static constexpr quint32 kMaxPayload = 16 * 1024 * 1024;
 
     enum class State { Incomplete, Complete, Invalid };
 

@@ -48,6 +48,16 @@ public:
     virtual QString TakeMessages() = 0;
     // 7 = password updated; else a link result code.
     virtual int UpdatePassword(const QString& company, const QString& applicationId) = 0;
+
+    // The calls beside the exchange. A service ticket by its name (empty: none issued).
+    virtual QString Ticket(const QString& ticketName) = 0;
+    // A file of the maker's file-transfer server by its address: true with its content when
+    // served; its date-time text ("MM/dd/yyyy HH:mm:ss"), empty when not served.
+    virtual bool FetchFile(const QString& sourceUrl, QByteArray& content) = 0;
+    virtual QString FileDateTime(const QString& sourceUrl) = 0;
+    // A file the host keeps for the company (the RMV documents): a remote-file status,
+    // kRemoteFileFetched with its content.
+    virtual int FetchRemoteFile(const QString& company, const QString& fileName, QByteArray& content) = 0;
 };
 
 } // namespace wirrel

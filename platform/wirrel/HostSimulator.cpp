@@ -2,6 +2,7 @@
 
 #include "EchoResponder.h"
 #include "HostRecordHeader.h"
+#include "ReferenceFileServer.h"
 #include "WirrelResults.h"
 
 namespace wirrel {
@@ -99,6 +100,41 @@ int HostSimulator::UpdatePassword(const QString& company, const QString& applica
     if (!m_signedOn || m_signedOn->company.compare(company, Qt::CaseInsensitive) != 0)
         return kNotSignedOn;
     return kPasswordUpdated;
+}
+
+QString HostSimulator::Ticket(const QString& ticketName)
+{
+    Q_UNUSED(ticketName);
+    ServiceAnswer answer;
+    return m_services.Take(QStringLiteral("WirrelGetTicket"), answer) ? answer.text : QString();
+}
+
+bool HostSimulator::FetchFile(const QString& sourceUrl, QByteArray& content)
+{
+    ServiceAnswer answer;
+    if (m_services.Take(QStringLiteral("WirrelGetFile"), answer)) {
+        content = answer.content;
+        return answer.code != 0;
+    }
+    return ReferenceFileServer::Content(m_config.FileServerFolder(), sourceUrl, content);
+}
+
+QString HostSimulator::FileDateTime(const QString& sourceUrl)
+{
+    ServiceAnswer answer;
+    if (m_services.Take(QStringLiteral("WirrelGetFileDateTimeString"), answer))
+        return answer.text;
+    return ReferenceFileServer::DateTimeText(m_config.FileServerFolder(), sourceUrl);
+}
+
+int HostSimulator::FetchRemoteFile(const QString& company, const QString& fileName, QByteArray& content)
+{
+    ServiceAnswer answer;
+    if (m_services.Take(QStringLiteral("WirrelGetRemoteFile"), answer)) {
+        content = answer.content;
+        return answer.code;
+    }
+    return RemoteFile(company, fileName, content) ? kRemoteFileFetched : kRemoteFileNotFound;
 }
 
 void HostSimulator::PushResult(const ScriptedResult& result)

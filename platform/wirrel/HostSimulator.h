@@ -47,6 +47,13 @@ public:
     bool MessagePending() override;
     QString TakeMessages() override;
     int UpdatePassword(const QString& company, const QString& applicationId) override;
+    // Each of these takes its call's scripted answer first (Services(), by the library
+    // call's name); without one: no ticket, the file server's files
+    // (HostSimConfig::FileServerFolder) and the host's own files (SetRemoteFileSource).
+    QString Ticket(const QString& ticketName) override;
+    bool FetchFile(const QString& sourceUrl, QByteArray& content) override;
+    QString FileDateTime(const QString& sourceUrl) override;
+    int FetchRemoteFile(const QString& company, const QString& fileName, QByteArray& content) override;
 
     // Scripted send-receive answers, consumed one per call in order.
     void PushResult(const ScriptedResult& result);

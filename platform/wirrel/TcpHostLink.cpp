@@ -183,4 +183,39 @@ int TcpHostLink::UpdatePassword(const QString& company, const QString& applicati
     return reply.code;
 }
 
+QString TcpHostLink::Ticket(const QString& ticketName)
+{
+    HostMessage reply;
+    if (Exchange(HostMessage{QStringLiteral("Ticket"), 0, {ticketName}, {}}, reply) != Outcome::Answered)
+        return {};
+    return reply.texts.value(0);
+}
+
+bool TcpHostLink::FetchFile(const QString& sourceUrl, QByteArray& content)
+{
+    HostMessage reply;
+    if (Exchange(HostMessage{QStringLiteral("GetFile"), 0, {sourceUrl}, {}}, reply) != Outcome::Answered
+        || reply.code != 1)
+        return false;
+    content = reply.data;
+    return true;
+}
+
+QString TcpHostLink::FileDateTime(const QString& sourceUrl)
+{
+    HostMessage reply;
+    if (Exchange(HostMessage{QStringLiteral("FileDateTime"), 0, {sourceUrl}, {}}, reply) != Outcome::Answered)
+        return {};
+    return reply.texts.value(0);
+}
+
+int TcpHostLink::FetchRemoteFile(const QString& company, const QString& fileName, QByteArray& content)
+{
+    HostMessage reply;
+    if (Exchange(HostMessage{QStringLiteral("RemoteFile"), 0, {company, fileName}, {}}, reply) != Outcome::Answered)
+        return kRemoteFileNotFound;
+    content = reply.data;
+    return reply.code;
+}
+
 } // namespace wirrel

@@ -39,6 +39,11 @@ public:
     bool MessagePending() override;
     QString TakeMessages() override;
     int UpdatePassword(const QString& company, const QString& applicationId) override;
+    // A host that does not answer issues no ticket and serves no file.
+    QString Ticket(const QString& ticketName) override;
+    bool FetchFile(const QString& sourceUrl, QByteArray& content) override;
+    QString FileDateTime(const QString& sourceUrl) override;
+    int FetchRemoteFile(const QString& company, const QString& fileName, QByteArray& content) override;
 
 private:
     enum class Outcome { Answered, LinkFailed, Aborted, Busy };

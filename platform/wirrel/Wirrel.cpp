@@ -1,7 +1,5 @@
 #include "Wirrel.h"
 
-#include "ReferenceFileServer.h"
-
 #include "Windows1252.h"
 #include "TcpHostLink.h"
 #include "DmsSocket.h"
@@ -528,54 +526,34 @@ QString WirrelGetTicket(const QString& ticketName)
 {
     const QString name = Short(ticketName);
     Record("WirrelGetTicket", {name});
-    ServiceAnswer answer;
-    if (Services().Take(QStringLiteral("WirrelGetTicket"), answer))
-        return answer.text.left(kShortTextMax);
-    return {};
+    return Short(Link()->Ticket(name));
 }
 
 void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& fetchedPath)
 {
     Record("WirrelGetFile", {Short(sourceUrl), Short(localPath)});
     fetchedPath.clear();
-    ServiceAnswer answer;
-    if (Services().Take(QStringLiteral("WirrelGetFile"), answer)) {
-        if (answer.code != 0 && WriteLocalFile(Short(localPath), answer.content))
-            fetchedPath = Short(localPath);
-        return;
-    }
-    // The file server's own files.
-    if (ReferenceFileServer::Content(Simulator().Config().FileServerFolder(), Short(sourceUrl), answer.content)
-        && WriteLocalFile(Short(localPath), answer.content))
+    QByteArray content;
+    if (Link()->FetchFile(Short(sourceUrl), content) && WriteLocalFile(Short(localPath), content))
         fetchedPath = Short(localPath);
 }
 
 void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime)
 {
     Record("WirrelGetFileDateTimeString", {Short(sourceUrl)});
-    dateTime.clear();
-    ServiceAnswer answer;
-    if (Services().Take(QStringLiteral("WirrelGetFileDateTimeString"), answer))
-        dateTime = Short(answer.text);
-    else
-        dateTime = ReferenceFileServer::DateTimeText(Simulator().Config().FileServerFolder(), Short(sourceUrl));
+    dateTime = Short(Link()->FileDateTime(Short(sourceUrl)));
 }
 
 int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,
                         const QString& localPath)
 {
     Record("WirrelGetRemoteFile", {Short(companyCode), Short(fileName), Short(localPath)});
-    ServiceAnswer answer;
-    if (!Services().Take(QStringLiteral("WirrelGetRemoteFile"), answer)) {
-        // The host's own documents.
-        if (!Simulator().RemoteFile(Short(companyCode), Short(fileName), answer.content))
-            return kRemoteFileNotFound;
-        answer.code = kRemoteFileFetched;
-    }
+    QByteArray content;
+    const int code = Link()->FetchRemoteFile(Short(companyCode), Short(fileName), content);
     // A file that could not be written was not fetched, whatever the host said.
-    if (answer.code == kRemoteFileFetched && !WriteLocalFile(Short(localPath), answer.content))
+    if (code == kRemoteFileFetched && !WriteLocalFile(Short(localPath), content))
         return kRemoteFileNotFound;
-    return answer.code;
+    return code;
 }
 
 int WirrelSendAcctTable(const QString& companyCode, const QString& tableName,

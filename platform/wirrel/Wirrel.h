@@ -80,8 +80,10 @@ int WirrelGetProxyPort();
 QString WirrelGetTicket(const QString& ticketName);
 // Files from the host: WirrelGetFile gives the local path it wrote, empty when nothing
 // was fetched; WirrelGetRemoteFile answers 200 when the file was fetched. The simulator
-// serves the files its script names (HostSimulator::Services) and no others
-// (fetchedPath and dateTime empty, 404).
+// serves the files its script names (HostSimulator::Services), else its file server's
+// files and the RMV documents of the transactions it completed, and no others
+// (fetchedPath and dateTime empty, 404). Tickets and files come from the host in use:
+// the simulator in this process or the simulator program.
 void WirrelGetFile(const QString& sourceUrl, const QString& localPath, QString& fetchedPath);
 void WirrelGetFileDateTimeString(const QString& sourceUrl, QString& dateTime);
 int WirrelGetRemoteFile(const QString& companyCode, const QString& fileName,

@@ -100,6 +100,14 @@ HostMessage HostSimServer::Answer(wirrel::HostSimulator& simulator, const HostMe
         reply.texts = {simulator.TakeMessages()};
     } else if (request.command == QLatin1String("UpdatePw") && texts.size() == 2) {
         reply.code = simulator.UpdatePassword(texts.at(0), texts.at(1));
+    } else if (request.command == QLatin1String("Ticket") && texts.size() == 1) {
+        reply.texts = {simulator.Ticket(texts.at(0))};
+    } else if (request.command == QLatin1String("GetFile") && texts.size() == 1) {
+        reply.code = simulator.FetchFile(texts.at(0), reply.data) ? 1 : 0;
+    } else if (request.command == QLatin1String("FileDateTime") && texts.size() == 1) {
+        reply.texts = {simulator.FileDateTime(texts.at(0))};
+    } else if (request.command == QLatin1String("RemoteFile") && texts.size() == 2) {
+        reply.code = simulator.FetchRemoteFile(texts.at(0), texts.at(1), reply.data);
     } else {
         // An unknown request: answered as a receive error so the caller gives up.
         reply.code = wirrel::kReceiveError;

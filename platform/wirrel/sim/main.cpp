@@ -3,11 +3,14 @@
 //
 //   kelbhostsim --port <port> [--config <hostsim.ini>]
 //
-// Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. The
-// registration exchanges (REGT, RENC, DDOC) are answered by RegistrationResponder, the
-// inventory orders (INVO, INVQ, INVR, INVU) by OrderResponder, every other code by the
-// echo responder. Once listening the program writes
-// "kelbhostsim listening on 127.0.0.1:<port>" to standard output.
+// Port 0 takes a free port. The configuration defaults to KELB_HOSTSIM_CONFIG. It answers
+// as the simulator inside the program does, with the same responders: the registration
+// exchanges (REGT, RENC, DDOC, RCVR, RLST) by RegistrationResponder, the inventory orders
+// (INVO, INVQ, INVR, INVU) by OrderResponder, the vehicle and name inquiries by
+// InquiryResponder, every other code by the echo responder; tickets (none), the file
+// server's files and the RMV documents of the transactions it completed likewise. Once
+// listening the program writes "kelbhostsim listening on 127.0.0.1:<port>" to standard
+// output.
 
 #include "HostSimServer.h"
 #include "HostSimulator.h"
@@ -16,12 +19,15 @@
 #include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The RMV documents are drawn as PDF pages, which needs the GUI library; the program
+    // shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelbhostsim"));
 
     QCommandLineParser parser;
@@ -62,5 +68,5 @@ int main(int argc, char** argv)
     }
     std::printf("kelbhostsim listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
-    return QCoreApplication::exec();
+    return QGuiApplication::exec();
 }

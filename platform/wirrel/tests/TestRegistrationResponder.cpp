@@ -1,15 +1,14 @@
 // The simulator's registration answers: what it checks, what a good record gets back,
 // the reserved answer, scripting, and the same exchange through the simulator program.
 
+#include "HostSimProgram.h"
 #include "LayoutRecord.h"
 #include "RegistrationResponder.h"
 #include "VinCheck.h"
 #include "WirrelTest.h"
 #include "host/HostLayouts.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using wirrel::LayoutRecord;
@@ -323,23 +322,13 @@ TEST_F(InstalledResponderTest, TheSimulatorAnswersEveryRegistrationCode)
               wirrel::kHostText);
 }
 
-// The simulator program answers a registration with the same responder.
+// The simulator program answers a registration with the same responder, and serves its
+// RMV documents.
 TEST_F(InstalledResponderTest, AGoodRegistrationCompletesThroughTheSimulatorProgram)
 {
-    const QString binDir = qEnvironmentVariable("ZARN_BIN_DIR");
-    const QString program =
-        (binDir.isEmpty() ? QCoreApplication::applicationDirPath() : binDir) + QStringLiteral("/kelbhostsim");
-    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
-    QProcess process;
-    process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--config"), ConfigPath()});
-    ASSERT_TRUE(process.waitForStarted(10000));
-    QByteArray output;
-    while (!output.contains('\n') && process.waitForReadyRead(10000))
-        output.append(process.readAllStandardOutput());
-    const QByteArray marker = "listening on 127.0.0.1:";
-    const qsizetype at = output.indexOf(marker);
-    ASSERT_GE(at, 0) << output.toStdString();
-    const auto port = static_cast<quint16>(output.mid(at + marker.size()).trimmed().toUInt());
+    HostSimProgram program;
+    const quint16 port = program.Start(ConfigPath());
+    ASSERT_NE(port, 0);
 
     QFile::remove(ConfigPath());
     Init();
@@ -362,6 +351,15 @@ TEST_F(InstalledResponderTest, AGoodRegistrationCompletesThroughTheSimulatorProg
     EXPECT_FALSE(reply.Value(HostMapRegtReply, "PlateExpDate").isEmpty());
     WirrelKelbHostClose();
 
-    process.kill();
-    process.waitForFinished(10000);
+    // The program serves the RMV documents of what it completed, and no others.
+    const QString fetched = ConfigFolder() + QStringLiteral("regcrt.pdf");
+    EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("C1234567-REGCRT.pdf"), fetched),
+              wirrel::kRemoteFileFetched);
+    QFile document(fetched);
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(document.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("C7654321-REGCRT.pdf"),
+                                  ConfigFolder() + QStringLiteral("other.pdf")),
+              wirrel::kRemoteFileNotFound);
+    EXPECT_FALSE(QFile::exists(ConfigFolder() + QStringLiteral("other.pdf")));
 }

@@ -1,11 +1,13 @@
-// The TCP link to the simulator program kelbhostsim: a real exchange, and the failures
-// of a peer that is gone, never there or drops the connection.
+// The TCP link to the simulator program kelbhostsim: a real exchange, the tickets and
+// files it serves, and the failures of a peer that is gone, never there or drops the
+// connection.
 
+#include "HostSimProgram.h"
 #include "WirrelTest.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -14,13 +16,6 @@
 #include <thread>
 
 namespace {
-
-QString SimulatorProgram()
-{
-    const QString binDir = qEnvironmentVariable("ZARN_BIN_DIR");
-    const QString folder = binDir.isEmpty() ? QCoreApplication::applicationDirPath() : binDir;
-    return folder + QStringLiteral("/kelbhostsim");
-}
 
 // A port on which nothing listens.
 quint16 ClosedPort()
@@ -41,43 +36,10 @@ protected:
     }
 
     // Starts kelbhostsim on a free port with the fixture's user list; its port.
-    quint16 StartSimulator()
-    {
-        const QString program = SimulatorProgram();
-        if (!QFileInfo::exists(program)) {
-            ADD_FAILURE() << "kelbhostsim not found at " << program.toStdString();
-            return 0;
-        }
-        m_process.setProgram(program);
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"),
-                                QStringLiteral("--config"), ConfigPath()});
-        m_process.start();
-        if (!m_process.waitForStarted(10000)) {
-            ADD_FAILURE() << "kelbhostsim did not start";
-            return 0;
-        }
-        const QByteArray marker = "listening on 127.0.0.1:";
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
-            output.append(m_process.readAllStandardOutput());
-        const qsizetype at = output.indexOf(marker);
-        if (at < 0) {
-            ADD_FAILURE() << "kelbhostsim said: " << output.toStdString()
-                          << m_process.readAllStandardError().toStdString();
-            return 0;
-        }
-        return static_cast<quint16>(output.mid(at + marker.size()).trimmed().toUInt());
-    }
+    quint16 StartSimulator() { return m_program.Start(ConfigPath()); }
+    void StopSimulator() { m_program.Stop(); }
 
-    void StopSimulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    QProcess m_process;
+    HostSimProgram m_program;
 };
 
 int SendRcv(QByteArray& buffer, quint16& length)
@@ -289,5 +251,55 @@ TEST_F(WirrelTcpTest, OnlyLoopbackAddressesAreUsed)
         qputenv("KELB_HOST_ADDRESS", c.address);
         Init();
         EXPECT_EQ(wirrel::UsesTcpHost(), c.tcp);
+    }
+}
+
+// Tickets, the file server's files and the host's own files are the host's answers: the
+// simulator program gives the ones the simulator inside the program gives.
+TEST_F(WirrelTcpTest, TheSimulatorProgramAnswersTicketsAndFilesAsTheSimulatorInsideDoes)
+{
+    const QString files = ConfigFolder() + QStringLiteral("hostfiles/");
+    WriteFile(files + QStringLiteral("MALien.txt"), "C12345|SALEM FIVE BANK\n");
+    WriteFile(ConfigPath(), kUsers + "\n[FileServer]\nFolder=hostfiles\n");
+    const QString modified =
+        QFileInfo(files + QStringLiteral("MALien.txt")).lastModified().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    const QString address = QStringLiteral("https://files.kelb.example/reference/MALien.txt");
+
+    for (const bool program : {false, true}) {
+        SCOPED_TRACE(program ? "the simulator program" : "the simulator inside");
+        if (program) {
+            const quint16 port = StartSimulator();
+            ASSERT_NE(port, 0);
+            // The library's own configuration is gone: what is served comes from the program.
+            QFile::remove(ConfigPath());
+            Init();
+            ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), port));
+        } else {
+            Init();
+        }
+        EXPECT_EQ(WirrelGetTicket(QStringLiteral("POLK")), QString());
+
+        const QString local = ConfigFolder() + (program ? QStringLiteral("program.txt") : QStringLiteral("inside.txt"));
+        QString fetched;
+        WirrelGetFile(address, local, fetched);
+        EXPECT_EQ(fetched, local);
+        QFile copy(local);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), QByteArray("C12345|SALEM FIVE BANK\n"));
+        QString dateTime;
+        WirrelGetFileDateTimeString(address, dateTime);
+        EXPECT_EQ(dateTime, modified);
+
+        // A file the folder does not hold is not served, whatever the address's path.
+        for (const QString& name : {QStringLiteral("../hostsim.ini"), QStringLiteral("MAInsu.txt")}) {
+            WirrelGetFile(QStringLiteral("https://files.kelb.example/") + name, local + QStringLiteral(".x"), fetched);
+            EXPECT_EQ(fetched, QString()) << name.toStdString();
+            WirrelGetFileDateTimeString(QStringLiteral("https://files.kelb.example/") + name, dateTime);
+            EXPECT_EQ(dateTime, QString()) << name.toStdString();
+        }
+        // The host completed nothing: it has no RMV document.
+        EXPECT_EQ(WirrelGetRemoteFile(QStringLiteral("KELB0001"), QStringLiteral("A0001-REGCRT.pdf"),
+                                      local + QStringLiteral(".pdf")),
+                  wirrel::kRemoteFileNotFound);
     }
 }
