@@ -49,8 +49,14 @@ public:
     QVariant Decrypt(const QVariant& value) const;
     // True when the text holds "=" and deciphers under this key.
     bool IsCipherText(const QString& text) const;
+    // True when the text has the form of cipher text under some key: Base64 of whole
+    // blocks with "=" padding or the marker. Needs no key; a plain text of that form is
+    // rare but possible.
+    static bool HasCipherForm(const QString& text);
 
 private:
+    // The bytes of a text of cipher-text form; nothing for any other text.
+    static std::optional<QByteArray> CipherBytes(const QString& text);
     std::optional<QString> TryDecipher(const QString& text) const;
     QString Encipher(const QString& plain) const;
     void RequireKey() const;
