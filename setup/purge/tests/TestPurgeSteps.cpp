@@ -57,6 +57,16 @@ protected:
         ExecSql(m_data, QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1) VALUES (?, ?, 'm')"), {company, control});
         ExecSql(m_data, QStringLiteral("INSERT INTO MAREGCRT (CompanyId, Control) VALUES (?, ?)"), {company, control});
     }
+    // The columns of the inventory tables the range purge reads.
+    void CreateInventoryTables()
+    {
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIMST (IvMasterID INTEGER, IvCompanyID INTEGER, IvSerialBeg TEXT, "
+                                       "IvSerialEnd TEXT, IvCount INTEGER, IvAvailable INTEGER, IvModDate TEXT)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAILOCMST (IvLocMasterID INTEGER, IvMasterID INTEGER)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIDET (IvDetailID INTEGER, IvMasterID INTEGER, IvStat TEXT, "
+                                       "IvControlID TEXT)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIHST (IvHistoryID INTEGER, IvDetailID INTEGER)"));
+    }
     void WriteAged(const QString& path, int daysOld)
     {
         WriteFile(path, "x");
@@ -163,12 +173,7 @@ TEST_F(PurgeTest, OnlyThisStationsCommunicationRowsAreCleared)
 
 TEST_F(PurgeTest, InventoryRangesGoOnlyWhenEveryItemIsOutOfStock)
 {
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIMST (IvMasterID INTEGER, IvCompanyID INTEGER, IvSerialBeg TEXT, "
-                                   "IvSerialEnd TEXT, IvCount INTEGER, IvAvailable INTEGER, IvModDate TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAILOCMST (IvLocMasterID INTEGER, IvMasterID INTEGER)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIDET (IvDetailID INTEGER, IvMasterID INTEGER, IvStat TEXT, "
-                                   "IvControlID TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIHST (IvHistoryID INTEGER, IvDetailID INTEGER)"));
+    CreateInventoryTables();
     // Cut-off 04/01/2024 for 90 days.
     ExecSql(m_data, QStringLiteral("INSERT INTO MAIMST VALUES "
                                    "(1, 1, '100AA', '100AB', 2, 0, '2024-03-01'),"  // all issued: gone
@@ -197,12 +202,7 @@ TEST_F(PurgeTest, InventoryRangesGoOnlyWhenEveryItemIsOutOfStock)
 // registration that is not completed yet.
 TEST_F(PurgeTest, ARangeWithAPlateReservedForAPendingRegistrationStays)
 {
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIMST (IvMasterID INTEGER, IvCompanyID INTEGER, IvSerialBeg TEXT, "
-                                   "IvSerialEnd TEXT, IvCount INTEGER, IvAvailable INTEGER, IvModDate TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAILOCMST (IvLocMasterID INTEGER, IvMasterID INTEGER)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIDET (IvDetailID INTEGER, IvMasterID INTEGER, IvStat TEXT, "
-                                   "IvControlID TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIHST (IvHistoryID INTEGER, IvDetailID INTEGER)"));
+    CreateInventoryTables();
     const struct {
         const char* name;
         int registrationCompany; // 0: no registration
