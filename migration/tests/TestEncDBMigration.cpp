@@ -190,7 +190,8 @@ TEST_F(EncDBMigrationTest, AMemoFieldOfTheOldSizeIsMigratedAndOtherMemoFieldsAre
                             .arg(QLatin1String(c.declared)));
         ExecSql(Data(), "INSERT INTO MAREGT (CompanyId, Control, Owner1DL) VALUES (1, 'C0000001', 'S12345678')");
         EXPECT_TRUE(RunEncDBMigration());
-        const db::ColumnDef* column = Data()->ReadTableDef("MAREGT").FindColumn("Owner1DL");
+        const db::TableDef def = Data()->ReadTableDef("MAREGT");
+        const db::ColumnDef* column = def.FindColumn("Owner1DL");
         const QString stored = QueryRows(Data(), "SELECT Owner1DL FROM MAREGT").value(0);
         if (c.migrated) {
             EXPECT_EQ(column->type, db::FieldType::Memo);

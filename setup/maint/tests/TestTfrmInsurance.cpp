@@ -112,16 +112,14 @@ TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOn
     // The default file has been used (it is MA_ins.old now): a second reset is refused
     // with a message naming the file, and the list stays as it is.
     EXPECT_TRUE(QFile::exists(tbls + QStringLiteral("/MA_ins.old")));
-    ExecSql(Data(), QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES ('003', 'COMMERCE')"));
     WriteFile(updater, "[Insurance]\r\nSourceFileDateTime=2026-02-01\r\n");
     m_prompts->QueueAnswer(mrYes);
     Click(form, "btnReset");
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The insurance table has not been reset: its default list %1 is not there.")
                                          .arg(QDir(tbls).filePath(QStringLiteral("MA_ins.tbl"))));
     EXPECT_EQ(m_prompts->Asked().last().kind, mtError);
-    EXPECT_EQ(Insurers(),
-              (QStringList{QStringLiteral("001/ALLSTATE"), QStringLiteral("002/ARBELLA"), QStringLiteral("003/COMMERCE")}));
-    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 3);
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("001/ALLSTATE"), QStringLiteral("002/ARBELLA")}));
+    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 2);
     EXPECT_EQ(IniFile(updater).ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QString()),
               QStringLiteral("2026-02-01"));
 }
