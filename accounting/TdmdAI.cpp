@@ -4,7 +4,9 @@
 #include "crypto/TEncBase.h"
 #include "db/DatabaseError.h"
 #include "db/Transaction.h"
+#include "env/EAbort.h"
 #include "session/Clock.h"
+#include "ui/PromptService.h"
 
 #include <QDir>
 #include <QHash>
@@ -108,10 +110,20 @@ void TdmdAI::OpenTables()
 
 void TdmdAI::CreateDefinitionTable(db::Database& database)
 {
+    // Without its seed the table is not made: an empty one would never be seeded again,
+    // and every template would lack the shipped elements.
+    const QString seedPath = QDir(m_tblsFolder).filePath(QString::fromLatin1(kDefTable) + QStringLiteral(".txt"));
+    QFile seed(seedPath);
+    if (!seed.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString message = seed.exists()
+            ? QStringLiteral("%1 cannot be read (%2).  Contact KELB").arg(seedPath, seed.errorString())
+            : seedPath + QStringLiteral(" not found!  Contact KELB");
+        Prompts().Ask({message, mtError, PromptButtons::Ok});
+        throw EAbort(message);
+    }
+    // Made and seeded at once: a start cut short leaves no table that is seeded no more.
+    db::Transaction job(database);
     database.CreateTable(DefinitionLayout());
-    QFile seed(QDir(m_tblsFolder).filePath(QString::fromLatin1(kDefTable) + QStringLiteral(".txt")));
-    if (!seed.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
     QTextStream in(&seed);
     const QStringList names = SplitSeedLine(in.readLine(), QLatin1Char(','));
     const QStringList known = database.ColumnNames(QString::fromLatin1(kDefTable));
@@ -149,6 +161,7 @@ void TdmdAI::CreateDefinitionTable(db::Database& database)
     // Every definition row carries the company's code.
     database.Execute(QStringLiteral("UPDATE \"AIPostTmpltDef\" SET CMF = ?"), {m_company.kelbCode});
     StampVersion(QString::fromLatin1(kDefTable));
+    job.Commit();
 }
 
 void TdmdAI::FillSettingsDefaults(db::Database& database, const QString& table)

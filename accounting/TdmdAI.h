@@ -67,6 +67,8 @@ public:
 
     // Creates the missing tables (the definitions seeded from the tables folder), stamps
     // the tables without a FileVersion and gives an empty settings table its defaults row.
+    // Without the seed file the definitions table is not made: an error box names the
+    // file, EAbort ends the opening, and the next opening tries again.
     void OpenTables();
     bool TableExists(const QString& table) const;
 

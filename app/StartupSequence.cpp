@@ -207,11 +207,7 @@ bool StartupSequence::CheckEncryption()
         result = {false, QString()};
     }
     if (!result.Passed) {
-        WriteLog(QStringLiteral("The StationData value of %1 does not decipher with the key of %2: this data root "
-                                "was set up with another key; the program ends.")
-                     .arg(KELBApplication->DataRoot() + QStringLiteral("MACONFIG.INI"), Global->GetCipherKeyFile()));
-        ShowMessageOk(QStringLiteral("StationData"), mtConfirmation);
-        m_failed = true;
+        Fail(DataRootGuard(KELBApplication->DataRoot(), Global->GetCipherKeyFile()).WrongKeyMessage());
         return false;
     }
     // Stored once the start-up has run to its end: from then on the data root counts as

@@ -9,6 +9,7 @@
 #include "env/EAbort.h"
 #include "env/TLogFile.h"
 #include "services/ITableRepair.h"
+#include "session/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,15 +32,39 @@ std::shared_ptr<db::Database> ExistingDatabase(const QString& folder)
     return db::Database::ForFolder(folder);
 }
 
+// The size of the memo fields older releases kept the personal fields in, in clear.
+constexpr int kOldMemoSize = 240;
+
+// The listed fields that are no memo fields, or memo fields of the old size.
 QStringList FieldsToMigrate(const db::TableDef& def, const TEncFieldGroup& group)
 {
     QStringList fields;
     for (const TEncField& field : group.Fields) {
         const db::ColumnDef* column = def.FindColumn(field.Name);
-        if (column && column->type != db::FieldType::Memo)
+        if (column && (column->type != db::FieldType::Memo || column->size == kOldMemoSize))
             fields.append(column->name);
     }
     return fields;
+}
+
+// The table's columns alone (no key, no index): the layout of a backup copy.
+db::TableDef ColumnsOnly(const db::TableDef& def, const QString& name)
+{
+    db::TableDef result(name);
+    for (const db::ColumnDef& column : def.Columns())
+        result.AddColumn(column);
+    return result;
+}
+
+// The name of the copy kept of a table before it is migrated: "Bkp_", the time as
+// month, day, year, hour, minutes, seconds and at least two digits of milliseconds,
+// "_", the table's name and "TableCopy".
+QString BackupName(const QString& name)
+{
+    const QDateTime now = Clock::Now();
+    return QStringLiteral("Bkp_") + now.toString(QStringLiteral("MMddyyyyHHmmss"))
+        + QString::number(now.time().msec()).rightJustified(2, QLatin1Char('0')) + QLatin1Char('_') + name
+        + QStringLiteral("TableCopy");
 }
 
 db::TableDef WithMemoFields(const db::TableDef& def, const QStringList& fields)
@@ -182,6 +207,15 @@ void EncDBMigration::MigrateTableOnce(const QString& folder, const QString& tabl
         db.DropTable(copy);
     db.Execute(QStringLiteral("CREATE TABLE ") + quotedCopy + QStringLiteral(" AS SELECT rowid AS CopyRowId, * FROM ")
                + quotedName);
+    // The copy kept of the table as it was, with its column types, in case a value turns
+    // out wrong later.
+    Log(QStringLiteral("Keeping Table Copy as Bkp"));
+    const QString backup = BackupName(name);
+    if (!db.TableExists(backup)) {
+        db.CreateTable(ColumnsOnly(def, backup));
+        db.Execute(QStringLiteral("INSERT INTO ") + db::SqlDialect::Quote(backup) + QStringLiteral(" SELECT ")
+                   + ColumnList(def) + QStringLiteral(" FROM ") + quotedName);
+    }
 
     Log(QStringLiteral("Altering Fields"));
     const db::TableDef migrated = WithMemoFields(def, fields);

@@ -7,9 +7,13 @@
 //
 // Each table is migrated in one transaction of its folder's database: the table is
 // copied, rebuilt with the memo columns, refilled, enciphered and checked against the
-// copy, and the copy (which holds the values in clear) is dropped before the commit. A
-// run that is killed half-way leaves every table either migrated or as it was; the next
-// start finishes the rest.
+// copy, and the working copy is dropped before the commit. A backup copy of the table as
+// it was (Bkp_<time>_<table>TableCopy, its values in clear) is kept in the same database.
+// A run that is killed half-way leaves every table either migrated or as it was; the
+// next start finishes the rest.
+//
+// The fields migrated are the listed ones held as plain text, or as memo fields of 240
+// bytes (TEXT(240)), as older releases kept them.
 //
 // A validation pass then logs whether every listed field is a memo field; it gives a
 // verdict only when the DATA folder holds a table named "Company".

@@ -2,6 +2,7 @@
 
 #include "TemplateInput.h"
 #include "db/DatabaseError.h"
+#include "env/EAbort.h"
 #include "ui/PromptService.h"
 
 #include <QHeaderView>
@@ -31,6 +32,9 @@ bool TryEntry(const std::function<void()>& entry)
         message = refused.Message();
     } catch (const EDatabaseError& error) {
         message = error.Message();
+    } catch (const EAbort&) {
+        // Already told.
+        return false;
     }
     Prompts().Ask({message, mtError, PromptButtons::Ok});
     return false;

@@ -1,5 +1,7 @@
 #include "AccountingLayouts.h"
 #include "AccountingTest.h"
+#include "env/EAbort.h"
+#include "ui/ScriptedPromptService.h"
 
 #include <QSqlQuery>
 
@@ -55,6 +57,56 @@ TEST_F(AccountingTest, NewCompanyFolderGetsSixTablesWithDefaultsAndSeededDefinit
     // A second opening keeps the rows as they are.
     m_module->OpenTables();
     EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT count(*) FROM \"QjvAcctgIntrfc\"")).toInt(), 1);
+}
+
+// The elements shipped with the program seed a new company's definitions: every one
+// protected, and the Month-13 and Accrual slots a row leaves empty default to "No".
+TEST_F(AccountingTest, TheShippedElementsSeedANewCompanysDefinitions)
+{
+    const QString seed = m_dir.filePath(QStringLiteral("TBLS/AIPostTmpltDef.txt"));
+    ASSERT_TRUE(QFile::remove(seed));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reference/AIPostTmpltDef.txt"), seed));
+    QFile shipped(seed);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly | QIODevice::Text));
+    const int elements = int(QString::fromUtf8(shipped.readAll()).trimmed().split(QLatin1Char('\n')).size()) - 1;
+    shipped.close();
+
+    m_module->OpenTables();
+    auto database = m_module->Database();
+    EXPECT_GE(elements, 8);
+    EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT count(*) FROM \"AIPostTmpltDef\"")).toInt(), elements);
+    EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT count(*) FROM \"AIPostTmpltDef\" WHERE EntryProtected = 1 "
+                                               "AND CMF = 'KC001' AND DisplayDescription <> ''")).toInt(),
+              elements);
+    for (const char* use : {"M13Flag", "Accrual"})
+        EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT DisplayDescription FROM \"AIPostTmpltDef\" WHERE ElementType = "
+                                                   "'%1' ORDER BY SeqNo LIMIT 1").arg(QLatin1String(use))).toString(),
+                  QStringLiteral("No")) << use;
+    for (const char* use : {"M13Flag", "Accrual", "Sign", "Qualifier"})
+        EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT count(*) FROM \"AIPostTmpltDef\" WHERE ElementType = '%1'")
+                                        .arg(QLatin1String(use))).toInt(), 2) << use;
+    EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT Version FROM \"AIPostTmpltDef\" WHERE SeqNo = 1")).toInt(), 202612171);
+}
+
+// Without its seed file the definitions table is not made empty: the box names the file,
+// the opening ends, and an opening once the file is back seeds the table.
+TEST_F(AccountingTest, WithoutTheSeedFileTheDefinitionsAreNotMadeEmpty)
+{
+    ScriptedPromptService prompts;
+    const QString seed = m_dir.filePath(QStringLiteral("TBLS/AIPostTmpltDef.txt"));
+    const QString kept = seed + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(seed, kept));
+
+    EXPECT_THROW(m_module->OpenTables(), EAbort);
+    ASSERT_EQ(prompts.Asked().size(), 1);
+    EXPECT_EQ(prompts.LastText(), seed + QStringLiteral(" not found!  Contact KELB"));
+    EXPECT_EQ(prompts.Asked().last().kind, mtError);
+    EXPECT_FALSE(m_module->TableExists(QString::fromLatin1(kDefTable)));
+
+    ASSERT_TRUE(QFile::rename(kept, seed));
+    m_module->OpenTables();
+    EXPECT_EQ(Scalar(*m_module->Database(), QStringLiteral("SELECT count(*) FROM \"AIPostTmpltDef\"")).toInt(), 3);
+    EXPECT_EQ(prompts.Asked().size(), 1);
 }
 
 TEST_F(AccountingTest, EnableTestFollowsRequiredSettingsAndTriggerTheKind)

@@ -12,6 +12,7 @@
 #include "session/Clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace accounting;
@@ -27,6 +28,9 @@ protected:
         InstallCompletedRegistrations();
         m_cipher.SetKey(QByteArray(16, '\x33'));
         const QString root = m_dir->path() + QStringLiteral("/acct/");
+        // The shipped posting template elements seed the definitions.
+        QDir().mkpath(root + QStringLiteral("TBLS"));
+        QFile::copy(QStringLiteral(":/reference/AIPostTmpltDef.txt"), root + QStringLiteral("TBLS/AIPostTmpltDef.txt"));
         m_module = std::make_unique<TdmdAI>(root + QStringLiteral("DATA"), root + QStringLiteral("TBLS"),
                                             root + QStringLiteral("PROGRAM"));
         m_module->SetCipher(&m_cipher);

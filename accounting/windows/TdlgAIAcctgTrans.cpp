@@ -4,6 +4,7 @@
 #include "AccountingPosting.h"
 
 #include "db/DatabaseError.h"
+#include "env/EAbort.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
@@ -103,6 +104,9 @@ void TdlgAIAcctgTrans::RunJob()
         module.OpenTables();
     } catch (const EDatabaseError&) {
         // The tables that opened are used; the job reports what it misses.
+    } catch (const EAbort&) {
+        // The clerk has been told why the tables cannot be made.
+        return;
     }
     const bool enabled = module.IsInterfaceEnabled();
     if (Mode == ModeSend) {

@@ -268,7 +268,8 @@ TEST_F(MainWindowTest, StartUpEndsOnAnUnusableKeyFileOrAStationDataOfAnotherKey)
     EXPECT_FALSE(TableExists(DataRoot() + "DATA/", "MAREGT"));
 
     // A StationData this key does not decipher (the data root was set up with another
-    // key): "StationData", its reason in the log, and nothing after it runs.
+    // key): a message naming the key file and the settings file, its reason in the log,
+    // and nothing after it runs.
     QFile::remove(KeyFile());
     m_prompts->Clear();
     ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
@@ -279,8 +280,12 @@ TEST_F(MainWindowTest, StartUpEndsOnAnUnusableKeyFileOrAStationDataOfAnotherKey)
     {
         TPelloxMain& window = CreateMainWindow();
         EXPECT_TRUE(window.StartupFailed());
-        EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("StationData")});
-        EXPECT_EQ(m_prompts->Asked().first().kind, mtConfirmation);
+        ASSERT_EQ(m_prompts->Asked().size(), 1);
+        const QString message = m_prompts->LastText();
+        EXPECT_TRUE(message.contains(KeyFile()) && message.contains(DataRoot() + "MACONFIG.INI")
+                    && message.contains(QStringLiteral("StationData")) && message.contains(QStringLiteral("Restore")))
+            << message.toStdString();
+        EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
         EXPECT_EQ(Global->GetStationData(), stationData);
         EXPECT_TRUE(wirrel::CallLog().isEmpty());
     }

@@ -17,6 +17,7 @@
 #include "env/StationCode.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "settings/IniFile.h"
 #include "settings/TKELBIniFile.h"
 
 #include <QAction>
@@ -31,6 +32,9 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -72,6 +76,23 @@ public:
         return QueryRows(db::Database::ForFolder(DataRoot() + "DATA/"),
                          QStringLiteral("SELECT Owner1DL FROM MAREGT WHERE Control = 'C0000001'"))
             .value(0);
+    }
+
+    // Sets or clears the immutable flag, which binds the superuser too; false where the
+    // file system keeps none.
+    static bool SetImmutable(const QString& path, bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
     }
 
     // Every entry of the window a clerk could reach.
@@ -202,6 +223,74 @@ TEST_F(StartupTest, ASetUpDataRootWhoseDatabaseHasGoneIsReportedAndLeftAsItIs)
     // Restored, the data root starts again with its registration.
     ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
     EXPECT_TRUE(StoredLicence().contains('='));
+}
+
+// A database file this process cannot write to (read-only, for the superuser too through
+// the immutable flag) ends start-up with a message naming the file and the reason,
+// before any module opens a table; made writable again, the data root starts.
+TEST_F(StartupTest, ADatabaseThatCannotBeWrittenIsNamedWithTheReasonAndEndsStartUp)
+{
+    SetUpDataRootWithARegistration();
+    const QByteArray settings = ReadFile(SettingsFile());
+    {
+        // Writable again at the end of the block, whatever happens in it.
+        struct Unwritable {
+            QString path;
+            ~Unwritable()
+            {
+                SetImmutable(path, false);
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            }
+        } unwritable{DataDb()};
+        ASSERT_TRUE(QFile::setPermissions(DataDb(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (::geteuid() == 0 && !SetImmutable(DataDb(), true))
+            GTEST_SKIP() << "the file system keeps no immutable flag, and the superuser writes a read-only file";
+
+        TPelloxMain& window = CreateMainWindow();
+        EXPECT_TRUE(window.StartupFailed());
+        ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+        EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
+        const QString message = m_prompts->LastText();
+        EXPECT_TRUE(message.contains(DataDb()) && message.contains(QStringLiteral("cannot be written"))
+                    && message.contains(QStringLiteral("readonly")))
+            << message.toStdString();
+        EXPECT_TRUE(ErrorLog().contains(DataDb().toUtf8())) << "the reason is logged";
+        EXPECT_EQ(dmMASS, nullptr) << "no module opened a table";
+        DestroyMainWindow();
+        EXPECT_EQ(ReadFile(SettingsFile()), settings);
+    }
+    m_prompts->Clear();
+    wirrel::Reset();
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    EXPECT_TRUE(StoredLicence().contains('='));
+}
+
+// The key file lost on a data root whose tables hold nothing enciphered and whose
+// settings hold no StationData, but an enciphered password: no new key is made.
+TEST_F(StartupTest, AMissingKeyFileIsNotReplacedWhileASettingHoldsAnEncipheredValue)
+{
+    SetUpDataRootWithARegistration();
+    db::Database::ForFolder(DataRoot() + "DATA/")->Execute(QStringLiteral("DELETE FROM MAREGT"));
+    {
+        IniFile ini(SettingsFile());
+        const QString cipherText = ini.ReadString(QStringLiteral("APPLICATION"), QStringLiteral("StationData"), QString());
+        ASSERT_TRUE(cipherText.contains('='));
+        ini.WriteString(QStringLiteral("APPLICATION"), QStringLiteral("StationData"), QString());
+        ini.WriteString(QStringLiteral("AcctgIntrfc"), QStringLiteral("ProductServerPassword"), cipherText);
+    }
+    const QByteArray settings = ReadFile(SettingsFile());
+    ASSERT_TRUE(QFile::remove(KeyFile()));
+
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+    const QString message = m_prompts->LastText();
+    EXPECT_TRUE(message.contains(KeyFile()) && message.contains(QStringLiteral("ProductServerPassword"))
+                && message.contains(SettingsFile()))
+        << message.toStdString();
+    DestroyMainWindow();
+    EXPECT_FALSE(QFileInfo::exists(KeyFile()));
+    EXPECT_EQ(ReadFile(SettingsFile()), settings);
 }
 
 TEST_F(StartupTest, AGarbledSettingsFileIsLoggedAndItsSettingsTakeTheirDefaults)

@@ -1,8 +1,11 @@
 #include "DataRootGuard.h"
 
+#include "TEncBase.h"
 #include "TInitEnc.h"
 #include "db/DatabaseError.h"
 #include "db/DatabaseFile.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsErrors.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -33,6 +36,14 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
         return QString();
     if (!stationData.trimmed().isEmpty())
         return QStringLiteral("the StationData value of %1").arg(m_dataRoot + kSettingsFile);
+    // Other settings (the interface passwords) are kept enciphered too.
+    try {
+        for (const IniFile::Entry& entry : IniFile(m_dataRoot + kSettingsFile).Entries())
+            if (TEncBase::HasCipherForm(entry.value))
+                return QStringLiteral("the %1 value of %2").arg(entry.key, m_dataRoot + kSettingsFile);
+    } catch (const IniFileError&) {
+        // A settings file that cannot be read ends start-up before this.
+    }
     // Cipher text always holds "=": every database of the data root is searched for it
     // in the enciphered columns.
     QDirIterator files(m_dataRoot, {kDatabaseFile}, QDir::Files, QDirIterator::Subdirectories);
@@ -65,6 +76,16 @@ QString DataRootGuard::MissingKeyMessage(const QString& foundData) const
         .arg(m_keyFilePath, foundData);
 }
 
+QString DataRootGuard::WrongKeyMessage() const
+{
+    return QStringLiteral("The cipher key file %1 does not decipher the StationData value of %2: this data root "
+                          "was set up with another key.\r"
+                          "Values enciphered with this key could not be read with the right one, so the program "
+                          "does not start with it.\r"
+                          "Restore the key file this data root was set up with and start the program again.")
+        .arg(m_keyFilePath, m_dataRoot + kSettingsFile);
+}
+
 bool DataRootGuard::IsSetUp(const QString& stationData) const
 {
     return !stationData.trimmed().isEmpty() && QFileInfo::exists(m_dataRoot + kSettingsFile)
@@ -87,6 +108,16 @@ QString DataRootGuard::DatabaseProblem(const QString& stationData) const
             .arg(file, db::DatabaseFileProblem(state),
                  setUp ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
                        : QString());
+    }
+    // Every start writes to the tables: one that cannot take a write would fail at each
+    // step after the other.
+    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/"), QStringLiteral("TBLS/")}) {
+        const QString file = m_dataRoot + folder + kDatabaseFile;
+        const QString problem = db::DatabaseWriteProblem(file);
+        if (!problem.isEmpty())
+            return QStringLiteral("The database file %1 cannot be written: %2.\r"
+                                  "Make the file and its folder writable for this user and start the program again.")
+                .arg(file, problem);
     }
     return QString();
 }

@@ -17,17 +17,23 @@ public:
     DataRootGuard(const QString& dataRoot, const QString& keyFilePath);
 
     // When the key file is missing: what on the data root was enciphered with the lost key
-    // (StationData of the settings, or cipher text in a table); empty when nothing was,
-    // and a new key may be made. Empty too when the key file exists.
+    // (StationData or another value of the settings file of cipher-text form, or cipher
+    // text in a table); empty when nothing was, and a new key may be made. Empty too when
+    // the key file exists.
     QString EncipheredDataWithoutKey(const QString& stationData) const;
     // The message that ends start-up for it: names the key file and says to restore it.
     QString MissingKeyMessage(const QString& foundData) const;
 
+    // The message that ends start-up when the key file does not decipher StationData:
+    // names both files and says to restore the key.
+    QString WrongKeyMessage() const;
+
     // True when the key file exists and the settings file holds StationData.
     bool IsSetUp(const QString& stationData) const;
     // The message naming the first database file of DATA or DATA/BASE that is no database,
-    // or, on a data root that has been set up, that is missing, empty or unreadable; empty
-    // when both are sound.
+    // or, on a data root that has been set up, that is missing, empty or unreadable, else
+    // the first of DATA, DATA/BASE and TBLS that cannot be written, with the reason; empty
+    // when all are sound.
     QString DatabaseProblem(const QString& stationData) const;
 
 private:

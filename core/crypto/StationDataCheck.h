@@ -19,5 +19,6 @@ struct TStationDataResult {
 
 // An empty StationData passes and gives the value to store. Any other value passes only
 // when it is cipher text under this key that deciphers to the marker word; otherwise the
-// caller shows "StationData" and ends the program.
+// caller names the key file and the settings file (DataRootGuard::WrongKeyMessage) and
+// ends the program.
 TStationDataResult StationDataCheck(const TEncBase& cipher, const QString& stationData);

@@ -162,7 +162,12 @@ QString TEncBase::Encipher(const QString& plain) const
     return QString::fromLatin1(output.toBase64());
 }
 
-std::optional<QString> TEncBase::TryDecipher(const QString& text) const
+bool TEncBase::HasCipherForm(const QString& text)
+{
+    return CipherBytes(text).has_value();
+}
+
+std::optional<QByteArray> TEncBase::CipherBytes(const QString& text)
 {
     if (!text.contains(QLatin1Char('=')))
         return std::nullopt;
@@ -183,8 +188,16 @@ std::optional<QString> TEncBase::TryDecipher(const QString& text) const
     if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() % BlockSize != 0
         || decoded.decoded.toBase64() != base64)
         return std::nullopt;
+    return decoded.decoded;
+}
 
-    const QByteArray& input = decoded.decoded;
+std::optional<QString> TEncBase::TryDecipher(const QString& text) const
+{
+    const std::optional<QByteArray> bytes = CipherBytes(text);
+    if (!bytes)
+        return std::nullopt;
+
+    const QByteArray& input = *bytes;
     QByteArray output(input.size() + BlockSize, Qt::Uninitialized);
     int written = 0;
     int finalWritten = 0;

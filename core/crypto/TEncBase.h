@@ -53,8 +53,14 @@ public:
     // away: 32 hex digits of a keyed hash (HMAC-SHA-256 of a fixed label under the key).
     // Throws ECipherKeyError without a key.
     QString KeyFingerprint() const;
+    // True when the text has the form of cipher text under some key: Base64 of whole
+    // blocks with "=" padding or the marker. Needs no key; a plain text of that form is
+    // rare but possible.
+    static bool HasCipherForm(const QString& text);
 
 private:
+    // The bytes of a text of cipher-text form; nothing for any other text.
+    static std::optional<QByteArray> CipherBytes(const QString& text);
     std::optional<QString> TryDecipher(const QString& text) const;
     QString Encipher(const QString& plain) const;
     void RequireKey() const;

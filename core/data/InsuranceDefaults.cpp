@@ -63,10 +63,14 @@ void SchemaLoadInsuranceFile(const QString& path)
     job.Commit();
 }
 
+QString InsuranceDefaultsFile()
+{
+    return FindFileIgnoringCase(KELBApplication->TblsFolder(), QStringLiteral("MA_ins.tbl"));
+}
+
 void SchemaImportInsuranceDefaults()
 {
-    const QString folder = KELBApplication->TblsFolder();
-    const QString defaults = FindFileIgnoringCase(folder, QStringLiteral("MA_ins.tbl"));
+    const QString defaults = InsuranceDefaultsFile();
     if (defaults.isEmpty())
         return;
     SchemaLoadInsuranceFile(defaults);

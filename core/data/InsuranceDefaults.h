@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The default list of the tables folder (name matched ignoring case); empty when there
+// is none.
+QString InsuranceDefaultsFile();
+
 // When MA_ins.tbl is in the tables folder (name matched ignoring case), loads it into the
 // data folder's MAINSURE and renames it to MA_ins.old (replacing an earlier one). Errors
 // pass to the caller; the file is renamed only after the load has been committed.

@@ -13,27 +13,28 @@ namespace db {
 
 namespace {
 
-// A read-only connection of its own to one file, removed again when the scope ends. It
-// never creates the file.
-class ReadOnlyConnection {
+// A connection of its own to one file, read-only unless asked otherwise, removed again
+// when the scope ends. A read-only one never creates the file.
+class OwnConnection {
 public:
-    explicit ReadOnlyConnection(const QString& filePath)
+    explicit OwnConnection(const QString& filePath, bool readOnly = true)
     {
         static int next = 0;
         m_name = QStringLiteral("zarn-inspect-%1").arg(++next);
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(filePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + SqlDialect::ConnectOptions());
+        m_db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
+                               + SqlDialect::ConnectOptions());
         m_open = m_db.open();
     }
-    ~ReadOnlyConnection()
+    ~OwnConnection()
     {
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
-    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
-    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
 
     bool IsOpen() const { return m_open; }
     QSqlDatabase& Db() { return m_db; }
@@ -60,7 +61,7 @@ DatabaseFileState InspectDatabaseFile(const QString& filePath)
     }
     if (info.size() == 0)
         return DatabaseFileState::Empty;
-    ReadOnlyConnection connection(filePath);
+    OwnConnection connection(filePath);
     if (!connection.IsOpen())
         return DatabaseFileState::Damaged;
     int tables = 0;
@@ -86,11 +87,35 @@ QString DatabaseFileProblem(DatabaseFileState state)
     return QString();
 }
 
+QString DatabaseWriteProblem(const QString& filePath)
+{
+    if (!QFileInfo(filePath).isFile())
+        return QString();
+    OwnConnection connection(filePath, false);
+    if (!connection.IsOpen())
+        return connection.Db().lastError().text();
+    QSqlQuery query(connection.Db());
+    // The journal file is made with the first page written: a table made and rolled
+    // back finds a folder that cannot take it as well as a file that cannot be written.
+    QString problem;
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+        || !query.exec(QStringLiteral("CREATE TABLE zarn_write_check (x INTEGER)"))) {
+        const QSqlError error = query.lastError();
+        constexpr int kBusy = 5;
+        constexpr int kLocked = 6;
+        const int native = error.nativeErrorCode().toInt() & 0xFF;
+        if (native != kBusy && native != kLocked)
+            problem = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    }
+    query.exec(QStringLiteral("ROLLBACK"));
+    return problem;
+}
+
 bool AnyValueContains(const QString& filePath, const QString& table, const QStringList& columns, const QString& text)
 {
     if (!QFileInfo(filePath).isFile())
         return false;
-    ReadOnlyConnection connection(filePath);
+    OwnConnection connection(filePath);
     if (!connection.IsOpen())
         throw SqlDialect::Error(connection.Db().lastError(), QStringLiteral("Cannot open %1").arg(filePath));
 

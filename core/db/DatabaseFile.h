@@ -24,6 +24,12 @@ DatabaseFileState InspectDatabaseFile(const QString& filePath);
 // for a usable file.
 QString DatabaseFileProblem(DatabaseFileState state);
 
+// Why the database file at the path, which exists, cannot be written by this process
+// (SQLite's words, e.g. "attempt to write a readonly database"); empty when a write
+// would go through or another station holds the file's write lock just now. A change is
+// begun and rolled back: nothing in the file changes.
+QString DatabaseWriteProblem(const QString& filePath);
+
 // True when one of the columns of the table (each compared ignoring case, absent ones
 // skipped) holds a value containing the text, in the database file at the path (read
 // only). A missing file, table or column is no hit; a file that cannot be read raises

@@ -72,6 +72,9 @@ ColumnDef SqlDialect::ColumnFromDeclared(const QString& name, const QString& dec
         c.type = FieldType::DateTime;
     } else if (t == QLatin1String("TEXT")) {
         c.type = FieldType::Memo;
+    } else if (t.startsWith(QLatin1String("TEXT(")) && t.endsWith(QLatin1Char(')'))) {
+        c.type = FieldType::Memo;
+        c.size = qMax(0, t.mid(5, t.size() - 6).trimmed().toInt());
     } else if (t == QLatin1String("BLOB")) {
         c.type = FieldType::Blob;
     } else if (t.startsWith(QLatin1String("INT"))) {

@@ -23,7 +23,8 @@ public:
     // whole primary key (an AUTOINC column then becomes the engine's own counter).
     static QString ColumnSql(const ColumnDef& column, bool soleKey);
     // The field type of a declared column type as this class writes it. autoIncrementKey:
-    // the column is the table's own auto-increment key.
+    // the column is the table's own auto-increment key. TEXT(n), which tables of older
+    // releases declare, is a memo field of size n (the bytes it kept in the record).
     static ColumnDef ColumnFromDeclared(const QString& name, const QString& declared,
                                         bool autoIncrementKey);
     // An index column clause ("Name" or "Name" COLLATE NOCASE).

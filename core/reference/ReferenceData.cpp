@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace {
@@ -198,5 +199,9 @@ bool EnsureReferenceTables(const QString& tblsFolder, QStringList* created)
     const QString mapName = QString::fromLatin1(ImportMapFileName);
     if (!HasFileNamed(tblsFolder, mapName))
         CopyFileToFolder(QStringLiteral(":/reference/%1").arg(mapName), tblsFolder);
+    // The accounting seed is read under its exact name.
+    const QString elementsName = QString::fromLatin1(PostingElementsFileName);
+    if (!QFileInfo::exists(QDir(tblsFolder).filePath(elementsName)))
+        CopyFileToFolder(QStringLiteral(":/reference/%1").arg(elementsName), tblsFolder);
     return any;
 }

@@ -31,6 +31,9 @@ public:
 inline constexpr char GarageTownFileName[] = "GAR_TOWN.CSV";
 // The deal import's map of staged columns onto registration columns.
 inline constexpr char ImportMapFileName[] = "Maimpmap.csv";
+// The shipped posting template elements a company's accounting definitions are seeded
+// from when its definitions table is first made.
+inline constexpr char PostingElementsFileName[] = "AIPostTmpltDef.txt";
 
 // For every shipped table of the TBLS layouts that the folder's database lacks: creates
 // it from its layout and loads its rows, each table in one transaction (a failure

@@ -385,6 +385,19 @@ void IniFile::WriteDateTime(const QString& section, const QString& key, const QD
     WriteString(section, key, IniFormats::DateTimeToText(value));
 }
 
+QList<IniFile::Entry> IniFile::Entries() const
+{
+    QList<Entry> entries;
+    QString section;
+    for (const Line& line : Load().lines) {
+        if (line.kind == LineKind::Section)
+            section = line.name;
+        else if (line.kind == LineKind::Key)
+            entries.append({section, line.name, Unquoted(line.value)});
+    }
+    return entries;
+}
+
 int IniFile::ForeignLineCount() const
 {
     int count = 0;

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <functional>
@@ -57,6 +58,15 @@ public:
     // Removes the key (every line of that name in the section); nothing is written when
     // the key is missing.
     void DeleteKey(const QString& section, const QString& key);
+
+    // Every "key=value" line, in file order, with the section it stands in and its value
+    // read as ReadString reads it.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    QList<Entry> Entries() const;
 
     // The lines that are neither "[section]", "key=value", a comment (";") nor blank:
     // what a damaged or foreign file holds, and what reading it passes over.

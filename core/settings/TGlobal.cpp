@@ -8,6 +8,7 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -39,6 +40,11 @@ bool ReadBool(const QString& key, bool defaultValue, const QString& section = kA
 QString ReadText(const QString& key, const QString& defaultValue = QString(), const QString& section = kApplication)
 {
     return ConfigIniFile()->ReadValue(key, vkText, defaultValue, section).toString();
+}
+
+int ReadDays(const QString& key, int defaultValue, TGlobal::DayLimits limits)
+{
+    return std::clamp(ReadInt(key, defaultValue, kPurge), limits.minimum, limits.maximum);
 }
 
 void WriteInt(const QString& key, int value, const QString& section = kApplication)
@@ -192,21 +198,21 @@ void TGlobal::SetRegtRepTempTag(bool value) { WriteBool(QStringLiteral("RegtRepT
 
 // Section Purge.
 
-int TGlobal::GetPurgeRegistrations() const { return ReadInt(QStringLiteral("Registrations"), 90, kPurge); }
+int TGlobal::GetPurgeRegistrations() const { return ReadDays(QStringLiteral("Registrations"), 90, kPurgeRegistrationsLimits); }
 void TGlobal::SetPurgeRegistrations(int value) { WriteInt(QStringLiteral("Registrations"), value, kPurge); }
-int TGlobal::GetPurgeInventory() const { return ReadInt(QStringLiteral("Inventory"), 90, kPurge); }
+int TGlobal::GetPurgeInventory() const { return ReadDays(QStringLiteral("Inventory"), 90, kPurgeInventoryLimits); }
 void TGlobal::SetPurgeInventory(int value) { WriteInt(QStringLiteral("Inventory"), value, kPurge); }
-int TGlobal::GetPurgeReports() const { return ReadInt(QStringLiteral("Reports"), 90, kPurge); }
+int TGlobal::GetPurgeReports() const { return ReadDays(QStringLiteral("Reports"), 90, kPurgeFileLimits); }
 void TGlobal::SetPurgeReports(int value) { WriteInt(QStringLiteral("Reports"), value, kPurge); }
-int TGlobal::GetPurgeLogs() const { return ReadInt(QStringLiteral("Logs"), 90, kPurge); }
+int TGlobal::GetPurgeLogs() const { return ReadDays(QStringLiteral("Logs"), 90, kPurgeFileLimits); }
 void TGlobal::SetPurgeLogs(int value) { WriteInt(QStringLiteral("Logs"), value, kPurge); }
-int TGlobal::GetPurgeBackupFiles() const { return ReadInt(QStringLiteral("BackupFiles"), 90, kPurge); }
+int TGlobal::GetPurgeBackupFiles() const { return ReadDays(QStringLiteral("BackupFiles"), 90, kPurgeFileLimits); }
 void TGlobal::SetPurgeBackupFiles(int value) { WriteInt(QStringLiteral("BackupFiles"), value, kPurge); }
-int TGlobal::GetPurgeInquiries() const { return ReadInt(QStringLiteral("Inquiries"), 7, kPurge); }
+int TGlobal::GetPurgeInquiries() const { return ReadDays(QStringLiteral("Inquiries"), 7, kPurgeInquiriesLimits); }
 void TGlobal::SetPurgeInquiries(int value) { WriteInt(QStringLiteral("Inquiries"), value, kPurge); }
-int TGlobal::GetPurgeImports() const { return ReadInt(QStringLiteral("Imports"), 7, kPurge); }
+int TGlobal::GetPurgeImports() const { return ReadDays(QStringLiteral("Imports"), 7, kPurgeFileLimits); }
 void TGlobal::SetPurgeImports(int value) { WriteInt(QStringLiteral("Imports"), value, kPurge); }
-int TGlobal::GetAcctPurgeDays() const { return ReadInt(QStringLiteral("AcctPurgeDays"), 30, kPurge); }
+int TGlobal::GetAcctPurgeDays() const { return ReadDays(QStringLiteral("AcctPurgeDays"), 30, kPurgeFileLimits); }
 void TGlobal::SetAcctPurgeDays(int value) { WriteInt(QStringLiteral("AcctPurgeDays"), value, kPurge); }
 
 // Section OverNight.

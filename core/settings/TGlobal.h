@@ -119,7 +119,9 @@ public:
     bool GetRegtRepTempTag() const;
     void SetRegtRepTempTag(bool value);
 
-    // Section Purge (numbers of days).
+    // Section Purge (numbers of days). Each value reads within the limits the Purge
+    // Maintenance dialog allows for it (below): a value outside them, written by hand or
+    // by an older release, reads as the nearer limit, so no purge takes the days of today.
     int GetPurgeRegistrations() const;
     void SetPurgeRegistrations(int value);
     int GetPurgeInventory() const;
@@ -136,6 +138,15 @@ public:
     void SetPurgeImports(int value);
     int GetAcctPurgeDays() const;
     void SetAcctPurgeDays(int value);
+
+    struct DayLimits {
+        int minimum;
+        int maximum;
+    };
+    static constexpr DayLimits kPurgeRegistrationsLimits {30, 365};
+    static constexpr DayLimits kPurgeInventoryLimits {30, 365};
+    static constexpr DayLimits kPurgeFileLimits {5, 365}; // Reports, Logs, BackupFiles, Imports, AcctPurgeDays
+    static constexpr DayLimits kPurgeInquiriesLimits {1, 30};
 
     // Section OverNight: the day (yyyymmdd) whose end starts the overnight run. When it is
     // empty, today is stored and returned.

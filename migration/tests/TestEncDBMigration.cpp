@@ -145,9 +145,23 @@ TEST_F(EncDBMigrationTest, PlainFieldsOfEveryFolderAreEncipheredWithEveryValueKe
     templates.Open();
     EXPECT_EQ(templates.FieldByName("LesseeDL")->AsString(), "L7654321");
     templates.Close();
-    // No copy of the clear values is left anywhere.
+    // The working copy is gone; the backup copy of each table migrated stays in its
+    // folder's database, named by the time of the migration, with the values as they were.
     EXPECT_FALSE(AnyFileNamed("TableCopy"));
-    EXPECT_FALSE(AnyFileNamed("Bkp_"));
+    const QString backup = QStringLiteral("Bkp_0510202407300000_MAREGTTableCopy");
+    for (const QString& folder : {Company(), m_app->DataFolder(), m_app->BaseFolder()}) {
+        const auto database = db::Database::ForFolder(folder);
+        ASSERT_TRUE(database->TableExists(backup)) << folder.toStdString();
+        EXPECT_EQ(database->ReadTableDef(backup).FindColumn("Owner1DL")->type, db::FieldType::String);
+        QStringList expected;
+        for (const Person& p : kPeople)
+            expected.append(QString("%1/%2").arg(p.control, p.dl));
+        EXPECT_EQ(QueryRows(database, "SELECT COALESCE(Control, '') || '/' || Owner1DL FROM \"" + backup
+                                          + "\" ORDER BY rowid"),
+                  expected);
+    }
+    EXPECT_TRUE(db::Database::ForFolder(m_app->DataFolder())->TableExists("Bkp_0510202407300000_MAREGTPTTableCopy"));
+    EXPECT_TRUE(LogText().contains("Keeping Table Copy as Bkp"));
     // Without a table named Company there is no verdict: the attempt is only counted.
     EXPECT_EQ(Global->GetEncDBUpdtVer(), 5);
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
@@ -157,6 +171,40 @@ TEST_F(EncDBMigrationTest, PlainFieldsOfEveryFolderAreEncipheredWithEveryValueKe
     EXPECT_TRUE(RunEncDBMigration());
     EXPECT_EQ(QueryRows(Data(), "SELECT Owner1DL, Owner1DOB FROM MAREGT ORDER BY rowid"), before);
     EXPECT_TRUE(LogText().contains("Skiped Migration - No String field found"));
+}
+
+// A listed field kept as a memo field of 240 bytes, as older releases did, is migrated;
+// a memo field of any other size is left as it is.
+TEST_F(EncDBMigrationTest, AMemoFieldOfTheOldSizeIsMigratedAndOtherMemoFieldsAreLeftAlone)
+{
+    const struct {
+        const char* declared;
+        bool migrated;
+    } cases[] = {{"TEXT(240)", true}, {"TEXT(100)", false}, {"TEXT", false}, {"VARCHAR(25)", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        if (Data()->TableExists("MAREGT"))
+            Data()->DropTable("MAREGT");
+        Data()->Execute(QStringLiteral("CREATE TABLE MAREGT (CompanyId INTEGER, Control VARCHAR(8), Owner1DL %1, "
+                                       "PRIMARY KEY (CompanyId, Control))")
+                            .arg(QLatin1String(c.declared)));
+        ExecSql(Data(), "INSERT INTO MAREGT (CompanyId, Control, Owner1DL) VALUES (1, 'C0000001', 'S12345678')");
+        EXPECT_TRUE(RunEncDBMigration());
+        const db::TableDef def = Data()->ReadTableDef("MAREGT");
+        const db::ColumnDef* column = def.FindColumn("Owner1DL");
+        const QString stored = QueryRows(Data(), "SELECT Owner1DL FROM MAREGT").value(0);
+        if (c.migrated) {
+            EXPECT_EQ(column->type, db::FieldType::Memo);
+            EXPECT_EQ(column->size, 0);
+            EXPECT_TRUE(InitEnc->Cipher().IsCipherText(stored)) << stored.toStdString();
+            EXPECT_EQ(InitEnc->Cipher().Decrypt(stored).toString(), QStringLiteral("S12345678"));
+        } else {
+            EXPECT_EQ(stored, QStringLiteral("S12345678"));
+        }
+        EXPECT_EQ(Data()->TableExists("Bkp_0510202407300000_MAREGTTableCopy"), c.migrated);
+        if (c.migrated)
+            Data()->DropTable("Bkp_0510202407300000_MAREGTTableCopy");
+    }
 }
 
 TEST_F(EncDBMigrationTest, WithoutACompanyTableNothingIsMigrated)

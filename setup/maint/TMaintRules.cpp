@@ -3,7 +3,7 @@
 #include "data/InsuranceDefaults.h"
 #include "db/Database.h"
 #include "db/Table.h"
-#include "db/Transaction.h"
+#include "env/EInOutError.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/IniFile.h"
@@ -62,13 +62,11 @@ QString UpdaterSettingsFile()
 
 void ResetInsuranceToDefaults(db::Table& insurance)
 {
-    {
-        db::Transaction job(insurance.GetDatabase());
-        insurance.First();
-        while (!insurance.IsEmpty())
-            insurance.Delete();
-        job.Commit();
-    }
+    // Emptying the table without a list to load would leave the registrations nothing to
+    // offer until the next reference update.
+    if (InsuranceDefaultsFile().isEmpty())
+        throw EInOutError(2, QStringLiteral("The insurance table has not been reset: its default list %1 is not there.")
+                                 .arg(QDir(KELBApplication->TblsFolder()).filePath(QStringLiteral("MA_ins.tbl"))));
     insurance.Close();
     SchemaImportInsuranceDefaults();
     insurance.Open();

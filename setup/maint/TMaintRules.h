@@ -25,11 +25,12 @@ QString LienCodeMessage();
 inline constexpr char kFavouriteMark[] = "Z";
 inline constexpr char kUserAddedMark[] = "U";
 
-// Empties MAINSURE (the table, which is open), closes it, loads the default list when
-// MA_ins.tbl is still in the tables folder, opens the table again and, when the
-// updater's settings file KELBFiles.ini lies in the program folder, clears its insurance
-// source date and last update so that the next reference update loads the list again.
-// The rows are deleted in one transaction: a failure leaves the table as it was.
+// Replaces the rows of MAINSURE (the table, which is open) with the default list
+// MA_ins.tbl of the tables folder in one transaction (the table is closed meanwhile and
+// opened again), and, when the updater's settings file KELBFiles.ini lies in the program
+// folder, clears its insurance source date and last update so that the next reference
+// update loads the list again. Without the default list (the first reset renames it
+// MA_ins.old) nothing is changed: EInOutError naming the file, every row kept.
 void ResetInsuranceToDefaults(db::Table& insurance);
 
 } // namespace maint

@@ -9,6 +9,7 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "env/EAbort.h"
+#include "env/EInOutError.h"
 #include "ui/MessageBoxes.h"
 
 #include <QComboBox>
@@ -152,6 +153,8 @@ bool TfrmInsurance::Guarded(const std::function<void()>& action)
         // The module has told the clerk already.
     } catch (const EDatabaseError& error) {
         ShowMessageOk(QString::fromUtf8(error.what()), mtError);
+    } catch (const EInOutError& error) {
+        ShowMessageOk(error.Message(), mtError);
     }
     UpdateButtons();
     return false;

@@ -43,10 +43,14 @@ bool TableThere(db::Database& database, const QString& table, TLog* log)
 
 QDate ReferenceDate(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd")); }
 
+// The day the given number of days before the date (widened first: no day count
+// overflows when it is negated).
+QDate DaysBefore(const QDate& date, int days) { return date.addDays(-qint64(days)); }
+
 // The cut-off as stored: yyyy-MM-dd.
 QString CutOff(const QString& referenceDate, int days)
 {
-    return ReferenceDate(referenceDate).addDays(-days).toString(QStringLiteral("yyyy-MM-dd"));
+    return DaysBefore(ReferenceDate(referenceDate), days).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString Count4(int count) { return QStringLiteral("%1").arg(count, 4); }
@@ -212,6 +216,7 @@ int PurgeInventoryRanges(int days, const QString& referenceDate, TLog* log)
         ranges.SetParam(0, ActiveCompanyId);
         ranges.SetParam(1, CutOff(referenceDate, days));
         ranges.Open();
+        const bool registrations = database->TableExists(QStringLiteral("MAREGT"));
         db::Transaction job(*database);
         for (ranges.First(); !ranges.Eof(); ranges.Next()) {
             const int master = ranges.FieldByName(QStringLiteral("IvMasterID"))->AsInteger();
@@ -222,6 +227,16 @@ int PurgeInventoryRanges(int days, const QString& referenceDate, TLog* log)
                 {master}, QStringLiteral("IvDetailID"));
             // A range with an item still in stock, or one not accounted for, stays.
             if (items.size() != ranges.FieldByName(QStringLiteral("IvCount"))->AsInteger())
+                continue;
+            // So does one with a plate reserved for a registration not yet completed: the
+            // plate is still to be issued from it.
+            if (registrations
+                && !Column(database,
+                           QStringLiteral("SELECT d.IvDetailID FROM MAIDET d JOIN MAREGT r ON r.CompanyId = ? "
+                                          "AND r.Control = d.IvControlID WHERE d.IvMasterID = ? AND d.IvStat = 'R' "
+                                          "AND COALESCE(r.Status, '') <> 'Z' LIMIT 1"),
+                           {ActiveCompanyId, master}, QStringLiteral("IvDetailID"))
+                        .isEmpty())
                 continue;
             int history = 0;
             for (const QVariant& item : items) {
@@ -253,7 +268,7 @@ int PurgeInventoryOrders(int days, TLog* log)
     there = TableThere(*database, QStringLiteral("MAIODTL"), log) && there;
     if (there) {
         // A received order without a receipt date counts as the oldest.
-        const QString limit = Clock::Today().addDays(-days).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString limit = DaysBefore(Clock::Today(), days).toString(QStringLiteral("yyyy-MM-dd"));
         const QVariantList ids = Column(
             database,
             QStringLiteral("SELECT OrderID FROM MAIOMST WHERE Status = 'C' AND COALESCE(ReceiveDate, '') < ? ORDER BY OrderID"),
@@ -290,7 +305,7 @@ void PurgeDatedFiles(const QString& folder, const QString& referenceDate, int da
     Write(log, QStringLiteral("Purging ") + kindWord + QStringLiteral(" Files (>") + QString::number(days)
                    + QStringLiteral(" days) from ") + folder);
     QCoreApplication::processEvents();
-    const QDate cutOff = ReferenceDate(referenceDate).addDays(-days);
+    const QDate cutOff = DaysBefore(ReferenceDate(referenceDate), days);
     int count = 0;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& file : files) {

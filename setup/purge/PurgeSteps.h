@@ -24,7 +24,8 @@ int PurgeRegistrations(int days, const QString& referenceDate, TLog* log);
 // Staged import rows whose status date is before the cut-off; the number deleted.
 int PurgeImports(int days, const QString& referenceDate, TLog* log);
 // Ranges untouched since before the cut-off with nothing available, whose items are all
-// gone out of stock, with their items, history and location rows; the number deleted.
+// gone out of stock and none reserved for a registration not yet completed, with their
+// items, history and location rows; the number deleted.
 int PurgeInventoryRanges(int days, const QString& referenceDate, TLog* log);
 // Received orders whose receipt lies more than the days before today, with their lines;
 // the number of orders deleted.

@@ -17,30 +17,29 @@ constexpr int kHelpTopic = 150;
 struct FieldDef {
     const char* name;
     const char* label;
-    int minimum;
-    int maximum;
+    TGlobal::DayLimits limits;
     const char* hint;
     int (TGlobal::*get)() const;
     void (TGlobal::*set)(int);
 };
 
 const FieldDef kFields[] = {
-    {"speRegistrations", "Registrations:", 30, 365,
+    {"speRegistrations", "Registrations:", TGlobal::kPurgeRegistrationsLimits,
      "Number of days before registration records are purged based on the processing date.",
      &TGlobal::GetPurgeRegistrations, &TGlobal::SetPurgeRegistrations},
-    {"speInventory", "Inventory:", 30, 365, "Number of days before inventory records are purged based on the status date.",
+    {"speInventory", "Inventory:", TGlobal::kPurgeInventoryLimits, "Number of days before inventory records are purged based on the status date.",
      &TGlobal::GetPurgeInventory, &TGlobal::SetPurgeInventory},
-    {"speReports", "Reports:", 5, 365, "Number of days before report files are purged based on the file date.",
+    {"speReports", "Reports:", TGlobal::kPurgeFileLimits, "Number of days before report files are purged based on the file date.",
      &TGlobal::GetPurgeReports, &TGlobal::SetPurgeReports},
-    {"speLogs", "Logs:", 5, 365, "Number of days before log files are purged based on the file date.",
+    {"speLogs", "Logs:", TGlobal::kPurgeFileLimits, "Number of days before log files are purged based on the file date.",
      &TGlobal::GetPurgeLogs, &TGlobal::SetPurgeLogs},
-    {"speBackupFiles", "Backups:", 5, 365, "Number of days before backup files are purged based on the file date.",
+    {"speBackupFiles", "Backups:", TGlobal::kPurgeFileLimits, "Number of days before backup files are purged based on the file date.",
      &TGlobal::GetPurgeBackupFiles, &TGlobal::SetPurgeBackupFiles},
-    {"speInquiries", "Inquiries", 1, 30, "Number of days before incomplete inquiry records are purged.",
+    {"speInquiries", "Inquiries", TGlobal::kPurgeInquiriesLimits, "Number of days before incomplete inquiry records are purged.",
      &TGlobal::GetPurgeInquiries, &TGlobal::SetPurgeInquiries},
-    {"speImports", "Imports:", 5, 365, "Number of days before import files are purged based on the file date.",
+    {"speImports", "Imports:", TGlobal::kPurgeFileLimits, "Number of days before import files are purged based on the file date.",
      &TGlobal::GetPurgeImports, &TGlobal::SetPurgeImports},
-    {"speAcctPurgeDays", "Accounting:", 5, 365,
+    {"speAcctPurgeDays", "Accounting:", TGlobal::kPurgeFileLimits,
      "Number of days before accounting files are purged based on the transaction date.", &TGlobal::GetAcctPurgeDays,
      &TGlobal::SetAcctPurgeDays},
 };
@@ -58,7 +57,7 @@ TfrmPurgeMaint::TfrmPurgeMaint(QWidget* parent) : QDialog(parent)
         // A value out of range is refused and the field keeps the one it had.
         auto* field = new QSpinBox(this);
         field->setObjectName(QLatin1String(def.name));
-        field->setRange(def.minimum, def.maximum);
+        field->setRange(def.limits.minimum, def.limits.maximum);
         field->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);
         if (hints)

@@ -15,6 +15,8 @@
 #include "session/AppContext.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -387,6 +389,9 @@ protected:
         Clock::SetFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         Context().CreateEnvironment(ProgramFolder());
         Context().CreateSettings();
+        // The shipped posting template elements seed the definitions.
+        QDir().mkpath(m_dir->filePath(QStringLiteral("TBLS")));
+        QFile::copy(QStringLiteral(":/reference/AIPostTmpltDef.txt"), m_dir->filePath(QStringLiteral("TBLS/AIPostTmpltDef.txt")));
         m_module = std::make_unique<TdmdAI>(m_dir->filePath(QStringLiteral("DATA")),
                                             m_dir->filePath(QStringLiteral("TBLS")), ProgramFolder());
         m_module->SetCompany({3, QStringLiteral("KC001"), QStringLiteral("MA"), QStringLiteral("Main Road Motors")},

@@ -110,8 +110,10 @@ TEST_F(ReferenceDataTest, EveryShippedFileMatchesItsLayout)
     }
     const QStringList files = QDir(QStringLiteral(":/reference")).entryList(QDir::Files);
     for (const QString& file : files) {
-        // The garage file and the deal import's map are files, not tables.
-        if (file == QLatin1String(GarageTownFileName) || file == QLatin1String(ImportMapFileName))
+        // The garage file, the deal import's map and the posting template elements are
+        // files, not tables.
+        if (file == QLatin1String(GarageTownFileName) || file == QLatin1String(ImportMapFileName)
+            || file == QLatin1String(PostingElementsFileName))
             continue;
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(file.endsWith(QLatin1String(".csv")));
@@ -214,17 +216,31 @@ TEST_F(ReferenceDataTest, TheGarageFileIsPutBesideGarTownOnlyWhileTheTableIsMiss
     }
 }
 
-TEST_F(ReferenceDataTest, TheImportMapIsShippedOnceAndADealershipsOwnMapIsKept)
+// The deal import's map and the posting template elements are the dealership's to edit:
+// put into the tables folder when they are not there, never over its own.
+TEST_F(ReferenceDataTest, TheEditableFilesAreShippedOnceAndADealershipsOwnAreKept)
 {
-    QDir(Tbls()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(Tbls()));
-    const QString map = Tbls() + QLatin1Char('/') + QLatin1String(ImportMapFileName);
-    EnsureReferenceTables(Tbls());
-    const QByteArray shipped = ReadFile(map);
-    EXPECT_TRUE(shipped.startsWith("Description,Registration column,Import column\r\nControl,Control,Control\r\n"));
-    WriteFile(map, "Description,Registration,Import\nName,Owner1LastName,Owner1LastName\n");
-    EnsureReferenceTables(Tbls());
-    EXPECT_EQ(ReadFile(map), QByteArray("Description,Registration,Import\nName,Owner1LastName,Owner1LastName\n"));
+    const struct {
+        const char* name;
+        const char* shippedStart;
+    } files[] = {
+        {ImportMapFileName, "Description,Registration column,Import column\r\nControl,Control,Control\r\n"},
+        {PostingElementsFileName, "SeqNo,ElementType,DisplayDescription,"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        QDir(Tbls()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Tbls()));
+        const QString path = Tbls() + QLatin1Char('/') + QLatin1String(f.name);
+        EnsureReferenceTables(Tbls());
+        EXPECT_TRUE(ReadFile(path).startsWith(f.shippedStart));
+        WriteFile(path, "own,file\n");
+        EnsureReferenceTables(Tbls());
+        EXPECT_EQ(ReadFile(path), QByteArray("own,file\n"));
+        QFile::remove(path);
+        EnsureReferenceTables(Tbls());
+        EXPECT_TRUE(ReadFile(path).startsWith(f.shippedStart));
+    }
 }
 
 } // namespace

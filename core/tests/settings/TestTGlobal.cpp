@@ -154,7 +154,7 @@ TEST_F(TGlobalTest, EveryAccessorUsesItsOwnKeyAndSection)
         {"Purge", "Logs", "33", [](TGlobal& g) { g.SetPurgeLogs(33); }, [](TGlobal& g) { return QVariant(g.GetPurgeLogs()); }, 33},
         {"Purge", "BackupFiles", "34", [](TGlobal& g) { g.SetPurgeBackupFiles(34); }, [](TGlobal& g) { return QVariant(g.GetPurgeBackupFiles()); }, 34},
         {"Purge", "Inquiries", "3", [](TGlobal& g) { g.SetPurgeInquiries(3); }, [](TGlobal& g) { return QVariant(g.GetPurgeInquiries()); }, 3},
-        {"Purge", "Imports", "4", [](TGlobal& g) { g.SetPurgeImports(4); }, [](TGlobal& g) { return QVariant(g.GetPurgeImports()); }, 4},
+        {"Purge", "Imports", "6", [](TGlobal& g) { g.SetPurgeImports(6); }, [](TGlobal& g) { return QVariant(g.GetPurgeImports()); }, 6},
         {"Purge", "AcctPurgeDays", "60", nullptr, [](TGlobal& g) { return QVariant(g.GetAcctPurgeDays()); }, 60},
         {"OverNight", "ProcDate", "20240101", [](TGlobal& g) { g.SetOverNightProcDate("20240101"); }, [](TGlobal& g) { return QVariant(g.GetOverNightProcDate()); }, "20240101"},
         {"RegtSel", "RegtSelShowAll", "1", [](TGlobal& g) { g.SetRegtSelShowAll(true); }, [](TGlobal& g) { return QVariant(g.GetRegtSelShowAll()); }, true},

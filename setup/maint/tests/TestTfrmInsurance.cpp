@@ -1,5 +1,6 @@
 // The insurance companies' grid: a new row, delete, and the reset to the default list
-// that only the first reset after an installation finds.
+// that only the first reset after an installation finds; without it the reset is
+// refused and the list kept.
 
 #include "MaintTest.h"
 #include "TfrmInsurance.h"
@@ -108,11 +109,19 @@ TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOn
     EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QStringLiteral("x")), QString());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("LastUpdate"), QStringLiteral("x")), QString());
 
-    // The default file has been used: a second reset leaves the list empty.
+    // The default file has been used (it is MA_ins.old now): a second reset is refused
+    // with a message naming the file, and the list stays as it is.
+    EXPECT_TRUE(QFile::exists(tbls + QStringLiteral("/MA_ins.old")));
+    WriteFile(updater, "[Insurance]\r\nSourceFileDateTime=2026-02-01\r\n");
     m_prompts->QueueAnswer(mrYes);
     Click(form, "btnReset");
-    EXPECT_TRUE(Insurers().isEmpty());
-    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 0);
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("The insurance table has not been reset: its default list %1 is not there.")
+                                         .arg(QDir(tbls).filePath(QStringLiteral("MA_ins.tbl"))));
+    EXPECT_EQ(m_prompts->Asked().last().kind, mtError);
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("001/ALLSTATE"), QStringLiteral("002/ARBELLA")}));
+    EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 2);
+    EXPECT_EQ(IniFile(updater).ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QString()),
+              QStringLiteral("2026-02-01"));
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "db/Database.h"
 #include "env/TLog.h"
 #include "session/SessionState.h"
+#include "settings/TGlobal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 
@@ -54,6 +56,16 @@ protected:
                 {company, control, status, procDate});
         ExecSql(m_data, QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1) VALUES (?, ?, 'm')"), {company, control});
         ExecSql(m_data, QStringLiteral("INSERT INTO MAREGCRT (CompanyId, Control) VALUES (?, ?)"), {company, control});
+    }
+    // The columns of the inventory tables the range purge reads.
+    void CreateInventoryTables()
+    {
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIMST (IvMasterID INTEGER, IvCompanyID INTEGER, IvSerialBeg TEXT, "
+                                       "IvSerialEnd TEXT, IvCount INTEGER, IvAvailable INTEGER, IvModDate TEXT)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAILOCMST (IvLocMasterID INTEGER, IvMasterID INTEGER)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIDET (IvDetailID INTEGER, IvMasterID INTEGER, IvStat TEXT, "
+                                       "IvControlID TEXT)"));
+        ExecSql(m_data, QStringLiteral("CREATE TABLE MAIHST (IvHistoryID INTEGER, IvDetailID INTEGER)"));
     }
     void WriteAged(const QString& path, int daysOld)
     {
@@ -161,11 +173,7 @@ TEST_F(PurgeTest, OnlyThisStationsCommunicationRowsAreCleared)
 
 TEST_F(PurgeTest, InventoryRangesGoOnlyWhenEveryItemIsOutOfStock)
 {
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIMST (IvMasterID INTEGER, IvCompanyID INTEGER, IvSerialBeg TEXT, "
-                                   "IvSerialEnd TEXT, IvCount INTEGER, IvAvailable INTEGER, IvModDate TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAILOCMST (IvLocMasterID INTEGER, IvMasterID INTEGER)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIDET (IvDetailID INTEGER, IvMasterID INTEGER, IvStat TEXT)"));
-    ExecSql(m_data, QStringLiteral("CREATE TABLE MAIHST (IvHistoryID INTEGER, IvDetailID INTEGER)"));
+    CreateInventoryTables();
     // Cut-off 04/01/2024 for 90 days.
     ExecSql(m_data, QStringLiteral("INSERT INTO MAIMST VALUES "
                                    "(1, 1, '100AA', '100AB', 2, 0, '2024-03-01'),"  // all issued: gone
@@ -174,7 +182,7 @@ TEST_F(PurgeTest, InventoryRangesGoOnlyWhenEveryItemIsOutOfStock)
                                    "(4, 1, '400AA', '400AA', 1, 0, '2024-04-01'),"  // on the cut-off: stays
                                    "(5, 2, '500AA', '500AA', 1, 0, '2024-03-01'),"  // another company: stays
                                    "(6, 1, '600AA', '600AB', 2, 0, '2024-03-31')")); // damaged and stolen: gone
-    ExecSql(m_data, QStringLiteral("INSERT INTO MAIDET VALUES (11, 1, 'I'), (12, 1, 'I'), (21, 2, 'I'), (22, 2, 'A'), "
+    ExecSql(m_data, QStringLiteral("INSERT INTO MAIDET (IvDetailID, IvMasterID, IvStat) VALUES (11, 1, 'I'), (12, 1, 'I'), (21, 2, 'I'), (22, 2, 'A'), "
                                    "(31, 3, 'I'), (41, 4, 'I'), (51, 5, 'I'), (61, 6, 'D'), (62, 6, 'S')"));
     ExecSql(m_data, QStringLiteral("INSERT INTO MAIHST VALUES (1, 11), (2, 11), (3, 12), (4, 21), (5, 61)"));
     ExecSql(m_data, QStringLiteral("INSERT INTO MAILOCMST VALUES (101, 1), (102, 2), (106, 6)"));
@@ -188,6 +196,37 @@ TEST_F(PurgeTest, InventoryRangesGoOnlyWhenEveryItemIsOutOfStock)
     EXPECT_TRUE(log.contains("Range    100AA -    100AB with 2 detail and 3 history items deleted."));
     EXPECT_TRUE(log.contains("Range    600AA -    600AB with 2 detail and 1 history items deleted."));
     EXPECT_TRUE(log.contains("Inventory ranges deleted:     2"));
+}
+
+// A range whose plates are all out of stock stays while one of them is reserved for a
+// registration that is not completed yet.
+TEST_F(PurgeTest, ARangeWithAPlateReservedForAPendingRegistrationStays)
+{
+    CreateInventoryTables();
+    const struct {
+        const char* name;
+        int registrationCompany; // 0: no registration
+        const char* status;
+        bool rangeStays;
+    } cases[] = {
+        {"reserved for a registration being entered", 1, "A", true},
+        {"reserved for a registration without a status", 1, "", true},
+        {"reserved for a completed registration", 1, "Z", false},
+        {"reserved for a control number no registration holds", 0, "", false},
+        {"reserved for the control number of another company's registration", 2, "A", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"MAIMST", "MAILOCMST", "MAIDET", "MAIHST", "MAREGT", "MAREGMSG", "MAREGCRT"})
+            ExecSql(m_data, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ExecSql(m_data, QStringLiteral("INSERT INTO MAIMST VALUES (1, 1, '100AA', '100AB', 2, 0, '2024-03-01')"));
+        ExecSql(m_data, QStringLiteral("INSERT INTO MAIDET VALUES (11, 1, 'I', 'C0000001'), (12, 1, 'R', 'C0000002')"));
+        if (c.registrationCompany)
+            AddRegistration(c.registrationCompany, "C0000002", c.status, "2024-06-29");
+        EXPECT_EQ(PurgeInventoryRanges(90, kReference, m_log.get()), c.rangeStays ? 0 : 1);
+        EXPECT_EQ(Rows("SELECT IvMasterID FROM MAIMST").size(), c.rangeStays ? 1 : 0);
+        EXPECT_EQ(Rows("SELECT IvDetailID FROM MAIDET").size(), c.rangeStays ? 2 : 0);
+    }
 }
 
 TEST_F(PurgeTest, ReceivedOrdersOlderThanTheLimitGoWithTheirLines)
@@ -268,5 +307,75 @@ TEST_F(PurgeTest, TheMenuRunLogsEveryStepAndReportsItsCounts)
         EXPECT_GE(found, at) << line.toStdString();
         if (found >= at)
             at = found;
+    }
+}
+
+// A retention setting outside the limits of the Purge Maintenance dialog reads as the
+// nearer limit, so neither a negative day count nor the smallest integer (whose
+// negation overflows) reaches a purge.
+TEST_F(PurgeTest, RetentionSettingsReadWithinTheDialogsLimits)
+{
+    const struct {
+        int (TGlobal::*get)() const;
+        void (TGlobal::*set)(int);
+        int minimum;
+        int maximum;
+    } settings[] = {
+        {&TGlobal::GetPurgeRegistrations, &TGlobal::SetPurgeRegistrations, 30, 365},
+        {&TGlobal::GetPurgeInventory, &TGlobal::SetPurgeInventory, 30, 365},
+        {&TGlobal::GetPurgeReports, &TGlobal::SetPurgeReports, 5, 365},
+        {&TGlobal::GetPurgeLogs, &TGlobal::SetPurgeLogs, 5, 365},
+        {&TGlobal::GetPurgeBackupFiles, &TGlobal::SetPurgeBackupFiles, 5, 365},
+        {&TGlobal::GetPurgeInquiries, &TGlobal::SetPurgeInquiries, 1, 30},
+        {&TGlobal::GetPurgeImports, &TGlobal::SetPurgeImports, 5, 365},
+        {&TGlobal::GetAcctPurgeDays, &TGlobal::SetAcctPurgeDays, 5, 365},
+    };
+    for (const auto& setting : settings) {
+        const struct {
+            int stored;
+            int read;
+        } values[] = {
+            {-1, setting.minimum},
+            {0, setting.minimum},
+            {std::numeric_limits<int>::min(), setting.minimum},
+            {setting.maximum + 1, setting.maximum},
+            {std::numeric_limits<int>::max(), setting.maximum},
+            {setting.minimum, setting.minimum},
+            {setting.maximum, setting.maximum},
+        };
+        for (const auto& value : values) {
+            SCOPED_TRACE(testing::Message() << "setting " << (&setting - settings) << ", stored " << value.stored);
+            (Global->*setting.set)(value.stored);
+            EXPECT_EQ((Global->*setting.get)(), value.read);
+        }
+    }
+}
+
+// With every retention set to -1, or to the smallest integer, the menu run leaves what
+// was made today: the logs, the reports, the backup archives and the registrations.
+TEST_F(PurgeTest, TheMenuRunKeepsTodaysDataWhateverTheSettingsHold)
+{
+    for (const int days : {-1, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(days);
+        Global->SetPurgeRegistrations(days);
+        Global->SetPurgeImports(days);
+        Global->SetPurgeInventory(days);
+        Global->SetPurgeBackupFiles(days);
+        Global->SetPurgeLogs(days);
+        Global->SetPurgeReports(days);
+        AddRegistration(1, "NEW00001", "Z", "2024-06-30");
+        const QStringList files = {m_app->LogsFolder() + QStringLiteral("A20240630A.LOG"),
+                                   m_app->DataFolder() + QStringLiteral("BACKUP/PELLOX.ZIP"),
+                                   m_app->KrfFolder() + QStringLiteral("REPORT.KRF"),
+                                   m_app->PdfFolder() + QStringLiteral("DOC.PDF")};
+        for (const QString& file : files)
+            WriteAged(file, 0);
+        RunPurge();
+        EXPECT_EQ(m_prompts->LastText(), "0 registration records and 0 inventory ranges have been purged.");
+        EXPECT_EQ(Rows("SELECT Control FROM MAREGT"), QStringList {"NEW00001"});
+        for (const QString& file : files)
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        for (const char* table : {"MAREGT", "MAREGMSG", "MAREGCRT"})
+            ExecSql(m_data, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }

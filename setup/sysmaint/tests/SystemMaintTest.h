@@ -13,6 +13,7 @@
 #include "settings/TKELBIniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <memory>
 
 class SystemMaintTest : public DataRootTest {
@@ -30,6 +31,10 @@ protected:
         ExecSql(data, insert, {3, QStringLiteral("KC003"), QStringLiteral("Main Road Motors"), QStringLiteral("D")});
         ExecSql(data, insert, {5, QStringLiteral("KC005"), QStringLiteral("Salvage Yard"), QStringLiteral("S")});
         Global->SetCompanySel(3);
+        // The shipped posting template elements seed the company's definitions.
+        QDir().mkpath(KELBApplication->TblsFolder());
+        QFile::copy(QStringLiteral(":/reference/AIPostTmpltDef.txt"),
+                    KELBApplication->TblsFolder() + QStringLiteral("AIPostTmpltDef.txt"));
         m_cipher.SetKey(QByteArray(16, '\x5a'));
         m_module = std::make_unique<accounting::TdmdAI>(KELBApplication->DataFolder(), KELBApplication->TblsFolder(),
                                                         ProgramFolder());
