@@ -35,6 +35,7 @@
 #include "EntryDialogHelpers.h"
 #include "RegEntryFamily.h"
 #include "RegEntryOpening.h"
+#include "ui/WebHelp.h"
 
 #include <QPointer>
 #include <QString>
@@ -79,8 +80,9 @@ struct TRegEntryHooks {
     // eForms: asks the host for a service ticket of the company (its KELBCode) and opens
     // the eForms page for the ticket and the registration's control number.
     std::function<void(const QString& kelbCode, const QString& control)> openEForms;
-    // Help: the help topic of the context number.
-    std::function<void(int context)> showHelp;
+    // Help: the help topic of the context number; the program's web help unless a test
+    // sets another.
+    std::function<void(int context)> showHelp = ShowWebHelp;
     // The Documents page was shown: the imaging frame opens for the registration.
     std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
     // The required document types of the registration ("a,b,c") for the imaging frame.

@@ -10,6 +10,7 @@
 #include "db/Table.h"
 #include "env/EAbort.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,8 +85,7 @@ TfrmInsurance::TfrmInsurance(QWidget* parent) : QDialog(parent), m_table(*dmPELL
     connect(btnExit, &QPushButton::clicked, this, &TfrmInsurance::reject);
     connect(grdInsurance, &QTableWidget::itemChanged, this, &TfrmInsurance::CellChanged);
     connect(cbSortBy, &QComboBox::activated, this, &TfrmInsurance::SortChanged);
-    // The program has no help file to open.
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
 
     m_table.SetIndexName(QStringLiteral("byName"));
     cbSortBy->setCurrentIndex(1);
