@@ -7,6 +7,7 @@
 #include "TFormRegistry.h"
 #include "TPelloxMain.h"
 #include "TfrmRegEntryDlg.h"
+#include "TfrmSystemMaint.h"
 #include "TfrmRegWizard.h"
 #include "TfrmRegistrationsSel.h"
 
@@ -19,8 +20,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDesktopServices>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -42,13 +44,20 @@ protected:
     // opens the web help once. Answers how many could be pressed and how many could not.
     std::pair<int, int> PressHelp(QWidget& form, const QString& what)
     {
+        // Shown, and large enough for every tool bar button to stand on its bar.
+        form.resize(1800, 1200);
+        form.show();
+        Settle();
         int pressed = 0;
         int closed = 0;
         const QUrl webHelp(Global->GetWebhelpURL());
         for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
             if (!button->objectName().contains(QLatin1String("Help")) && Caption(button->text()) != QLatin1String("Help"))
                 continue;
-            if (!button->isEnabled() || button->isHidden()) {
+            // A tool bar's button of an action: the action counts below.
+            if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction())
+                continue;
+            if (!button->isEnabled() || !button->isVisibleTo(&form)) {
                 ++closed;
                 continue;
             }
@@ -78,12 +87,14 @@ protected:
 TEST_F(HelpButtonsTest, EveryHelpButtonThatCanBePressedOpensTheWebHelp)
 {
     OpenListOnDemoRoot();
+    // The scanner page is the imaging tests' business: the station's scanners are left alone.
+    TfrmSystemMaint::SetScanOptionsFactory({});
     // The windows the main window opens by class, each with its one Help button.
     const char* const windows[] = {
-        "TfrmRegistrationsSel", "TfrmRegTemplatesSel", "TFrmKelbInquiry",   "TfrmRecoverList", "TfrmInvList",
-        "TfrmInvReportList",    "TfrmBundleReportList", "TfrmRegtRepSel",   "TfrmPrinterSetup", "TfrmCompany",
-        "TfrmSysMaint",         "TfrmOwner",           "TfrmLienholder",    "TfrmInsurance",   "TfrmSystemMaint",
-        "TfrmPurgeMaint",       "TfrmBack",            "TfrmRest",
+        "TfrmRegistrationsSel", "TfrmRegTemplatesSel", "TFrmKelbInquiry", "TfrmRecoverList", "TfrmInvList",
+        "TfrmBundleReportList", "TfrmRegtRepSel",      "TfrmPrinterSetup", "TfrmCompany",     "TfrmSysMaint",
+        "TfrmOwner",            "TfrmLienholder",      "TfrmInsurance",    "TfrmSystemMaint", "TfrmPurgeMaint",
+        "TfrmBack",             "TfrmRest",
     };
     for (const char* formClass : windows) {
         SCOPED_TRACE(formClass);

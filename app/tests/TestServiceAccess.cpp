@@ -5,6 +5,7 @@
 
 #include "MainRoadTest.h"
 #include "TPelloxMain.h"
+#include "TfrmSystemMaint.h"
 
 #include "env/TKELBApplication.h"
 #include "logon/AccessCodeReport.h"
@@ -73,6 +74,8 @@ ModalDriver::Step EnterCode(const QString& code, bool* refused)
 TEST_F(ServiceAccessTest, AWrongCodeKeepsEachGuardedOperationClosedAndTheDaysPrintedCodesOpenIt)
 {
     OpenListOnDemoRoot();
+    // The scanner page is the imaging tests' business: the station's scanners are left alone.
+    TfrmSystemMaint::SetScanOptionsFactory({});
     TPelloxMain& window = Window();
     const QString first = PrintedCode(QStringLiteral("first code"));
     const QString second = PrintedCode(QStringLiteral("second code"));
