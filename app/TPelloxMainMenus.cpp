@@ -32,6 +32,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 #include "ui/WorkWindows.h"
 #include "ui/ToolBarOverflow.h"
 #include "ui/WindowPlacement.h"
@@ -613,7 +614,7 @@ void TPelloxMain::mnuCloseAllClick()
 
 void TPelloxMain::mnuHelpClick()
 {
-    ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+    ShowWebHelp();
 }
 
 void TPelloxMain::mnuSupportClick()

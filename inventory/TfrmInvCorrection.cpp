@@ -12,6 +12,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -275,9 +276,7 @@ void TfrmInvCorrection::reject()
 
 void TfrmInvCorrection::cmdHelpClick()
 {
-    // Help is the program's web help (the window's topic is HelpContext).
-    if (Global)
-        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+    ShowWebHelp(HelpContext);
 }
 
 // --- keys -------------------------------------------------------------------------------

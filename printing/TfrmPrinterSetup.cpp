@@ -1,6 +1,6 @@
 #include "TfrmPrinterSetup.h"
 
-#include "PrintingHelp.h"
+#include "ui/WebHelp.h"
 #include "TPrinterRegistry.h"
 #include "TZARNPrinterSetting.h"
 
@@ -147,5 +147,5 @@ void TfrmPrinterSetup::CloseBtnClick()
 
 void TfrmPrinterSetup::HelpBtnClick()
 {
-    ShowPrintingHelp(HelpContext);
+    ShowWebHelp(HelpContext);
 }

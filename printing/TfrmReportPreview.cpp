@@ -1,7 +1,7 @@
 #include "TfrmReportPreview.h"
 
 #include "PrintJob.h"
-#include "PrintingHelp.h"
+#include "ui/WebHelp.h"
 #include "TKrfDocument.h"
 #include "TZARNPrinterSetting.h"
 
@@ -370,7 +370,7 @@ void TfrmReportPreview::CloseClick()
 
 void TfrmReportPreview::HelpClick()
 {
-    ShowPrintingHelp(HelpContext);
+    ShowWebHelp(HelpContext);
 }
 
 void PreviewReport(rpt::TBandReport& report, const QString& caption, bool modal, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "RegistrationWiring.h"
 
 #include "TdmPELLOXRegt.h"
+#include "TfrmDDChk.h"
 #include "TfrmRegEntryDlg.h"
 #include "TfrmRegTemplatesSel.h"
 #include "TfrmRegistrationsSel.h"
@@ -28,4 +29,5 @@ void RegisterRegistrationForms(
     registerForm(QStringLiteral("TfrmRegEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
     registerForm(QStringLiteral("TfrmRegTemplatesSel"),
                  [](QWidget* parent) -> QWidget* { return new TfrmRegTemplatesSel(parent); });
+    registerForm(QStringLiteral("TfrmDDChk"), [](QWidget* parent) -> QWidget* { return new TfrmDDChk(parent); });
 }

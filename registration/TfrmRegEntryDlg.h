@@ -37,6 +37,7 @@
 #include "EntryDialogHelpers.h"
 #include "RegEntryFamily.h"
 #include "RegEntryOpening.h"
+#include "ui/WebHelp.h"
 
 #include <QPointer>
 #include <QString>
@@ -78,8 +79,9 @@ struct TRegEntryHooks {
     // Template: asks the template's name; true with the name when left with OK. Not set:
     // the modal "Save to Template" (TfrmSaveTemplate) asks.
     std::function<bool(QWidget* owner, QString& name)> askTemplateName;
-    // Help: the help topic of the context number.
-    std::function<void(int context)> showHelp;
+    // Help: the help topic of the context number; the program's web help unless a test
+    // sets another.
+    std::function<void(int context)> showHelp = ShowWebHelp;
     // The Documents page was shown: the imaging frame opens for the registration.
     std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
     // The required document types of the registration ("a,b,c") for the imaging frame.

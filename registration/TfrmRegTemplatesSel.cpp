@@ -14,6 +14,7 @@
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ToolBarOverflow.h"
+#include "ui/WebHelp.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -192,9 +193,7 @@ void TfrmRegTemplatesSel::btnExitClick()
 
 void TfrmRegTemplatesSel::btnHelpClick()
 {
-    // Help is the program's web help (the window's topic is HelpContext).
-    if (Global)
-        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+    ShowWebHelp(HelpContext);
 }
 
 void TfrmRegTemplatesSel::Guarded(const std::function<void()>& handler)

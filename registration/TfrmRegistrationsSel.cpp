@@ -27,6 +27,7 @@
 #include "ui/Hints.h"
 #include "ui/ChildForms.h"
 #include "ui/ToolBarOverflow.h"
+#include "ui/WebHelp.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -355,8 +356,7 @@ void TfrmRegistrationsSel::btnExitClick()
 
 void TfrmRegistrationsSel::btnHelpClick()
 {
-    // Help is the program's web help (the window's topic is HelpContext).
-    ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+    ShowWebHelp(HelpContext);
 }
 
 // --- the list --------------------------------------------------------------------------

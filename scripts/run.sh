@@ -2,7 +2,8 @@
 # The run command: installs what is missing, builds a release, gives the demo data root
 # inside the checkout its dealership (added once: the demo company, its standard template,
 # its first plates and decals), and starts kelbpellox on it with the built-in host
-# simulator. The program opens on the main window and asks for the logon.
+# simulator; prints the demo logon and today's access codes. The program opens on the main
+# window and asks for the logon.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build-release"
@@ -28,5 +29,9 @@ if [ -f "$KELB_HOSTSIM_CONFIG" ]; then
     /^Password=/ { password = $2; printf "  user ID: %s   password: %s   (company code %s)\n", user, password, company }
   ' "$KELB_HOSTSIM_CONFIG"
 fi
+# The access codes of the day, which the support desk would give out: Purge, Default
+# Location, the posting templates, Inventory New and the Price / Trade Allowance page ask
+# for them.
+"$BUILD_DIR/bin/kelbaccesscode"
 echo "Data root: $KELB_COMMON_APPDATA/PELLOX"
 exec "$BUILD_DIR/bin/kelbpellox" "$@"

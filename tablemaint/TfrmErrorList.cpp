@@ -37,6 +37,8 @@ TfrmErrorList::TfrmErrorList(const QString& errorTablePath, QWidget* parent) : Q
     close->setObjectName(QStringLiteral("cmdClose"));
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("cmdHelp"));
+    // Nothing is behind it: no help file is shipped.
+    help->setEnabled(false);
     buttons->addWidget(close);
     buttons->addWidget(help);
     layout->addLayout(buttons);

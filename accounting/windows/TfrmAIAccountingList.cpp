@@ -1,7 +1,7 @@
 #include "TfrmAIAccountingList.h"
 
 #include "AccountingModule.h"
-#include "PrintingHelp.h"
+#include "ui/WebHelp.h"
 #include "TZARNPrinterSetting.h"
 #include "TdlgAIAcctgTrans.h"
 #include "TfrmAINewPostRequest.h"
@@ -245,5 +245,5 @@ void TfrmAIAccountingList::DisplayBtnClick()
 
 void TfrmAIAccountingList::HelpBtnClick()
 {
-    ShowPrintingHelp(HelpContext);
+    ShowWebHelp(HelpContext);
 }

@@ -11,6 +11,7 @@
 #include "TNavigationPane.h"
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
+#include "BrowserRecorder.h"
 #include "ProgramWiring.h"
 #include "Wirrel.h"
 #include "components/IPrinterSystem.h"
@@ -51,26 +52,6 @@
 #include <QUrl>
 
 namespace {
-
-// Records the addresses the program hands to the desktop instead of opening them.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "Open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened.append(url); }
-};
 
 class ScriptedRepair : public ITableRepair {
 public:
@@ -338,9 +319,7 @@ TEST_F(MenusTest, PurgeAsksForTheCodeOfTheDayAndAConfirmation)
     InstallMaintenanceServices(&maintenance);
     StartLoggedOn();
     ASSERT_TRUE(Enabled("mnuPurge"));
-    QByteArray secret = accesscodes::InstallationSecret();
-    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), secret);
-    secret.fill('\0');
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today());
     const QString wrong = QString::number((code + 1) % 10000);
 
     const auto enter = [](const QString& text) {
@@ -515,7 +494,7 @@ TEST_F(MenusTest, BillingOnlyEntriesAndTheNoCompanyMessage)
 
 TEST_F(MenusTest, HelpEntriesOpenOnlyWebAddressesAndKeepTheTokenOutOfTheLogs)
 {
-    UrlRecorder urls;
+    BrowserRecorder urls({"http", "https", "file"});
     StartLoggedOn();
     Window().mnuHelpClick();
     Window().mnuContactClick();
@@ -681,9 +660,7 @@ TEST_F(MenusTest, DefaultLocationReadsTheStationTypeAgainWhateverTheCode)
     });
     StartLoggedOn();
     ASSERT_TRUE(Enabled("mnuDefaultLocation"));
-    QByteArray secret = accesscodes::InstallationSecret();
-    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), secret);
-    secret.fill('\0');
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today());
 
     // Cancelled at the code: no dialog, but the station type is read again all the same.
     ConfigIniFile()->WriteValue(QStringLiteral("StationType"), QStringLiteral("X"), vkText);
@@ -717,8 +694,6 @@ TEST_F(MenusTest, HintsShowInTheStatusBar)
 }
 
 } // namespace
-
-#include "TestMenus.moc"
 
 // The printer setup is the printing subsystem's window: Tools, Printer opens it modally.
 class OnePrinter : public IPrinterSystem {

@@ -6,12 +6,13 @@
 #include "settings/TGlobal.h"
 
 #include <QMessageAuthenticationCode>
-#include <openssl/rand.h>
 #include <stdexcept>
 
 namespace {
 
-constexpr int kSecretBytes = 32;
+// The maker's secret as the program ships it: the same for every installation, so that
+// the support desk's kelbaccesscode gives the codes every station asks for.
+constexpr char kShippedSecret[] = "b0340d96125f8375413966bef338eabc02d930a7724b5014f33e4f20574ed9ce";
 constexpr quint32 kCodeRange = 10000; // at most four decimal digits
 
 // Each code has its own label, so the two are separate functions of the day.
@@ -24,30 +25,13 @@ QByteArray DayMessage(AccessCodeKind kind, const QDate& date)
          + QByteArray::number(date.day()).rightJustified(2, '0');
 }
 
-QString NewSecretText()
-{
-    QByteArray random(kSecretBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), kSecretBytes) != 1) {
-        WipeSecret(random);
-        throw std::runtime_error("no random installation secret could be made");
-    }
-    QByteArray hex = random.toHex();
-    WipeSecret(random);
-    QString text = QString::fromLatin1(hex);
-    WipeSecret(hex);
-    return text;
-}
-
 void CheckAgainst(AccessCodeKind kind, const QString& text, bool& accepted)
 {
     accepted = false;
     const int entered = AccessCodeValue(text);
     if (entered == -1)
         return;
-    QByteArray secret = accesscodes::InstallationSecret();
-    const int code = accesscodes::CodeOfDay(kind, Clock::Today(), secret);
-    WipeSecret(secret);
-    accepted = entered == code;
+    accepted = entered == accesscodes::CodeOfDay(kind, Clock::Today());
 }
 
 } // namespace
@@ -87,21 +71,34 @@ int CodeOfDay(AccessCodeKind kind, const QDate& date, const QByteArray& secret)
     return static_cast<int>(word % kCodeRange);
 }
 
-QByteArray InstallationSecret()
+QString SecretSettingName()
+{
+    return QStringLiteral("AccessCodeSecret");
+}
+
+QByteArray SecretOf(const QString& settingValue)
+{
+    if (settingValue.isEmpty())
+        return QByteArray(kShippedSecret);
+    return settingValue.toUtf8();
+}
+
+QByteArray MakerSecret()
 {
     if (!Global)
         throw std::logic_error("access codes checked before the settings object exists");
-    QString stored = Global->GetAccessCodeSeed();
-    if (stored.isEmpty()) {
-        QString fresh = NewSecretText();
-        Global->SetAccessCodeSeed(fresh);
-        WipeSecret(fresh);
-        // Another station may have stored its own in between; the file decides.
-        stored = Global->GetAccessCodeSeed();
-    }
-    QByteArray secret = stored.toUtf8();
+    QString stored = Global->GetAccessCodeSecret();
+    QByteArray secret = SecretOf(stored);
     WipeSecret(stored);
     return secret;
+}
+
+int CodeOfDay(AccessCodeKind kind, const QDate& date)
+{
+    QByteArray secret = MakerSecret();
+    const int code = CodeOfDay(kind, date, secret);
+    WipeSecret(secret);
+    return code;
 }
 
 } // namespace accesscodes

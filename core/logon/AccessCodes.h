@@ -1,11 +1,11 @@
 #pragma once
 // The access codes of the day: two short numbers asked for before a few service
 // operations. Each is worked out afresh at every check from today's month and day and
-// the installation's secret (the setting AccessCodeSeed, shared by every station of the
-// installation and made from the system's random source the first time a code is
-// needed), so every station of one installation agrees on them, another installation
-// has its own, and the year plays no part. The program never stores, shows, logs or
-// sends a code; nor the secret.
+// the maker's secret, so the year plays no part and every station of every installation
+// agrees on them: the maker's support desk gives them out with the kelbaccesscode
+// program. The secret is the setting AccessCodeSecret; the program ships one value for it
+// (used whenever the setting is absent or empty), the same for every installation. The
+// program never stores, shows, logs or sends a code; nor the secret.
 
 #include <QByteArray>
 #include <QDate>
@@ -27,14 +27,22 @@ void CheckRootAccessCode(const QString& text, bool& accepted);
 
 namespace accesscodes {
 
+// The name of the setting (section APPLICATION of MACONFIG.INI) that holds the secret.
+QString SecretSettingName();
+
 // The code of its kind for the month and day of the date under the secret: 0 to 9999.
-// Only the checks above (and their tests) call it.
 int CodeOfDay(AccessCodeKind kind, const QDate& date, const QByteArray& secret);
 
-// The installation secret as bytes, read from the settings; when the setting is empty a
-// new one is made (256 random bits, hex) and stored, and what the file then holds is
-// used, so stations that start together end up with the same one. The caller wipes the
-// bytes when done. Needs Global.
-QByteArray InstallationSecret();
+// The secret as bytes for the setting's value: the shipped one when the value is empty.
+// The caller wipes the bytes when done.
+QByteArray SecretOf(const QString& settingValue);
+
+// The secret of the settings (Global must exist), as SecretOf gives it. An older
+// installation's AccessCodeSeed, made at random per installation, no support desk could
+// ever know; it plays no part.
+QByteArray MakerSecret();
+
+// The code of its kind for the date under the secret of the settings.
+int CodeOfDay(AccessCodeKind kind, const QDate& date);
 
 } // namespace accesscodes

@@ -3,6 +3,7 @@
 #include "TKELBIniFile.h"
 #include "crypto/CipherKeyFile.h"
 #include "env/TKELBApplication.h"
+#include "logon/AccessCodes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 
@@ -142,8 +143,7 @@ QString TGlobal::GetCipherKeyFile() const
     const QString path = ReadText(QStringLiteral("CipherKeyFile"));
     return path.isEmpty() ? DefaultCipherKeyFilePath(Environment().DataRoot()) : path;
 }
-QString TGlobal::GetAccessCodeSeed() const { return ReadText(QStringLiteral("AccessCodeSeed")); }
-void TGlobal::SetAccessCodeSeed(const QString& value) { WriteText(QStringLiteral("AccessCodeSeed"), value); }
+QString TGlobal::GetAccessCodeSecret() const { return ReadText(accesscodes::SecretSettingName()); }
 bool TGlobal::GetLimitGrossWgt() const { return ReadBool(QStringLiteral("LimitGrossWgt"), false); }
 void TGlobal::SetLimitGrossWgt(bool value) { WriteBool(QStringLiteral("LimitGrossWgt"), value); }
 int TGlobal::GetGrossWeightLimit() const { return ReadInt(QStringLiteral("GrossWeightLimit"), 0); }

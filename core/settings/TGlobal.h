@@ -77,9 +77,9 @@ public:
     void SetStationData(const QString& value);
     // The installation's field-cipher key file; empty gives <data root>/KEY/field.key.
     QString GetCipherKeyFile() const;
-    // The installation's secret of the access codes of the day (empty until first use).
-    QString GetAccessCodeSeed() const;
-    void SetAccessCodeSeed(const QString& value);
+    // The maker's secret of the access codes of the day, AccessCodeSecret (empty when not
+    // set: the codes then use the secret the program ships, AccessCodes.h).
+    QString GetAccessCodeSecret() const;
     bool GetLimitGrossWgt() const;
     void SetLimitGrossWgt(bool value);
     int GetGrossWeightLimit() const;

@@ -21,12 +21,6 @@ QToolButton* InquiryToolButton(QToolBar* bar, const char* name, const QString& c
     return button;
 }
 
-void OpenInquiryHelp()
-{
-    if (Global)
-        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
-}
-
 QWidget* TUpperCaseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* edit = new QLineEdit(parent);

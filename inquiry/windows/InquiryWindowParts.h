@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the inquiry windows share: their tool buttons, the upper-case cell editor of
-// their grids and their help page.
+// Pieces the inquiry windows share: their tool buttons and the upper-case cell editor of
+// their grids.
 
 #include <QString>
 #include <QStyledItemDelegate>
@@ -10,9 +10,6 @@ class QToolButton;
 
 // A tool button with its caption and "short|long" hint, added to the bar.
 QToolButton* InquiryToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
-
-// Opens the program's help pages.
-void OpenInquiryHelp();
 
 // Edits a cell in upper case, at most a number of characters.
 class TUpperCaseDelegate : public QStyledItemDelegate {

@@ -10,6 +10,7 @@
 #include "settings/TGlobal.h"
 #include "ui/ChildForms.h"
 #include "ui/Hints.h"
+#include "ui/WebHelp.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,7 +134,7 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
         RefreshGrid();
     });
     connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(btnHelp, &QToolButton::clicked, this, [] { OpenInquiryHelp(); });
+    connect(btnHelp, &QToolButton::clicked, this, [] { ShowWebHelp(); });
     connect(cbIncludePrintedInquiry, &QCheckBox::toggled, this, [this](bool printed) {
         m_list.Refilter(printed);
         RefreshGrid();

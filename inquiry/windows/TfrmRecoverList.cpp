@@ -12,6 +12,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -85,7 +86,7 @@ TfrmRecoverList::TfrmRecoverList(QWidget* parent)
     connect(btnTransmit, &QToolButton::clicked, this, [this] { btnTransmitClick(); });
     connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QDialog::close);
-    connect(btnHelp, &QToolButton::clicked, this, [] { OpenInquiryHelp(); });
+    connect(btnHelp, &QToolButton::clicked, this, [] { ShowWebHelp(); });
     connect(dbgRecover, &QTableWidget::cellChanged, this, [this](int row, int column) { dbgRecoverCellChanged(row, column); });
     RefreshGrid();
 }

@@ -11,6 +11,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,6 +69,7 @@ TInvRunDialog::TInvRunDialog(QWidget* parent, int locMasterId) : QDialog(parent)
     cmdOK->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp})
@@ -82,7 +84,7 @@ TInvRunDialog::TInvRunDialog(QWidget* parent, int locMasterId) : QDialog(parent)
     for (QLineEdit* edit : {txtBegSerial, txtEndSerial})
         edit->installEventFilter(this);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(cmdHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(); });
     m_focus = {{TInvEntryField::BegSerial, txtBegSerial},
                {TInvEntryField::EndSerial, txtEndSerial},
                {TInvEntryField::BatchCount, txtBatchCount}};

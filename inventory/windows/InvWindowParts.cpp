@@ -52,12 +52,6 @@ QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length)
     return edit;
 }
 
-void InvOpenHelp()
-{
-    if (Global)
-        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
-}
-
 void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
                  const QString& keyField, const QVariant& current)
 {

@@ -26,8 +26,6 @@ class DataSet;
 QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
 QTableWidget* InvGrid(QWidget* parent, const char* name);
 QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length);
-// Help is the program's web help.
-void InvOpenHelp();
 
 // One grid column: its caption and the field it shows.
 struct TInvGridColumn {

@@ -19,6 +19,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -72,7 +73,7 @@ TfrmInvDetail::TfrmInvDetail(QWidget* parent, qint64 detailId, bool fromLocation
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(btnHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(HelpContext); });
     FormActivate();
 }
 

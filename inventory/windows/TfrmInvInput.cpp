@@ -20,6 +20,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -121,6 +122,7 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -160,7 +162,7 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(cmdHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(); });
 }
 
 bool TfrmInvInput::eventFilter(QObject* watched, QEvent* event)

@@ -15,6 +15,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 #include "ui/WorkWindows.h"
 
 #include <QCloseEvent>
@@ -84,7 +85,7 @@ TfrmInvList::TfrmInvList(QWidget* parent) : QWidget(parent), m_inv(*dmPELLOXInv)
     connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(btnHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(btnHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(HelpContext); });
     connect(InvMasterGrid, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_filling)
             InvMasterGridRowChanged();

@@ -14,6 +14,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
+#include "ui/WebHelp.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -87,7 +88,7 @@ TfrmInvLocList::TfrmInvLocList(int masterId, QWidget* parent)
     connect(btnMove, &QToolButton::clicked, this, [this] { btnMoveClick(); });
     connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(btnHelp, &QAbstractButton::clicked, this, [] { InvOpenHelp(); });
+    connect(btnHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(HelpContext); });
     connect(InvLocMasterGrid, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_filling) {
             RefreshItems();

@@ -1,7 +1,7 @@
 #include "TfrmBundleReportList.h"
 
 #include "PrintJob.h"
-#include "PrintingHelp.h"
+#include "ui/WebHelp.h"
 #include "ReportFiles.h"
 #include "TKrfDocument.h"
 #include "TZARNPrinterSetting.h"
@@ -108,7 +108,7 @@ TfrmBundleReportList::TfrmBundleReportList(QWidget* parent) : QDialog(parent)
     connect(btnView, &QPushButton::clicked, this, [this] { ViewClick(); });
     connect(btnRecreate, &QPushButton::clicked, this, [this] { RecreateClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowPrintingHelp(HelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(HelpContext); });
     RefreshList();
 }
 

@@ -1,6 +1,6 @@
 #include "TfrmRegtRepSel.h"
 
-#include "PrintingHelp.h"
+#include "ui/WebHelp.h"
 #include "TdmPELLOXRpts.h"
 
 #include "crypto/TEncQuery.h"
@@ -171,7 +171,7 @@ TfrmRegtRepSel::TfrmRegtRepSel(QWidget* parent) : QWidget(parent)
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(btnEForms, &QPushButton::clicked, this, [this] { EFormsClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowPrintingHelp(HelpContext); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(HelpContext); });
     Reload();
 }
 

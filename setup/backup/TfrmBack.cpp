@@ -5,6 +5,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +42,7 @@ TfrmBack::TfrmBack(QWidget* parent) : QDialog(parent), m_folders(new TFolderList
     cmdHelp = controls.Help;
 
     connect(cmdOK, &QPushButton::clicked, this, &TfrmBack::cmdOKClick);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kHelpTopic); });
 
     txtBackupFile->setText(QStringLiteral("PELLOX.ZIP"));
     const QString backupPath = Global->GetBackupPath();

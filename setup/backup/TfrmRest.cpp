@@ -5,6 +5,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +48,7 @@ TfrmRest::TfrmRest(QWidget* parent) : QDialog(parent), m_folders(new TFolderList
     cmdHelp = controls.Help;
 
     connect(cmdOK, &QPushButton::clicked, this, &TfrmRest::cmdOKClick);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kHelpTopic); });
     connect(m_folders, &TFolderList::FolderChanged, this, &TfrmRest::dlbDirectoryListChange);
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &TfrmRest::dlbDirectoryListChange);
 

@@ -16,6 +16,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,7 +203,7 @@ void TfrmCompany::BuildForm()
     connect(cmdLast, &QPushButton::clicked, this, [this] { Move(kLast); });
     connect(dblcbCompanySel, &QComboBox::activated, this, &TfrmCompany::dblcbCompanySelChange);
     btnPrint->setEnabled(static_cast<bool>(InstalledCompanyReportPrinter()));
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
 }
 
 // --- opening ---------------------------------------------------------------------------

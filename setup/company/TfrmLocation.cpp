@@ -6,6 +6,7 @@
 #include "db/Table.h"
 #include "env/EAbort.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,7 +51,7 @@ TfrmLocation::TfrmLocation(TdmMASS& companies, int companyId, QWidget* parent)
     btnExit->setObjectName(QStringLiteral("btnExit"));
     btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
     for (QPushButton* button : {btnDelete, btnExit, btnHelp}) {
         button->setAutoDefault(false);
         tools->addWidget(button);

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,7 +31,7 @@ TfrmSysMaint::TfrmSysMaint(TdmMASS& companies, QWidget* parent) : QDialog(parent
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdHelp->setEnabled(false);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
     for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);

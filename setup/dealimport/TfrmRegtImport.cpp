@@ -5,6 +5,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -216,9 +217,7 @@ void TfrmRegtImport::DeleteClick()
 
 void TfrmRegtImport::HelpClick()
 {
-    // Help is the program's web help (the window's topic is HelpContext).
-    if (Global)
-        ShellExecuteDocument(QStringLiteral("open"), Global->GetWebhelpURL());
+    ShowWebHelp(HelpContext);
 }
 
 bool TfrmRegtImport::eventFilter(QObject* watched, QEvent* event)

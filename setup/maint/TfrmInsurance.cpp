@@ -11,6 +11,7 @@
 #include "env/EAbort.h"
 #include "env/EInOutError.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -85,8 +86,7 @@ TfrmInsurance::TfrmInsurance(QWidget* parent) : QDialog(parent), m_table(*dmPELL
     connect(btnExit, &QPushButton::clicked, this, &TfrmInsurance::reject);
     connect(grdInsurance, &QTableWidget::itemChanged, this, &TfrmInsurance::CellChanged);
     connect(cbSortBy, &QComboBox::activated, this, &TfrmInsurance::SortChanged);
-    // The program has no help file to open.
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
 
     m_table.SetIndexName(QStringLiteral("byName"));
     cbSortBy->setCurrentIndex(1);

@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,8 +87,7 @@ void TfrmRecordMaint::BuildFrame()
     connect(cmdNext, &QPushButton::clicked, this, [this] { Move(kNext); });
     connect(cmdLast, &QPushButton::clicked, this, [this] { Move(kLast); });
     connect(cbSelect, &QComboBox::activated, this, &TfrmRecordMaint::cbSelectActivated);
-    // The program has no help file to open.
-    btnHelp->setEnabled(false);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
 }
 
 void TfrmRecordMaint::AddRow(const QString& caption, QWidget* control)

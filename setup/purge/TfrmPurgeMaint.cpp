@@ -2,6 +2,7 @@
 
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/WebHelp.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -84,6 +85,7 @@ TfrmPurgeMaint::TfrmPurgeMaint(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(cmdOk, &QPushButton::clicked, this, &TfrmPurgeMaint::cmdOkClick);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kHelpTopic); });
 }
 
 void TfrmPurgeMaint::showEvent(QShowEvent* event)

@@ -8,6 +8,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WebHelp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,7 +129,7 @@ TfrmSystemMaint::TfrmSystemMaint(accounting::TdmdAI* module, QWidget* parent) : 
     cmdOK = Button(QStringLiteral("OK"), "cmdOK", this);
     cmdCancel = Button(QStringLiteral("Cancel"), "cmdCancel", this);
     cmdHelp = Button(QStringLiteral("Help"), "cmdHelp", this);
-    cmdHelp->setEnabled(false);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(); });
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);

@@ -106,6 +106,8 @@ TEST_F(TableMaintenanceTest, ABrowsedTableShowsItsFactsAndADamagedOneIsVerifiedA
         auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
         problems = grid->rowCount();
         EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Error Message"));
+        // No help file is shipped: its Help cannot be pressed.
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("cmdHelp"))->isEnabled());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     });
     Click("cmdVerify");

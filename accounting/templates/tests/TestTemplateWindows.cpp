@@ -420,7 +420,7 @@ protected:
 
 TEST_F(DailyPasswordTest, ThePostingTemplateOpensOnlyWithTheCodeOfTheDay)
 {
-    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), accesscodes::InstallationSecret());
+    const int code = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today());
     TfraQjvAIOptions frame(*m_module);
     frame.show();
     frame.LoadSettings();

@@ -1,12 +1,15 @@
 // The access codes of the day: how entered text reads, that the codes depend on month,
-// day and the installation's secret only, and that the secret is made once and shared.
+// day and the maker's secret only, that every station of every installation asks for the
+// codes the support desk's report gives, and what that report reads.
 
 #include "LogonTest.h"
+#include "logon/AccessCodeReport.h"
 #include "logon/AccessCodes.h"
 #include "settings/IniFile.h"
 #include "settings/TKELBIniFile.h"
 
-#include <QRegularExpression>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,17 +40,32 @@ QList<int> CodesOfYear(AccessCodeKind kind, int year, const QByteArray& secret)
 
 class AccessCodesTest : public LogonTest {
 protected:
-    QString StoredSeed() const
+    QString SettingsFile() const { return DataRoot() + QStringLiteral("MACONFIG.INI"); }
+
+    void SetSetting(const QString& key, const QString& value) const
     {
-        return IniFile(DataRoot() + QStringLiteral("MACONFIG.INI"))
-            .Lookup(QStringLiteral("APPLICATION"), QStringLiteral("AccessCodeSeed"))
-            .value_or(QString());
+        IniFile(SettingsFile()).WriteString(QStringLiteral("APPLICATION"), key, value);
     }
 
-    int TodaysCode(AccessCodeKind kind) const
-    {
-        return accesscodes::CodeOfDay(kind, Clock::Today(), accesscodes::InstallationSecret());
-    }
+    static int TodaysCode(AccessCodeKind kind) { return accesscodes::CodeOfDay(kind, Clock::Today()); }
+};
+
+// The codes the program ships, as the support desk gives them out. They may never change:
+// every station in the field asks for them.
+struct ShippedDay {
+    QDate date;
+    const char* first;
+    const char* root;
+};
+const ShippedDay kShippedDays[] = {
+    {QDate(2024, 2, 29), "0720", "6997"},  // 29 February, a first code with a leading zero
+    {QDate(2025, 12, 31), "4488", "8221"}, // New Year's Eve
+    {QDate(2026, 1, 1), "4998", "5756"},
+    {QDate(2026, 1, 12), "9758", "3659"}, // 01/12 and 11/02 are told apart
+    {QDate(2026, 11, 2), "8147", "4225"},
+    {QDate(2026, 5, 2), "0003", "2047"},
+    {QDate(2024, 12, 23), "7029", "0030"}, // a second code with leading zeros
+    {QDate(2026, 7, 4), "9782", "3442"},
 };
 
 } // namespace
@@ -158,34 +176,41 @@ TEST_F(AccessCodesTest, TheChecksAcceptTodaysCodeWithOrWithoutLeadingZerosAndNot
     EXPECT_TRUE(Accepts(&CheckAccessCode, QString::number(TodaysCode(AccessCodeKind::First))));
 }
 
-TEST_F(AccessCodesTest, TheSecretIsMadeAtFirstUseStoredOnceAndUsedAsStored)
+TEST_F(AccessCodesTest, EveryStationAsksForTheShippedCodesOfTheDayWithOrWithoutLeadingZeros)
 {
-    FixToday(QDate(2025, 7, 4));
-    EXPECT_TRUE(StoredSeed().isEmpty());
-    Accepts(&CheckAccessCode, QStringLiteral("1"));
-    const QString made = StoredSeed();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(made).hasMatch()) << "256 random bits in hex";
-    EXPECT_EQ(m_global->GetAccessCodeSeed(), made);
-
-    // Later checks keep it.
-    Accepts(&CheckRootAccessCode, QStringLiteral("1"));
-    EXPECT_EQ(StoredSeed(), made);
-
-    // A secret already in the settings is used as it is.
-    m_global->SetAccessCodeSeed(QString::fromLatin1(kSecretB));
-    const int expected = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), kSecretB);
-    EXPECT_TRUE(Accepts(&CheckAccessCode, QString::number(expected)));
-    EXPECT_EQ(StoredSeed(), QString::fromLatin1(kSecretB));
+    for (const ShippedDay& day : kShippedDays) {
+        SCOPED_TRACE(day.date.toString(Qt::ISODate).toStdString());
+        FixToday(day.date);
+        const QString first = QString::fromLatin1(day.first);
+        const QString root = QString::fromLatin1(day.root);
+        EXPECT_TRUE(Accepts(&CheckAccessCode, first));
+        EXPECT_TRUE(Accepts(&CheckAccessCode, QString::number(first.toInt())));
+        EXPECT_TRUE(Accepts(&CheckRootAccessCode, root));
+        EXPECT_TRUE(Accepts(&CheckRootAccessCode, QString::number(root.toInt())));
+        EXPECT_FALSE(Accepts(&CheckAccessCode, root));
+        EXPECT_FALSE(Accepts(&CheckRootAccessCode, first));
+        // The support desk's report of the day says the same.
+        QByteArray secret = AccessCodeSecretOfDataRoot(DataRoot());
+        const QString report = AccessCodeReport(day.date, secret);
+        EXPECT_TRUE(report.contains(QStringLiteral("first code:  ") + first)) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("second code: ") + root)) << report.toStdString();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("Access codes of ") + day.date.toString(QStringLiteral("MM/dd/yyyy"))));
+        EXPECT_FALSE(report.contains(QString::fromLatin1(secret))) << "the secret is never shown";
+    }
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << "nothing about the codes is shown";
+    EXPECT_FALSE(IniFile(SettingsFile()).ValueExists(QStringLiteral("APPLICATION"), accesscodes::SecretSettingName()))
+        << "the shipped secret is not written into the settings";
 }
 
-TEST_F(AccessCodesTest, StationsOfOneInstallationAgreeAndAnotherInstallationDiffers)
+TEST_F(AccessCodesTest, TheCodesAreTheSameOnEveryStationAndInEveryInstallation)
 {
     FixToday(QDate(2024, 11, 28));
-    const QString firstStationCode = QString::number(TodaysCode(AccessCodeKind::First));
-    const QString firstStationRoot = QString::number(TodaysCode(AccessCodeKind::Root));
-    const QString secret = StoredSeed();
-    ASSERT_FALSE(secret.isEmpty());
+    const QString first = QString::number(TodaysCode(AccessCodeKind::First));
+    const QString root = QString::number(TodaysCode(AccessCodeKind::Root));
+
+    // An older installation's own random seed plays no part.
+    SetSetting(QStringLiteral("AccessCodeSeed"), QString::fromLatin1(kSecretA));
+    EXPECT_TRUE(Accepts(&CheckAccessCode, first));
 
     // A second station of the same data root: another machine code, the same codes.
     qputenv("KELB_STATION_SERIAL", "9F00BEEF");
@@ -193,23 +218,85 @@ TEST_F(AccessCodesTest, StationsOfOneInstallationAgreeAndAnotherInstallationDiff
     ASSERT_NE(secondStation.MachineCode(), m_app->MachineCode());
     KELBApplication = &secondStation;
     FreeIniFiles();
-    EXPECT_TRUE(Accepts(&CheckAccessCode, firstStationCode));
-    EXPECT_TRUE(Accepts(&CheckRootAccessCode, firstStationRoot));
-    EXPECT_EQ(StoredSeed(), secret);
+    EXPECT_TRUE(Accepts(&CheckAccessCode, first));
+    EXPECT_TRUE(Accepts(&CheckRootAccessCode, root));
 
-    // Another installation (its own data root) makes a secret of its own.
+    // Another installation (its own data root, nothing in its settings): the same codes.
     QTemporaryDir otherCommon;
     ASSERT_TRUE(otherCommon.isValid());
     qputenv("KELB_COMMON_APPDATA", otherCommon.path().toUtf8());
     TKELBApplication otherInstallation(ProgramFolder());
     KELBApplication = &otherInstallation;
     FreeIniFiles();
-    const QByteArray otherSecret = accesscodes::InstallationSecret();
-    EXPECT_NE(QString::fromLatin1(otherSecret), secret);
-    EXPECT_NE(CodesOfYear(AccessCodeKind::First, 2024, otherSecret),
-              CodesOfYear(AccessCodeKind::First, 2024, secret.toLatin1()));
+    EXPECT_TRUE(Accepts(&CheckAccessCode, first));
+    EXPECT_TRUE(Accepts(&CheckRootAccessCode, root));
+    EXPECT_FALSE(QFile::exists(otherInstallation.DataRoot() + QStringLiteral("MACONFIG.INI")))
+        << "checking a code writes nothing";
 
     FreeIniFiles();
     KELBApplication = m_app.get();
     qputenv("KELB_COMMON_APPDATA", CommonFolder().toUtf8());
+}
+
+TEST_F(AccessCodesTest, TheSettingCarriesTheSecretAndAnEmptyOneIsTheShippedOne)
+{
+    FixToday(QDate(2025, 7, 4));
+    const int shipped = TodaysCode(AccessCodeKind::First);
+    const int underB = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), kSecretB);
+    ASSERT_NE(shipped, underB);
+
+    SetSetting(accesscodes::SecretSettingName(), QString::fromLatin1(kSecretB));
+    EXPECT_TRUE(Accepts(&CheckAccessCode, QString::number(underB)));
+    EXPECT_FALSE(Accepts(&CheckAccessCode, QString::number(shipped)));
+    QByteArray secret = AccessCodeSecretOfDataRoot(DataRoot());
+    EXPECT_EQ(secret, kSecretB) << "the support program reads the same setting";
+
+    SetSetting(accesscodes::SecretSettingName(), QString());
+    EXPECT_TRUE(Accepts(&CheckAccessCode, QString::number(shipped)));
+}
+
+TEST(AccessCodeReport, TheDayAskedForIsTodayOrOneWholeDate)
+{
+    Clock::SetFixed(QDateTime(QDate(2026, 12, 17), QTime(23, 0)));
+    struct Case {
+        QStringList arguments;
+        QDate day;
+    };
+    const Case cases[] = {
+        {{}, QDate(2026, 12, 17)},
+        {{QStringLiteral("02/29/2024")}, QDate(2024, 2, 29)},
+        {{QStringLiteral("2025-12-31")}, QDate(2025, 12, 31)},
+        {{QStringLiteral("01/05/2026")}, QDate(2026, 1, 5)},
+        {{QStringLiteral("1/5/2026")}, QDate(2026, 1, 5)},
+        {{QStringLiteral("02/29/2025")}, QDate()}, // no such day
+        {{QStringLiteral("13/01/2026")}, QDate()},
+        {{QStringLiteral("12/17")}, QDate()},
+        {{QStringLiteral("tomorrow")}, QDate()},
+        {{QStringLiteral("12/17/2026"), QStringLiteral("12/18/2026")}, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(AccessCodeDayOf(c.arguments), c.day);
+    }
+    Clock::Reset();
+}
+
+TEST_F(AccessCodesTest, TheSupportProgramPrintsTheCodesOfTheDateGiven)
+{
+    QProcess program;
+    program.setProgram(QStringLiteral(ZARN_ACCESS_CODE_PROGRAM));
+    program.setArguments({QStringLiteral("02/29/2024")});
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QByteArray secret = accesscodes::SecretOf(QString());
+    EXPECT_EQ(printed, AccessCodeReport(QDate(2024, 2, 29), secret));
+    EXPECT_TRUE(printed.contains(QStringLiteral("0720")));
+
+    program.setArguments({QStringLiteral("02/30/2024")});
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }

@@ -46,9 +46,8 @@ protected:
     {
         LogonTest::SetUp();
         Clock::SetFixed(QDateTime(QDate(2024, 6, 3), QTime(8, 0)));
-        QByteArray secret = accesscodes::InstallationSecret();
-        m_first = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today(), secret);
-        m_root = accesscodes::CodeOfDay(AccessCodeKind::Root, Clock::Today(), secret);
+        m_first = accesscodes::CodeOfDay(AccessCodeKind::First, Clock::Today());
+        m_root = accesscodes::CodeOfDay(AccessCodeKind::Root, Clock::Today());
         ASSERT_NE(m_first, m_root);
     }
 

@@ -69,6 +69,8 @@ TdlgImportXML::TdlgImportXML(QWidget* parent) : QDialog(parent)
     actDelete->setToolTip(QStringLiteral("Delete the selected import registrations"));
     actHelp = tools->addAction(QStringLiteral("Help"));
     actHelp->setToolTip(QStringLiteral("Instructions for import registration operations"));
+    // There is nothing behind it: no help file is shipped.
+    actHelp->setEnabled(false);
     actExit = tools->addAction(QStringLiteral("Exit"));
     actExit->setToolTip(QStringLiteral("Exit import registration function"));
     layout->addWidget(tools);

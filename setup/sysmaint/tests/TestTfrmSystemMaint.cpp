@@ -209,7 +209,7 @@ TEST_F(SystemMaintDialogTest, LeavingAFieldWithABadValueKeepsTheFocusThereAndThe
 
 TEST_F(SystemMaintDialogTest, ThePricePageAsksForTheSecondCodeAndCancelStoresOnlyItsVersion)
 {
-    const int root = accesscodes::CodeOfDay(AccessCodeKind::Root, Clock::Today(), accesscodes::InstallationSecret());
+    const int root = accesscodes::CodeOfDay(AccessCodeKind::Root, Clock::Today());
     TfrmSystemMaint& form = Open();
     auto* pages = Find<QTabWidget>(form, "pgcMain");
     const int pricePage = pages->indexOf(Find(form, "tabPriceTrade"));

@@ -1,10 +1,10 @@
-#include "PrintingHelp.h"
+#include "WebHelp.h"
 
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 
-void ShowPrintingHelp(int helpContext)
+void ShowWebHelp(int helpContext)
 {
     Q_UNUSED(helpContext);
     if (Global)
