@@ -31,6 +31,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -236,6 +237,7 @@ void TfrmRegEntryDlg::btnValidateClick()
     ShowRow();
     LoadMessageList();
     ShowStatusCaption();
+    lblValidation->setText(ValidationOutcomeText(row, *lbMessages));
     btnTransmit->setEnabled(row.FieldByName(QStringLiteral("Validated"))->AsBoolean());
 }
 
