@@ -8,6 +8,7 @@
 #include "InquiryResponder.h"
 #include "OrderResponder.h"
 #include "RegistrationResponder.h"
+#include "SimulatorPostings.h"
 #include "SingleInstance.h"
 #include "StationControlFiles.h"
 #include "TfrmAboutBox.h"
@@ -157,9 +158,10 @@ void StartupSequence::CreateObjects()
                         environment.ProgramFolder() + QStringLiteral("WIRREL32/"), QString(), QString());
     WirrelEnableAutoAuthentication();
     // The host inside the program answers registrations, inventory orders and inquiries
-    // too; a host program reached over TCP brings its own.
+    // too, and posts what the day completed; a host program reached over TCP brings its own.
     if (!wirrel::UsesTcpHost()) {
         wirrel::InstallRegistrationResponders(wirrel::Simulator());
+        wirrel::Simulator().Accounting().SetPostingSource(CompletedRegistrationsPostings(environment.DataFolder()));
         wirrel::InstallOrderResponders(wirrel::Simulator());
         wirrel::InstallInquiryResponder(wirrel::Simulator());
     }

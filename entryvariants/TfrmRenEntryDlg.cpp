@@ -274,6 +274,9 @@ void TfrmRenEntryDlg::BuildStatusPanel()
     lblStatus = new QLabel(pnlStatus);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     row->addWidget(lblStatus);
+    lblValidation = new QLabel(pnlStatus);
+    lblValidation->setObjectName(QStringLiteral("lblValidation"));
+    row->addWidget(lblValidation);
     row->addStretch(1);
 }
 
@@ -819,6 +822,7 @@ void TfrmRenEntryDlg::EnableAddressControls(const QString& suffix)
 void TfrmRenEntryDlg::ShowRenewalStatus()
 {
     lblStatus->setText(RegtStatusText(Text(QStringLiteral("Status"))));
+    lblValidation->clear();
 }
 
 void TfrmRenEntryDlg::ShowRenewalMessages()
@@ -1172,6 +1176,7 @@ void TfrmRenEntryDlg::btnValidateClick()
     PrepareAndValidate();
     ShowRenewalMessages();
     ShowRenewalStatus();
+    lblValidation->setText(ValidationOutcomeText(RegtTable(), *lbMessages));
     btnTransmit->setEnabled(RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean());
 }
 

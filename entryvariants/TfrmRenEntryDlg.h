@@ -71,6 +71,8 @@ public:
     QLineEdit* odsfVehStock = nullptr;
     QPushButton* btnVINInquiry = nullptr;
     QLabel* lblStatus = nullptr;
+    // The outcome of the last Validate ("No errors found."), cleared when the status is shown.
+    QLabel* lblValidation = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolButton* btnNew = nullptr;
     QToolButton* btnSave = nullptr;

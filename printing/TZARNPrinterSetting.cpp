@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <exception>
 #include <memory>
 
@@ -21,6 +22,14 @@ const QString kPrinterNameKey = QStringLiteral("PrinterName");
 const QString kPaperIndexKey = QStringLiteral("PaperIndex");
 const QString kCopiesKey = QStringLiteral("Copies");
 const QString kCustomerCopyKey = QStringLiteral("CustomerCopy");
+
+// The purposes whose missing printer was already told this session: the clerk hears it
+// once per purpose, not on every print.
+QSet<int>& ToldMissingPrinters()
+{
+    static QSet<int> purposes;
+    return purposes;
+}
 
 std::unique_ptr<TZARNPrinterSetting>& Shared()
 {
@@ -100,7 +109,10 @@ int TZARNPrinterSetting::GetPrinterIndex() const
     const QStringList printers = PrinterSystem().PrinterNames();
     QString name = GetPrinterName();
     if (name.isEmpty()) {
-        ShowMessage(QStringLiteral("Printer was not defined.  Selecting default pritner."));
+        if (!ToldMissingPrinters().contains(m_purpose)) {
+            ToldMissingPrinters().insert(m_purpose);
+            ShowMessage(QStringLiteral("Printer was not defined.  Selecting default pritner."));
+        }
         name = PrinterSystem().DefaultPrinterName();
     }
     for (qsizetype i = 0; i < printers.size(); ++i) {
@@ -147,6 +159,7 @@ TZARNPrinterSetting* GetPrinterSetting(int purpose)
 void FreePrinterSetting()
 {
     Shared().reset();
+    ToldMissingPrinters().clear();
 }
 
 void EnsurePrinterSetup()

@@ -39,8 +39,9 @@ public:
 
     // The position of the purpose's printer among the station's printers (whole name,
     // without regard to case); -1 when it is not installed (the report then goes to the
-    // default printer). An empty stored name shows "Printer was not defined.  Selecting
-    // default pritner." and gives the current printer's position.
+    // default printer). An empty stored name gives the current printer's position and,
+    // the first time for the purpose until FreePrinterSetting, shows "Printer was not
+    // defined.  Selecting default pritner.".
     int GetPrinterIndex() const;
     // Points a report at the purpose's printer, paper bin and copies.
     void ApplyToReport(rpt::TBandReport& report) const;
@@ -58,7 +59,8 @@ QString PrinterSettingsFileName();
 // The shared settings object, created on the first call, switched to the purpose by each
 // call: callers ask for it anew before every use.
 TZARNPrinterSetting* GetPrinterSetting(int purpose);
-// Frees the shared object (program end, tests).
+// Frees the shared object and forgets which purposes were told of a missing printer
+// (program end, tests).
 void FreePrinterSetting();
 
 // Opens the printer setup dialog modally when the printer settings file does not exist.

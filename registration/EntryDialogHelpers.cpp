@@ -369,6 +369,13 @@ void LoadEntryMessages(QListWidget& list, const db::DataSet& row)
         messages.Close();
 }
 
+QString ValidationOutcomeText(const db::DataSet& row, const QListWidget& messages)
+{
+    if (!row.FieldByName(QStringLiteral("Validated"))->AsBoolean() || messages.count() > 0)
+        return QString();
+    return QStringLiteral("No errors found.");
+}
+
 TControlChange CheckControlChange(const QString& typed, const QString& current, const QString& companyName)
 {
     if (typed == current)

@@ -149,6 +149,10 @@ void AfterTrapFocus(QObject* context, QWidget* trap, const std::function<void()>
 // row (the row's company and control number), in that order.
 void LoadEntryMessages(QListWidget& list, const db::DataSet& row);
 
+// What the status panel says after Validate: "No errors found." when the row came out
+// validated without a message; empty otherwise (the messages speak for themselves).
+QString ValidationOutcomeText(const db::DataSet& row, const QListWidget& messages);
+
 // What a control number typed into a dialog's control field comes to against the row's
 // own number: the same number, an empty field (the row's number is shown again), a
 // number another row of the active company holds ("Control # <typed> already exists

@@ -249,6 +249,9 @@ void TfrmRegEntryDlg::BuildStatusPanel()
     lblStatus = new QLabel(pnlStatus);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     row->addWidget(lblStatus);
+    lblValidation = new QLabel(pnlStatus);
+    lblValidation->setObjectName(QStringLiteral("lblValidation"));
+    row->addWidget(lblValidation);
     row->addStretch(1);
 
     btnEdit = new QPushButton(QStringLiteral("Edit"), pnlStatus);

@@ -121,6 +121,8 @@ public:
     QLineEdit* odsfDealerNbr = nullptr;
     TMapComboBox* dblcbSaleType = nullptr;
     QLabel* lblStatus = nullptr;
+    // The outcome of the last Validate ("No errors found."), cleared when the row is shown.
+    QLabel* lblValidation = nullptr;
     QPushButton* btnEdit = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolButton* btnNew = nullptr;

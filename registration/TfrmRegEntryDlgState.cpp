@@ -272,6 +272,7 @@ void TfrmRegEntryDlg::SetControlsEnabled(const QStringList& controls, bool enabl
 void TfrmRegEntryDlg::ShowStatusCaption()
 {
     lblStatus->setText(RegtStatusText(Text(QStringLiteral("Status"))));
+    lblValidation->clear();
 }
 
 void TfrmRegEntryDlg::LoadMessageList()

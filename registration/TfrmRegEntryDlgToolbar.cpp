@@ -33,6 +33,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -238,6 +239,7 @@ void TfrmRegEntryDlg::btnValidateClick()
     ShowRow();
     LoadMessageList();
     ShowStatusCaption();
+    lblValidation->setText(ValidationOutcomeText(row, *lbMessages));
     btnTransmit->setEnabled(row.FieldByName(QStringLiteral("Validated"))->AsBoolean());
 }
 

@@ -23,6 +23,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QTextStream>
 #include <QComboBox>
@@ -258,6 +259,7 @@ void MainRoadTest::ValidateAndTransmit()
     for (int i = 0; i < dialog->lbMessages->count(); ++i)
         messages << dialog->lbMessages->item(i)->text();
     EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(dialog->lblValidation->text(), QStringLiteral("No errors found."));
     ASSERT_TRUE(dialog->btnTransmit->isEnabled());
     QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
     Settle();

@@ -22,6 +22,9 @@ constexpr StatusText StatusTexts[] = {
     {'A', "The RMV is closed and not available at this time."},
 };
 
+// The link's answer to a password change it carried out.
+constexpr int kPasswordUpdated = 7;
+
 struct LinkErrorText {
     int code;
     const char* text;
@@ -32,7 +35,7 @@ constexpr LinkErrorText LinkErrorTexts[] = {
     {4, "Communications failure."},
     {5, "Transmit error has occurred."},
     {6, "Receive error has occurred."},
-    {7, "Password updated successfully."},
+    {kPasswordUpdated, "Password updated successfully."},
 };
 
 // The text of a reply starts at the seventh byte of the buffer.
@@ -70,7 +73,8 @@ void ShowHostLinkError(int code)
             break;
         }
     }
-    ShowMessageOk(text, mtError);
+    // A changed password is news, not a failure.
+    ShowMessageOk(text, code == kPasswordUpdated ? mtInformation : mtError);
 }
 
 void ShowHostTextReply(const QByteArray& buffer)

@@ -171,6 +171,7 @@ TEST_F(MainRoadRenewalTest, ARenewalGoesFromTheListThroughWizardAndDialogToCompl
     Click(dialog.btnValidate);
     EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName("Validated")->AsBoolean())
         << m_prompts->Texts().join('|').toStdString() << Messages("R0000001").join('|').toStdString();
+    EXPECT_EQ(dialog.lblValidation->text(), "No errors found.");
     ASSERT_TRUE(dialog.btnTransmit->isEnabled());
     Click(dialog.btnTransmit);
 

@@ -104,6 +104,14 @@ TEST_F(PrinterSettingsTest, AnEmptyPrinterNameSaysSoAndTakesTheCurrentPrinter)
     ASSERT_EQ(m_prompts->Asked().size(), 1);
     EXPECT_EQ(m_prompts->Asked().first().text, kNotDefined);
     EXPECT_TRUE(m_prompts->Asked().first().plain);
+
+    // Told once per purpose: the next prints of that purpose take the current printer
+    // without a word; another purpose without a printer is told once too.
+    WriteSettings("[PrinterSetting3]\nPrinterName=\n[PrinterSetting4]\nPrinterName=\n");
+    const int purposes[] = {4, 4, 3, 4, 3};
+    for (const int purpose : purposes)
+        EXPECT_EQ(GetPrinterSetting(purpose)->GetPrinterIndex(), 1) << purpose;
+    EXPECT_EQ(m_prompts->Asked().size(), 2);
 }
 
 TEST_F(PrinterSettingsTest, AGarbageSettingsFileReadsAsDefaults)

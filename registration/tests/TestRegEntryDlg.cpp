@@ -451,6 +451,7 @@ TEST_F(RegEntryDlgTests, ValidateFillsTheMessagesAndDecidesTransmit)
     for (int i = 0; i < dlg.lbMessages->count(); ++i)
         shown << dlg.lbMessages->item(i)->text();
     EXPECT_EQ(shown, Messages(QStringLiteral("C0001")).mid(0, shown.size()));
+    EXPECT_EQ(dlg.lblValidation->text(), QString());
     EXPECT_FALSE(dlg.btnTransmit->isEnabled());
     // Validate does not post.
     EXPECT_EQ(Regt().State(), db::DataSetState::Edit);

@@ -305,6 +305,7 @@ TEST_F(HostMessagesTest, LinkErrorTexts)
     struct Case {
         int code;
         const char* text; // nullptr: no box
+        TMsgDlgType kind = mtError;
     };
     const Case cases[] = {
         {0, nullptr},
@@ -312,7 +313,7 @@ TEST_F(HostMessagesTest, LinkErrorTexts)
         {4, "Communications failure."},
         {5, "Transmit error has occurred."},
         {6, "Receive error has occurred."},
-        {7, "Password updated successfully."},
+        {7, "Password updated successfully.", mtInformation}, // a success, not a failure
         {1, "An unknown communications error occurred."},
         {2, "An unknown communications error occurred."},
         {8, "An unknown communications error occurred."},
@@ -327,7 +328,7 @@ TEST_F(HostMessagesTest, LinkErrorTexts)
         }
         ASSERT_TRUE(box.has_value());
         EXPECT_EQ(box->text, QLatin1String(c.text));
-        EXPECT_EQ(box->kind, mtError);
+        EXPECT_EQ(box->kind, c.kind);
         EXPECT_EQ(box->buttons, PromptButtons::Ok);
     }
 }
