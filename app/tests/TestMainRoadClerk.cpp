@@ -368,14 +368,17 @@ TEST_P(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialog
     EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName(QStringLiteral("Validated"))->AsBoolean());
     ASSERT_TRUE(dialog->btnTransmit->isEnabled());
 
-    // ... and transmits it: the host completes it and the plate is issued. The host has a
-    // message for the clerk meanwhile: once the session has closed, the main window's
-    // message panel shows it waiting.
-    wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
+    // ... and transmits it: the host completes it and the plate is issued. The host inside
+    // the program has a message for the clerk meanwhile: once the session has closed, the
+    // main window's message panel shows it waiting. (The simulator program is not scripted
+    // from here, so over TCP there is no message.)
+    const bool hostMessage = !GetParam().hostProgram;
+    if (hostMessage)
+        wirrel::Simulator().SetMessagePending(true, QStringLiteral("Host maintenance tonight"));
     EXPECT_FALSE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
     QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
     Settle();
-    EXPECT_TRUE(Window().MessagePanelWidget()->isVisibleTo(&Window()));
+    EXPECT_EQ(Window().MessagePanelWidget()->isVisibleTo(&Window()), hostMessage);
     EXPECT_EQ(Prompts(), QString());
     EXPECT_EQ(dialog->lbMessages->count(), 0);
     EXPECT_EQ(Row("Status"), "Z");
