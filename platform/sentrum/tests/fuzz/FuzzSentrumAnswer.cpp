@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 using namespace sentrum;
 
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     static Harness harness;
     if (size == 0)
         return 0;
-    const Service service = kServices[bytes[0] % 6];
+    const Service service = kServices[bytes[0] % std::size(kServices)];
     harness.simulator.Script(service, ScriptedAnswer::Raw(FuzzBytes(bytes + 1, size - 1)));
 
     Request request(service, ServiceSlotCount(service));
