@@ -80,3 +80,10 @@ QImage Shade(int grey, int width, int height)
     page.fill(QColor(grey, grey, grey));
     return page;
 }
+
+// SANE's test backend leaves its reader's buffer behind when a scan ends before the reader
+// does; that is the backend's, not ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libsane-test.so";
+}

@@ -3,6 +3,13 @@
 // backend list naming "test" and the test device's settings: grey, 75 to 150 dpi, a page
 // of 80 by 100 millimetres). Must run before the first scanner call of the process.
 // False when the backend is not installed.
+//
+// The backend is also pinned in memory: SANE unloads its backends at exit, and a buffer the
+// test backend's reader sometimes leaves behind would then be reported as a leak of an
+// unknown module, which no suppression can name (the test program suppresses it by the
+// backend's name).
+
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +23,13 @@ inline bool UseSaneTestDevice()
     if (ready)
         return true;
     bool installed = false;
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane", "/usr/lib/sane", "/usr/lib64/sane", "/usr/local/lib/sane"})
-        installed = installed || QFile::exists(QLatin1String(dir) + QStringLiteral("/libsane-test.so.1"));
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/sane", "/usr/lib/sane", "/usr/lib64/sane", "/usr/local/lib/sane"}) {
+        const QString backend = QLatin1String(dir) + QStringLiteral("/libsane-test.so.1");
+        if (!installed && QFile::exists(backend)) {
+            installed = true;
+            dlopen(backend.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
+        }
+    }
     if (!installed || !folder.isValid())
         return false;
     QFile dll(folder.filePath(QStringLiteral("dll.conf")));
