@@ -1,14 +1,25 @@
-// Speed of the transaction list window over 50,000 registrations of the active company
-// (statuses A, V, H and complete rows of earlier days, names and plates spread out), the
-// window offscreen:
-//   BM_OpenList      the window made and shown (the list built, the selection counted)
-//                    and the first screenful of rows read, then closed
-//   BM_Resort/<n>/<all>  RegtSort n (0 Control, 1 Name, 2 Plate) stored and the list
-//                    rebuilt, the first screenful read; all 1: Show All (every row listed,
-//                    else the rows complete before today are left out: half of them)
-//   BM_ScrollToEnd   the last screenful of the open list read afresh
-//   BM_WholeQuery/<n> for comparison: the list's whole 15-column selection read at once
-//                    (as a dataset of every row would read it)
+// Speed of the transaction list over three companies of 10,000, 100,000 and 1,000,000
+// registrations in one MAREGT (statuses A, V, H and complete rows of earlier days, names
+// and plates spread out), each measured against the raw query of the same page in the
+// same run:
+//   BM_FirstScreenful/<company>     the list model built (sort by control, the rows complete
+//                                   before today left out) and its first screenful read
+//   BM_RawFirstScreenful/<company>  the same page by one hand-written LIMIT query
+//   BM_Page/<company>/<where>       a screenful at the start (0), middle (1) or end (2) of
+//                                   the open, counted list read afresh
+//   BM_RawPage/<company>/<where>    the same screenful by LIMIT and OFFSET
+//   BM_CountRows/<company>          the count the model leaves until after the first paint
+//   BM_OpenList/<company>           the window made and shown (the list built, the selection
+//                                   counted), its first screenful read, then closed
+//   BM_Resort/<sort>/<all>          over the million: RegtSort (0 Control, 1 Name, 2 Plate)
+//                                   stored and the list rebuilt, the first screenful read;
+//                                   all 1: Show All
+//   BM_ScrollMemory                 over the million, Show All, sort by name: every
+//                                   screenful from the first to the last read; counters:
+//                                   MB the process grew while scrolling and MB it kept once
+//                                   the window closed
+//   BM_WholeQuery/<sort>            for comparison, over the 10,000: the list's whole
+//                                   selection read at once (as the batch transmission does)
 
 #include "BenchDataRoot.h"
 #include "TRegtListModel.h"
@@ -21,22 +32,36 @@
 #include "db/Transaction.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
-#include "session/Clock.h"
 #include "session/AppContext.h"
+#include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
 
-constexpr int RowCount = 50000;
 constexpr int Screenful = 40;
+// Company n holds RowsOf(n) registrations.
+constexpr int RowsOf(int company)
+{
+    return company == 1 ? 10000 : company == 2 ? 100000 : 1000000;
+}
+constexpr int Million = 3;
+
+const QString RawPage = QStringLiteral(
+    "SELECT Control, TransDesc, StatusText, FullName, PlateNo, Errors, Selected FROM MAREGT "
+    "WHERE CompanyID = ? AND (COALESCE(Status, '') <> 'Z' OR StatDate = ?) ORDER BY Status, Control, rowid "
+    "LIMIT ? OFFSET ?");
 
 struct Fixture {
     QTemporaryDir dir;
@@ -63,24 +88,29 @@ struct Fixture {
             database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(table))));
         db::Transaction job(*database);
         const char* statuses[] = {"A", "A", "V", "Z", "Z", "Z", "Z", "H"};
-        for (int r = 0; r < RowCount; ++r) {
-            // Names and plates in an order of their own, unlike the control numbers.
-            const int scrambled = int((qint64(r) * 7919) % RowCount);
-            const QString status = QString::fromLatin1(statuses[r % 8]);
-            database->Execute(
-                QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, TransType, TransDesc, RegtType, Status, "
-                               "StatusText, StatDate, Validated, Selected, ProcDate, PlateNo, Errors, FullName, "
-                               "VehVIN, Owner1LastName) VALUES (1, ?, 'NA', 'New Registration', 'P', ?, ?, ?, ?, 0, "
-                               "?, ?, 0, ?, ?, ?)"),
-                {QStringLiteral("C%1").arg(r, 7, 10, QLatin1Char('0')), status,
-                 status == QLatin1String("Z") ? QStringLiteral("Complete") : QStringLiteral("Incomplete"),
-                 QDate(2024, 1, 1).addDays(r % 130).toString(Qt::ISODate), r % 3 == 0 ? 1 : 0,
-                 QDate(2024, 1, 1).addDays(r % 90).toString(Qt::ISODate),
-                 QStringLiteral("%1AB").arg(scrambled, 5, 10, QLatin1Char('0')),
-                 QStringLiteral("NAME%1, FIRST").arg(scrambled, 6, 10, QLatin1Char('0')),
-                 QStringLiteral("1HGCM82633A%1").arg(r, 6, 10, QLatin1Char('0')),
-                 QStringLiteral("NAME%1").arg(scrambled, 6, 10, QLatin1Char('0'))});
+        QSqlQuery& insert = database->Prepare(QStringLiteral(
+            "INSERT INTO MAREGT (CompanyId, Control, TransType, TransDesc, RegtType, Status, StatusText, StatDate, "
+            "Validated, Selected, ProcDate, PlateNo, Errors, FullName, VehVIN, Owner1LastName) VALUES (?, ?, 'NA', "
+            "'New Registration', 'P', ?, ?, ?, ?, 0, ?, ?, 0, ?, ?, ?)"));
+        for (int company = 1; company <= Million; ++company) {
+            const int rows = RowsOf(company);
+            for (int r = 0; r < rows; ++r) {
+                // Names and plates in an order of their own, unlike the control numbers.
+                const int scrambled = int((qint64(r) * 7919) % rows);
+                const QString status = QString::fromLatin1(statuses[r % 8]);
+                database->Run(insert,
+                              {company, QStringLiteral("C%1").arg(r, 7, 10, QLatin1Char('0')), status,
+                               status == QLatin1String("Z") ? QStringLiteral("Complete") : QStringLiteral("Incomplete"),
+                               QDate(2024, 1, 1).addDays(r % 136).toString(Qt::ISODate), r % 3 == 0 ? 1 : 0,
+                               QDate(2024, 1, 1).addDays(r % 90).toString(Qt::ISODate),
+                               QStringLiteral("%1AB").arg(scrambled, 7, 10, QLatin1Char('0')),
+                               QStringLiteral("NAME%1, FIRST").arg(scrambled, 7, 10, QLatin1Char('0')),
+                               QStringLiteral("1HGCM8263%1").arg(r, 8, 10, QLatin1Char('0')),
+                               QStringLiteral("NAME%1").arg(scrambled, 7, 10, QLatin1Char('0'))},
+                              QStringLiteral("bench data"));
+            }
         }
+        insert.finish();
         job.Commit();
         context.Install(std::make_unique<TdmPELLOXRegt>());
     }
@@ -97,29 +127,134 @@ qint64 ReadRows(TRegtListModel& model, int first)
     qint64 length = 0;
     for (int row = first; row < std::min(first + Screenful, model.rowCount()); ++row)
         for (int column = 0; column < model.columnCount(); ++column)
-            length += model.data(model.index(row, column)).toString().size();
+            length += model.data(model.index(row, column)).toString().size() +
+                      int(model.data(model.index(row, column), Qt::BackgroundRole).isValid());
     return length;
 }
+
+qint64 ReadRaw(int company, int offset)
+{
+    QSqlQuery& query = Data().database->Prepare(RawPage);
+    Data().database->Run(query, {company, Clock::Today().toString(Qt::ISODate), Screenful, offset},
+                         QStringLiteral("raw page"));
+    qint64 length = 0;
+    while (query.next())
+        for (int column = 0; column < 7; ++column)
+            length += query.value(column).toString().size();
+    query.finish();
+    return length;
+}
+
+// The list's rows, counted: the first paint let through.
+int CountedRows(TRegtListModel& model)
+{
+    QCoreApplication::processEvents();
+    return model.rowCount();
+}
+
+double ResidentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void BM_FirstScreenful(benchmark::State& state)
+{
+    Data();
+    const int company = int(state.range(0));
+    int rows = 0;
+    for (auto _ : state) {
+        TRegtListModel model(Data().database);
+        model.Rebuild(company, false, Clock::Today(), TRegtListModel::SortByControl);
+        benchmark::DoNotOptimize(ReadRows(model, 0));
+        state.PauseTiming();
+        rows = CountedRows(model);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_FirstScreenful)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
+
+void BM_RawFirstScreenful(benchmark::State& state)
+{
+    Data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), 0));
+}
+BENCHMARK(BM_RawFirstScreenful)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
+
+int PageStart(int rows, int where)
+{
+    return where == 0 ? 0 : where == 1 ? rows / 2 : rows - Screenful;
+}
+
+void BM_Page(benchmark::State& state)
+{
+    Data();
+    TRegtListModel model(Data().database);
+    model.Rebuild(int(state.range(0)), false, Clock::Today(), TRegtListModel::SortByControl);
+    const int first = PageStart(CountedRows(model), int(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.Rebuild(int(state.range(0)), false, Clock::Today(), TRegtListModel::SortByControl);
+        CountedRows(model);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadRows(model, first));
+    }
+}
+BENCHMARK(BM_Page)->ArgsProduct({{1, 2, Million}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_RawPage(benchmark::State& state)
+{
+    Data();
+    TRegtListModel model(Data().database);
+    model.Rebuild(int(state.range(0)), false, Clock::Today(), TRegtListModel::SortByControl);
+    const int first = PageStart(CountedRows(model), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), first));
+}
+BENCHMARK(BM_RawPage)->ArgsProduct({{1, 2, Million}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_CountRows(benchmark::State& state)
+{
+    Data();
+    TRegtListModel model(Data().database);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.Rebuild(int(state.range(0)), false, Clock::Today(), TRegtListModel::SortByControl);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CountedRows(model));
+    }
+}
+BENCHMARK(BM_CountRows)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
 
 void BM_OpenList(benchmark::State& state)
 {
     Data();
-    Global->SetRegtSort(0);
+    Global->SetRegtSort(TRegtListModel::SortByControl);
+    ActiveCompanyId = int(state.range(0));
     int rows = 0;
     for (auto _ : state) {
         TfrmRegistrationsSel list;
         list.show();
         benchmark::DoNotOptimize(ReadRows(*list.Model(), 0));
-        rows = list.Model()->rowCount();
+        state.PauseTiming();
+        rows = CountedRows(*list.Model());
         list.close();
+        state.ResumeTiming();
     }
+    ActiveCompanyId = 1;
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
 
 void BM_Resort(benchmark::State& state)
 {
     Data();
+    ActiveCompanyId = Million;
     TfrmRegistrationsSel list;
     list.show();
     list.cbShowAll->setChecked(state.range(1) != 0);
@@ -127,29 +262,43 @@ void BM_Resort(benchmark::State& state)
         Global->SetRegtSort(int(state.range(0)));
         list.RefreshList();
         benchmark::DoNotOptimize(ReadRows(*list.Model(), 0));
+        state.PauseTiming();
+        CountedRows(*list.Model());
+        state.ResumeTiming();
     }
     state.counters["rows"] = list.Model()->rowCount();
     list.cbShowAll->setChecked(false);
     list.close();
+    ActiveCompanyId = 1;
 }
 BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-void BM_ScrollToEnd(benchmark::State& state)
+void BM_ScrollMemory(benchmark::State& state)
 {
     Data();
-    Global->SetRegtSort(1);
-    TfrmRegistrationsSel list;
-    list.show();
-    TRegtListModel& model = *list.Model();
+    ActiveCompanyId = Million;
+    Global->SetRegtSort(TRegtListModel::SortByName);
+    const double before = ResidentMB();
+    double grown = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        list.RefreshList(); // the pages read are forgotten
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(ReadRows(model, model.rowCount() - Screenful));
+        auto list = std::make_unique<TfrmRegistrationsSel>();
+        list->show();
+        list->cbShowAll->setChecked(true);
+        TRegtListModel& model = *list->Model();
+        const int rows = CountedRows(model);
+        for (int first = 0; first < rows; first += Screenful)
+            benchmark::DoNotOptimize(ReadRows(model, first));
+        grown = ResidentMB() - before;
+        list->cbShowAll->setChecked(false);
+        list->close();
+        list.reset();
     }
-    list.close();
+    state.counters["grown_MB"] = grown;
+    state.counters["kept_MB"] = ResidentMB() - before;
+    Global->SetRegtSort(TRegtListModel::SortByControl);
+    ActiveCompanyId = 1;
 }
-BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_WholeQuery(benchmark::State& state)
 {

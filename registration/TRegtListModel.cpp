@@ -115,16 +115,34 @@ void TRegtListModel::Rebuild(int companyId, bool showAll, const QDate& today, in
         m_query->SetOrderBy(SortOrder(sort));
         m_query->Open();
     } catch (...) {
+        m_rows = 0;
         endResetModel();
         throw;
     }
+    m_rows = m_query->KnownRowCount();
     endResetModel();
+    if (!m_query->Counted())
+        QMetaObject::invokeMethod(this, &TRegtListModel::CountRows, Qt::QueuedConnection);
+}
+
+int TRegtListModel::CountRows()
+{
+    if (!m_query->Active())
+        return 0;
+    const int count = m_query->RowCount();
+    if (count > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, count - 1);
+        m_rows = count;
+        endInsertRows();
+    }
+    return m_rows;
 }
 
 void TRegtListModel::Clear()
 {
     beginResetModel();
     m_query->Close();
+    m_rows = 0;
     endResetModel();
 }
 
@@ -162,14 +180,17 @@ qint64 TRegtListModel::RowId(int row) const
     return m_query->RowId(row);
 }
 
-int TRegtListModel::RowOf(qint64 rowId) const
+int TRegtListModel::RowOf(qint64 rowId)
 {
-    return m_query->RowOf(rowId);
+    const int row = m_query->RowOf(rowId);
+    if (row >= m_rows)
+        CountRows();
+    return row < m_rows ? row : -1;
 }
 
 int TRegtListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_query->RowCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int TRegtListModel::columnCount(const QModelIndex& parent) const
@@ -179,7 +200,7 @@ int TRegtListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TRegtListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= columnCount())
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:

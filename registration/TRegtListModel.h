@@ -1,7 +1,9 @@
 #pragma once
 // The rows of the transaction list: the MAREGT transactions of one company, by the list's
-// sort, read lazily (db::PagedQuery) so that a list of tens of thousands of rows opens,
-// re-sorts and scrolls without reading every row.
+// sort, read a page at a time by the sort's index (db::PagedQuery), so that a list of a
+// million rows opens, re-sorts and scrolls at the cost of a page. A list longer than its
+// first page shows that page first; the rest are counted by a queued call once the window
+// has painted (or at once when a caller needs every row: CountRows, a row found beyond).
 //
 // The selection: the company's rows; unless every row is shown, only those that are not
 // complete (Status "Z") or whose status was set today, so that a completed transaction
@@ -66,6 +68,9 @@ public:
 
     // Reads the selection again (the view is reset).
     void Rebuild(int companyId, bool showAll, const QDate& today, int sort);
+    // Counts the rows when they are not counted yet (the rows past the first page are
+    // inserted); the count.
+    int CountRows();
     // Drops the rows (the list is closed).
     void Clear();
     bool IsOpen() const;
@@ -79,7 +84,7 @@ public:
     int CompanyId(int row) const;
     // The row's identity, and the row of an identity (-1 when not in the list).
     qint64 RowId(int row) const;
-    int RowOf(qint64 rowId) const;
+    int RowOf(qint64 rowId);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -93,6 +98,7 @@ public:
 private:
     std::shared_ptr<db::Database> m_database;
     std::unique_ptr<db::PagedQuery> m_query;
+    int m_rows = 0; // the rows the view knows of
     std::vector<int> m_gridColumns; // list column of each grid column
     int m_selectedColumn = -1;
 };

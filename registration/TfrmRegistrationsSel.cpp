@@ -495,7 +495,7 @@ void TfrmRegistrationsSel::dbgRegSelKeyDown(int key)
         return;
     SelectDeselect(TCommandSource::Key);
     const int row = CurrentRow();
-    if (row >= 0 && row + 1 < m_model->rowCount())
+    if (row >= 0 && row + 1 < m_model->CountRows())
         SetCurrentRow(row + 1);
 }
 
@@ -515,6 +515,7 @@ void TfrmRegistrationsSel::actSelectAllExecute()
 {
     if (TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
+    m_model->CountRows();
     if (actSelectAll->text() == SelectAllCaption) {
         for (int row = 0; row < m_model->rowCount(); ++row)
             m_service->SelectForTransmit(KeyOf(row), false);

@@ -1,22 +1,29 @@
 #include "db/PagedQuery.h"
 
-#include "db/Currency.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/SqlDialect.h"
 
-#include <QDate>
-#include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTime>
 
 #include <algorithm>
+#include <climits>
 
 namespace db {
+
+namespace {
+
+// How many pages a read may walk key by key from the nearest page read before it reads
+// by OFFSET instead.
+constexpr int NearbyPages = 8;
+
+} // namespace
 
 PagedQuery::PagedQuery(std::shared_ptr<Database> database, const QString& table, const QStringList& columns)
     : m_database(std::move(database)), m_table(table), m_columns(columns)
 {
+    SetOrderBy(QString());
 }
 
 PagedQuery::~PagedQuery() = default;
@@ -35,13 +42,36 @@ void PagedQuery::SetOrderBy(const QString& orderBy)
 {
     if (m_active)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot change an open selection"));
+    static const QRegularExpression term(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<SortTerm> sort;
+    for (const QString& part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = term.match(part);
+        if (!match.hasMatch())
+            throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot order by \"%1\"").arg(part.trimmed()));
+        sort.push_back({SqlDialect::Quote(match.captured(1)),
+                        match.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
     m_orderBy = orderBy;
+    m_sort = std::move(sort);
+    QStringList select{SqlDialect::RowId()};
+    for (const QString& column : m_columns)
+        select << SqlDialect::Quote(column);
+    for (const SortTerm& t : m_sort)
+        select << t.column;
+    m_selectList = select.join(QStringLiteral(", "));
 }
 
 void PagedQuery::SetPageSize(int rows)
 {
     m_pageSize = std::max(1, rows);
-    m_pages.clear();
+    Invalidate();
+}
+
+void PagedQuery::SetPagesKept(int pages)
+{
+    m_pagesKept = std::max(2, pages);
+    Invalidate();
 }
 
 int PagedQuery::ColumnIndex(const QString& name) const
@@ -52,6 +82,15 @@ int PagedQuery::ColumnIndex(const QString& name) const
     return -1;
 }
 
+QString PagedQuery::OrderText(bool reversed) const
+{
+    QStringList terms;
+    for (const SortTerm& t : m_sort)
+        terms << (t.descending != reversed ? t.column + QStringLiteral(" DESC") : t.column);
+    terms << (reversed ? SqlDialect::RowId() + QStringLiteral(" DESC") : SqlDialect::RowId());
+    return terms.join(QStringLiteral(", "));
+}
+
 QString PagedQuery::SelectSql() const
 {
     QStringList quoted;
@@ -60,107 +99,302 @@ QString PagedQuery::SelectSql() const
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QStringLiteral(", ")), SqlDialect::Quote(m_table));
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_where;
-    sql += QStringLiteral(" ORDER BY ") +
-           (m_orderBy.isEmpty() ? SqlDialect::RowId() : m_orderBy + QStringLiteral(", ") + SqlDialect::RowId());
+    return sql + QStringLiteral(" ORDER BY ") + OrderText(false);
+}
+
+QString PagedQuery::SelectText(const QString& condition, bool reversed, bool offset) const
+{
+    QStringList terms;
+    if (!m_where.isEmpty())
+        terms << QLatin1Char('(') + m_where + QLatin1Char(')');
+    if (!condition.isEmpty())
+        terms << condition;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, SqlDialect::Quote(m_table));
+    if (!terms.isEmpty())
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + OrderText(reversed) + QStringLiteral(" LIMIT ?");
+    if (offset)
+        sql += QStringLiteral(" OFFSET ?");
     return sql;
+}
+
+QVariantList PagedQuery::Values(const Range& range) const
+{
+    return m_whereValues + range.values;
+}
+
+std::vector<PagedQuery::Range> PagedQuery::Beyond(const Key& key, bool forward) const
+{
+    // The rows after a key are those equal to it in its first k terms and beyond it in
+    // term k, for k from the last term (the identity) to the first: each such range is an
+    // equality prefix and one bound on the order's index, so the engine starts at the key.
+    // Null sorts lowest; a term in its own order is "greater" when the scan goes that way.
+    std::vector<Range> ranges;
+    const int terms = int(m_sort.size()) + 1;
+    for (int k = terms - 1; k >= 0; --k) {
+        Range prefix;
+        QStringList equal;
+        for (int j = 0; j < k; ++j) {
+            equal << m_sort[size_t(j)].column + QStringLiteral(" IS ?");
+            prefix.values << key[j];
+        }
+        const bool identity = k == terms - 1;
+        const QString column = identity ? SqlDialect::RowId() : m_sort[size_t(k)].column;
+        const bool greater = forward != (!identity && m_sort[size_t(k)].descending);
+        const QVariant& value = key[k];
+        auto add = [&](const QString& bound, bool bindValue) {
+            Range range = prefix;
+            range.condition = (equal + QStringList{column + bound}).join(QStringLiteral(" AND "));
+            if (bindValue)
+                range.values << value;
+            ranges.push_back(std::move(range));
+        };
+        if (value.isNull()) {
+            if (greater)
+                add(QStringLiteral(" IS NOT NULL"), false);
+        } else if (greater) {
+            add(QStringLiteral(" > ?"), true);
+        } else {
+            add(QStringLiteral(" < ?"), true);
+            add(QStringLiteral(" IS NULL"), false);
+        }
+    }
+    return ranges;
+}
+
+void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& rows) const
+{
+    const int columns = int(m_columns.size());
+    const int terms = int(m_sort.size());
+    QSqlQuery& query = m_database->Prepare(sql);
+    m_database->Run(query, values, QStringLiteral("Cannot read rows of %1").arg(m_table));
+    while (query.next()) {
+        const qint64 rowid = query.value(0).toLongLong();
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << query.value(c + 1);
+        Key key;
+        key.reserve(terms + 1);
+        for (int t = 0; t < terms; ++t)
+            key << query.value(columns + 1 + t);
+        key << rowid;
+        rows.rowids.push_back(rowid);
+        rows.rows.push_back(std::move(row));
+        rows.keys.push_back(std::move(key));
+    }
+    query.finish();
+}
+
+PagedQuery::Rows PagedQuery::ReadByKey(const Key& key, bool forward, int rows) const
+{
+    Rows read;
+    for (const Range& range : Beyond(key, forward)) {
+        const int wanted = rows - int(read.rowids.size());
+        if (wanted <= 0)
+            break;
+        ReadInto(SelectText(range.condition, !forward, false), Values(range) << wanted, read);
+    }
+    if (!forward) {
+        std::reverse(read.rowids.begin(), read.rowids.end());
+        std::reverse(read.rows.begin(), read.rows.end());
+        std::reverse(read.keys.begin(), read.keys.end());
+    }
+    return read;
+}
+
+PagedQuery::Rows PagedQuery::ReadByOffset(int first, int rows)
+{
+    Rows read;
+    // From the end when that is nearer (the rows counted).
+    if (first > 0 && Counted() && m_count - first < first) {
+        const int wanted = std::min(rows, m_count - first);
+        if (wanted <= 0)
+            return read;
+        ReadInto(SelectText(QString(), true, true), m_whereValues + QVariantList{wanted, m_count - first - wanted}, read);
+        std::reverse(read.rowids.begin(), read.rowids.end());
+        std::reverse(read.rows.begin(), read.rows.end());
+        std::reverse(read.keys.begin(), read.keys.end());
+        return read;
+    }
+    ReadInto(SelectText(QString(), false, true), m_whereValues + QVariantList{rows, first}, read);
+    return read;
 }
 
 void PagedQuery::Open()
 {
     Close();
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(SqlDialect::RowId(), SqlDialect::Quote(m_table));
-    if (!m_where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_where;
-    // The row identity breaks ties, so that the same rows come in the same order.
-    sql += QStringLiteral(" ORDER BY ") +
-           (m_orderBy.isEmpty() ? SqlDialect::RowId() : m_orderBy + QStringLiteral(", ") + SqlDialect::RowId());
-    QSqlQuery& query = m_database->Prepare(sql);
-    m_database->Run(query, m_whereValues, QStringLiteral("Cannot open the selection of %1").arg(m_table));
-    while (query.next())
-        m_rowids.push_back(query.value(0).toLongLong());
-    query.finish();
     m_active = true;
+    try {
+        // One row more than a page tells whether the first page holds them all.
+        Rows first = ReadByOffset(0, m_pageSize + 1);
+        if (int(first.rowids.size()) <= m_pageSize) {
+            m_count = int(first.rowids.size());
+        } else {
+            first.rowids.pop_back();
+            first.rows.pop_back();
+            first.keys.pop_back();
+        }
+        m_firstPageRows = int(first.rowids.size());
+        Keep(0, std::move(first));
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void PagedQuery::Close()
 {
     m_active = false;
-    m_rowids.clear();
-    m_positions.clear();
-    m_pages.clear();
+    m_firstPageRows = 0;
+    m_count = -1;
+    Invalidate();
     m_pagesRead = 0;
-}
-
-qint64 PagedQuery::RowId(int row) const
-{
-    if (row < 0 || row >= RowCount())
-        return -1;
-    return m_rowids[size_t(row)];
-}
-
-int PagedQuery::RowOf(qint64 rowId) const
-{
-    if (m_positions.isEmpty() && !m_rowids.empty()) {
-        m_positions.reserve(int(m_rowids.size()));
-        for (int i = 0; i < int(m_rowids.size()); ++i)
-            m_positions.insert(m_rowids[size_t(i)], i);
-    }
-    return m_positions.value(rowId, -1);
 }
 
 void PagedQuery::Invalidate()
 {
     m_pages.clear();
+    m_use.clear();
+    m_bounds.clear();
 }
 
-QVariant PagedQuery::Value(int row, int column)
+int PagedQuery::KnownRowCount() const
 {
-    if (row < 0 || row >= RowCount() || column < 0 || column >= m_columns.size())
-        return QVariant();
-    const int page = row / m_pageSize;
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        ReadPage(page);
-        it = m_pages.find(page);
+    if (!m_active)
+        return 0;
+    return Counted() ? m_count : m_firstPageRows;
+}
+
+int PagedQuery::RowCount()
+{
+    if (!m_active)
+        return 0;
+    if (!Counted()) {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(SqlDialect::Quote(m_table));
+        if (!m_where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + m_where;
+        QSqlQuery& query = m_database->Prepare(sql);
+        m_database->Run(query, m_whereValues, QStringLiteral("Cannot count the selection of %1").arg(m_table));
+        const int count = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        m_count = std::max(count, m_firstPageRows);
     }
-    const QVariantList& values = it->second[size_t(row - page * m_pageSize)];
-    return values.isEmpty() ? QVariant() : values.at(column);
+    return m_count;
+}
+
+void PagedQuery::Keep(int page, Rows rows)
+{
+    if (!rows.keys.empty())
+        m_bounds[page] = Bounds{rows.keys.front(), rows.keys.back()};
+    m_use.push_front(page);
+    m_pages[page] = Page{std::move(rows.rowids), std::move(rows.rows), m_use.begin()};
+    ++m_pagesRead;
+    while (int(m_pages.size()) > m_pagesKept) {
+        m_pages.erase(m_use.back());
+        m_use.pop_back();
+    }
 }
 
 void PagedQuery::ReadPage(int page)
 {
     const int first = page * m_pageSize;
-    const int count = std::min(m_pageSize, RowCount() - first);
-    QStringList quoted;
-    for (const QString& column : m_columns)
-        quoted << SqlDialect::Quote(column);
-    QStringList marks;
-    QVariantList ids;
-    for (int i = 0; i < count; ++i) {
-        marks << QStringLiteral("?");
-        ids << m_rowids[size_t(first + i)];
+    const int rows = Counted() ? std::min(m_pageSize, m_count - first) : m_pageSize;
+    if (page == 0 || m_bounds.empty()) {
+        Keep(page, ReadByOffset(first, rows));
+        return;
     }
-    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-                            .arg(SqlDialect::RowId(), quoted.join(QStringLiteral(", ")), SqlDialect::Quote(m_table),
-                                 marks.join(QStringLiteral(", ")));
-    QHash<qint64, QVariantList> byId;
-    {
-        QSqlQuery& query = m_database->Prepare(sql);
-        m_database->Run(query, ids, QStringLiteral("Cannot read rows of %1").arg(m_table));
-        while (query.next()) {
-            QVariantList values;
-            values.reserve(m_columns.size());
-            for (int c = 0; c < m_columns.size(); ++c)
-                values << query.value(c + 1);
-            byId.insert(query.value(0).toLongLong(), std::move(values));
+    // Next to a page read before: by key. Near one: page by page from it. Else by OFFSET.
+    auto after = m_bounds.lower_bound(page);
+    auto before = after == m_bounds.begin() ? m_bounds.end() : std::prev(after);
+    const int fromBefore = before == m_bounds.end() ? INT_MAX : page - before->first;
+    const int fromAfter = after == m_bounds.end() ? INT_MAX : after->first - page;
+    if (fromBefore <= fromAfter && fromBefore <= NearbyPages) {
+        for (int p = before->first + 1; p < page; ++p)
+            if (!m_pages.count(p))
+                ReadPage(p);
+        const auto previous = m_bounds.find(page - 1);
+        if (previous != m_bounds.end()) {
+            Keep(page, ReadByKey(previous->second.last, true, rows));
+            return;
         }
+    } else if (fromAfter <= NearbyPages) {
+        for (int p = after->first - 1; p > page; --p)
+            if (!m_pages.count(p))
+                ReadPage(p);
+        const auto next = m_bounds.find(page + 1);
+        if (next != m_bounds.end()) {
+            Keep(page, ReadByKey(next->second.first, false, rows));
+            return;
+        }
+    }
+    Keep(page, ReadByOffset(first, rows));
+}
+
+const PagedQuery::Page& PagedQuery::PageOf(int page)
+{
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        ReadPage(page);
+        it = m_pages.find(page);
+    } else if (it->second.use != m_use.begin()) {
+        m_use.splice(m_use.begin(), m_use, it->second.use);
+    }
+    return it->second;
+}
+
+QVariant PagedQuery::Value(int row, int column)
+{
+    if (!m_active || row < 0 || column < 0 || column >= m_columns.size())
+        return QVariant();
+    if (row >= KnownRowCount() && row >= RowCount())
+        return QVariant();
+    const Page& page = PageOf(row / m_pageSize);
+    const size_t at = size_t(row % m_pageSize);
+    return at < page.rows.size() ? page.rows[at].at(column) : QVariant();
+}
+
+qint64 PagedQuery::RowId(int row)
+{
+    if (!m_active || row < 0)
+        return -1;
+    if (row >= KnownRowCount() && row >= RowCount())
+        return -1;
+    const Page& page = PageOf(row / m_pageSize);
+    const size_t at = size_t(row % m_pageSize);
+    return at < page.rowids.size() ? page.rowids[at] : -1;
+}
+
+int PagedQuery::RowOf(qint64 rowId)
+{
+    if (!m_active)
+        return -1;
+    for (const auto& [number, page] : m_pages) {
+        const auto it = std::find(page.rowids.begin(), page.rowids.end(), rowId);
+        if (it != page.rowids.end())
+            return number * m_pageSize + int(it - page.rowids.begin());
+    }
+    // The row's key, then the rows before it counted range by range on the order's index.
+    Rows row;
+    ReadInto(SelectText(SqlDialect::RowId() + QStringLiteral(" = ?"), false, false),
+             m_whereValues + QVariantList{rowId, 1}, row);
+    if (row.keys.empty())
+        return -1;
+    qint64 position = 0;
+    for (const Range& range : Beyond(row.keys.front(), false)) {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(SqlDialect::Quote(m_table));
+        if (!m_where.isEmpty())
+            sql += QLatin1Char('(') + m_where + QStringLiteral(") AND ");
+        sql += range.condition;
+        QSqlQuery& query = m_database->Prepare(sql);
+        m_database->Run(query, Values(range), QStringLiteral("Cannot count the selection of %1").arg(m_table));
+        if (query.next())
+            position += query.value(0).toLongLong();
         query.finish();
     }
-    std::vector<QVariantList> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        rows[size_t(i)] = byId.value(m_rowids[size_t(first + i)]); // empty: deleted since Open
-    m_pages.emplace(page, std::move(rows));
-    ++m_pagesRead;
+    if (Counted() && position >= m_count)
+        return -1;
+    return int(position);
 }
 
 } // namespace db

@@ -40,8 +40,9 @@ class Table;
 
 // Creates a table of the registration layout (MAREGT, MAREGTIMPORT or MAREGTLST) with the
 // columns of the creating statement, key (CompanyId, Control) and the indexes of its
-// layout: byVIN on VehVIN for MAREGT and MAREGTIMPORT, and for MAREGTIMPORT only also
-// byLastName on Owner1LastName. Returns true.
+// layout: byVIN on VehVIN for MAREGT and MAREGTIMPORT, for MAREGT also the transaction
+// list's sort and count indexes (CompanyId, Status and the sort's column), and for
+// MAREGTIMPORT only byLastName on Owner1LastName. Returns true.
 bool SchemaCreateRegistrationTable(const QString& folder, const QString& tableName);
 
 // MAREGT, then MAREGTIMPORT: each is opened as a TEncTable and upgraded when it opens,

@@ -137,7 +137,7 @@ TEST_F(RegistrationTablesTest, FreshFoldersGetAllFourTablesWithTheirLayouts)
         const char* table;
         QStringList indexes;
     } cases[] = {
-        {"MAREGT", {"byVIN"}},
+        {"MAREGT", {"byVIN", "byStatusControl", "byStatusName", "byStatusPlate", "byStatusDate", "byStatDate"}},
         {"MAREGTIMPORT", {"byVIN", "byLastName"}},
         {"MAREGTPT", {"byName"}},
         {"MAIMPEXP", {"byLastName"}},

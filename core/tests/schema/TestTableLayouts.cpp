@@ -111,7 +111,9 @@ TEST(TableLayouts, SecondaryIndexesKeepTheirLogicalNamesAndFields)
         const char* indexes; // "name: field field; name: field"
     };
     const Case cases[] = {
-        {"MAREGT", "byVIN: VehVIN"},
+        {"MAREGT", "byVIN: VehVIN; byStatusControl: CompanyId Status Control; byStatusName: CompanyId Status "
+                   "FullName; byStatusPlate: CompanyId Status PlateNo; byStatusDate: CompanyId Status ProcDate; "
+                   "byStatDate: CompanyId Status StatDate"},
         {"MAREGTIMPORT", "byVIN: VehVIN; byLastName: Owner1LastName"},
         {"MAREGTLST", ""},
         {"MAREGTPT", "byName: Name"},
