@@ -12,6 +12,7 @@
 
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -649,6 +650,77 @@ TEST_F(RegistrationsSelTest, TheListModelKeepsTheModelRules)
     EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002"}));
     list.close();
     EXPECT_EQ(list.Model()->rowCount(), 0);
+}
+
+// A list longer than a page paints its first page and counts the rest afterwards; in every
+// sort, with and without the complete rows, it lists the rows a plain sort of the company's
+// rows gives (status, then the sort's column with blanks first, then the order stored), and
+// it keeps the current row, found again by its identity beyond the first page.
+TEST_F(RegistrationsSelTest, ALongListIsCountedAfterItsFirstPageAndKeepsTheOrderOfEverySort)
+{
+    struct Row {
+        QString control, status;
+        QDate statDate;
+        QString name, plate;
+    };
+    const char* statuses[] = {"A", "V", "Z", "H", "Z"};
+    const QDate today = Clock::Today();
+    for (int r = 0; r < 540; ++r) {
+        const int scrambled = (r * 37) % 540;
+        Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, TransDesc, Status, StatusText, StatDate, "
+                                       "FullName, PlateNo) VALUES (?, ?, 'New Registration', ?, 'Incomplete', ?, ?, ?)"),
+                        {r % 10 == 9 ? 2 : 1, QStringLiteral("C%1").arg(r, 7, 10, QLatin1Char('0')),
+                         QString::fromLatin1(statuses[r % 5]),
+                         (r % 4 == 2 ? today : today.addDays(-1)).toString(Qt::ISODate),
+                         r % 7 == 0 ? QVariant() : QVariant(QStringLiteral("NAME%1").arg(scrambled % 60, 3, 10, QLatin1Char('0'))),
+                         r % 11 == 0 ? QVariant() : QVariant(QStringLiteral("%1AB").arg(scrambled % 90, 3, 10, QLatin1Char('0')))});
+    }
+    std::vector<Row> stored;
+    db::Query all(Data(), QStringLiteral("SELECT Control, Status, StatDate, FullName, PlateNo FROM MAREGT "
+                                         "WHERE CompanyId = 1 ORDER BY rowid"));
+    all.Open();
+    for (all.First(); !all.Eof(); all.Next())
+        stored.push_back({all.FieldByName("Control")->AsString(),
+                          all.FieldByName("Status")->AsString(), all.FieldByName("StatDate")->AsDate(),
+                          all.FieldByName("FullName")->AsString(), all.FieldByName("PlateNo")->AsString()});
+    auto expected = [&](int sort, bool showAll) {
+        std::vector<Row> rows;
+        for (const Row& row : stored)
+            if (showAll || row.status != QLatin1String("Z") || row.statDate == today)
+                rows.push_back(row);
+        auto key = [sort](const Row& row) { return sort == 1 ? row.name : sort == 2 ? row.plate : row.control; };
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            if (a.status != b.status)
+                return a.status < b.status;
+            return key(a) < key(b); // a blank (stored null) first
+        });
+        QStringList controls;
+        for (const Row& row : rows)
+            controls << row.control;
+        return controls;
+    };
+
+    TfrmRegistrationsSel& list = OpenList();
+    QAbstractItemModelTester tester(list.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(list.Model()->rowCount(), 200);
+    QApplication::processEvents();
+    EXPECT_EQ(ListedControls(), expected(0, false));
+    ASSERT_GT(ListedControls().size(), 300);
+    GoTo(ListedControls().at(300));
+    const QString current = ListedControls().at(300);
+    for (bool showAll : {false, true}) {
+        if (showAll)
+            list.cbShowAll->click();
+        for (int sort : {1, 2, 0}) {
+            SCOPED_TRACE(sort + (showAll ? 10 : 0));
+            Global->SetRegtSort(sort);
+            list.RefreshList();
+            QApplication::processEvents();
+            EXPECT_EQ(ListedControls(), expected(sort, showAll));
+            EXPECT_EQ(list.CurrentRow(), RowOf(current));
+        }
+    }
+    list.cbShowAll->click();
 }
 
 // In a window too narrow for the tool bar, the buttons it cannot show are pressed through
