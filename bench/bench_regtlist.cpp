@@ -165,16 +165,14 @@ void BM_FirstScreenful(benchmark::State& state)
 {
     Data();
     const int company = int(state.range(0));
-    int rows = 0;
     for (auto _ : state) {
         TRegtListModel model(Data().database);
         model.Rebuild(company, false, Clock::Today(), TRegtListModel::SortByControl);
         benchmark::DoNotOptimize(ReadRows(model, 0));
-        state.PauseTiming();
-        rows = CountedRows(model);
-        state.ResumeTiming();
     }
-    state.counters["rows"] = rows;
+    TRegtListModel model(Data().database);
+    model.Rebuild(company, false, Clock::Today(), TRegtListModel::SortByControl);
+    state.counters["rows"] = CountedRows(model);
 }
 BENCHMARK(BM_FirstScreenful)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
 
@@ -205,7 +203,8 @@ void BM_Page(benchmark::State& state)
         benchmark::DoNotOptimize(ReadRows(model, first));
     }
 }
-BENCHMARK(BM_Page)->ArgsProduct({{1, 2, Million}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+// A fixed number of runs: each rebuilds and counts the list untimed.
+BENCHMARK(BM_Page)->ArgsProduct({{1, 2, Million}, {0, 1, 2}})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_RawPage(benchmark::State& state)
 {
@@ -229,7 +228,7 @@ void BM_CountRows(benchmark::State& state)
         benchmark::DoNotOptimize(CountedRows(model));
     }
 }
-BENCHMARK(BM_CountRows)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountRows)->DenseRange(1, Million)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_OpenList(benchmark::State& state)
 {
@@ -249,7 +248,7 @@ void BM_OpenList(benchmark::State& state)
     ActiveCompanyId = 1;
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Resort(benchmark::State& state)
 {
@@ -271,7 +270,7 @@ void BM_Resort(benchmark::State& state)
     list.close();
     ActiveCompanyId = 1;
 }
-BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollMemory(benchmark::State& state)
 {

@@ -50,15 +50,21 @@ void PagedQuery::SetOrderBy(const QString& orderBy)
         if (!match.hasMatch())
             throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot order by \"%1\"").arg(part.trimmed()));
         sort.push_back({SqlDialect::Quote(match.captured(1)),
-                        match.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+                        match.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
+                        ColumnIndex(match.captured(1))});
     }
     m_orderBy = orderBy;
     m_sort = std::move(sort);
+    // The sort columns not read already come after the columns.
     QStringList select{SqlDialect::RowId()};
     for (const QString& column : m_columns)
         select << SqlDialect::Quote(column);
-    for (const SortTerm& t : m_sort)
-        select << t.column;
+    for (SortTerm& t : m_sort) {
+        if (t.at < 0) {
+            select << t.column;
+            t.at = int(select.size()) - 2;
+        }
+    }
     m_selectList = select.join(QStringLiteral(", "));
 }
 
@@ -165,7 +171,6 @@ std::vector<PagedQuery::Range> PagedQuery::Beyond(const Key& key, bool forward) 
 void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& rows) const
 {
     const int columns = int(m_columns.size());
-    const int terms = int(m_sort.size());
     QSqlQuery& query = m_database->Prepare(sql);
     m_database->Run(query, values, QStringLiteral("Cannot read rows of %1").arg(m_table));
     while (query.next()) {
@@ -175,9 +180,9 @@ void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& 
         for (int c = 0; c < columns; ++c)
             row << query.value(c + 1);
         Key key;
-        key.reserve(terms + 1);
-        for (int t = 0; t < terms; ++t)
-            key << query.value(columns + 1 + t);
+        key.reserve(qsizetype(m_sort.size()) + 1);
+        for (const SortTerm& t : m_sort)
+            key << (t.at < columns ? row.at(t.at) : query.value(t.at + 1));
         key << rowid;
         rows.rowids.push_back(rowid);
         rows.rows.push_back(std::move(row));

@@ -59,8 +59,8 @@ public:
     const QString& Where() const { return m_where; }
     const QVariantList& WhereValues() const { return m_whereValues; }
     const QString& OrderBy() const { return m_orderBy; }
-    // Rows read at once (at least 1; 200 unless set) and pages kept (at least 2; 8 unless
-    // set); only while closed.
+    // Rows read at once (at least 1; 50 unless set) and pages kept (at least 2; 16 unless
+    // set).
     void SetPageSize(int rows);
     int PageSize() const { return m_pageSize; }
     void SetPagesKept(int pages);
@@ -104,6 +104,7 @@ private:
     struct SortTerm {
         QString column; // quoted
         bool descending = false;
+        int at = -1; // its place among the columns read (after Columns() when not one of them)
     };
     // A row's key: its sort values, then its identity.
     using Key = QVariantList;
@@ -147,8 +148,8 @@ private:
     QVariantList m_whereValues;
     QString m_orderBy;
     std::vector<SortTerm> m_sort;
-    int m_pageSize = 200;
-    int m_pagesKept = 8;
+    int m_pageSize = 50;
+    int m_pagesKept = 16;
     bool m_active = false;
     int m_firstPageRows = 0;
     int m_count = -1;

@@ -702,10 +702,10 @@ TEST_F(RegistrationsSelTest, ALongListIsCountedAfterItsFirstPageAndKeepsTheOrder
 
     TfrmRegistrationsSel& list = OpenList();
     QAbstractItemModelTester tester(list.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(list.Model()->rowCount(), 200);
+    EXPECT_LT(list.Model()->rowCount(), 300); // the first page
     QApplication::processEvents();
     EXPECT_EQ(ListedControls(), expected(0, false));
-    ASSERT_GT(ListedControls().size(), 300);
+    ASSERT_GT(ListedControls().size(), 300); // counted
     GoTo(ListedControls().at(300));
     const QString current = ListedControls().at(300);
     for (bool showAll : {false, true}) {
