@@ -15,12 +15,15 @@ namespace {
 const QString RegtTable = QStringLiteral("MAREGT");
 
 // Every row of the company; unless all are shown, the complete ones only on the day
-// their status was set.
+// their status was set. Those are found once through the status and date index, so that
+// passing over the complete rows of earlier days needs only the sort's index, never the
+// rows themselves.
 QString WhereText(bool showAll)
 {
     QString where = QStringLiteral("CompanyID = ?");
     if (!showAll)
-        where += QStringLiteral(" AND (COALESCE(Status, '') <> 'Z' OR StatDate = ?)");
+        where += QStringLiteral(" AND (COALESCE(Status, '') <> 'Z' OR rowid IN (SELECT rowid FROM MAREGT "
+                                "WHERE CompanyID = ? AND Status = 'Z' AND StatDate = ?))");
     return where;
 }
 
@@ -110,7 +113,7 @@ void TRegtListModel::Rebuild(int companyId, bool showAll, const QDate& today, in
         m_query->Close();
         QVariantList values{companyId};
         if (!showAll)
-            values << today;
+            values << companyId << today;
         m_query->SetWhere(WhereText(showAll), values);
         m_query->SetOrderBy(SortOrder(sort));
         m_query->Open();
