@@ -231,14 +231,21 @@ BENCHMARK(BM_ReceiveAndReport)->Unit(benchmark::kMillisecond)->Iterations(5)->Us
 
 double g_rowsAndTextSeconds = 0;
 
-// The report's rows: its SELECT over the received range, each row's detail texts drawn.
-void BM_RowsAndPdfText(benchmark::State& state)
+// The stock with the range received (a benchmark run on its own receives it first).
+Stock& EnsureRange()
 {
     Stock& stock = Data();
-    if (CountItems() != RangeSize) { // run on its own: the range first
+    if (CountItems() != RangeSize) {
         stock.Empty();
         stock.Receive();
     }
+    return stock;
+}
+
+// The report's rows: its SELECT over the received range, each row's detail texts drawn.
+void BM_RowsAndPdfText(benchmark::State& state)
+{
+    Stock& stock = EnsureRange();
     db::Database& data = *stock.inv->MAInv();
     const QString sql = QStringLiteral(
         "SELECT D.IvSerial, D.IvStat, D.IvModDate, D.IvControlID, D.IvClerk, L.IvSerialBeg, M.IvSerialBeg "
@@ -284,7 +291,7 @@ BENCHMARK(BM_RowsAndPdfText)->Unit(benchmark::kMillisecond)->Iterations(5)->UseR
 
 void BM_DetailReportPdf(benchmark::State& state)
 {
-    Stock& stock = Data();
+    Stock& stock = EnsureRange();
     double seconds = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
