@@ -24,11 +24,12 @@ inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDi
 }
 
 // The main program of a benchmark whose data is made once before the runs (into data,
-// which the benchmarks read) and freed after them.
-template <class Data>
+// which the benchmarks read) and freed after them. App is the application object (a
+// QGuiApplication for benchmarks that draw).
+template <class Data, class App = QCoreApplication>
 int RunBenchmarksOn(int argc, char** argv, std::unique_ptr<Data>& data)
 {
-    QCoreApplication app(argc, argv);
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     data = std::make_unique<Data>();
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,14 @@
 // Speed of the dataset layer on a registration-sized table: 50,000 rows of 250 columns.
 //   BM_Post           Post of one changed row (the Edit before it is not timed)
-//   BM_EditPost       Edit, set one column, Post (two commits: the lock, then the row)
+//   BM_EditPost       Edit, set one column, Post, on one row
 //   BM_TableOpenIterate  opening the table in key order and reading a column of every row
 //   BM_QueryOpenIterate  an ordered 15-column query over all rows, opened and iterated
+//   BM_RawSelectAll      the yardstick of whole rows: a prepared SELECT * in key order,
+//                        every value of every row read
+//   BM_TableWholeRows    the table in key order, every field of every row read; "x raw"
+//                        is its time over BM_RawSelectAll's
+//   BM_RawUpdateCommit   the yardstick of a post: a prepared UPDATE of one column and its
+//                        commit; BM_EditPost's "x raw" is its time over this one's
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -10,9 +16,11 @@
 #include "db/Transaction.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <random>
 
@@ -78,19 +86,90 @@ void BM_Post(benchmark::State& state)
 }
 BENCHMARK(BM_Post)->Unit(benchmark::kMillisecond);
 
+// Mean seconds per iteration of the yardsticks, for the "x raw" figures.
+double g_rawUpdateSeconds = 0;
+double g_rawSelectSeconds = 0;
+
+// Times the body per iteration; the mean goes to yardstick, or, against the yardstick,
+// into the "x raw" counter.
+template <class Body>
+void Timed(benchmark::State& state, Body body, double* yardstick, double against)
+{
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double mean = seconds / double(state.iterations());
+    if (yardstick)
+        *yardstick = mean;
+    else if (against > 0)
+        state.counters["x raw"] = mean / against;
+}
+
+void BM_RawUpdateCommit(benchmark::State& state)
+{
+    db::Database& database = *Data().database;
+    const QString sql = QStringLiteral("UPDATE MAREGT SET Col10 = ? WHERE CompanyId = ? AND Control = ?");
+    const QString control = QStringLiteral("%1").arg(RowCount / 2, 8, 10, QLatin1Char('0'));
+    int n = 0;
+    Timed(state, [&] {
+        db::Transaction job(database);
+        QSqlQuery& update = database.Prepare(sql);
+        database.Run(update, {QStringLiteral("RAW%1").arg(++n), RowCount / 2 % 7 + 1, control}, sql);
+        update.finish();
+        job.Commit();
+    }, &g_rawUpdateSeconds, 0);
+}
+BENCHMARK(BM_RawUpdateCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_EditPost(benchmark::State& state)
 {
     db::Table t(Data().database, QStringLiteral("MAREGT"));
     t.SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
     t.Open();
+    t.MoveBy(RowCount / 2);
     int n = 0;
-    for (auto _ : state) {
+    Timed(state, [&] {
         t.Edit();
         t.FieldByName(QStringLiteral("Col10"))->SetAsString(QStringLiteral("VIN%1").arg(++n));
         t.Post();
-    }
+    }, nullptr, g_rawUpdateSeconds);
 }
-BENCHMARK(BM_EditPost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPost)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSelectAll(benchmark::State& state)
+{
+    db::Database& database = *Data().database;
+    const QString sql = QStringLiteral("SELECT * FROM MAREGT ORDER BY CompanyId, Control");
+    Timed(state, [&] {
+        QSqlQuery& query = database.Prepare(sql);
+        database.Run(query, {}, sql);
+        qint64 filled = 0;
+        while (query.next())
+            for (int i = 0; i < ColumnCount; ++i)
+                filled += query.value(i).isNull() ? 0 : 1;
+        query.finish();
+        benchmark::DoNotOptimize(filled);
+    }, &g_rawSelectSeconds, 0);
+}
+BENCHMARK(BM_RawSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TableWholeRows(benchmark::State& state)
+{
+    Timed(state, [] {
+        db::Table t(Data().database, QStringLiteral("MAREGT"));
+        t.SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+        t.Open();
+        qint64 filled = 0;
+        for (; !t.Eof(); t.Next())
+            for (int i = 0; i < ColumnCount; ++i)
+                filled += t.FieldAt(i)->Value().isNull() ? 0 : 1;
+        benchmark::DoNotOptimize(filled);
+    }, nullptr, g_rawSelectSeconds);
+}
+BENCHMARK(BM_TableWholeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableOpenIterate(benchmark::State& state)
 {

@@ -8,6 +8,10 @@
 //   BM_DetailReport      the detail report of the range: its selection table made, the
 //                        range picked, its pages laid out
 //   BM_ReceiveAndReport  both; "x inserts" is the figure to read
+//   BM_RowsAndPdfText    the yardstick of the printed report: a prepared SELECT of the
+//                        report's rows and QPdfWriter drawing their texts, 50 lines a page
+//   BM_DetailReportPdf   the detail report made and written as PDF; "x rows and text" is
+//                        its time over BM_RowsAndPdfText's
 
 #include "BenchDataRoot.h"
 #include "InvDetailSelection.h"
@@ -28,7 +32,11 @@
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -221,9 +229,95 @@ void BM_ReceiveAndReport(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiveAndReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+double g_rowsAndTextSeconds = 0;
+
+// The stock with the range received (a benchmark run on its own receives it first).
+Stock& EnsureRange()
+{
+    Stock& stock = Data();
+    if (CountItems() != RangeSize) {
+        stock.Empty();
+        stock.Receive();
+    }
+    return stock;
+}
+
+// The report's rows: its SELECT over the received range, each row's detail texts drawn.
+void BM_RowsAndPdfText(benchmark::State& state)
+{
+    Stock& stock = EnsureRange();
+    db::Database& data = *stock.inv->MAInv();
+    const QString sql = QStringLiteral(
+        "SELECT D.IvSerial, D.IvStat, D.IvModDate, D.IvControlID, D.IvClerk, L.IvSerialBeg, M.IvSerialBeg "
+        "FROM MAIMST M JOIN MAILOCMST L ON L.IvMasterID = M.IvMasterID "
+        "JOIN MAIDET D ON D.IvLocMasterID = L.IvLocMasterID "
+        "LEFT JOIN MALOCATN N ON N.LocationID = L.LocationID "
+        "WHERE M.IvCompanyID = ? ORDER BY M.IvTagType, M.IvSeries, M.IvSerialBeg, L.IvSerialBeg, D.IvDetailID");
+    double seconds = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            QSqlQuery& rows = data.Prepare(sql);
+            data.Run(rows, {1}, sql);
+            int line = 0;
+            while (rows.next()) {
+                if (line == 50) {
+                    writer.newPage();
+                    line = 0;
+                }
+                const double y = 100 + 14 * line++;
+                const double xs[] = {20, 90, 160, 230, 300, 480};
+                const QString texts[] = {rows.value(0).toString(), QStringLiteral("Available"),
+                                         rows.value(2).toDate().toString(QStringLiteral("MM/dd/yyyy")),
+                                         rows.value(3).toString(), QString(), rows.value(4).toString()};
+                for (int i = 0; i < 6; ++i)
+                    painter.drawText(QRectF(xs[i], y, 68, 14), Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
+            }
+            rows.finish();
+        }
+        bytes = pdf.size();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_rowsAndTextSeconds = seconds / double(state.iterations());
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_RowsAndPdfText)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_DetailReportPdf(benchmark::State& state)
+{
+    Stock& stock = EnsureRange();
+    double seconds = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        InvCreateSelection(stock.inv->MAInv(), 1);
+        InvSetSelected(FirstValue(QStringLiteral("SELECT MIN(IvMasterID) FROM MAIMST")), true);
+        TrptInvDetail detail(stock.inv->MAInv(), db::Database::ForFolder(stock.app->TblsFolder()), 1);
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        if (!rpt::WritePdf(detail.Prepare(), pdf, detail.ReportTitle()))
+            state.SkipWithError("the report was not written");
+        bytes = pdf.size();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (g_rowsAndTextSeconds > 0)
+        state.counters["x rows and text"] = seconds / double(state.iterations()) / g_rowsAndTextSeconds;
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_DetailReportPdf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksOn(argc, argv, g_stock);
+    // The report draws its texts: a GUI application object, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return RunBenchmarksOn<Stock, QGuiApplication>(argc, argv, g_stock);
 }

@@ -172,20 +172,16 @@ void FillComputedFields(db::DataSet& row, bool archiveHasSection9)
 using CreateRoutine = bool (*)(const QString& folder, const QString& tableName);
 using UpgradeRoutine = bool (*)(db::Table& table, const QString& folder);
 
-// Opens the table as an enciphering table and upgrades it; creates it when it cannot be
-// opened. An upgrade that fails leaves the table (all or nothing): the error passes on,
-// unless the table is gone, which is then created. True when it was created.
+// Upgrades the table when it is there (the upgrade reads its layout, never its rows, so
+// that a start over a large table stays quick); creates it when it is not. An upgrade
+// that fails leaves the table (all or nothing): the error passes on, unless the table is
+// gone, which is then created. True when it was created.
 bool EnsureTable(const QString& folder, const QString& tableName, CreateRoutine create, UpgradeRoutine upgrade)
 {
     std::shared_ptr<db::Database> database = db::Database::ForFolder(folder);
-    TEncTable table(database, tableName);
-    try {
-        table.Open();
-    } catch (const EDatabaseError&) {
-        if (database->TableExists(tableName))
-            throw;
+    if (!database->TableExists(tableName))
         return create(folder, tableName);
-    }
+    TEncTable table(database, tableName);
     try {
         upgrade(table, folder);
         return false;
@@ -420,10 +416,8 @@ bool SchemaAddCharColumn(const QString& folder, const QString& tableName, const 
     const TableLayout& layout = LayoutOf(tableName);
     const ColumnLayout& column = ColumnOf(layout, columnName);
     std::shared_ptr<db::Database> database = db::Database::ForFolder(ResolveFolder(folder));
-    db::Table table(database, layout.Name);
-    table.Open();
-    const bool present = table.FindField(column.Name) != nullptr;
-    table.Close();
+    // The table's layout from the engine: its rows are not read.
+    const bool present = database->ReadTableDef(layout.Name).FindColumn(column.Name) != nullptr;
     if (present)
         return false;
     database->AddColumn(layout.Name, db::ColumnDef{column.Name, db::FieldType::String, size});

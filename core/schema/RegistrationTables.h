@@ -51,7 +51,7 @@ bool SchemaCreateRegistrationTable(const QString& folder, const QString& tableNa
 // MAREGTIMPORT was created in the folder. Then the base folder.
 bool SchemaEnsureRegistrationTables(const QString& folder = QString());
 
-// The marker test (KPEL51A0) on the open table; without it: archive, create under the
+// The marker test (KPEL51A0) on the table's layout (open or not); without it: archive, create under the
 // table's name, copy the rows back (SchemaCopyRegistrationRows). The table is closed in
 // every case. True when it upgraded.
 bool SchemaUpgradeRegistrationTable(db::Table& table, const QString& folder);
