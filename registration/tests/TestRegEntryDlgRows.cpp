@@ -165,11 +165,14 @@ TEST_F(RegEntryDlgRowsTests, ThePlateTypeAfterTransmitIsTheChosenOneOrTheHostsAn
         const char* after;   // PlateTypeKELB after the host's answer
     };
     // A New Issue sends its passenger plate as "PAS" with the type's letters and gets the
-    // same type back; a transfer sends the RMV's type and the host's answer names it.
+    // same type back; a transfer sends the RMV's type alone ("PAS", "COM"), and the answer
+    // naming it keeps the clerk's choice.
     const Case cases[] = {
         {"NA", "PAN", "PAN"},
         {"NA", "PEV", "PEV"},
-        {"TA", "PAN", "PAS"},
+        {"TA", "PAN", "PAN"},
+        {"TA", "PEV", "PEV"},
+        {"NA", "CON", "CON"},
     };
     AddQuantityStock();
     int n = 0;
