@@ -177,8 +177,8 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     AddRangeTitles(master, 16);
     AddRangeLine(master, 32, QStringLiteral("M"));
     rpt::TReportBand& location = AddGroup(QStringLiteral("Location"), QStringLiteral("IvLocMasterID")).Header(50);
-    location.AddLabel({0, 0, 60, 14}, QStringLiteral("LOCATION:"));
-    location.AddField({60, 0, 200, 14}, QStringLiteral("LocationName"));
+    location.AddLabel({0, 0, 66, 14}, QStringLiteral("LOCATION:"));
+    location.AddField({68, 0, 200, 14}, QStringLiteral("LocationName"));
     location.AddLabel({0, 16, 60, 14}, QStringLiteral("DETAIL:"));
     AddRangeTitles(location, 16);
     AddRangeLine(location, 32, QStringLiteral("L"));

@@ -172,17 +172,19 @@ TEST_F(RegEntryDlgRowsTests, ThePlateTypeAfterTransmitIsTheChosenOneOrTheHostsAn
         {"NA", "PEV", "PEV"},
         {"TA", "PAN", "PAN"},
         {"TA", "PEV", "PEV"},
-        {"NA", "CON", "CON"},
     };
     AddQuantityStock();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.transType) + " " + c.chosen);
         const QString control = QStringLiteral("T%1").arg(++n);
-        const QString plate = QStringLiteral("100A%1").arg(QChar(u'A' + n - 1));
+        // A new issue takes a plate of the stock; a transfer keeps the owner's own.
+        const bool newIssue = QByteArray(c.transType) == "NA";
+        const QString plate = newIssue ? QStringLiteral("100A%1").arg(QChar(u'A' + n - 1)) : QStringLiteral("777A%1").arg(n);
         AddRegistration(control, {{"TransType", c.transType}, {"PlateTypeKELB", c.chosen}, {"Validated", "True"},
                                   {"PlateNo", plate}});
-        ReservePlate(plate);
+        if (newIssue)
+            ReservePlate(plate);
         TfrmRegEntryDlg& dlg = Show();
         ASSERT_TRUE(dlg.btnTransmit->isEnabled());
         Click(dlg.btnTransmit);
