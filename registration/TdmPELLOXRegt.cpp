@@ -17,6 +17,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
+#include <exception>
 #include <utility>
 
 
@@ -349,9 +350,17 @@ void TdmPELLOXRegt::ApplyHostFields(db::DataSet& table)
     const QString typeColour = Text(table, "PlateTypeColor");
     const qsizetype slash = typeColour.indexOf(QLatin1Char('/'));
     const bool newIssue = Text(table, "TransType") == QLatin1String("NA");
+    // Without the reference tables the host's text stands as it came: the reply is taken
+    // all the same.
     const auto kelbTypeOf = [&table](const QString& rmvType) {
-        const QString code =
-            dmPELLOXTbls ? dmPELLOXTbls->GetKELBPlateType(rmvType, Text(table, "PlateTypeKELB")) : QString();
+        QString code;
+        if (dmPELLOXTbls) {
+            try {
+                code = dmPELLOXTbls->GetKELBPlateType(rmvType, Text(table, "PlateTypeKELB"));
+            } catch (const std::exception&) {
+                code.clear();
+            }
+        }
         return code.isEmpty() ? rmvType : code;
     };
     if (!newIssue || slash >= 0) {
