@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 // The name before the first "/" and the number after it, both trimmed; without "/" the
@@ -98,6 +100,15 @@ TCityStateZip SplitCityStateZip(const QString& text)
 
 void FillInquiryAnswer(TVehicleInquiryAnswer& a, const InquiryColumnReader& column)
 {
+    // Each answer starts empty: a colour, an owner or a plate of the vehicle inquired
+    // before must not pass for this one's.
+    TVehicleInquiryAnswer fresh;
+    fresh.ready = a.ready;
+    fresh.reinstatementFee = std::move(a.reinstatementFee);
+    fresh.reinstatementList = std::move(a.reinstatementList);
+    fresh.readyForReinstatement = std::move(a.readyForReinstatement);
+    a = std::move(fresh);
+
     const QString addressC1 = Item(column, "S4AddressC1");
     const QString addressB1 = Item(column, "S4AddressB1");
     Replace(a.makeModelYear, addressC1);

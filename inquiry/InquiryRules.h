@@ -39,9 +39,8 @@ TCityStateZip SplitCityStateZip(const QString& text);
 // Reads one column of the decoded inquiry row (its text, untrimmed).
 using InquiryColumnReader = std::function<QString(const char* column)>;
 
-// Replaces (or extends, where the value collects) the answer values from the non-empty
-// columns of a decoded inquiry row; a value whose columns are all empty keeps its
-// content. Reinstatement values are not touched here.
+// The answer values of a decoded inquiry row, from its non-empty columns; the values of
+// an earlier answer are dropped first. Reinstatement values are not touched here.
 void FillInquiryAnswer(TVehicleInquiryAnswer& answer, const InquiryColumnReader& column);
 
 // The control number of a new inquiry row for a registration's control: the control

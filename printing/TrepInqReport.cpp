@@ -75,7 +75,9 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
     SetReportTitle(QStringLiteral("Vehicle Inquiry"));
     SetData(&rows);
     AddCalcField(QStringLiteral("PlateTypeDesc"), [this](const TReportContext& context) {
-        return PlateTypeDescription(context.Text(QStringLiteral("S2PlatetypeColor")));
+        // The type the inquiry asked with, else the type the host holds for the plate.
+        const QString asked = context.Text(QStringLiteral("S2PlatetypeColor")).trimmed();
+        return PlateTypeDescription(asked.isEmpty() ? context.Text(QStringLiteral("S4AddresState1")).trimmed() : asked);
     });
     AddCalcField(QStringLiteral("OdometerStatusDesc"), [this](const TReportContext& context) {
         return OdometerStatusDescription(context.Text(QStringLiteral("S4AddressA1")));
@@ -106,9 +108,10 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
     rpt::TReportBand& inquiry = Band(rpt::BandKind::Detail, 0);
     Column vehicle(inquiry, 0);
     vehicle.Field(QStringLiteral("Title Number:"), QStringLiteral("S4TitleNumber"));
-    vehicle.Field(QStringLiteral("Plate Number:"), QStringLiteral("S4AddresState1"));
+    // The host answers the plate in S4AddressD1 and its type in S4AddresState1.
+    vehicle.Field(QStringLiteral("Plate Number:"), QStringLiteral("S4AddressD1"));
     vehicle.Field(QStringLiteral("Plate Type:"), QStringLiteral("PlateTypeDesc"));
-    vehicle.Field(QStringLiteral("VIN:"), QStringLiteral("S4AddressD1"));
+    vehicle.Field(QStringLiteral("VIN:"), QStringLiteral("S2VIN"));
     vehicle.Field(QStringLiteral("Make/Model/Body:"), QStringLiteral("S4AddressC1"));
     vehicle.Field(QStringLiteral("Gross/Registered Weight:"), QStringLiteral("S4AddresState2"));
     vehicle.Field(QStringLiteral("Odometer:"), QStringLiteral("S4OdometerLastRenual"));

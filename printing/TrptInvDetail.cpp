@@ -169,14 +169,16 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
     rpt::TReportGroup& masterGroup = AddGroup(QStringLiteral("Master"), QStringLiteral("IvMasterID"));
     masterGroup.SetNewPage(true);
     rpt::TReportBand& master = masterGroup.Header(52);
+    // The type beside the caption: on the titles' line a description runs into
+    // "INVENTORY RANGE".
     master.AddLabel({0, 0, 100, 14}, QStringLiteral("MASTER RANGE:"));
-    master.AddLabel({0, 16, 40, 14}, QStringLiteral("TYPE:"));
-    master.AddField({40, 16, 200, 14}, QStringLiteral("Description"));
+    master.AddLabel({100, 0, 40, 14}, QStringLiteral("TYPE:"));
+    master.AddField({140, 0, 300, 14}, QStringLiteral("Description"));
     AddRangeTitles(master, 16);
     AddRangeLine(master, 32, QStringLiteral("M"));
     rpt::TReportBand& location = AddGroup(QStringLiteral("Location"), QStringLiteral("IvLocMasterID")).Header(50);
-    location.AddLabel({0, 0, 60, 14}, QStringLiteral("LOCATION:"));
-    location.AddField({60, 0, 200, 14}, QStringLiteral("LocationName"));
+    location.AddLabel({0, 0, 66, 14}, QStringLiteral("LOCATION:"));
+    location.AddField({68, 0, 200, 14}, QStringLiteral("LocationName"));
     location.AddLabel({0, 16, 60, 14}, QStringLiteral("DETAIL:"));
     AddRangeTitles(location, 16);
     AddRangeLine(location, 32, QStringLiteral("L"));

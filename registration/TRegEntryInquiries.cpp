@@ -234,10 +234,9 @@ void TRegEntryInquiries::ApplyVehicleAnswer()
         m_dialog.SetText(QString::fromLatin1(field), value);
     };
 
+    // The answer's owner is the vehicle's owner at the RMV (the seller of a used vehicle),
+    // not this registration's second owner: the owner fields stay as the clerk made them.
     set("Lien1EntityKey", a.lienEntityKey);
-    // The answer gives the owner's name and licence number ("name/licence"); the column
-    // holds a name only.
-    set("Owner2LastName", OwnerNameOf(a.ownerNameAndDL));
     set("VehType", AnswerValue(a.vehicleType, 1));
     set("VehMake", AnswerValue(a.makeModelBody, 1));
     set("VehModel", AnswerValue(a.makeModelBody, 2));

@@ -5,6 +5,7 @@
 #include "crypto/TEncTable.h"
 #include "data/DatabaseRoutines.h"
 #include "data/TdmMASS.h"
+#include "data/TdmPELLOXTbls.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -16,6 +17,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
+#include <exception>
 #include <utility>
 
 
@@ -342,18 +344,33 @@ void TdmPELLOXRegt::ApplyHostFields(db::DataSet& table)
         SetText(table, "VehPrvTitleNbr", previousState);
     }
 
-    // 9. Plate type from the host's type and colour.
+    // 9. Plate type from the host's type and colour. The host names the RMV's type; the
+    // row's own type is the inventory code that type stands for (a PASSENGER plate goes out
+    // as "PAS", which in the inventory's codes is PASSENGER SPECIAL).
     const QString typeColour = Text(table, "PlateTypeColor");
     const qsizetype slash = typeColour.indexOf(QLatin1Char('/'));
     const bool newIssue = Text(table, "TransType") == QLatin1String("NA");
+    // Without the reference tables the host's text stands as it came: the reply is taken
+    // all the same.
+    const auto kelbTypeOf = [&table](const QString& rmvType) {
+        QString code;
+        if (dmPELLOXTbls) {
+            try {
+                code = dmPELLOXTbls->GetKELBPlateType(rmvType, Text(table, "PlateTypeKELB"));
+            } catch (const std::exception&) {
+                code.clear();
+            }
+        }
+        return code.isEmpty() ? rmvType : code;
+    };
     if (!newIssue || slash >= 0) {
         const QString type = slash >= 0 ? typeColour.left(slash) : typeColour;
         SetText(table, "PlateTypeColor", type);
         SetText(table, "PlateType", type);
-        SetText(table, "PlateTypeKELB", type);
+        SetText(table, "PlateTypeKELB", kelbTypeOf(type));
     } else if (typeColour.left(3) != QLatin1String("PAS")) {
         SetText(table, "PlateType", typeColour);
-        SetText(table, "PlateTypeKELB", typeColour);
+        SetText(table, "PlateTypeKELB", kelbTypeOf(typeColour));
     } else {
         SetText(table, "PlateType", QStringLiteral("PAS"));
         QString kelbType = QStringLiteral("P") + typeColour.mid(3, 2);

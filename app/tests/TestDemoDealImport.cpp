@@ -54,7 +54,7 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     Settle();
     EXPECT_EQ(importRegistration.Showings(), 1);
     // By last name; a lease shows the leasing company's first word and the lessee.
-    EXPECT_EQ(shown, QStringList({QStringLiteral("D7003/CAPE ANN PLUMBING  HEATING LLC"),
+    EXPECT_EQ(shown, QStringList({QStringLiteral("D7003/CAPE ANN PLUMBING & HEATING LLC"),
                                   QStringLiteral("D7002/NORTH/FERREIRA"), QStringLiteral("D7001/WHITCOMB")}));
     // The claimed deals became registrations of the demo company and left the staging
     // table.
@@ -68,6 +68,17 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     listed.sort();
     EXPECT_EQ(listed, QStringList({QStringLiteral("D7001/A"), QStringLiteral("D7002/A"), QStringLiteral("D7003/A")}));
     EXPECT_FALSE(QFile::exists(DataRoot() + QStringLiteral("DMSEXPORT/NS1216.LZQ")));
+    // The deals' makes and the company buyer's name as the clerk will find them.
+    TEncTable regt(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGT"));
+    regt.Open();
+    QStringList vehicles;
+    for (regt.First(); !regt.Eof(); regt.Next())
+        vehicles << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
+                        + regt.FieldByName(QStringLiteral("VehMake"))->AsString() + QLatin1Char('/')
+                        + regt.FieldByName(QStringLiteral("Owner1LastName"))->AsString();
+    vehicles.sort();
+    EXPECT_EQ(vehicles, QStringList({QStringLiteral("D7001/TOYT/WHITCOMB"), QStringLiteral("D7002/TOYT/NORTH SHORE AUTO LEASE"),
+                                     QStringLiteral("D7003/FORD/CAPE ANN PLUMBING & HEATING LLC")}));
     list->parentWidget()->close();
     Settle();
 }

@@ -515,7 +515,8 @@ TEST_F(MainRoadClerkTest, TheVehicleInquiryOfTheEntryDialogIsAnsweredFromTheHost
     EXPECT_EQ(Row("VehYear"), "2015");
     EXPECT_EQ(Row("VehType"), "PS");
     EXPECT_EQ(Row("VehPrvTitleNbr"), "BT300000");
-    EXPECT_EQ(Row("Owner2LastName"), "AVERY A ALDERWICK");
+    // The RMV's owner of the vehicle (the seller) is no second owner of this registration.
+    EXPECT_EQ(Row("Owner2LastName"), "");
     EXPECT_EQ(Shown("odsfVehModel"), "FUSION");
 }
 

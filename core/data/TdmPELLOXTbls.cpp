@@ -246,6 +246,7 @@ TdmPELLOXTbls::TdmPELLOXTbls()
     m_getScreenName = query(QStringLiteral(
         "select ScreenName, RegTab, TitTab, SalTab from MarValid where Section = :Section and FieldNum = :FieldNum"));
     m_rmvPlateType = query(QStringLiteral("SELECT RMVCode FROM MaIvType WHERE Code = :Code"));
+    m_kelbPlateType = query(QStringLiteral("SELECT Code FROM MaIvType WHERE RMVCode = :RMVCode ORDER BY rowid"));
     // A blank Issuable is stored as NULL; it counts as issuable.
     m_vehType = query(
         QStringLiteral("select RegType from MaBodTyp where COALESCE(Issuable, '') <> 'X' and UserBodyCode = :Body"));
@@ -326,6 +327,15 @@ QString TdmPELLOXTbls::GetRMVPlateType(const QString& code)
     if (code.isEmpty())
         return QString();
     return LookUp(*m_rmvPlateType, QStringLiteral("Code"), code, QStringLiteral("RMVCode"), QString());
+}
+
+QString TdmPELLOXTbls::GetKELBPlateType(const QString& rmvType, const QString& sentCode)
+{
+    if (rmvType.isEmpty())
+        return QString();
+    if (!sentCode.isEmpty() && GetRMVPlateType(sentCode) == rmvType)
+        return sentCode;
+    return LookUp(*m_kelbPlateType, QStringLiteral("RMVCode"), rmvType, QStringLiteral("Code"), QString());
 }
 
 QString TdmPELLOXTbls::GetRegTypeForBody(const QString& body)

@@ -105,6 +105,10 @@ public:
     // --- look-ups ---
     // RMVCode of the MaIvType row of the code; empty when none (also for an empty code).
     QString GetRMVPlateType(const QString& code);
+    // The inventory type code the host's RMV plate type stands for: the row's own code when
+    // that is what the RMV type was sent for (several codes share one RMV type), else the
+    // table's first code of that RMV type; empty when the table has none.
+    QString GetKELBPlateType(const QString& rmvType, const QString& sentCode);
     // RegType of the issuable body type with that UserBodyCode; empty when none.
     QString GetRegTypeForBody(const QString& body);
     // The Abbr MaTwnMap gives the city, or the city unchanged.
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<db::Query> m_validation;
     std::unique_ptr<db::Query> m_getScreenName;
     std::unique_ptr<db::Query> m_rmvPlateType;
+    std::unique_ptr<db::Query> m_kelbPlateType;
     std::unique_ptr<db::Query> m_vehType;
     std::unique_ptr<db::Query> m_cityAbbr;
     std::unique_ptr<db::Query> m_garageTown;

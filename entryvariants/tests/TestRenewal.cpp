@@ -178,6 +178,9 @@ TEST_F(MainRoadRenewalTest, ARenewalGoesFromTheListThroughWizardAndDialogToCompl
     EXPECT_EQ(Stored("R0000001", "Status"), "Z") << Messages("R0000001").join('|').toStdString();
     EXPECT_EQ(Stored("R0000001", "PlateNo"), "123AB");
     EXPECT_EQ(Stored("R0000001", "DealerNbr"), "D1234");
+    // The host names the RMV's type "PAS"; the row keeps the clerk's PASSENGER.
+    EXPECT_EQ(Stored("R0000001", "PlateTypeKELB"), "PAN");
+    EXPECT_EQ(dialog.Form().Value(QStringLiteral("dblcbPlateType")), "PAN");
     EXPECT_EQ(dialog.lblStatus->text(), "Complete");
     EXPECT_FALSE(dialog.btnValidate->isEnabled());
     EXPECT_FALSE(dialog.btnTransmit->isEnabled());
@@ -231,6 +234,7 @@ TEST_F(MainRoadRenewalTest, APlateTheRmvHoldsBackBringsTheHostsMessagesIntoTheDi
     EXPECT_TRUE(dialog.lbMessages->item(0)->text().contains("Registration is revoked: excise tax unpaid."))
         << dialog.lbMessages->item(0)->text().toStdString();
     EXPECT_TRUE(dialog.btnValidate->isEnabled());
+    EXPECT_EQ(Stored("R0000002", "PlateTypeKELB"), "PAN");
 }
 
 TEST_F(MainRoadRenewalTest, EveryModeCompletesFromTheListAgainstTheHostSimulator)

@@ -51,11 +51,14 @@ TEST(InquiryRules, CityStateAndZipComeApartAtTheCommaAndTheBlank)
     EXPECT_TRUE(none.city.isEmpty() && none.state.isEmpty() && none.zip.isEmpty());
 }
 
-TEST(InquiryRules, AnswerValuesReplaceExtendOrKeepTheirContent)
+TEST(InquiryRules, AnAnswerHoldsTheValuesOfItsOwnRowOnly)
 {
+    // The demo's second vehicle was inquired before its first.
     TVehicleInquiryAnswer answer;
     answer.fuelType = QStringLiteral("D/");
-    answer.colors = QStringLiteral("RD/");
+    answer.colors = QStringLiteral("WT/");
+    answer.plateItems = QStringLiteral("2BE27/PAN/");
+    answer.reinstatementFee = QStringLiteral("2500");
     const QHash<QString, QString> row = {
         {QStringLiteral("S4AddressC1"), QStringLiteral("FORD/FUSION/4D")},
         {QStringLiteral("S4AddressB1"), QStringLiteral("2015")},
@@ -69,12 +72,13 @@ TEST(InquiryRules, AnswerValuesReplaceExtendOrKeepTheirContent)
     EXPECT_EQ(answer.makeModelYear, "FORD/FUSION/4D/2015/");
     EXPECT_EQ(answer.makeModelBody, "FORD/FUSION/4D/");
     EXPECT_EQ(answer.modelYear, "2015/");
-    EXPECT_EQ(answer.colors, "RD/BK/");             // collects
-    EXPECT_EQ(answer.fuelType, "D/");               // its column is empty: kept
+    EXPECT_EQ(answer.colors, "BK/");                // the one colour is the first
+    EXPECT_EQ(answer.fuelType, "");                 // its column is empty: none
     EXPECT_EQ(answer.plateItems, "1AB10/PAN/");
     EXPECT_EQ(answer.plateAndType, "1AB10/BT1/");
     EXPECT_EQ(answer.titleNumber, "BT1/");
     EXPECT_EQ(answer.ownerNameAndDL, "A B/S1");     // a single value: no "/" added
+    EXPECT_EQ(answer.reinstatementFee, "2500");     // not this fill's
 }
 
 TEST(InquiryRules, ATakenControlNumberGetsTheFirstFreeVariant)

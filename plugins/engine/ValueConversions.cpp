@@ -27,7 +27,9 @@ QString ShortOrPointed(const QString& value)
 
 const QString& StrippedPunctuation()
 {
-    static const QString characters = QStringLiteral("!@#$%^&*()[]{}'\";:<>,.?`~-_+=|/\\");
+    // "&" stays: a company's name holds it ("SMITH & SONS"), as the entry dialogs let the
+    // clerk type it.
+    static const QString characters = QStringLiteral("!@#$%^*()[]{}'\";:<>,.?`~-_+=|/\\");
     return characters;
 }
 

@@ -16,13 +16,15 @@ TEST(ValueConversions, ByTypeLetter)
     const Case cases[] = {
         {"7", 'A', "0.07"},       {"99", 'A', "0.99"},       {"1999", 'A', "19.99"},  {"12345", 'A', "123.45"},
         {"12.5", 'A', "12.50"},   {"", 'A', ""},             {"o'brien-smith, jr.", 'S', "OBRIENSMITH JR"},
-        {"a!@#$%^&*()[]{}'\";:<>,.?`~-_+=|/\\z", 'S', "AZ"}, {"Mixed Case", 's', "Mixed Case"},
+        {"a!@#$%^*()[]{}'\";:<>,.?`~-_+=|/\\z", 'S', "AZ"}, {"Mixed Case", 's', "Mixed Case"},
+        // The demo's company buyer keeps its ampersand.
+        {"Cape Ann Plumbing & Heating, LLC", 'S', "CAPE ANN PLUMBING & HEATING LLC"},
         {"Mixed Case", 'X', "Mixed Case"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertValue(QString::fromLatin1(c.value), QLatin1Char(c.letter)), QString::fromLatin1(c.shared))
             << c.value << " " << c.letter;
-    EXPECT_EQ(StrippedPunctuation().size(), 32);
+    EXPECT_EQ(StrippedPunctuation().size(), 31);
 }
 
 TEST(ValueConversions, QjvAmountsAndPjqDates)

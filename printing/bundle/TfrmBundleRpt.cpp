@@ -44,6 +44,20 @@ struct ClassSums {
     int regCount = 0, titleCount = 0, taxCount = 0;
 };
 
+// The part of a row's fees its class counts as the registration fee (the title fee has a
+// column of its own in the class lines).
+Currency ClassRegFee(const QString& trType, Currency regtFee, Currency plateFee)
+{
+    if (trType == QLatin1String("RI") || trType == QLatin1String("RA") || trType == QLatin1String("ZZ")
+        || trType == QLatin1String("RC"))
+        return regtFee + plateFee;
+    if (trType == QLatin1String("RT"))
+        return plateFee;
+    if (trType == QLatin1String("RP"))
+        return regtFee;
+    return Currency();
+}
+
 // Adds a row's amounts to its class's sums. A count grows by one on each row after which
 // the running sum of its class and column is above zero; cancellations, reinstatements,
 // duplicate and salvage titles count every row.
@@ -55,27 +69,28 @@ void AddToClass(const QString& trType, ClassSums& sums, Currency regtFee, Curren
         if (sum.Scaled() > zero.Scaled())
             ++count;
     };
+    const Currency reg = ClassRegFee(trType, regtFee, plateFee);
     if (trType == QLatin1String("RI") || trType == QLatin1String("RA")) {
-        sums.reg += regtFee + plateFee;
+        sums.reg += reg;
         sums.title += titleFee;
         sums.tax += salesTax;
         running(sums.reg, sums.regCount);
         running(sums.title, sums.titleCount);
         running(sums.tax, sums.taxCount);
     } else if (trType == QLatin1String("ZZ")) {
-        sums.reg += regtFee + plateFee;
+        sums.reg += reg;
         running(sums.reg, sums.regCount);
     } else if (trType == QLatin1String("RC")) {
-        sums.reg += regtFee + plateFee;
+        sums.reg += reg;
         ++sums.regCount;
     } else if (trType == QLatin1String("RT")) {
-        sums.reg += plateFee;
+        sums.reg += reg;
         ++sums.regCount;
     } else if (trType == QLatin1String("RD") || trType == QLatin1String("SA")) {
         sums.title += titleFee;
         ++sums.titleCount;
     } else if (trType == QLatin1String("RP")) {
-        sums.reg += regtFee;
+        sums.reg += reg;
         running(sums.reg, sums.regCount);
     } else if (trType == QLatin1String("R")) {
         sums.title += titleFee;
@@ -213,6 +228,9 @@ void TfrmBundleRpt::BeforePrint()
         const Currency titleFee = money("TitleFee");
         const Currency plateFee = money("PltTransFee");
         const Currency salesTax = money("VehSalesTax");
+        // REG FEE is the registration's own fee as its class line counts it; TOTAL FEES
+        // adds the title fee and the sales tax.
+        const Currency regFee = ClassRegFee(trType, regtFee, plateFee);
         const Currency calcRegFee = regtFee + titleFee + plateFee;
         const bool cancel = transType == QLatin1String("CP");
         const bool renewal = transType == QLatin1String("S");
@@ -227,7 +245,7 @@ void TfrmBundleRpt::BeforePrint()
                          owner,
                          text("PlateNo") + QLatin1Char('/') + text("PlateType"),
                          text("VehStockNbr"),
-                         cancel ? QString() : Money(calcRegFee),
+                         cancel ? QString() : Money(regFee),
                          cancel || renewal ? QString() : Money(salesTax),
                          cancel ? QString() : Money(calcRegFee + salesTax),
                          text("CustomerNbr")});

@@ -49,19 +49,18 @@ QStringList SumNames(const QString& prefix)
 
 } // namespace
 
-void TCompletedSums::Add(const QString& trType, Currency regFee, Currency titleFee, Currency salesTax)
+void TCompletedSums::Add(Currency regFee, Currency titleFee, Currency salesTax)
 {
     reg += regFee;
     title += titleFee;
     tax += salesTax;
-    const bool all = trType == QLatin1String("RI") || trType == QLatin1String("RA");
-    const bool regOnly = trType == QLatin1String("ZZ") || trType == QLatin1String("RC") || trType == QLatin1String("RT")
-                         || trType == QLatin1String("RP");
-    if ((all || regOnly) && Above(reg))
+    // A count is the number of rows with an amount in its column, of whatever class: two
+    // title fees of a day are two, whether a new issue's or a title-only's.
+    if (Above(regFee))
         ++regCount;
-    if ((all || trType == QLatin1String("RD")) && Above(title))
+    if (Above(titleFee))
         ++titleCount;
-    if (all && Above(tax))
+    if (Above(salesTax))
         ++taxCount;
 }
 
@@ -141,7 +140,7 @@ void TrptCompletedDeals::BeforePrint()
                        Money(titleFee),
                        Money(salesTax),
                        Money(regFee + titleFee + salesTax)});
-        daySums.Add(trType, regFee, titleFee, salesTax);
+        daySums.Add(regFee, titleFee, salesTax);
     }
     if (!day.empty())
         flush();

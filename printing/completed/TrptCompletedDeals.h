@@ -23,7 +23,8 @@ struct TCompletedSums {
     Currency reg, title, tax;
     int regCount = 0, titleCount = 0, taxCount = 0;
 
-    void Add(const QString& trType, Currency regFee, Currency titleFee, Currency salesTax);
+    // Adds a row's amounts; each count counts the rows with an amount above zero in its column.
+    void Add(Currency regFee, Currency titleFee, Currency salesTax);
     void AddSums(const TCompletedSums& other);
     Currency Total() const { return reg + title + tax; }
     int TotalCount() const { return regCount + titleCount + taxCount; }

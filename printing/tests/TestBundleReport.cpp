@@ -102,14 +102,15 @@ TEST_F(BundleReportTest, ARecreatedDayPrintsItsRowsClassSumsAndCompanyTotals)
         "DEALER : D1234-FIRST MOTORS",
         "DRAWER DATE : 05/15/24",
         "DEPOSIT DATE : 05/17/24",
-        // Detail lines: the reg fee is the three fees together, the total adds the tax.
-        "09:01 RI-INITIAL N1 DOE JANE P1/PAN 145.00 1,000.00 1,145.00",
-        "09:02 RA-TRANSFER T1 DOE JANE P1/PAN 125.00 500.00 625.00",
+        // Detail lines: the reg fee is the registration and plate fees as the class line
+        // counts them; the total adds the title fee and the tax.
+        "09:01 RI-INITIAL N1 DOE JANE P1/PAN 70.00 1,000.00 1,145.00",
+        "09:02 RA-TRANSFER T1 DOE JANE P1/PAN 50.00 500.00 625.00",
         // A renewal has no sales tax; a cancellation no amounts; a duplicate title the
         // second owner's last name.
         "09:03 ZZ-RENEWAL S1 DOE JANE P1/PAN 60.00 60.00",
         "09:04 RC-CANCEL C1 DOE JANE P1/PAN",
-        "09:05 RD-DUP TITLE D1 SMITH P1/PAN 25.00 0.00 25.00",
+        "09:05 RD-DUP TITLE D1 SMITH P1/PAN 0.00 0.00 25.00",
         // Class lines: count and amount of reg fee, title fee, sales tax and total.
         "TITLE REG(RI) 1 70.00 1 75.00 1 1,000.00 3 1,145.00",
         "TRANSFERS(RA) 1 50.00 1 75.00 1 500.00 3 625.00",
@@ -121,6 +122,8 @@ TEST_F(BundleReportTest, ARecreatedDayPrintsItsRowsClassSumsAndCompanyTotals)
         "TOTAL SALES TAX: 1,500.00",
         "TOTAL : 1,855.00",
         "DEALER : D5678-SECOND MOTORS",
+        // A new issue at the demo host's fees: registration 60, title 75.
+        "09:06 RI-INITIAL N2 DOE JANE P1/PAN 60.00 300.00 435.00",
         "TITLE REG(RI) 1 60.00 1 75.00 1 300.00 3 435.00",
         "TOTAL FEES : 135.00",
         "TOTAL : 435.00",

@@ -71,22 +71,22 @@ TEST(CompletedDealRules, TheControlNumbersOfAReplyEndAtTheStarOrAfter255)
     EXPECT_EQ(read.last(), QStringLiteral("10000254"));
 }
 
-TEST(CompletedDealRules, ACountRisesWhenItsColumnsRunningSumIsAboveZero)
+TEST(CompletedDealRules, ACountIsTheRowsWithAnAmountInItsColumn)
 {
     TCompletedSums sums;
-    sums.Add(QStringLiteral("RC"), Currency(-60), Currency(), Currency());   // reg sum -60: no count
-    sums.Add(QStringLiteral("RI"), Currency(60), Currency(75), Currency(100)); // reg sum 0: no reg count
-    sums.Add(QStringLiteral("ZZ"), Currency(60), Currency(), Currency());    // reg 60
-    sums.Add(QStringLiteral("RD"), Currency(), Currency(25), Currency());    // title 100
-    sums.Add(QStringLiteral("R"), Currency(), Currency(75), Currency(50)); // sums only
-    sums.Add(QStringLiteral("SA"), Currency(), Currency(10), Currency());    // sums only
+    sums.Add(Currency(-60), Currency(), Currency());   // a cancellation's refund: no count
+    sums.Add(Currency(60), Currency(75), Currency(100)); // a new issue
+    sums.Add(Currency(60), Currency(), Currency());    // a renewal
+    sums.Add(Currency(), Currency(25), Currency());    // a duplicate title
+    sums.Add(Currency(), Currency(75), Currency(50));  // a title only
+    sums.Add(Currency(), Currency(10), Currency());    // a salvage title
     EXPECT_EQ(sums.reg, Currency(60));
     EXPECT_EQ(sums.title, Currency(185));
     EXPECT_EQ(sums.tax, Currency(150));
-    EXPECT_EQ(sums.regCount, 1);
-    EXPECT_EQ(sums.titleCount, 2);
-    EXPECT_EQ(sums.taxCount, 1);
-    EXPECT_EQ(sums.TotalCount(), 4);
+    EXPECT_EQ(sums.regCount, 2);
+    EXPECT_EQ(sums.titleCount, 4);
+    EXPECT_EQ(sums.taxCount, 2);
+    EXPECT_EQ(sums.TotalCount(), 8);
     EXPECT_EQ(sums.Total(), Currency(395));
 }
 
@@ -155,6 +155,17 @@ TEST_F(CompletedDealReportTest, TheDealsAreGroupedByDayAndTheGrandTotalIsTheSumO
     EXPECT_EQ(m_grand.Total(), Currency(1665));
     // The days come in date order.
     EXPECT_LT(text.indexOf(QStringLiteral("05/14/2024 ")), text.indexOf(QStringLiteral("PROCESSING DATE: 05/16/2024")));
+}
+
+TEST_F(CompletedDealReportTest, TwoTitleFeesOfADayCountTwice)
+{
+    // The demo host's fees: a new issue (registration 60, title 75) and a title only (75).
+    Clock::SetFixed(QDateTime(QDate(2024, 5, 20), QTime(8, 0)));
+    const QDate day(2024, 5, 16);
+    AddListed("N1", "NA", day, 1, 60, 75, 0, 0);
+    AddListed("L1", "L", day, 2, 0, 75, 0, 0);
+    const QString text = Report(day, day.addDays(1)).join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("DAY TOTAL 1 60.00 2 150.00 0 0.00 3 210.00"))) << text.toStdString();
 }
 
 TEST_F(CompletedDealReportTest, ARangeOfOneDayHasNoGrandTotal)

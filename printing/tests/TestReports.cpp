@@ -68,9 +68,12 @@ TEST_F(ReportsTest, TheInquiryReportPrintsTheAnswerWithItsLookUpsAndDates)
          {QStringLiteral("UserID"), QStringLiteral("CLERK1")},
          {QStringLiteral("S3ReportTitle"), QStringLiteral("VEHICLEINQUIRY")},
          {QStringLiteral("S3ReferenceNumber"), QStringLiteral("REF00001")},
-         {QStringLiteral("S2PlatetypeColor"), QStringLiteral("PAN")},
+         // The demo's first vehicle as a VIN inquiry gets it: no type asked, the plate
+         // and its type in the answer.
+         {QStringLiteral("S2VIN"), QStringLiteral("1FAXK2DE9FU159083")},
          {QStringLiteral("S4AddressA1"), QStringLiteral("A")},
-         {QStringLiteral("S4AddressD1"), QStringLiteral("1HGCM82633A004352")},
+         {QStringLiteral("S4AddressD1"), QStringLiteral("1AB10")},
+         {QStringLiteral("S4AddresState1"), QStringLiteral("PAN")},
          {QStringLiteral("S4DateTitleEstablished"), QStringLiteral("20240315")},
          {QStringLiteral("S4EntityKeyA2"), QStringLiteral("12/31/2026")},
          {QStringLiteral("S5FirstOwnerDOB"), QStringLiteral("19800102")},
@@ -89,13 +92,15 @@ TEST_F(ReportsTest, TheInquiryReportPrintsTheAnswerWithItsLookUpsAndDates)
     for (int page = 0; page < pdf.PageCount(); ++page)
         text += pdf.PageText(page) + QLatin1Char(' ');
     for (const char* expected : {"VEHICLEINQUIRY", "Control Number: REF00001", "Request By: CLERK1",
-                                 "Plate Type: PASSENGERPLATE", "VIN: 1HGCM82633A004352", "Odometer Status: ACTUALMILEAGE",
+                                 "Plate Number: 1AB10", "Plate Type: PASSENGERPLATE", "VIN: 1FAXK2DE9FU159083",
+                                 "Odometer Status: ACTUALMILEAGE",
                                  "Title Date: 03/15/2024", "Expiration Date: 12/31/2026", "01/02/1980",
                                  "Garage Address", "GARAGESTREET", "Lessee Address", "LESSEESTREET", "NOCONDITION",
                                  "Control Number: REF00002"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     // An unknown plate type prints empty; the lessee's street stands for the garage's.
     EXPECT_FALSE(text.contains(QStringLiteral("ZZZ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Plate Number: PAN")));
     EXPECT_FALSE(text.contains(QStringLiteral("GARAGESTREET2")));
     EXPECT_FALSE(text.contains(QStringLiteral("WRONGLIST")));
     EXPECT_TRUE(pdf.PageText(0).contains(QStringLiteral("Page 1 Of")));

@@ -165,21 +165,26 @@ TEST_F(RegEntryDlgRowsTests, ThePlateTypeAfterTransmitIsTheChosenOneOrTheHostsAn
         const char* after;   // PlateTypeKELB after the host's answer
     };
     // A New Issue sends its passenger plate as "PAS" with the type's letters and gets the
-    // same type back; a transfer sends the RMV's type and the host's answer names it.
+    // same type back; a transfer sends the RMV's type alone ("PAS", "COM"), and the answer
+    // naming it keeps the clerk's choice.
     const Case cases[] = {
         {"NA", "PAN", "PAN"},
         {"NA", "PEV", "PEV"},
-        {"TA", "PAN", "PAS"},
+        {"TA", "PAN", "PAN"},
+        {"TA", "PEV", "PEV"},
     };
     AddQuantityStock();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.transType) + " " + c.chosen);
         const QString control = QStringLiteral("T%1").arg(++n);
-        const QString plate = QStringLiteral("100A%1").arg(QChar(u'A' + n - 1));
+        // A new issue takes a plate of the stock; a transfer keeps the owner's own.
+        const bool newIssue = QByteArray(c.transType) == "NA";
+        const QString plate = newIssue ? QStringLiteral("100A%1").arg(QChar(u'A' + n - 1)) : QStringLiteral("777A%1").arg(n);
         AddRegistration(control, {{"TransType", c.transType}, {"PlateTypeKELB", c.chosen}, {"Validated", "True"},
                                   {"PlateNo", plate}});
-        ReservePlate(plate);
+        if (newIssue)
+            ReservePlate(plate);
         TfrmRegEntryDlg& dlg = Show();
         ASSERT_TRUE(dlg.btnTransmit->isEnabled());
         Click(dlg.btnTransmit);

@@ -186,7 +186,7 @@ TEST_F(RegEntryInquiriesTest, AVehicleAnswerIsWrittenIntoTheRowWithoutPostingIt)
     };
     const Expected fields[] = {
         {"Lien1EntityKey", "LE000123"},
-        {"Owner2LastName", "JOHN Q PUBLIC"},  // the name without the licence number
+        {"Owner2LastName", "OLD"},            // the RMV's owner is no second owner
         {"VehType", "PS"},
         {"VehMake", "HOND"},
         {"VehModel", "ACCORD"},
@@ -216,7 +216,7 @@ TEST_F(RegEntryInquiriesTest, AVehicleAnswerIsWrittenIntoTheRowWithoutPostingIt)
 
     // The controls show the new values; the row waits in edit state for Finish.
     EXPECT_EQ(Control("odsfVehModel"), QStringLiteral("ACCORD"));
-    EXPECT_EQ(Control("odsfOwner2LastName"), QStringLiteral("JOHN Q PUBLIC"));
+    EXPECT_EQ(Control("odsfOwner2LastName"), QStringLiteral("OLD"));
     EXPECT_EQ(Regt().State(), db::DataSetState::Edit);
     EXPECT_EQ(Stored("VehMake"), QStringLiteral("FORD"));
     EXPECT_FALSE(VehicleInquiryAnswer.ready);
@@ -243,8 +243,6 @@ TEST_F(RegEntryInquiriesTest, AnswerValuesThatNeedCare)
          "VehPrimColor", "RD", "VehColors", "RD00"},
         {"a second colour alone keeps the primary", [](auto& a) { a.colors = "/GRY/"; }, "VehPrimColor", "RD",
          "VehColors", "RDGY"},
-        {"an owner name without a licence", [](auto& a) { a.ownerNameAndDL = " ACME LEASING "; }, "Owner2LastName",
-         "ACME LEASING"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
@@ -574,6 +575,13 @@ void TStagedDealImport::ApplyImportedVinDecode()
         Put(m_regt, "VehYear", vin.GetVinValue(QStringLiteral("Year")));
         if (m_settings.importFuel)
             Put(m_regt, "VehFuelType", vin.GetVinValue(QStringLiteral("Fuel")));
+    } else {
+        // Undecoded, the DMS's make stays; a name the make map knows ("TOYOTA") becomes
+        // the make's code, the value the make list shows.
+        const QString make = Get(m_regt, "VehMake").trimmed();
+        const QString code = MakeCodeOf(make);
+        if (code != make)
+            Put(m_regt, "VehMake", code);
     }
     const db::Field* tradeInField = m_regt.FindField(QStringLiteral("TradeInVIN"));
     const QString tradeIn = tradeInField ? tradeInField->AsString().trimmed() : QString();
@@ -582,6 +590,20 @@ void TStagedDealImport::ApplyImportedVinDecode()
         Put(m_regt, "TradeInMake", vin.GetVinValue(QStringLiteral("Make")));
         Put(m_regt, "TradeInYear", vin.GetVinValue(QStringLiteral("Year")));
     }
+}
+
+QString TStagedDealImport::MakeCodeOf(const QString& make) const
+{
+    if (make.isEmpty() || m_settings.tblsFolder.isEmpty())
+        return make;
+    const std::shared_ptr<db::Database> tables = db::Database::ForFolder(m_settings.tblsFolder);
+    if (!tables || !tables->TableExists(QStringLiteral("Mamakmap")))
+        return make;
+    db::Query query(tables, QStringLiteral("SELECT UserMakeCode FROM Mamakmap WHERE MakeCode = :MakeCode"));
+    query.SetParam(QStringLiteral("MakeCode"), make.toUpper());
+    query.Open();
+    const QString code = query.IsEmpty() ? QString() : query.FieldAt(0)->AsString().trimmed();
+    return code.isEmpty() ? make : code;
 }
 
 QString TStagedDealImport::ExpandTwoDigitYear(const QString& year, const QDate& today)

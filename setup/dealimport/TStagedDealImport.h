@@ -124,6 +124,8 @@ private:
     void FormatImportedPhones();
     void RebuildAddressSet();
     QString LookupInsurerName(const QString& code) const;
+    // The make code the make map gives a make name; the make itself when it has none.
+    QString MakeCodeOf(const QString& make) const;
     QString Staged(const char* column) const;
     bool Spreadsheet() const;
 

@@ -218,6 +218,14 @@ TEST_F(ReferenceModuleTest, LookUpsGiveTheirValueOrTheirFallback)
     EXPECT_EQ(m_tbls->GetRMVPlateType(""), "");
     EXPECT_EQ(m_tbls->GetRMVPlateType("' OR ''='"), ""); // a value, never SQL
 
+    // Back from the RMV's type: the code it was sent for, else the type's first code.
+    Exec("INSERT INTO MaIvType VALUES ('PASX', 'Passenger special', 'PAS')");
+    EXPECT_EQ(m_tbls->GetKELBPlateType("PAS", "PASX"), "PASX");
+    EXPECT_EQ(m_tbls->GetKELBPlateType("PAS", "CMB"), "PASW");
+    EXPECT_EQ(m_tbls->GetKELBPlateType("PAS", ""), "PASW");
+    EXPECT_EQ(m_tbls->GetKELBPlateType("ZZZ", "PASW"), "");
+    EXPECT_EQ(m_tbls->GetKELBPlateType("", "PASW"), "");
+
     EXPECT_EQ(m_tbls->GetRegTypeForBody("SEDN"), "PAS");
     EXPECT_EQ(m_tbls->GetRegTypeForBody("PKUP"), "COM"); // a blank Issuable is issuable
     EXPECT_EQ(m_tbls->GetRegTypeForBody("BOAT"), "");    // not issuable

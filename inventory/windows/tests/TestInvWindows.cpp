@@ -23,6 +23,7 @@
 #include "TfrmReportPreview.h"
 #include "TrptInvSum.h"
 
+#include "PreparedReport.h"
 #include "PrintJob.h"
 #include "TPrintDialog.h"
 #include "Sentrum.h"
@@ -38,6 +39,7 @@
 #include "ui/ScriptedPromptService.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -51,6 +53,33 @@
 #include <poppler-qt6.h>
 
 namespace {
+
+// The pairs of texts of a page whose painted extents cross ("first | second").
+QStringList OverprintedTexts(const rpt::TPreparedPage& page)
+{
+    const auto painted = [](const rpt::TPageItem& item) {
+        const qreal width = QFontMetricsF(item.font).horizontalAdvance(item.text);
+        qreal left = item.rect.left();
+        if (item.flags & Qt::AlignRight)
+            left = item.rect.right() - width;
+        else if (item.flags & Qt::AlignHCenter)
+            left = item.rect.center().x() - width / 2;
+        return QRectF(left, item.rect.top(), width, item.rect.height()).adjusted(0, 1, 0, -1);
+    };
+    QStringList crossing;
+    const QList<rpt::TPageItem>& items = page.items;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        for (qsizetype j = i + 1; j < items.size(); ++j) {
+            const rpt::TPageItem& a = items.at(i);
+            const rpt::TPageItem& b = items.at(j);
+            if (a.kind != rpt::TPageItem::Text || b.kind != rpt::TPageItem::Text || a.text.trimmed().isEmpty()
+                || b.text.trimmed().isEmpty() || a.pageNumber || b.pageNumber)
+                continue;
+            if (painted(a).intersects(painted(b)))
+                crossing << a.text + QStringLiteral(" | ") + b.text;
+        }
+    return crossing;
+}
 
 class AcceptingReporter : public IInvStatusReporter {
 public:
@@ -526,7 +555,12 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     const QString file = DataFolder() + "/detail.pdf";
     {
         TrptInvDetail report(Data(), Tbls(), 1);
-        ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+        const rpt::TPreparedReport prepared = report.Prepare();
+        ASSERT_TRUE(rpt::WritePdf(prepared, file, report.ReportTitle()));
+        // No text is printed over another (the type's description once ran into
+        // "INVENTORY RANGE").
+        for (int p = 0; p < prepared.PageCount(); ++p)
+            EXPECT_EQ(OverprintedTexts(prepared.Pages().at(p)), QStringList()) << "page " << p + 1;
     }
     EXPECT_FALSE(temp->TableExists("IDRSEL")) << "the report took the selection with it";
     const QString text = PdfText(file);

@@ -83,6 +83,7 @@ TEST_F(DealFileTest, ElementValuesAreStoredByTheirColumnsType)
         {"VehPurchaseDate", "3/5/2024", "2024-03-05"},
         {"OwnerAddr1", "12 MAIN ST., APT #4", "12 MAIN ST APT 4"},
         {"Owner1LastName", "O'BRIEN-SMITH", "OBRIENSMITH"},
+        {"Owner1LastName", "CAPE ANN PLUMBING & HEATING, LLC", "CAPE ANN PLUMBING & HEATING LLC"},
     };
     QByteArray document("<DEALS>");
     int n = 0;

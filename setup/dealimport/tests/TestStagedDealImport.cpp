@@ -10,6 +10,7 @@
 #include "db/Field.h"
 #include "env/TKELBApplication.h"
 #include "records/TBlobAddress.h"
+#include "reference/ReferenceData.h"
 #include "schema/RegistrationTables.h"
 #include "services/IVinServices.h"
 
@@ -26,7 +27,7 @@ public:
     bool DecodeVin(const QString& vin) override
     {
         decoded << vin;
-        return vin.size() == 17;
+        return vin.size() == 17 && !refused.contains(vin);
     }
     QString GetVinValue(const QString& name) const override
     {
@@ -36,6 +37,7 @@ public:
     }
     QString PoweredByText() const override { return QString(); }
     QStringList decoded;
+    QStringList refused;  // VINs that do not decode (a wrong check digit)
 };
 
 const QString Vin = QStringLiteral("1HGCM82633A004352");
@@ -286,6 +288,32 @@ TEST_F(StagedDealImportTest, EmptyVinIsNotSentToTheDecoder)
     RunImport();
     EXPECT_TRUE(m_vin.decoded.isEmpty()) << m_vin.decoded.join('|').toStdString();
     EXPECT_EQ(Regt(QStringLiteral("C100"), QStringLiteral("VehMake")), "");
+}
+
+TEST_F(StagedDealImportTest, AMakeNameOfAVinThatDoesNotDecodeBecomesTheMakesCode)
+{
+    ASSERT_TRUE(EnsureReferenceTables(m_app->TblsFolder()));
+    WriteMap(QByteArray(DefaultMap) + "\r\nMake,VehMake,VehMake");
+    // The demo's deals: the DMS writes the make's name, and their VINs' check digits are
+    // wrong, so no decoder gives the make.
+    m_vin.refused = QStringList{QStringLiteral("2T1BURHE5KC123987"), QStringLiteral("1FTBR1C80MKA55021"),
+                                QStringLiteral("1FTBR1C80MKA55022")};
+    const struct {
+        const char* control;
+        const char* vin;
+        const char* make;
+        const char* stored;
+    } cases[] = {
+        {"D7001", "2T1BURHE5KC123987", "TOYOTA", "TOYT"},
+        {"D7003", "1FTBR1C80MKA55021", "FORD", "FORD"},
+        {"D7004", "1FTBR1C80MKA55022", "ZEPHYRCRAFT", "ZEPHYRCRAFT"},  // a make the map does not know
+        {"D7005", "1HGCM82633A004352", "TOYOTA", "TOYT"},              // decoded: the decoder's make
+    };
+    for (const auto& c : cases)
+        StageDeal(QLatin1String(c.control), {{"VehVIN", QLatin1String(c.vin)}, {"VehMake", QLatin1String(c.make)}});
+    EXPECT_EQ(RunImport(), 4);
+    for (const auto& c : cases)
+        EXPECT_EQ(Regt(QLatin1String(c.control), QStringLiteral("VehMake")), QLatin1String(c.stored)) << c.control;
 }
 
 TEST_F(StagedDealImportTest, WriteBackStandsWithStatusZeroAndReplacesAnEarlierOne)
