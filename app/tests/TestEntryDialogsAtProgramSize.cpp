@@ -176,7 +176,7 @@ TEST_F(EntryDialogsAtProgramSizeTest, EveryPageOfEveryEntryDialogIsUsable)
         list->btnOpen->click();
         QApplication::processEvents();
         QWidget* dialog = window.FindChildForm(QString::fromLatin1(c.formClass));
-        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog, nullptr) << m_prompts->Texts().join(QLatin1Char('|')).toStdString();
         auto* frame = qobject_cast<QMdiSubWindow*>(dialog->parentWidget());
         ASSERT_NE(frame, nullptr);
         const QRect work(QPoint(0, 0), window.MdiArea()->viewport()->size());
@@ -186,6 +186,7 @@ TEST_F(EntryDialogsAtProgramSizeTest, EveryPageOfEveryEntryDialogIsUsable)
 
         frame->close();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(window.FindChildForm(QString::fromLatin1(c.formClass)), nullptr);
     }
     TFormRegistry::Clear();
