@@ -263,6 +263,10 @@ public:
     QString CompanyField(const QString& field) const;
 
 protected:
+    // The row was appended by a wizard for this window (a window opened without the list's
+    // mark that learns it otherwise): Cancel then tells the clerk the row is kept.
+    void MarkRowNew() { m_newRow = true; }
+
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
