@@ -125,6 +125,7 @@ TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
     setObjectName(QStringLiteral("TfrmRenEntryDlg"));
     setWindowTitle(QStringLiteral("Renewal Entry"));
     setProperty("helpContext", HelpContext);
+    m_newRow = m_mark == TEntryMark::New;
     m_ownController = OwnEntryControllerWhenNoShared();
     m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
     BuildFrame();
@@ -194,6 +195,8 @@ void TfrmRenEntryDlg::BuildFrame()
     splitMsg->addWidget(lbMessages);
     splitMsg->setStretchFactor(0, 4);
     splitMsg->setStretchFactor(1, 1);
+    // From the start too, whatever height the message list would ask for.
+    splitMsg->setSizes({400, 100});
 
     // The reinstatement details list.
     if (QWidget* details = m_form->Widget(QStringLiteral("pnlDetails"))) {
@@ -1154,6 +1157,8 @@ void TfrmRenEntryDlg::CancelRenewal(bool close)
         row.Cancel();
     SharedOrOwnEntryController(m_ownController)->ClearError();
     if (close) {
+        if (m_newRow && row.Active() && m_rowGuard->StandOnOwnRow())
+            TellNewRowKept(row);
         m_cancelled = true;
         CloseWindow();
     }
@@ -1221,6 +1226,7 @@ void TfrmRenEntryDlg::btnNewClick()
     TfrmRenWizard wizard(mode < 0 ? 0 : mode, nullptr, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
+    m_newRow = true;
     EnsureEdit();
     m_rowGuard->Remember();
     RefreshRenewalScreen();

@@ -189,6 +189,7 @@ private:
     std::unique_ptr<TRegtRowGuard> m_rowGuard;
     QList<db::DataSet*> m_openedLookups;
     TEntryMark m_mark = TEntryMark::None;
+    bool m_newRow = false;         // the row was appended by a wizard for this window
     TRenPageSet m_pageSet;
     bool m_finished = false;
     bool m_cancelled = false;

@@ -7,6 +7,7 @@
 #include "TdmPELLOXRegt.h"
 #include "TRegEntryParties.h"
 #include "TSagTitleRules.h"
+#include "TfrmSagWizard.h"
 #include "entryform/TEntryForm.h"
 
 #include "db/DataSet.h"
@@ -58,6 +59,9 @@ TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
 {
     CurrentDialog() = this;
     ActiveMark() = false;
+    const QString appended = TfrmSagWizard::TakeAppendedControl();
+    if (!appended.isEmpty() && appended == Text(QStringLiteral("Control")))
+        MarkRowNew();
     RegisterSalvageHandlers();
 
     // What creation adds to the registration window's: the closed controls, the brands of
@@ -92,8 +96,11 @@ void TfrmSagTitleEntryDlg::FormActivate()
 
 bool TfrmSagTitleEntryDlg::RunNewWizard()
 {
-    // The wizard stores the new row as a salvage title from its first post.
-    if (!RunSalvageWizard(m_lastTemplateName))
+    // The wizard stores the new row as a salvage title from its first post. This window
+    // knows the row is new: the mark is for a window the list opens.
+    const bool appended = RunSalvageWizard(m_lastTemplateName);
+    TfrmSagWizard::TakeAppendedControl();
+    if (!appended)
         return false;
     ShowBrands();
     return true;

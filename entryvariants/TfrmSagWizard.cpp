@@ -9,6 +9,8 @@
 #include "session/SessionState.h"
 #include "wizard/TNewRegistration.h"
 
+#include <utility>
+
 namespace {
 QString CompanyType()
 {
@@ -23,6 +25,15 @@ TfrmSagWizard::TfrmSagWizard(QString& lastTemplateName, QWidget* parent) : TfrmR
 {
     setObjectName(QStringLiteral("frmSagWizard"));
     setWindowTitle(QStringLiteral("Salvage Wizard"));
+}
+
+namespace {
+QString appendedControl;
+} // namespace
+
+QString TfrmSagWizard::TakeAppendedControl()
+{
+    return std::exchange(appendedControl, QString());
 }
 
 void TfrmSagWizard::AppendNewRow(const QString& control)
@@ -46,4 +57,5 @@ void TfrmSagWizard::AppendNewRow(const QString& control)
     TNewRegistration::RebuildAddressSet();
     TNewRegistration::SetOdometerCode(regt);
     regt.Post();
+    appendedControl = control;
 }

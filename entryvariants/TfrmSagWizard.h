@@ -23,6 +23,11 @@ public:
 
     static constexpr int HelpContext = 210;
 
+    // The control number of the row the last salvage wizard appended, for the salvage
+    // window the list opens on it (the list gives that window no new-or-existing mark);
+    // empty afterwards.
+    static QString TakeAppendedControl();
+
 protected:
     void AppendNewRow(const QString& control) override;
 };

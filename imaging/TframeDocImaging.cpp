@@ -36,10 +36,14 @@ TframeDocImaging::TframeDocImaging(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // The commands in one row, the page's document type in the row below: side by side
+    // they were wider than the entry dialogs' pages.
     pnlOperations = new QWidget(this);
     pnlOperations->setObjectName(QStringLiteral("pnlOperations"));
-    auto* tools = new QHBoxLayout(pnlOperations);
-    tools->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(pnlOperations);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* tools = new QHBoxLayout;
+    rows->addLayout(tools);
     bbFile = NamedButton(pnlOperations, "bbFile", QStringLiteral("File"));
     bbScan = NamedButton(pnlOperations, "bbScan", QStringLiteral("Scan"));
     bbSaveImages = NamedButton(pnlOperations, "bbSaveImages", QStringLiteral("Save"));
@@ -51,10 +55,16 @@ TframeDocImaging::TframeDocImaging(QWidget* parent) : QWidget(parent)
     for (QPushButton* button :
          {bbFile, bbScan, bbSaveImages, bbDelete, bbRotateLeft, bbRotateRight, bbMoveUp, bbMoveDown})
         tools->addWidget(button);
-    tools->addWidget(new QLabel(QStringLiteral("Document Type:"), pnlOperations));
+    tools->addStretch();
+    auto* docType = new QHBoxLayout;
+    rows->addLayout(docType);
+    auto* docTypeLabel = new QLabel(QStringLiteral("Document Type:"), pnlOperations);
+    docTypeLabel->setObjectName(QStringLiteral("lblDocType"));
+    docType->addWidget(docTypeLabel);
     cbDocType = new QComboBox(pnlOperations);
     cbDocType->setObjectName(QStringLiteral("cbDocType"));
-    tools->addWidget(cbDocType, 1);
+    docTypeLabel->setBuddy(cbDocType);
+    docType->addWidget(cbDocType, 1);
     layout->addWidget(pnlOperations);
 
     auto* body = new QHBoxLayout;

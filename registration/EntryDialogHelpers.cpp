@@ -369,6 +369,16 @@ void LoadEntryMessages(QListWidget& list, const db::DataSet& row)
         messages.Close();
 }
 
+void TellNewRowKept(const db::DataSet& row)
+{
+    if (!row.Active() || row.IsEmpty() || row.FieldByName(QStringLiteral("Status"))->AsString() != QLatin1String("A"))
+        return;
+    ShowMessageOk(QStringLiteral("Control # %1 was kept as an Incomplete transaction.\rDelete it in the "
+                                 "Registration Selection list if it is not wanted.")
+                      .arg(row.FieldByName(QStringLiteral("Control"))->AsString()),
+                  mtInformation);
+}
+
 QString ValidationOutcomeText(const db::DataSet& row, const QListWidget& messages)
 {
     if (!row.FieldByName(QStringLiteral("Validated"))->AsBoolean() || messages.count() > 0)

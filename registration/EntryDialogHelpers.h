@@ -149,6 +149,12 @@ void AfterTrapFocus(QObject* context, QWidget* trap, const std::function<void()>
 // row (the row's company and control number), in that order.
 void LoadEntryMessages(QListWidget& list, const db::DataSet& row);
 
+// Cancel on a transaction its wizard had just appended leaves the row in the list as an
+// Incomplete transaction (only the changes since its last save are dropped): the clerk
+// is told so, with the way to be rid of it. Nothing is said for a row that is no longer
+// Incomplete.
+void TellNewRowKept(const db::DataSet& row);
+
 // What the status panel says after Validate: "No errors found." when the row came out
 // validated without a message; empty otherwise (the messages speak for themselves).
 QString ValidationOutcomeText(const db::DataSet& row, const QListWidget& messages);

@@ -44,6 +44,17 @@ int TwoDigits(const QString& line, int at)
 
 bool TRegEntryMessageJump::MessageJump(const QString& line)
 {
+    QString name;
+    int pageIndex = -1;
+    if (!FieldOfLine(line, name, pageIndex))
+        return false;
+    QTabWidget* pages = m_form.Pages();
+    ShowPageAndFocusControl(pages, name, pages, pageIndex);
+    return true;
+}
+
+bool TRegEntryMessageJump::FieldOfLine(const QString& line, QString& control, int& pageIndexOut) const
+{
     const int section = TwoDigits(line, 0);
     const int fieldNum = TwoDigits(line, 2);
     if (section < 0 || fieldNum < 0 || section >= 90 || fieldNum >= 90 || !dmPELLOXTbls)
@@ -83,6 +94,7 @@ bool TRegEntryMessageJump::MessageJump(const QString& line)
             }
         }
     }
-    ShowPageAndFocusControl(pages, exact, pages, pageIndex);
+    control = exact;
+    pageIndexOut = pageIndex;
     return true;
 }

@@ -45,6 +45,11 @@ public:
     // and focus were then attempted).
     bool MessageJump(const QString& line);
 
+    // The control a message line names, as the jump finds it (the form's own spelling
+    // when it has that control), and the page index the rules give; false when the line
+    // names no known field.
+    bool FieldOfLine(const QString& line, QString& control, int& pageIndex) const;
+
 private:
     TEntryForm& m_form;
     QListWidget* m_messages;

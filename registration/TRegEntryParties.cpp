@@ -312,6 +312,17 @@ QStringList TRegEntryParties::LesseeAddressControls() const
     return ResidenceAndMailing(TBlobAddress::LesseeResidential, TBlobAddress::LesseeMailing);
 }
 
+QString TRegEntryParties::AddressHint(const QString& control) const
+{
+    if (control.isEmpty())
+        return QString();
+    if (OwnerAddressControls().contains(control, Qt::CaseInsensitive))
+        return QStringLiteral(" (tick \"Add Owner\" to enter the address)");
+    if (LesseeAddressControls().contains(control, Qt::CaseInsensitive))
+        return QStringLiteral(" (tick \"Add Lessee\" to enter the address)");
+    return QString();
+}
+
 // ---------------------------------------------------------------------------------------
 // Handlers
 

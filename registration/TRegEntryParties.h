@@ -133,6 +133,10 @@ public:
     QStringList Lessee2IndividualControls() const;
     QStringList OwnerAddressControls() const;   // entries 2 and 1
     QStringList LesseeAddressControls() const;  // entries 7 and 6
+    // What a validation message about an owner or lessee address control adds for the
+    // clerk: those fields stay closed until "Add Owner" ("Add Lessee") is ticked, so the
+    // message says so; empty for any other control.
+    QString AddressHint(const QString& control) const;
     // The control showing a row column, or running a click handler; empty when none.
     QString ControlOfField(const QString& field) const;
     QString ControlOfClick(const QString& handler) const;

@@ -93,6 +93,7 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamil
     setObjectName(definition.name);
     setWindowTitle(definition.caption);
     setProperty("helpContext", 202);
+    m_newRow = m_mark == TEntryMark::New;
     m_ownController = OwnEntryControllerWhenNoShared();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
     m_plates = std::make_unique<TPlateReservation>(RegtTable());
@@ -189,6 +190,8 @@ void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
     splitMsg->addWidget(pnlMessages);
     splitMsg->setStretchFactor(0, 4);
     splitMsg->setStretchFactor(1, 1);
+    // From the start too, whatever height the message list would ask for.
+    splitMsg->setSizes({400, 100});
 
     m_form->SetEntryController(EntryController());
     m_form->Bind(&RegtTable());

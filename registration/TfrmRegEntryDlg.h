@@ -60,6 +60,7 @@ class TEntryController;
 class TEntryForm;
 class TMapComboBox;
 class TPlateReservation;
+class TRegEntryMessageJump;
 class TRegEntryParties;
 class TRegEntryLookups;
 class TRegtRowGuard;
@@ -262,6 +263,10 @@ public:
     QString CompanyField(const QString& field) const;
 
 protected:
+    // The row was appended by a wizard for this window (a window opened without the list's
+    // mark that learns it otherwise): Cancel then tells the clerk the row is kept.
+    void MarkRowNew() { m_newRow = true; }
+
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -342,7 +347,9 @@ private:
     std::unique_ptr<TPlateReservation> m_plates;
     std::unique_ptr<TRegtRowGuard> m_rowGuard;
     QList<db::DataSet*> m_openedLookups;
+    TRegEntryMessageJump* m_messageJump = nullptr;   // owned by the form
     TEntryMark m_mark = TEntryMark::None;
+    bool m_newRow = false;         // the row was appended by a wizard for this window
 
     QString m_controlAtLoad;
     QString m_transTypeAtLoad;

@@ -278,6 +278,16 @@ void TfrmRegEntryDlg::ShowStatusCaption()
 void TfrmRegEntryDlg::LoadMessageList()
 {
     LoadEntryMessages(*lbMessages, RegtTable());
+    // A message about an address the clerk cannot type into yet says how to open it.
+    if (!m_messageJump || !m_parties)
+        return;
+    for (int i = 0; i < lbMessages->count(); ++i) {
+        QListWidgetItem* item = lbMessages->item(i);
+        QString control;
+        int page = -1;
+        if (m_messageJump->FieldOfLine(item->text(), control, page))
+            item->setText(item->text() + m_parties->AddressHint(control));
+    }
 }
 
 void TfrmRegEntryDlg::LoadAddCheckBoxes()
@@ -586,9 +596,10 @@ void TfrmRegEntryDlg::RegisterHandlers()
     m_lookups = std::make_unique<TRegEntryLookups>(*m_form);
     m_lookups->RegisterHandlers();
     m_parties->zipLookup = [this](const QString& zipControl) { m_lookups->ZipExit(zipControl); };
-    (new TRegEntryMessageJump(*m_form, lbMessages, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
-                        [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); }))
-        ->RegisterHandlers();
+    m_messageJump = new TRegEntryMessageJump(
+        *m_form, lbMessages, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+        [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); });
+    m_messageJump->RegisterHandlers();
     // The four party type combos; the form owns the object.
     (new TRegEntryPartyTypes(*m_form, *m_parties, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
                              [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); },

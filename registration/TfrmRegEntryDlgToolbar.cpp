@@ -176,6 +176,8 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
     }
     // 5.
     if (close) {
+        if (m_newRow && row.Active() && m_rowGuard->StandOnOwnRow())
+            TellNewRowKept(row);
         m_cancelled = true;
         CloseWindow();
     }
@@ -321,6 +323,7 @@ void TfrmRegEntryDlg::btnNewClick()
     SaveRegistration(false);
     if (!RunNewWizard())
         return;
+    m_newRow = true;
     // The wizard's new row is current on the shared cursor.
     EnsureEdit();
     RefreshScreenState();

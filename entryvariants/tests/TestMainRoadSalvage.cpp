@@ -193,4 +193,36 @@ TEST_F(MainRoadSalvageTest, ASalvageTitleGoesFromLogonThroughTheListSalvageWizar
     EXPECT_TRUE(ListedRows().value(0).startsWith(QStringLiteral("A0001/Z/Complete/BAY STATE MUTUAL"))) << ListedRows().value(0).toStdString();
 }
 
+// Cancel right after the wizard keeps the new salvage title, Incomplete, and tells the
+// clerk so; the same row opened again from the list goes without a word.
+TEST_F(MainRoadSalvageTest, CancelOnANewSalvageTitleKeepsTheRowAndSaysSo)
+{
+    LogOnAsSalvageYard();
+    ASSERT_FALSE(HasFatalFailure());
+    TfrmRegistrationsSel* list = List();
+    ModalDriver wizard(QStringLiteral("frmSagWizard"));
+    wizard.Then([](QDialog& dialog) { QTest::mouseClick(static_cast<TfrmSagWizard&>(dialog).cmdOK, Qt::LeftButton); });
+    QTest::mouseClick(list->btnSalvge, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(wizard.AllStepsRun());
+    TfrmRegEntryDlg* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString control = Row("Control");
+    m_prompts->Clear();
+    dialog->btnCancelClick();
+    Settle();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Control # %1 was kept as an Incomplete transaction.\rDelete "
+                                                             "it in the Registration Selection list if it is not wanted.")
+                                                  .arg(control)});
+    EXPECT_EQ(Row("Status"), "A");
+
+    TfrmRegEntryDlg* reopened = OpenFirstListedRow();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(Row("Control"), control);
+    m_prompts->Clear();
+    reopened->btnCancelClick();
+    Settle();
+    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join('|').toStdString();
+}
+
 } // namespace

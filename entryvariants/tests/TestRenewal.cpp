@@ -192,6 +192,22 @@ TEST_F(MainRoadRenewalTest, ARenewalGoesFromTheListThroughWizardAndDialogToCompl
     EXPECT_TRUE(m_services.exported.isEmpty());
 }
 
+// Cancel right after the wizard keeps the new row, Incomplete, and tells the clerk so.
+TEST_F(MainRoadRenewalTest, CancelOnANewRenewalKeepsTheRowAndSaysSo)
+{
+    TfrmRegistrationsSel& list = OpenList();
+    ModalDriver wizard(QStringLiteral("frmRenWizard"));
+    wizard.Then([](QDialog& dialog) { TypeControlAndAccept(dialog, QStringLiteral("R0000001")); });
+    list.btnRenewal->click();
+    ASSERT_TRUE(wizard.AllStepsRun());
+    TfrmRenEntryDlg& dialog = Dialog();
+    m_prompts->Clear();
+    Click(dialog.btnCancel);
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"Control # R0000001 was kept as an Incomplete transaction.\rDelete it "
+                                              "in the Registration Selection list if it is not wanted."});
+    EXPECT_EQ(Stored("R0000001", "Status"), "A");
+}
+
 TEST_F(MainRoadRenewalTest, ACancellationGoesFromTheListThroughWizardAndDialogToComplete)
 {
     TfrmRegistrationsSel& list = OpenList();

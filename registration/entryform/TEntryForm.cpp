@@ -204,6 +204,50 @@ void ScrollPageOf(QWidget* control, QWheelEvent* wheel)
     }
 }
 
+// The two columns of a page stand side by side while its view is wide enough for both,
+// and one above the other when it is not, so that a page never needs scrolling sideways.
+class PageColumns : public QObject {
+public:
+    PageColumns(QScrollArea* area, QBoxLayout* columns, QWidget* left, QWidget* right)
+        : QObject(columns->parentWidget()), m_view(area->viewport()), m_content(columns->parentWidget()),
+          m_columns(columns), m_left(left), m_right(right)
+    {
+        m_view->installEventFilter(this);
+        m_content->installEventFilter(this);
+    }
+
+    // The view's width changed, or what the columns hold (a control shown or hidden).
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched == m_view && event->type() == QEvent::Resize)
+            || (watched == m_content && event->type() == QEvent::LayoutRequest))
+            Arrange();
+        return false;
+    }
+
+private:
+    void Arrange()
+    {
+        if (!m_view || !m_columns || !m_left || !m_right)
+            return;
+        int needed = m_left->minimumSizeHint().width();
+        if (!m_right->isHidden())
+            needed += m_columns->spacing() + m_right->minimumSizeHint().width();
+        const QMargins margins = m_columns->contentsMargins();
+        needed += margins.left() + margins.right();
+        const auto direction = m_view->width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_columns->direction() != direction)
+            m_columns->setDirection(direction);
+    }
+
+    // The filter is the content's child: it goes first when the page goes.
+    QPointer<QWidget> m_view;
+    QWidget* m_content;
+    QPointer<QBoxLayout> m_columns;
+    QPointer<QWidget> m_left;
+    QPointer<QWidget> m_right;
+};
+
 } // namespace
 
 struct TEntryForm::Impl : public QObject {
@@ -543,6 +587,7 @@ void TEntryForm::Impl::Build(const QString& pageControlName, QWidget* parent)
         columns->addWidget(left, 1, Qt::AlignTop);
         columns->addWidget(right, 1, Qt::AlignTop);
         scroll->setWidget(content);
+        new PageColumns(scroll, columns, left, right);
         pages->addTab(widget, page.caption);
         widgets.insert(page.name, widget);
         containers.insert(page.name, left);

@@ -368,6 +368,42 @@ TEST_F(RegEntryDlgTests, CancelReturnsASwappedPlateAndDiscardsTheEdits)
     EXPECT_EQ(Item(QStringLiteral("100AA")), "R/C0001");
 }
 
+// Cancel on a transaction its wizard has just appended keeps the row as it was last saved,
+// Incomplete, and the clerk is told so; a row opened from the list, or a new one that is
+// no longer Incomplete, goes without a word.
+TEST_F(RegEntryDlgTests, CancelOnANewTransactionTellsTheClerkTheRowWasKept)
+{
+    const struct {
+        const char* control;
+        TEntryMark mark;
+        const char* status;
+        bool told;
+    } cases[] = {
+        {"N1", TEntryMark::New, "A", true},
+        {"N2", TEntryMark::Existing, "A", false},
+        {"N3", TEntryMark::None, "A", false},
+        {"N4", TEntryMark::New, "H", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QString control = QString::fromLatin1(c.control);
+        AddRegistration(control, {{"Status", QString::fromLatin1(c.status)}, {"VehMake", "FORD"}});
+        SetEntryMark(c.mark);
+        TfrmRegEntryDlg& dlg = Open();
+        m_prompts->Clear();
+        Regt().Edit();
+        Regt().FieldByName(QStringLiteral("VehMake"))->SetAsString(QStringLiteral("AUDI"));
+        dlg.btnCancelClick();
+        EXPECT_TRUE(dlg.Cancelled());
+        EXPECT_EQ(StoredColumn(control, "Status"), QString::fromLatin1(c.status));
+        EXPECT_EQ(StoredColumn(control, "VehMake"), "FORD");
+        const QStringList told{QStringLiteral("Control # %1 was kept as an Incomplete transaction.\rDelete it in the "
+                                              "Registration Selection list if it is not wanted.")
+                                   .arg(control)};
+        EXPECT_EQ(m_prompts->Texts(), c.told ? told : QStringList()) << AskedTexts();
+    }
+}
+
 TEST_F(RegEntryDlgTests, CancelTakesAPlateThatIsNoLongerUsableOffTheRow)
 {
     for (const char* status : {"D", "M", "S", "R"}) {

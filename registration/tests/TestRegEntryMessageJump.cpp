@@ -106,4 +106,42 @@ TEST_F(RegEntryMessageJumpTests, LinesThatNameNoFieldAreIgnored)
     }
 }
 
+// A message about an owner or lessee address, whose fields stay closed until "Add Owner"
+// ("Add Lessee") is ticked, says how to open them; the stored line is left as it is, other
+// lines are shown as stored, and the hinted line still jumps.
+TEST_F(RegEntryMessageJumpTests, AMessageAboutAClosedAddressSaysHowToOpenIt)
+{
+    const QString ownerHint = QStringLiteral(" (tick \"Add Owner\" to enter the address)");
+    const struct {
+        const char* line;
+        QString shownAfter;
+    } cases[] = {
+        {"0912V Field is missing - \"Owner Mailing Address\"", ownerHint},
+        {"0914V Field is missing - \"Owner Mailing City\"", ownerHint},
+        {"0962V Field is missing - \"Lessee Mailing Address\"", QStringLiteral(" (tick \"Add Lessee\" to enter the address)")},
+        {"0605V Field is missing - \"VIN\"", QString()},
+        {"9999F Registration rejected", QString()},
+    };
+    AddRegistration(QStringLiteral("C0001"), {{"TransType", "TR"}, {"Owner1Type", "I"}});
+    QStringList stored;
+    for (const auto& c : cases)
+        stored << QString::fromLatin1(c.line);
+    Data()->Execute(QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1, Msg2, Msg3, Msg4, Msg5) "
+                                   "VALUES (1, 'C0001', ?, ?, ?, ?, ?)"),
+                    {stored[0], stored[1], stored[2], stored[3], stored[4]});
+    Show();
+    m_dialog->LoadMessageList();
+    ASSERT_EQ(m_dialog->lbMessages->count(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(m_dialog->lbMessages->item(i)->text(), stored[i] + cases[i].shownAfter);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Msg1 FROM MAREGMSG WHERE Control = 'C0001'")).value(0), stored[0]);
+    EXPECT_FALSE(Enabled("odsfOwnerAddr1"));
+
+    StartOnVehicleYear();
+    QListWidgetItem* item = m_dialog->lbMessages->item(0);
+    emit m_dialog->lbMessages->itemDoubleClicked(item);
+    Settle();
+    EXPECT_EQ(CurrentPage(), "tsOwnerSheet");
+}
+
 } // namespace
