@@ -33,6 +33,7 @@
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
+#include "TWindowList.h"
 #include "ui/WorkWindows.h"
 #include "ui/ToolBarOverflow.h"
 #include "ui/WindowPlacement.h"
@@ -159,6 +160,7 @@ void TPelloxMain::BuildMenus()
     windows->setObjectName(QStringLiteral("Window1"));
     AddMenuItem(windows, "mnuWindowClose", QStringLiteral("C&lose"), &TPelloxMain::mnuWindowCloseClick);
     AddMenuItem(windows, "mnuCloseAll", QStringLiteral("Close &All"), &TPelloxMain::mnuCloseAllClick);
+    InstallWindowList(windows, m_mdiArea);
 
     m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("Help1"));

@@ -26,6 +26,8 @@ constexpr int kOpened = 0;
 constexpr int kPasswordUpdated = 7;
 // Session open or password update while no user is signed on at the host.
 constexpr int kNotSignedOn = 8;
+// Password update the host refused (the old password is wrong, the new one empty).
+constexpr int kPasswordRefused = 9;
 
 // Results of the calls the simulator does not serve (remote files, accounting tables).
 constexpr int kRemoteFileFetched = 200;
