@@ -238,8 +238,11 @@ void TPelloxMain::BuildNavigation()
         WirrelConfiguration();
         WirrelEnableAutoAuthentication();
     });
-    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrl('P'), [] {
-        ShowHostLinkError(WirrelKelbHostUpdatePw(Global->GetCompanyKelbCode(), Global->GetProductCode(), QString()));
+    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrl('P'), [this] {
+        const int result = WirrelKelbHostUpdatePw(Global->GetCompanyKelbCode(), Global->GetProductCode(), QString());
+        if (result == wirrel::kPasswordUpdated)
+            KeepChangedPassword();
+        ShowHostLinkError(result);
     });
     QAction* actCompany = AddNavAction("actCompany", QStringLiteral("Compa&ny"), ctrl('N'), [this] {
         if (!RequireBillingStation())

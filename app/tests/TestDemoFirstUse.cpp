@@ -34,6 +34,9 @@ protected:
         for (const char* file : {"MALien.txt", "MAInsu.txt"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(ZARN_DEMO_HOSTFILES "/") + file,
                                     ProgramFolder() + "WIRREL32/hostfiles/" + file));
+        // The shipped description of the reference files beside the program.
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZARN_BIN_DIR") + "/KELBFiles.ini", ProgramFolder() + "KELBFiles.ini"));
+        QFile::setPermissions(ProgramFolder() + "KELBFiles.ini", QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 

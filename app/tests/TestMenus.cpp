@@ -21,6 +21,7 @@
 #include "env/TKELBApplication.h"
 #include "logon/AccessCodes.h"
 #include "services/IAccountingServices.h"
+#include "services/ICredentialCache.h"
 #include "services/IMaintenanceServices.h"
 #include "services/IReportServices.h"
 #include "services/ITableRepair.h"
@@ -759,8 +760,8 @@ TEST_F(MenusTest, PasswordUpdateChangesThePasswordTheNextLogonNeeds)
         dialog.Then([&](QDialog& window) {
             // A wrong old password is refused in the window, which stays open.
             typeInto(window, "edOldPassword", "Demo2025");
-            typeInto(window, "edNewPassword", "Fresh2027");
-            typeInto(window, "edConfirmPassword", "Fresh2027");
+            typeInto(window, "edNewPassword", "Fresh027");
+            typeInto(window, "edConfirmPassword", "Fresh027");
             press(window, "btnOk");
             if (window.isVisible())
                 refusal = window.findChild<QLabel*>(QStringLiteral("lblRefusal"))->text();
@@ -775,7 +776,14 @@ TEST_F(MenusTest, PasswordUpdateChangesThePasswordTheNextLogonNeeds)
         EXPECT_EQ(m_prompts->Asked().last().kind, c.kind);
     }
 
-    Window().mnuCloseClick();
-    ActivateLoggingOn(QStringLiteral("DEMO"), QStringLiteral("Fresh2027"));
+    // The program's own sign-ons go on with the new password; the next logon needs it.
+    EXPECT_EQ(CacheValues().Password(), QStringLiteral("Fresh027"));
+    EXPECT_TRUE(wirrel::Simulator().SignedOn());
+    ModalDriver logon(kLogonForm);
+    logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
+    Window().mnuUserLogOnClick();
+    EXPECT_EQ(logon.Showings(), 1);
     EXPECT_TRUE(LoggedOn);
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
+                                       QStringLiteral("PELLOX"), QString(), QString(), QString(), QString()));
 }

@@ -220,9 +220,10 @@ void EnsureDemoReferenceLists(const TKELBApplication& environment, QTextStream& 
             continue;
         TKelbDataUpdater updater(environment.ProgramFolder());
         const IniSections description(updater.SettingsFileName());
-        const QString file = QDir(host.FileServerFolder())
-                                 .filePath(description.Value(QLatin1String(list.fileType), QStringLiteral("SourceFileName")));
-        if (!QFileInfo::exists(file))
+        // Without the description beside the program there is nothing to load by.
+        const QString name = description.Value(QLatin1String(list.fileType), QStringLiteral("SourceFileName")).trimmed();
+        const QString file = QDir(host.FileServerFolder()).filePath(name);
+        if (name.isEmpty() || !QFileInfo(file).isFile())
             continue;
         db::Table table(data, QLatin1String(list.table));
         updater.SetDataFolder(environment.DataFolder());

@@ -13,7 +13,7 @@ const QString HostSimulator::kRefusalText =
 const QString HostSimulator::kOldPasswordRefusalText =
     QStringLiteral("Password not changed by the KELB host: the old password is not correct.");
 const QString HostSimulator::kNewPasswordRefusalText =
-    QStringLiteral("Password not changed by the KELB host: the new password is empty.");
+    QStringLiteral("Password not changed by the KELB host: the new password must have 1 to 8 characters.");
 
 HostSimulator::HostSimulator()
     : m_defaultResponder(std::make_shared<EchoResponder>())
@@ -111,7 +111,7 @@ int HostSimulator::UpdatePassword(const QString& company, const QString& applica
         refusal = kOldPasswordRefusalText;
         return kPasswordRefused;
     }
-    if (newPassword.isEmpty()) {
+    if (newPassword.isEmpty() || newPassword.size() > kPasswordMaxLength) {
         refusal = kNewPasswordRefusalText;
         return kPasswordRefused;
     }

@@ -20,7 +20,7 @@ QLineEdit* PasswordEdit(QWidget* owner, const char* name)
     auto* edit = new QLineEdit(owner);
     edit->setObjectName(QLatin1String(name));
     edit->setEchoMode(QLineEdit::Password);
-    edit->setMaxLength(kShortTextMax);
+    edit->setMaxLength(kPasswordMaxLength);
     return edit;
 }
 

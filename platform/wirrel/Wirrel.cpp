@@ -423,7 +423,12 @@ int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicatio
         return kUserAborted;
     PasswordDialog dialog(
         [company, application](const QString& oldPassword, const QString& newPassword, QString& refusal) {
-            return Link()->UpdatePassword(company, application, Short(oldPassword), Short(newPassword), refusal);
+            const int result =
+                Link()->UpdatePassword(company, application, Short(oldPassword), Short(newPassword), refusal);
+            // The host's current password is the new one from now on.
+            if (result == kPasswordUpdated && State().accepted)
+                State().accepted->lastPassword = Short(newPassword);
+            return result;
         },
         QApplication::activeWindow());
     dialog.exec();

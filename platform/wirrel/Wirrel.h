@@ -51,8 +51,8 @@ void WirrelViewLog();
 bool WirrelMessagePending();
 // Asks, in the library's own window, for the old and the new password of the user signed
 // on for the company and has the host change it; the next logon needs the new one. A
-// refusal is shown in that window, which stays open for another try. 7 = password
-// updated; 3 = the user cancelled; 8 = nobody is signed on for the company; any other
+// refusal is shown in that window, which stays open for another try; after a change
+// WirrelGetLastPassword gives the new password. 7 = password updated; 3 = the user cancelled; 8 = nobody is signed on for the company; any other
 // code is a link result.
 int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicationId,
                            const QString& reserved);

@@ -6,6 +6,8 @@ namespace wirrel {
 // The send-receive buffer and the longest short text.
 constexpr int kBufferSize = 4096;
 constexpr int kShortTextMax = 255;
+// The longest password the host keeps (the longest a logon takes).
+constexpr int kPasswordMaxLength = 8;
 // Where a host text (result 2) starts in the buffer.
 constexpr int kHostTextOffset = 6;
 

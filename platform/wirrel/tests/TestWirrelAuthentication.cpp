@@ -185,10 +185,10 @@ TEST_F(WirrelTest, PasswordUpdateAsksInItsWindowAndTheNextLogonNeedsTheNewPasswo
     }
 
     const PasswordTry tries[] = {
-        {"wrong", "Fresh2027", "Fresh2027", wirrel::HostSimulator::kOldPasswordRefusalText},
-        {"Demo2026", "Fresh2027", "Fresh2028", wirrel::PasswordDialog::kMismatchText},
+        {"wrong", "Fresh027", "Fresh027", wirrel::HostSimulator::kOldPasswordRefusalText},
+        {"Demo2026", "Fresh027", "Fresh028", wirrel::PasswordDialog::kMismatchText},
         {"Demo2026", "", "", wirrel::HostSimulator::kNewPasswordRefusalText},
-        {"Demo2026", "Fresh2027", "Fresh2027", QString()},
+        {"Demo2026", "Fresh027", "Fresh027", QString()},
     };
     QStringList refusals;
     {
@@ -201,9 +201,15 @@ TEST_F(WirrelTest, PasswordUpdateAsksInItsWindowAndTheNextLogonNeedsTheNewPasswo
         EXPECT_EQ(refusals.value(qsizetype(i)), tries[i].refusal) << i;
 
     EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
-    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Fresh2027")));
+    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
     // The change lives in the host; the user list and the call log hold no password.
+    // A password longer than a logon takes is refused by the host and cannot be typed.
+    QString refusal;
+    EXPECT_EQ(wirrel::Simulator().UpdatePassword(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"),
+                                                 QStringLiteral("Fresh027"), QStringLiteral("Longer123"), refusal),
+              wirrel::kPasswordRefused);
+    EXPECT_EQ(refusal, wirrel::HostSimulator::kNewPasswordRefusalText);
     EXPECT_EQ(ReadFile(ConfigPath()), kUsers);
     for (const wirrel::WirrelCall& call : wirrel::CallLog())
-        EXPECT_FALSE(call.arguments.join(QLatin1Char(',')).contains(QStringLiteral("Fresh2027"))) << call.name.toStdString();
+        EXPECT_FALSE(call.arguments.join(QLatin1Char(',')).contains(QStringLiteral("Fresh027"))) << call.name.toStdString();
 }
