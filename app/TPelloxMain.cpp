@@ -662,6 +662,18 @@ void TPelloxMain::SelectLogonCompany(const QString& name)
     dblcbCompanySelCloseUp(true);
 }
 
+void TPelloxMain::KeepChangedPassword()
+{
+    QString password;
+    WirrelGetLastPassword(password);
+    if (!password.isEmpty()) {
+        ICredentialCache& cache = CacheValues();
+        UpdateCachedCredentials(cache, Global->GetProductCode(), cache.UserId(), QStringLiteral("MA"), cache.CompanyCode(),
+                                QString(), 0, QString(), password, kCredentialRegistryKey);
+    }
+    password.fill(QChar(0));
+}
+
 void TPelloxMain::AfterLogonAccepted(const QString& companyCode, const QString& userId, const QString& password)
 {
     // The decal series of a company that keeps decals.

@@ -177,6 +177,9 @@ public:
     void SetCompanySelectorEnabled(bool enabled) override;
     void OpenSystemMaintenance() override;
     void SelectLogonCompany(const QString& name) override;
+    // A password the clerk changed through the host library replaces the old one in the
+    // credential cache, so that the sign-ons the program makes on its own use it.
+    void KeepChangedPassword();
     void AfterLogonAccepted(const QString& companyCode, const QString& userId,
                             const QString& password) override;
 

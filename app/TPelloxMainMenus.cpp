@@ -33,6 +33,7 @@
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
+#include "TWindowList.h"
 #include "ui/WorkWindows.h"
 #include "ui/ToolBarOverflow.h"
 #include "ui/WindowPlacement.h"
@@ -159,6 +160,7 @@ void TPelloxMain::BuildMenus()
     windows->setObjectName(QStringLiteral("Window1"));
     AddMenuItem(windows, "mnuWindowClose", QStringLiteral("C&lose"), &TPelloxMain::mnuWindowCloseClick);
     AddMenuItem(windows, "mnuCloseAll", QStringLiteral("Close &All"), &TPelloxMain::mnuCloseAllClick);
+    InstallWindowList(windows, m_mdiArea);
 
     m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("Help1"));
@@ -236,8 +238,11 @@ void TPelloxMain::BuildNavigation()
         WirrelConfiguration();
         WirrelEnableAutoAuthentication();
     });
-    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrl('P'), [] {
-        ShowHostLinkError(WirrelKelbHostUpdatePw(Global->GetCompanyKelbCode(), Global->GetProductCode(), QString()));
+    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrl('P'), [this] {
+        const int result = WirrelKelbHostUpdatePw(Global->GetCompanyKelbCode(), Global->GetProductCode(), QString());
+        if (result == wirrel::kPasswordUpdated)
+            KeepChangedPassword();
+        ShowHostLinkError(result);
     });
     QAction* actCompany = AddNavAction("actCompany", QStringLiteral("Compa&ny"), ctrl('N'), [this] {
         if (!RequireBillingStation())

@@ -401,6 +401,7 @@ void OvernightProcess::ReferenceUpdate()
         updater.SetForce(false);
         updater.SetJobLog(m_log.get());
         updater.SetDataFolder(KELBApplication->DataFolder());
+        updater.SetRecordFolder(KELBApplication->DataRoot());
         updater.SetTableFinder([](const QString& name) -> db::Table* {
             return dmPELLOXData ? dynamic_cast<db::Table*>(dmPELLOXData->FindDataSet(name)) : nullptr;
         });

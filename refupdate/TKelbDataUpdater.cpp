@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <stdexcept>
 
@@ -224,7 +225,8 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
                 + ini.Value(type, QStringLiteral("SourceFileName"));
             QString remoteDate;
             WirrelGetFileDateTimeString(url, remoteDate);
-            if (remoteDate.trimmed() == ini.Value(type, QStringLiteral("SourceFileDateTime")).trimmed() && !m_force) {
+            const IniSections record(RecordFileName());
+            if (remoteDate.trimmed() == record.Value(type, QStringLiteral("SourceFileDateTime")).trimmed() && !m_force) {
                 Log(QStringLiteral("No update necessary for the ") + type + QStringLiteral(" table."));
                 continue;
             }
@@ -240,120 +242,138 @@ void TKelbDataUpdater::Execute(const FindTable& findTable)
     }
 
     for (const TExecuteUpdate::TKelbFileInfo& info : fetched) {
-        const IniSections ini(settingsFile);
-        const bool lien = info.LocalPath.contains(QStringLiteral("Lien"));
-        QList<TKelbFieldInfo> fields;
-        QString fieldFault;
-        try {
-            fields = TExecuteUpdate::Fields(settingsFile, info.FileType);
-        } catch (const std::exception& e) {
-            // A field described wrongly would blank its column in every row: the file is
-            // not loaded at all.
-            fieldFault = QString::fromUtf8(e.what());
-        }
-        // Only a file that loaded (or held no rows) is recorded as installed; any other
-        // is fetched and loaded again at the next run.
-        bool installed = false;
-        if (fields.isEmpty()) {
-            Log(QStringLiteral("Error determining fields for ") + info.LocalPath + QStringLiteral(" table."));
-            if (!fieldFault.isEmpty())
-                Log(fieldFault);
-        } else {
-            TKelbTableLoad load;
-            load.BypassFieldName = info.BypassFieldName;
-            load.IgnoreBypassField = FlagText(ini.Value(info.FileType, QStringLiteral("IgnoreBypassField")));
-            load.DeleteExcludedRows = FlagText(ini.Value(info.FileType, QStringLiteral("DeleteExcludedRows")));
-            load.DeletionIndicatorField =
-                ini.Value(info.FileType, QStringLiteral("RecordDeletionIndicatorField"), load.DeletionIndicatorField);
-            load.DeletionIndicatorValue =
-                ini.Value(info.FileType, QStringLiteral("RecordDeletionIndicatorValue"), load.DeletionIndicatorValue);
-            const auto tableOf = [&](const QString& componentName) -> db::Table* {
-                return m_tableByName ? m_tableByName(componentName) : nullptr;
-            };
-            db::Table* table = findTable ? findTable(info.FileType)
-                : m_findTable             ? m_findTable(info.FileType)
-                                          : tableOf(ini.Value(info.FileType, QStringLiteral("DataModuleTableName")));
-            int rows = 0;
-            bool loaded = false;
-            bool readFile = false;
-            try {
-                const QStringList lines = TExecuteUpdate::ReadLines(info.LocalPath);
-                readFile = true;
-                rows = int(lines.size());
-                installed = lines.isEmpty();
-                if (!lines.isEmpty()) {
-                    if (!table)
-                        throw std::runtime_error("no table for the file");
-                    // One transaction for the whole file: the table's rows are replaced
-                    // only when every line loaded.
-                    db::Transaction job(table->GetDatabase());
-                    if (lien) {
-                        LienholderUpdatePending = true;
-                        SchemaEnsureLienholderTable(m_dataFolder);
-                    }
-                    LoadReferenceRows(*table, lines, fields, load, m_mayDelete);
-                    if (lien)
-                        SchemaMergeLienholderBackup(m_dataFolder);
-                    job.Commit();
-                    loaded = true;
-                    installed = true;
-                    Log(QStringLiteral("Installed new ") + info.FileType + QStringLiteral(" table containing ")
-                        + QString::number(rows) + QStringLiteral(" row") + Plural(rows) + QLatin1Char('.'));
-                    for (const AdditionalTable& extra : AdditionalTables(ini, info.FileType, load)) {
-                        try {
-                            db::Table* other = tableOf(extra.TableName);
-                            if (!other)
-                                throw std::runtime_error("no table");
-                            db::Transaction extraJob(other->GetDatabase());
-                            LoadReferenceRows(*other, lines, fields, extra.Load, m_mayDelete);
-                            extraJob.Commit();
-                            Log(QStringLiteral("Also performed installation of the ") + info.FileType
-                                + QStringLiteral(" file containing ") + QString::number(rows) + QStringLiteral(" row")
-                                + Plural(rows) + QStringLiteral(" into the ") + extra.TableName
-                                + QStringLiteral(" table."));
-                        } catch (const std::exception&) {
-                            if (db::Table* other = tableOf(extra.TableName); other && other->Active())
-                                other->Close();
-                            Log(QStringLiteral("An error occurred while attempting to perform additional table "
-                                               "updates for the ")
-                                + info.FileType + QStringLiteral(" table."));
-                        }
-                    }
-                }
-            } catch (const std::exception&) {
-                LienholderUpdatePending = false;
-                if (table && table->Active())
-                    table->Close();
-                if (!loaded)
-                    Log(QStringLiteral("An error occurred while attempting to install the new ") + info.FileType
-                        + QStringLiteral(" table containing ") + QString::number(rows) + QStringLiteral(" row")
-                        + Plural(rows) + QLatin1Char('.'));
-            }
-            if (readFile) {
-                try {
-                    const QString oldName = TExecuteUpdate::OldFileName(info.LocalPath, info.OldFileNameExtension,
-                                                                        Clock::Now());
-                    if (QFile::exists(oldName) && !QFile::remove(oldName))
-                        throw std::runtime_error("cannot delete");
-                    if (!QFile::rename(info.LocalPath, oldName))
-                        throw std::runtime_error("cannot rename");
-                } catch (const std::exception&) {
-                    Log(QStringLiteral("An error occurred while attempting to perform file management tasks for "
-                                       "the new ")
-                        + info.FileType + QStringLiteral(" table."));
-                }
-            }
-        }
-        if (!installed)
+        if (!Install(info.FileType, info.LocalPath, findTable))
             continue;
         try {
-            IniFile out(settingsFile);
+            IniFile out(RecordFileName());
             out.WriteString(info.FileType, QStringLiteral("SourceFileDateTime"), info.SourceDateTime);
             out.WriteDateTime(info.FileType, QStringLiteral("LastUpdate"), Clock::Now());
         } catch (const std::exception&) {
             // The file is fetched again at the next run.
         }
     }
+}
+
+bool TKELBBaseUpdater::Install(const QString& fileType, const QString& localPath, const FindTable& findTable)
+{
+    const QString settingsFile = SettingsFileName();
+    const IniSections ini(settingsFile);
+    const QString bypassField = ini.Value(fileType, QStringLiteral("BypassFieldName"));
+    const QString oldExtension = ini.Value(fileType, QStringLiteral("OldFileNameExtension"), QStringLiteral("old"));
+    const bool lien = localPath.contains(QStringLiteral("Lien"));
+    QList<TKelbFieldInfo> fields;
+    QString fieldFault;
+    try {
+        fields = TExecuteUpdate::Fields(settingsFile, fileType);
+    } catch (const std::exception& e) {
+        // A field described wrongly would blank its column in every row: the file is
+        // not loaded at all.
+        fieldFault = QString::fromUtf8(e.what());
+    }
+    // Only a file that loaded (or held no rows) is recorded as installed; any other
+    // is fetched and loaded again at the next run.
+    bool installed = false;
+    if (fields.isEmpty()) {
+        Log(QStringLiteral("Error determining fields for ") + localPath + QStringLiteral(" table."));
+        if (!fieldFault.isEmpty())
+            Log(fieldFault);
+    } else {
+        TKelbTableLoad load;
+        load.BypassFieldName = bypassField;
+        load.IgnoreBypassField = FlagText(ini.Value(fileType, QStringLiteral("IgnoreBypassField")));
+        load.DeleteExcludedRows = FlagText(ini.Value(fileType, QStringLiteral("DeleteExcludedRows")));
+        load.DeletionIndicatorField =
+            ini.Value(fileType, QStringLiteral("RecordDeletionIndicatorField"), load.DeletionIndicatorField);
+        load.DeletionIndicatorValue =
+            ini.Value(fileType, QStringLiteral("RecordDeletionIndicatorValue"), load.DeletionIndicatorValue);
+        const auto tableOf = [&](const QString& componentName) -> db::Table* {
+            return m_tableByName ? m_tableByName(componentName) : nullptr;
+        };
+        db::Table* table = findTable ? findTable(fileType)
+            : m_findTable             ? m_findTable(fileType)
+                                      : tableOf(ini.Value(fileType, QStringLiteral("DataModuleTableName")));
+        int rows = 0;
+        bool loaded = false;
+        bool readFile = false;
+        try {
+            const QStringList lines = TExecuteUpdate::ReadLines(localPath);
+            readFile = true;
+            rows = int(lines.size());
+            installed = lines.isEmpty();
+            if (!lines.isEmpty()) {
+                if (!table)
+                    throw std::runtime_error("no table for the file");
+                // One transaction for the whole file: the table's rows are replaced
+                // only when every line loaded.
+                db::Transaction job(table->GetDatabase());
+                if (lien) {
+                    LienholderUpdatePending = true;
+                    SchemaEnsureLienholderTable(m_dataFolder);
+                }
+                LoadReferenceRows(*table, lines, fields, load, m_mayDelete);
+                if (lien)
+                    SchemaMergeLienholderBackup(m_dataFolder);
+                job.Commit();
+                loaded = true;
+                installed = true;
+                Log(QStringLiteral("Installed new ") + fileType + QStringLiteral(" table containing ")
+                    + QString::number(rows) + QStringLiteral(" row") + Plural(rows) + QLatin1Char('.'));
+                for (const AdditionalTable& extra : AdditionalTables(ini, fileType, load)) {
+                    try {
+                        db::Table* other = tableOf(extra.TableName);
+                        if (!other)
+                            throw std::runtime_error("no table");
+                        db::Transaction extraJob(other->GetDatabase());
+                        LoadReferenceRows(*other, lines, fields, extra.Load, m_mayDelete);
+                        extraJob.Commit();
+                        Log(QStringLiteral("Also performed installation of the ") + fileType
+                            + QStringLiteral(" file containing ") + QString::number(rows) + QStringLiteral(" row")
+                            + Plural(rows) + QStringLiteral(" into the ") + extra.TableName
+                            + QStringLiteral(" table."));
+                    } catch (const std::exception&) {
+                        if (db::Table* other = tableOf(extra.TableName); other && other->Active())
+                            other->Close();
+                        Log(QStringLiteral("An error occurred while attempting to perform additional table "
+                                           "updates for the ")
+                            + fileType + QStringLiteral(" table."));
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+            LienholderUpdatePending = false;
+            if (table && table->Active())
+                table->Close();
+            if (!loaded)
+                Log(QStringLiteral("An error occurred while attempting to install the new ") + fileType
+                    + QStringLiteral(" table containing ") + QString::number(rows) + QStringLiteral(" row")
+                    + Plural(rows) + QLatin1Char('.'));
+        }
+        if (readFile) {
+            try {
+                const QString oldName = TExecuteUpdate::OldFileName(localPath, oldExtension,
+                                                                    Clock::Now());
+                if (QFile::exists(oldName) && !QFile::remove(oldName))
+                    throw std::runtime_error("cannot delete");
+                if (!QFile::rename(localPath, oldName))
+                    throw std::runtime_error("cannot rename");
+            } catch (const std::exception&) {
+                Log(QStringLiteral("An error occurred while attempting to perform file management tasks for "
+                                   "the new ")
+                    + fileType + QStringLiteral(" table."));
+            }
+        }
+    }
+    return installed;
+}
+
+bool TKELBBaseUpdater::LoadFile(const QString& fileType, const QString& path)
+{
+    // A work copy is loaded (and put aside as loaded files are): the file stays as it is.
+    QTemporaryDir work;
+    const QString copy = work.filePath(QFileInfo(path).fileName());
+    if (!work.isValid() || !QFile::copy(path, copy))
+        return false;
+    return Install(fileType, copy, {});
 }
 
 // --- TExecuteUpdate -----------------------------------------------------------------

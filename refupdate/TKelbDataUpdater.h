@@ -46,20 +46,42 @@ public:
     // The folder whose lienholder table is refreshed (the data folder).
     void SetDataFolder(const QString& folder) { m_dataFolder = folder; }
 
+    // The folder of the record of what was installed (each file type's source date and
+    // last update, in a KELBFiles.ini of its own): the data root, whose tables the files
+    // load. Unset, the record is kept in the description beside the program.
+    void SetRecordFolder(const QString& folder)
+    {
+        m_recordFolder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    }
+
     QString SettingsFileName() const { return m_programFolder + QStringLiteral("KELBFiles.ini"); }
+    QString RecordFileName() const
+    {
+        return m_recordFolder.isEmpty() ? SettingsFileName() : m_recordFolder + QStringLiteral("KELBFiles.ini");
+    }
     QString Region() const { return m_region; }
     // The source address of the region (set by Execute).
     QString SourceAddress() const { return m_address; }
 
     virtual void Execute(const FindTable& findTable = {}) = 0;
 
+    // Loads a reference file of a type that is already on this machine (a shipped list)
+    // as a fetched one is loaded, the file itself left as it is; nothing is recorded.
+    // False when it did not load.
+    bool LoadFile(const QString& fileType, const QString& path);
+
 protected:
     void Log(const QString& line) const;
     // Region and address; false when there is no address.
     bool DetermineSource();
+    // Loads a file of the type into its table (findTable, else the find-table event, else
+    // the table named by the description) and puts the file aside; true when it loaded or
+    // held no rows.
+    bool Install(const QString& fileType, const QString& localPath, const FindTable& findTable);
 
     QString m_programFolder;
     QString m_dataFolder;
+    QString m_recordFolder;
     TLog* m_log = nullptr;
     QString m_region;
     QString m_address;

@@ -164,6 +164,64 @@ TEST_F(ChildWindowsTest, EveryChildOpensInsideTheWorkAreaAsLargeAsItAsks)
     }
 }
 
+// A window that opens comes to the front, also over a maximised one; the Window menu lists
+// the open windows in the order they opened, the active one checked, and its entry brings
+// a window to the front, restored when it was minimised.
+TEST_F(ChildWindowsTest, AnOpeningWindowComesToTheFrontAndTheWindowMenuListsTheOpenOnes)
+{
+    for (const char* formClass : {"TfrmFirst", "TfrmSecond", "TfrmThird"})
+        TFormRegistry::Register(QString::fromLatin1(formClass), [formClass](QWidget*) {
+            auto* form = new SizedForm(QSize(400, 300));
+            form->setWindowTitle(QString::fromLatin1(formClass).mid(4) + QStringLiteral(" Window"));
+            return form;
+        });
+    TPelloxMain& window = OpenNormalWindow();
+    QMdiArea* area = window.MdiArea();
+    const auto front = [area]() -> QWidget* {
+        const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+        return stacked.isEmpty() || area->activeSubWindow() != stacked.last() ? nullptr : stacked.last()->widget();
+    };
+    QWidget* first = window.ShowChildForm(QStringLiteral("TfrmFirst"));
+    QApplication::processEvents();
+    qobject_cast<QMdiSubWindow*>(first->parentWidget())->showMaximized();
+    QApplication::processEvents();
+    QWidget* second = window.ShowChildForm(QStringLiteral("TfrmSecond"));
+    QApplication::processEvents();
+    EXPECT_EQ(front(), second);
+    QWidget* third = window.ShowChildForm(QStringLiteral("TfrmThird"));
+    QApplication::processEvents();
+    EXPECT_EQ(front(), third);
+
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("Window1"));
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [menu] {
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction* entry : menu->actions())
+            if (entry->objectName().startsWith(QStringLiteral("mnuWindowList")))
+                entries << entry->text() + (entry->isChecked() ? QStringLiteral(" *") : QString());
+        return entries;
+    };
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("&1 First Window"), QStringLiteral("&2 Second Window"),
+                                     QStringLiteral("&3 Third Window *")}));
+
+    qobject_cast<QMdiSubWindow*>(first->parentWidget())->showMinimized();
+    QApplication::processEvents();
+    listed();
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == QLatin1String("mnuWindowList1"))
+            entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(front(), first);
+    EXPECT_FALSE(first->parentWidget()->isMinimized());
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("&1 First Window *"), QStringLiteral("&2 Second Window"),
+                                     QStringLiteral("&3 Third Window")}));
+
+    window.Action(QStringLiteral("mnuCloseAll"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(listed(), QStringList());
+}
+
 TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)
 {
     QList<int> presses(14, 0);

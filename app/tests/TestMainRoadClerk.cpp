@@ -546,7 +546,8 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
                            QStringLiteral("Demo decals 2024 received."), QStringLiteral("Demo decals 2025 received."),
                            QStringLiteral("Demo decals 2026 received."), QStringLiteral("Demo decals 2027 received."),
                            QStringLiteral("Demo deal export of the LZQ DMS written to %1DMSEXPORT/.").arg(DataRoot()),
-                           QStringLiteral("Demo QJV product server stored in the settings.")}));
+                           QStringLiteral("Demo QJV product server stored in the settings."),
+                           QStringLiteral("Demo shipping address of the inventory orders stored.")}));
     added.clear();
     seed(added);
     EXPECT_TRUE(added.isEmpty()) << added.toStdString();

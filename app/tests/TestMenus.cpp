@@ -12,6 +12,7 @@
 #include "TPelloxMain.h"
 #include "TStatusBarPanels.h"
 #include "BrowserRecorder.h"
+#include "ModalDriver.h"
 #include "ProgramWiring.h"
 #include "Wirrel.h"
 #include "components/IPrinterSystem.h"
@@ -20,6 +21,7 @@
 #include "env/TKELBApplication.h"
 #include "logon/AccessCodes.h"
 #include "services/IAccountingServices.h"
+#include "services/ICredentialCache.h"
 #include "services/IMaintenanceServices.h"
 #include "services/IReportServices.h"
 #include "services/ITableRepair.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStatusTipEvent>
 #include <QLineEdit>
 #include "TfrmSystemMaint.h"
@@ -721,4 +724,66 @@ TEST_F(MenusTest, ToolsPrinterOpensThePrinterSetupOnceItIsRegistered)
     Window().Action(QStringLiteral("mnuPrinter"))->trigger();
     EXPECT_EQ(setup.Showings(), 1);
     SetPrinterSystem(nullptr);
+}
+
+// Password Update asks in the host library's window: a refusal is shown there for another
+// try, the change is shown as news, a cancelled change as a failure, and the next logon
+// needs the new password.
+TEST_F(MenusTest, PasswordUpdateChangesThePasswordTheNextLogonNeeds)
+{
+    StartLoggedOn();
+    const auto typeInto = [](QDialog& window, const char* name, const char* text) {
+        auto* edit = window.findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    const auto press = [](QDialog& window, const char* name) {
+        auto* button = window.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    struct Case {
+        const char* oldPassword;
+        const char* button;
+        const char* shown;
+        TMsgDlgType kind;
+    } const cases[] = {
+        {"", "btnCancel", "User aborted communications.", mtError},
+        {"Demo2026", "btnOk", "Password updated successfully.", mtInformation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        m_prompts->Clear();
+        QString refusal;
+        ModalDriver dialog(QStringLiteral("WirrelPasswordDialog"));
+        dialog.Then([&](QDialog& window) {
+            // A wrong old password is refused in the window, which stays open.
+            typeInto(window, "edOldPassword", "Demo2025");
+            typeInto(window, "edNewPassword", "Fresh027");
+            typeInto(window, "edConfirmPassword", "Fresh027");
+            press(window, "btnOk");
+            if (window.isVisible())
+                refusal = window.findChild<QLabel*>(QStringLiteral("lblRefusal"))->text();
+            typeInto(window, "edOldPassword", c.oldPassword);
+            press(window, c.button);
+        });
+        Window().Action(QStringLiteral("actPassUpdate"))->trigger();
+        EXPECT_EQ(dialog.Showings(), 1);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("old password is not correct"))) << refusal.toStdString();
+        ASSERT_EQ(m_prompts->Asked().size(), 1);
+        EXPECT_EQ(m_prompts->LastText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(m_prompts->Asked().last().kind, c.kind);
+    }
+
+    // The program's own sign-ons go on with the new password; the next logon needs it.
+    EXPECT_EQ(CacheValues().Password(), QStringLiteral("Fresh027"));
+    EXPECT_TRUE(wirrel::Simulator().SignedOn());
+    ModalDriver logon(kLogonForm);
+    logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
+    Window().mnuUserLogOnClick();
+    EXPECT_EQ(logon.Showings(), 1);
+    EXPECT_TRUE(LoggedOn);
+    EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
+                                       QStringLiteral("PELLOX"), QString(), QString(), QString(), QString()));
 }

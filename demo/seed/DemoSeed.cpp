@@ -5,7 +5,11 @@
 
 #include "InvSerialMasks.h"
 #include "InvTblBuilder.h"
+#include "HostSimConfig.h"
+#include "IniSections.h"
 #include "StandardTemplate.h"
+#include "TInvOrder.h"
+#include "TKelbDataUpdater.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "crypto/DataRootGuard.h"
@@ -13,7 +17,9 @@
 #include "data/TableBuilder.h"
 #include "data/TdmMASS.h"
 #include "data/TdmPELLOXTbls.h"
+#include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "db/Table.h"
 #include "host/TdmKELBTbls.h"
 #include "env/TKELBApplication.h"
@@ -27,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <stdexcept>
@@ -34,6 +41,7 @@
 const char* const kDemoCompanyName = "NORTH SHORE MOTORS";
 const char* const kDemoKelbCode = "KELB0001";
 const char* const kDemoFirstPlate = "100AA";
+const char* const kDemoShipEmail = "ORDERS@NSMOTORS.EXAMPLE";
 
 namespace {
 
@@ -169,6 +177,65 @@ void EnsureDemoProductServer(QTextStream& report)
     report << "Demo QJV product server stored in the settings.\n";
 }
 
+// The ship-to contact of the demo company's inventory orders, whole: what the company
+// record holds, as the order window takes it, and the e-mail address it does not hold.
+// A contact the clerk entered keeps what it has; only its empty fields are filled.
+void EnsureDemoShipAddress(QTextStream& report)
+{
+    TInvOrder order;
+    order.EnsureShipAddress(false);
+    TInvShipAddress address;
+    order.LoadShipAddress(address);
+    if (!address.email.trimmed().isEmpty())
+        return;
+    address.email = QString::fromLatin1(kDemoShipEmail);
+    order.SaveShipAddress(address);
+    report << "Demo shipping address of the inventory orders stored.\n";
+}
+
+// The host simulator's configuration the program will read.
+QString HostSimConfigPath(const QString& programFolder)
+{
+    const QString configured = qEnvironmentVariable("KELB_HOSTSIM_CONFIG");
+    return configured.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("WIRREL32/hostsim.ini")) : configured;
+}
+
+// The lienholder and insurance lists of the demo's file server (the lists the reference
+// update fetches), loaded as the update loads them into each table that is still empty.
+void EnsureDemoReferenceLists(const TKELBApplication& environment, QTextStream& report)
+{
+    wirrel::HostSimConfig host;
+    if (!host.Load(HostSimConfigPath(environment.ProgramFolder())) || host.FileServerFolder().isEmpty())
+        return;
+    const std::shared_ptr<db::Database> data = db::Database::ForFolder(environment.DataFolder());
+    struct List {
+        const char* fileType;
+        const char* table;
+        const char* component;
+    };
+    for (const List& list : {List{"Lienholder", "MALIENHD", "LienholderTbl"}, List{"Insurance", "MAINSURE", "InsuranceTbl"}}) {
+        db::Query rows(data, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(list.table));
+        rows.Open();
+        if (rows.FieldAt(0)->AsInteger() > 0)
+            continue;
+        TKelbDataUpdater updater(environment.ProgramFolder());
+        const IniSections description(updater.SettingsFileName());
+        // Without the description beside the program there is nothing to load by.
+        const QString name = description.Value(QLatin1String(list.fileType), QStringLiteral("SourceFileName")).trimmed();
+        const QString file = QDir(host.FileServerFolder()).filePath(name);
+        if (name.isEmpty() || !QFileInfo(file).isFile())
+            continue;
+        db::Table table(data, QLatin1String(list.table));
+        updater.SetDataFolder(environment.DataFolder());
+        updater.SetTableFinder([&table, &list](const QString& name) {
+            return name == QLatin1String(list.component) ? &table : nullptr;
+        });
+        if (!updater.LoadFile(QLatin1String(list.fileType), file))
+            throw std::runtime_error(QStringLiteral("the demo's %1 list could not be loaded").arg(QLatin1String(list.fileType)).toStdString());
+        report << "Demo " << list.fileType << " list loaded from " << QDir::toNativeSeparators(file) << ".\n";
+    }
+}
+
 } // namespace
 
 bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextStream& errors)
@@ -239,6 +306,8 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
             EnsureDemoDecals(inventory, report);
             EnsureDemoDealExports(environment, report);
             EnsureDemoProductServer(report);
+            EnsureDemoShipAddress(report);
+            EnsureDemoReferenceLists(environment, report);
         }
     } catch (const std::exception& error) {
         errors << "Seeding the demo data root failed: " << error.what() << '\n';

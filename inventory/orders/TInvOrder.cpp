@@ -257,7 +257,9 @@ QString TInvOrder::MissingShipFields(const TInvShipAddress& a)
 
 QString TInvOrder::ShipIncompleteText(const QString& missing)
 {
-    return QStringLiteral("Please provide all inventory shipping information: ") + missing;
+    // The clerk is told where that information is entered.
+    return QStringLiteral("Please provide all inventory shipping information: ") + missing + QStringLiteral("\r\n")
+           + QStringLiteral("Enter it in the Inventory Order window under \"Show Shipping Address\" and click Save.");
 }
 
 bool TInvOrder::IsValidEmailAddress(const QString& address)

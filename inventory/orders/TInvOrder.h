@@ -102,7 +102,8 @@ public:
     void EnsureShipAddress(bool force);
     // The names of the empty required fields, joined by ", ".
     static QString MissingShipFields(const TInvShipAddress& address);
-    // "Please provide all inventory shipping information: " and that list.
+    // "Please provide all inventory shipping information: ", that list, and where the
+    // clerk enters it.
     static QString ShipIncompleteText(const QString& missing);
     static bool IsValidEmailAddress(const QString& address);
     // The keys the e-mail field refuses.

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,8 +36,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-constexpr int AddressHiddenHeight = 25;
-constexpr int AddressShownHeight = 145;
 
 QTableWidget* Grid(QWidget* owner, const char* name, const QStringList& titles)
 {
@@ -82,6 +81,18 @@ QToolButton* ActionButton(QWidget* owner, QAction* action)
     button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
     return button;
 }
+
+// A scroll area that asks for the whole of its contents: it scrolls only when the window
+// cannot give that room.
+class ContentsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
 
 } // namespace
 
@@ -231,6 +242,10 @@ void TfrmInvOrd::BuildControls()
             if (!m_loadingShip)
                 SetShipEditing(true);
         });
+    // The fields sit in a pane of their own that the show/hide button shows whole or not
+    // at all: the box takes the room its fields need at every size of the window.
+    pnlShipFields = new QWidget(gbShipAddress);
+    pnlShipFields->setObjectName(QStringLiteral("pnlShipFields"));
     auto* shipForm = new QFormLayout;
     shipForm->addRow(QStringLiteral("Last Name"), dbeLastName);
     shipForm->addRow(QStringLiteral("First Name"), dbeFirstName);
@@ -243,19 +258,37 @@ void TfrmInvOrd::BuildControls()
     shipForm->addRow(QStringLiteral("Email Address"), dbeEmail);
     auto* shipButtons = new QHBoxLayout;
     for (QAction* action : {actAddressReset, actAddressSave, actAddressCancel})
-        shipButtons->addWidget(ActionButton(gbShipAddress, action));
+        shipButtons->addWidget(ActionButton(pnlShipFields, action));
+    shipButtons->addStretch();
+    auto* fieldsBox = new QVBoxLayout(pnlShipFields);
+    fieldsBox->setContentsMargins(0, 0, 0, 0);
+    fieldsBox->addLayout(shipForm);
+    fieldsBox->addLayout(shipButtons);
+    pnlShipFields->hide();
     auto* shipBox = new QVBoxLayout(gbShipAddress);
-    shipBox->addWidget(sbShowHideAddress);
-    shipBox->addLayout(shipForm);
-    shipBox->addLayout(shipButtons);
-    gbShipAddress->setMaximumHeight(AddressHiddenHeight);
+    shipBox->addWidget(sbShowHideAddress, 0, Qt::AlignLeft);
+    shipBox->addWidget(pnlShipFields);
+
+    // The line box and the ship-to box side by side under the lines; a window too small
+    // for their fields scrolls them instead of squeezing them.
+    auto* boxes = new QWidget;
+    boxes->setObjectName(QStringLiteral("pnlDetailBoxes"));
+    auto* boxesLayout = new QHBoxLayout(boxes);
+    boxesLayout->setContentsMargins(0, 0, 0, 0);
+    boxesLayout->addWidget(gbOrderDetail, 0, Qt::AlignTop);
+    boxesLayout->addWidget(gbShipAddress, 0, Qt::AlignTop);
+    boxesLayout->addStretch();
+    auto* boxesScroll = new ContentsScrollArea(pnlDetail);
+    boxesScroll->setObjectName(QStringLiteral("sbxDetailBoxes"));
+    boxesScroll->setFrameShape(QFrame::NoFrame);
+    boxesScroll->setWidgetResizable(true);
+    boxesScroll->setWidget(boxes);
 
     auto* detailLayout = new QVBoxLayout(pnlDetail);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(gridDetail, 1);
     detailLayout->addWidget(prgReceive);
-    detailLayout->addWidget(gbOrderDetail);
-    detailLayout->addWidget(gbShipAddress);
+    detailLayout->addWidget(boxesScroll);
 
     auto* bars = new QHBoxLayout;
     bars->addWidget(ToolBarMain);
@@ -600,6 +633,7 @@ void TfrmInvOrd::actAddressSaveExecute()
     const QString missing = TInvOrder::MissingShipFields(address);
     if (!missing.isEmpty()) {
         ShowMessageOk(TInvOrder::ShipIncompleteText(missing), mtInformation);
+        ShowFirstMissingShipField();
         return;
     }
     m_order.SaveShipAddress(address);
@@ -647,15 +681,31 @@ void TfrmInvOrd::ValidateEmailAddress()
 
 void TfrmInvOrd::sbShowHideAddressClick()
 {
-    if (gbShipAddress->maximumHeight() == AddressHiddenHeight) {
-        gbShipAddress->setMaximumHeight(AddressShownHeight);
-        gbShipAddress->setMinimumHeight(AddressShownHeight);
-        sbShowHideAddress->setText(QStringLiteral("       Hide Shipping Address "));
-    } else {
-        gbShipAddress->setMinimumHeight(0);
-        gbShipAddress->setMaximumHeight(AddressHiddenHeight);
-        sbShowHideAddress->setText(QStringLiteral("       Show Shipping Address "));
-    }
+    ShowShipFields(pnlShipFields->isHidden());
+}
+
+void TfrmInvOrd::ShowShipFields(bool shown)
+{
+    pnlShipFields->setVisible(shown);
+    sbShowHideAddress->setText(shown ? QStringLiteral("       Hide Shipping Address ")
+                                     : QStringLiteral("       Show Shipping Address "));
+}
+
+void TfrmInvOrd::ShowFirstMissingShipField()
+{
+    // Unless the clerk is changing it, the address shown is the one on file.
+    if (!m_shipEditing)
+        LoadShipAddress();
+    ShowShipFields(true);
+    const std::pair<QWidget*, QString> fields[] = {
+        {dbeLastName, dbeLastName->text()}, {dbeFirstName, dbeFirstName->text()}, {dbeAddress1, dbeAddress1->text()},
+        {dbePhone, dbePhone->text()},       {dblcbCity, dblcbCity->Text()},       {dbeEmail, dbeEmail->text()},
+        {dblcbState, dblcbState->Text()},   {dblcbZip, dblcbZip->text()}};
+    for (const auto& [field, text] : fields)
+        if (text.trimmed().isEmpty()) {
+            field->setFocus();
+            return;
+        }
 }
 
 // --- sending and receiving -----------------------------------------------------------------------
@@ -664,8 +714,11 @@ void TfrmInvOrd::actSumitOrderExecute()
 {
     if (m_lineState != LineState::Browse)
         actSaveDetailExecute();
-    if (!ShipAddressComplete())
+    if (!ShipAddressComplete()) {
+        // The clerk is taken to where the missing information goes.
+        ShowFirstMissingShipField();
         return;
+    }
     const int orderId = CurrentOrderId();
     m_manager.PlaceOrder(orderId);
     const QString rmvOrderId = m_order.RmvOrderId(orderId);

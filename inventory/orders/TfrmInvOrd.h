@@ -59,6 +59,9 @@ private:
     void actAddressCancelExecute();
     void actExitExecute();
     void sbShowHideAddressClick();
+    void ShowShipFields(bool shown);
+    // Opens the shipping address and puts the focus on its first empty required field.
+    void ShowFirstMissingShipField();
     void gridDetailDblClick();
 
     void LoadOrders(bool sent, int select = 0);
@@ -104,6 +107,7 @@ private:
     QLineEdit* dbeTotalCount = nullptr;
     QGroupBox* gbShipAddress = nullptr;
     QPushButton* sbShowHideAddress = nullptr;
+    QWidget* pnlShipFields = nullptr;
     QLineEdit* dbeLastName = nullptr;
     QLineEdit* dbeFirstName = nullptr;
     QLineEdit* dbeAddress1 = nullptr;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -157,9 +158,68 @@ TEST_F(InvOrdWindowTest, CancellingTheConfirmationTakesNothingIn)
 TEST_F(InvOrdWindowTest, AnOrderWithoutShippingInformationIsNotSent)
 {
     ExecSql(Data(), "UPDATE MASHIP SET EmailAddress = NULL, City = NULL");
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     Click("KELBToolBtnCreate");
     AddLine("TMS", "", "1");
     Action("actSumitOrder")->trigger();
-    EXPECT_EQ(m_prompts->LastText(), "Please provide all inventory shipping information: City, Email Address");
+    EXPECT_EQ(m_prompts->LastText(), "Please provide all inventory shipping information: City, Email Address\r\n"
+                                     "Enter it in the Inventory Order window under \"Show Shipping Address\" and click "
+                                     "Save.");
     EXPECT_EQ(Rows(Data(), "SELECT Status FROM MAIOMST"), QStringList{"N"});
+    // The clerk is taken there: the shipping address opens on the first missing field.
+    EXPECT_TRUE(m_window->findChild<QWidget*>("dblcbCity")->isVisible());
+    EXPECT_EQ(m_window->findChild<QPushButton*>("sbShowHideAddress")->text(), "       Hide Shipping Address ");
+    QWidget* focus = QApplication::focusWidget();
+    auto* city = m_window->findChild<QWidget*>("dblcbCity");
+
+    EXPECT_TRUE(focus == city || city->isAncestorOf(focus)) << (focus ? focus->objectName().toStdString() : "none");
+}
+
+// The shipping address opens and closes with its button, which shows whole; opened, its
+// nine fields each stand whole beside their labels, none over another, at every size of
+// the window (a window too small for them scrolls them).
+TEST_F(InvOrdWindowTest, TheShippingAddressLaysOutItsFieldsAtEverySize)
+{
+    auto* button = m_window->findChild<QPushButton*>("sbShowHideAddress");
+    ASSERT_NE(button, nullptr);
+    const char* const names[] = {"dbeLastName", "dbeFirstName", "dbeAddress1", "dbeAddress2", "dbePhone",
+                                 "dblcbZip",    "dblcbCity",    "dblcbState",  "dbeEmail"};
+    QList<QWidget*> fields;
+    for (const char* name : names)
+        fields << m_window->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_FALSE(fields.contains(nullptr));
+    QList<QWidget*> shown = fields;
+    for (QLabel* label : m_window->findChildren<QLabel*>())
+        if (fields.contains(label->buddy()))
+            shown << label;
+    ASSERT_EQ(shown.size(), 18) << "every field has its label";
+
+    m_window->resize(1024, 720);
+    QApplication::processEvents();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_GE(button->height(), button->sizeHint().height());
+    EXPECT_FALSE(fields.first()->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "       Hide Shipping Address ");
+
+    for (const QSize size : {QSize(1024, 720), QSize(1920, 1080), QSize(640, 400)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        QApplication::processEvents();
+        QList<QRect> rects;
+        for (QWidget* widget : shown) {
+            EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height()) << widget->objectName().toStdString();
+            rects << QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+        }
+        for (int i = 0; i < rects.size(); ++i)
+            for (int j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects.at(i).intersects(rects.at(j)))
+                    << shown.at(i)->objectName().toStdString() << "/" << shown.at(j)->objectName().toStdString();
+    }
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "       Show Shipping Address ");
+    EXPECT_FALSE(fields.first()->isVisible());
 }

@@ -46,8 +46,10 @@ public:
     virtual bool MessagePending() = 0;
     // The waiting messages' text; reading them clears them.
     virtual QString TakeMessages() = 0;
-    // 7 = password updated; else a link result code.
-    virtual int UpdatePassword(const QString& company, const QString& applicationId) = 0;
+    // Changes the signed-on user's password from the old to the new one: 7 = password
+    // updated; kPasswordRefused with the host's text in refusal; else a link result code.
+    virtual int UpdatePassword(const QString& company, const QString& applicationId, const QString& oldPassword,
+                               const QString& newPassword, QString& refusal) = 0;
 
     // The calls beside the exchange. A service ticket by its name (empty: none issued).
     virtual QString Ticket(const QString& ticketName) = 0;

@@ -136,4 +136,15 @@ const SimUser* HostSimConfig::FindUser(const QString& userId) const
     return nullptr;
 }
 
+bool HostSimConfig::SetPassword(const QString& userId, const QString& password)
+{
+    for (SimUser& user : m_users) {
+        if (user.userId.compare(userId, Qt::CaseInsensitive) == 0) {
+            user.password = password;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace wirrel

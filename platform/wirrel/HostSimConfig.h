@@ -70,6 +70,9 @@ public:
 
     // The user with this ID (compared case-insensitively), or nullptr.
     const SimUser* FindUser(const QString& userId) const;
+    // Gives the user a new password (held in memory: the file is not written); false
+    // when there is no such user.
+    bool SetPassword(const QString& userId, const QString& password);
     qsizetype UserCount() const { return m_users.size(); }
 
     // The register of vehicles, in file order.

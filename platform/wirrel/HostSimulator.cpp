@@ -10,6 +10,11 @@ namespace wirrel {
 const QString HostSimulator::kRefusalText =
     QStringLiteral("Logon refused by the KELB host: the user ID or password is not valid for this company.");
 
+const QString HostSimulator::kOldPasswordRefusalText =
+    QStringLiteral("Password not changed by the KELB host: the old password is not correct.");
+const QString HostSimulator::kNewPasswordRefusalText =
+    QStringLiteral("Password not changed by the KELB host: the new password must have 1 to 8 characters.");
+
 HostSimulator::HostSimulator()
     : m_defaultResponder(std::make_shared<EchoResponder>())
 {
@@ -94,11 +99,25 @@ bool HostSimulator::MessagePending()
     return m_messagePending;
 }
 
-int HostSimulator::UpdatePassword(const QString& company, const QString& applicationId)
+int HostSimulator::UpdatePassword(const QString& company, const QString& applicationId,
+                                  const QString& oldPassword, const QString& newPassword, QString& refusal)
 {
     Q_UNUSED(applicationId);
+    refusal.clear();
     if (!m_signedOn || m_signedOn->company.compare(company, Qt::CaseInsensitive) != 0)
         return kNotSignedOn;
+    const SimUser* user = m_config.FindUser(m_signedOn->userId);
+    if (user == nullptr || user->password != oldPassword) {
+        refusal = kOldPasswordRefusalText;
+        return kPasswordRefused;
+    }
+    if (newPassword.isEmpty() || newPassword.size() > kPasswordMaxLength) {
+        refusal = kNewPasswordRefusalText;
+        return kPasswordRefused;
+    }
+    // The next logon needs the new password, for as long as this host runs.
+    m_config.SetPassword(user->userId, newPassword);
+    m_signedOn->password = newPassword;
     return kPasswordUpdated;
 }
 

@@ -36,6 +36,9 @@ public:
 
     // The text the host gives with a refused logon.
     static const QString kRefusalText;
+    // The texts the host gives with a refused password change.
+    static const QString kOldPasswordRefusalText;
+    static const QString kNewPasswordRefusalText;
 
     Authentication PreAuthenticate(const QString& company, const QString& userId,
                                    const QString& password, AcceptedUser& accepted,
@@ -46,7 +49,8 @@ public:
                 HostAnswer& answer) override;
     bool MessagePending() override;
     QString TakeMessages() override;
-    int UpdatePassword(const QString& company, const QString& applicationId) override;
+    int UpdatePassword(const QString& company, const QString& applicationId, const QString& oldPassword,
+                       const QString& newPassword, QString& refusal) override;
     // Each of these takes its call's scripted answer first (Services(), by the library
     // call's name); without one: no ticket, the file server's files
     // (HostSimConfig::FileServerFolder) and the host's own files (SetRemoteFileSource).

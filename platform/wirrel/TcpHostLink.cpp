@@ -173,13 +173,16 @@ QString TcpHostLink::TakeMessages()
     return reply.texts.value(0);
 }
 
-int TcpHostLink::UpdatePassword(const QString& company, const QString& applicationId)
+int TcpHostLink::UpdatePassword(const QString& company, const QString& applicationId, const QString& oldPassword,
+                                const QString& newPassword, QString& refusal)
 {
-    HostMessage request{QStringLiteral("UpdatePw"), 0, {company, applicationId}, {}};
+    refusal.clear();
+    HostMessage request{QStringLiteral("UpdatePw"), 0, {company, applicationId, oldPassword, newPassword}, {}};
     HostMessage reply;
     const Outcome outcome = Exchange(request, reply);
     if (outcome != Outcome::Answered)
         return FailureCode(outcome);
+    refusal = reply.texts.value(0);
     return reply.code;
 }
 

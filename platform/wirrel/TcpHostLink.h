@@ -38,7 +38,8 @@ public:
                 HostAnswer& answer) override;
     bool MessagePending() override;
     QString TakeMessages() override;
-    int UpdatePassword(const QString& company, const QString& applicationId) override;
+    int UpdatePassword(const QString& company, const QString& applicationId, const QString& oldPassword,
+                       const QString& newPassword, QString& refusal) override;
     // A host that does not answer issues no ticket and serves no file.
     QString Ticket(const QString& ticketName) override;
     bool FetchFile(const QString& sourceUrl, QByteArray& content) override;

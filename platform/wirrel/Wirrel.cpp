@@ -3,6 +3,7 @@
 #include "Windows1252.h"
 #include "TcpHostLink.h"
 #include "DmsSocket.h"
+#include "PasswordDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -409,8 +410,29 @@ bool WirrelMessagePending()
 int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicationId,
                            const QString& reserved)
 {
-    Record("WirrelKelbHostUpdatePw", {Short(companyCode), Short(applicationId), Short(reserved)});
-    return Link()->UpdatePassword(Short(companyCode), Short(applicationId));
+    const QString company = Short(companyCode);
+    const QString application = Short(applicationId);
+    Record("WirrelKelbHostUpdatePw", {company, application, Short(reserved)});
+    const LibraryState& state = State();
+    // Only the user signed on for the company has a password to change.
+    if (!state.accepted || state.signedOnCompany.compare(company, Qt::CaseInsensitive) != 0)
+        return kNotSignedOn;
+    // The library asks for the passwords in its own window; without a window system
+    // there is nobody to ask.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return kUserAborted;
+    PasswordDialog dialog(
+        [company, application](const QString& oldPassword, const QString& newPassword, QString& refusal) {
+            const int result =
+                Link()->UpdatePassword(company, application, Short(oldPassword), Short(newPassword), refusal);
+            // The host's current password is the new one from now on.
+            if (result == kPasswordUpdated && State().accepted)
+                State().accepted->lastPassword = Short(newPassword);
+            return result;
+        },
+        QApplication::activeWindow());
+    dialog.exec();
+    return dialog.HostResult();
 }
 
 int WirrelKelbHostOpen(int reserved, QString& userId, const QString& applicationId)

@@ -49,7 +49,11 @@ void WirrelViewMsg();
 void WirrelViewLog();
 
 bool WirrelMessagePending();
-// 7 = password updated; any other code is a link result.
+// Asks, in the library's own window, for the old and the new password of the user signed
+// on for the company and has the host change it; the next logon needs the new one. A
+// refusal is shown in that window, which stays open for another try; after a change
+// WirrelGetLastPassword gives the new password. 7 = password updated; 3 = the user cancelled; 8 = nobody is signed on for the company; any other
+// code is a link result.
 int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicationId,
                            const QString& reserved);
 

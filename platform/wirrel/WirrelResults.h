@@ -6,6 +6,8 @@ namespace wirrel {
 // The send-receive buffer and the longest short text.
 constexpr int kBufferSize = 4096;
 constexpr int kShortTextMax = 255;
+// The longest password the host keeps (the longest a logon takes).
+constexpr int kPasswordMaxLength = 8;
 // Where a host text (result 2) starts in the buffer.
 constexpr int kHostTextOffset = 6;
 
@@ -26,6 +28,8 @@ constexpr int kOpened = 0;
 constexpr int kPasswordUpdated = 7;
 // Session open or password update while no user is signed on at the host.
 constexpr int kNotSignedOn = 8;
+// Password update the host refused (the old password is wrong, the new one empty).
+constexpr int kPasswordRefused = 9;
 
 // Results of the calls the simulator does not serve (remote files, accounting tables).
 constexpr int kRemoteFileFetched = 200;

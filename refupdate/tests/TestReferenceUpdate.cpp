@@ -80,17 +80,24 @@ protected:
     QString Server() const { return m_dir->path() + "/server/"; }
     QString HostConfig() const { return m_dir->path() + "/hostsim.ini"; }
 
-    void Run(bool force = false)
+    void Configure(TKELBBaseUpdater& updater)
     {
-        TKelbDataUpdater updater(ProgramFolder());
         updater.SetPrefix("MA");
-        updater.SetForce(force);
         updater.SetJobLog(m_log.get());
         updater.SetDataFolder(m_app->DataFolder());
         updater.SetTableFinder([this](const QString& name) -> db::Table* {
             auto it = m_tables.find(name);
             return it == m_tables.end() ? nullptr : it->second.get();
         });
+    }
+    // recordFolder: where the record of what was installed is kept (empty: beside the
+    // description).
+    void Run(bool force = false, const QString& recordFolder = QString())
+    {
+        TKelbDataUpdater updater(ProgramFolder());
+        Configure(updater);
+        updater.SetForce(force);
+        updater.SetRecordFolder(recordFolder);
         updater.Execute();
     }
     QStringList LogLines()
@@ -330,4 +337,49 @@ TEST_F(ReferenceUpdateTest, FaultyFieldDescriptionsAreRefusedWithAMessage)
     // A field with no position at all takes its default value, as the shipped lienholder
     // first name does.
     EXPECT_FALSE(Ini("Lienholder", "SourceFileDateTime").isEmpty());
+}
+
+// Kept in the data root, the record of what was installed is read and written there: the
+// description beside the program is not written, and clearing a type's source date in the
+// record (as the insurance reset does) has the next run load that type again.
+TEST_F(ReferenceUpdateTest, TheRecordOfWhatWasInstalledLivesInTheDataRoot)
+{
+    const QByteArray described = ReadFile(Settings());
+    const QString record = m_app->DataRoot() + "KELBFiles.ini";
+    Run(false, m_app->DataRoot());
+    EXPECT_TRUE(LogLines().contains("Installed new Insurance table containing 2 rows."));
+    EXPECT_EQ(ReadFile(Settings()), described);
+    EXPECT_FALSE(IniFile(record).ReadString("Insurance", "SourceFileDateTime", QString()).isEmpty());
+    EXPECT_EQ(IniFile(record).ReadDateTime("Lienholder", "LastUpdate", {}), Clock::Now());
+
+    m_log->Close();
+    QFile::remove(m_app->LogsFolder() + "update.LOG");
+    ASSERT_TRUE(m_log->Open(m_app->LogsFolder() + "update.LOG"));
+    IniFile(record).WriteString("Insurance", "SourceFileDateTime", QString());
+    Run(false, m_app->DataRoot());
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains("No update necessary for the Lienholder table."));
+    EXPECT_TRUE(log.contains("Installed new Insurance table containing 2 rows."));
+    EXPECT_EQ(ReadFile(Settings()), described);
+}
+
+// A list shipped with the program loads as a fetched one would, and stays where it lies:
+// nothing is recorded or put aside. A file that is no text list loads nothing.
+TEST_F(ReferenceUpdateTest, AShippedListLoadsAsAFetchedOneAndStaysWhereItLies)
+{
+    const QByteArray described = ReadFile(Settings());
+    TKelbDataUpdater updater(ProgramFolder());
+    Configure(updater);
+    EXPECT_TRUE(updater.LoadFile("Lienholder", Server() + "MALien.txt"));
+    EXPECT_TRUE(updater.LoadFile("Insurance", Server() + "MAInsu.txt"));
+    EXPECT_EQ(Liens(), (QStringList{"L0000101/HARBOR POINT CREDIT UNION/C/Z", "L0000102/MERRIMACK VALLEY FINANCE/I/",
+                                    "U0000001/MY OWN LENDER/U/"}));
+    EXPECT_EQ(Insurers(), (QStringList{"101/NORTH SHORE MUTUAL", "102/BAY STATE CASUALTY", "900/KEPT"}));
+    EXPECT_EQ(QDir(Server()).entryList(QDir::Files), (QStringList{"MAInsu.txt", "MALien.txt"}));
+    EXPECT_EQ(ReadFile(Settings()), described);
+
+    WriteFile(Server() + "Broken.txt", QByteArray("INSURERS\r\n103\0\x01\x02BINARY\r\n", 22));
+    EXPECT_FALSE(updater.LoadFile("Insurance", Server() + "Broken.txt"));
+    EXPECT_FALSE(updater.LoadFile("Insurance", Server() + "Missing.txt"));
+    EXPECT_EQ(Insurers(), (QStringList{"101/NORTH SHORE MUTUAL", "102/BAY STATE CASUALTY", "900/KEPT"}));
 }

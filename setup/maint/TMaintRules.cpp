@@ -46,12 +46,13 @@ QString LienCodeMessage()
 
 namespace {
 
-// The updater's settings file beside the program, found without regard to case.
-QString UpdaterSettingsFile()
+// The reference updater's record of what it installed, in the data root, found without
+// regard to case; empty when no update has been recorded yet.
+QString UpdaterRecordFile()
 {
     if (!KELBApplication)
         return QString();
-    const QDir folder(KELBApplication->ProgramFolder());
+    const QDir folder(KELBApplication->DataRoot());
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files))
         if (entry.fileName().compare(QLatin1String("KELBFiles.ini"), Qt::CaseInsensitive) == 0)
             return entry.absoluteFilePath();
@@ -70,7 +71,8 @@ void ResetInsuranceToDefaults(db::Table& insurance)
     insurance.Close();
     SchemaImportInsuranceDefaults();
     insurance.Open();
-    const QString updater = UpdaterSettingsFile();
+    // The next reference update loads the insurance list again.
+    const QString updater = UpdaterRecordFile();
     if (!updater.isEmpty()) {
         IniFile ini(updater);
         ini.WriteString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QString());

@@ -27,9 +27,9 @@ inline constexpr char kUserAddedMark[] = "U";
 
 // Replaces the rows of MAINSURE (the table, which is open) with the default list
 // MA_ins.tbl of the tables folder in one transaction (the table is closed meanwhile and
-// opened again), and, when the updater's settings file KELBFiles.ini lies in the program
-// folder, clears its insurance source date and last update so that the next reference
-// update loads the list again. Without the default list (the first reset renames it
+// opened again), and, when the reference updater's record KELBFiles.ini lies in the data
+// root, clears its insurance source date and last update so that the next reference
+// update loads the list again; nothing beside the program is written. Without the default list (the first reset renames it
 // MA_ins.old) nothing is changed: EInOutError naming the file, every row kept.
 void ResetInsuranceToDefaults(db::Table& insurance);
 

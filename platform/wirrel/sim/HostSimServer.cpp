@@ -98,8 +98,10 @@ HostMessage HostSimServer::Answer(wirrel::HostSimulator& simulator, const HostMe
         reply.code = simulator.MessagePending() ? 1 : 0;
     } else if (request.command == QLatin1String("TakeMessages")) {
         reply.texts = {simulator.TakeMessages()};
-    } else if (request.command == QLatin1String("UpdatePw") && texts.size() == 2) {
-        reply.code = simulator.UpdatePassword(texts.at(0), texts.at(1));
+    } else if (request.command == QLatin1String("UpdatePw") && texts.size() == 4) {
+        QString refusal;
+        reply.code = simulator.UpdatePassword(texts.at(0), texts.at(1), texts.at(2), texts.at(3), refusal);
+        reply.texts = {refusal};
     } else if (request.command == QLatin1String("Ticket") && texts.size() == 1) {
         reply.texts = {simulator.Ticket(texts.at(0))};
     } else if (request.command == QLatin1String("GetFile") && texts.size() == 1) {

@@ -3,6 +3,9 @@
 
 #include "WirrelTest.h"
 
+#include "ModalDriver.h"
+#include "PasswordDialog.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,11 @@ QString UserName()
     QString name = QStringLiteral("stale");
     WirrelGetUserName(name);
     return name;
+}
+
+int UpdatePassword(const QString& company)
+{
+    return WirrelKelbHostUpdatePw(company, QStringLiteral("PELLOX"), QString());
 }
 
 QString LastPassword()
@@ -158,15 +166,50 @@ TEST_F(WirrelTest, HostSettingsComeFromTheHostSection)
     EXPECT_EQ(cmf, QString());
 }
 
-TEST_F(WirrelTest, PasswordUpdateNeedsASignedOnUserOfTheCompany)
+// The library asks for the old and the new password in its own window; the host changes
+// the password only with the right old one, each refusal is shown in that window for
+// another try, and the next logon needs the new password.
+TEST_F(WirrelTest, PasswordUpdateAsksInItsWindowAndTheNextLogonNeedsTheNewPassword)
 {
     Init();
-    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
-              wirrel::kNotSignedOn);
-    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
-                                QStringLiteral("Demo2026")));
-    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
-              wirrel::kPasswordUpdated);
-    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0002"), QStringLiteral("PELLOX"), QString()),
-              wirrel::kNotSignedOn);
+    // Nobody signed on for the company: nothing is asked.
+    EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0001")), wirrel::kNotSignedOn);
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0002")), wirrel::kNotSignedOn);
+
+    {
+        ModalDriver dialog(kPasswordDialog);
+        dialog.Then([](QDialog& window) { Click(window, "btnCancel"); });
+        EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0001")), wirrel::kUserAborted);
+        EXPECT_EQ(dialog.Showings(), 1);
+    }
+
+    const PasswordTry tries[] = {
+        {"wrong", "Fresh027", "Fresh027", wirrel::HostSimulator::kOldPasswordRefusalText},
+        {"Demo2026", "Fresh027", "Fresh028", wirrel::PasswordDialog::kMismatchText},
+        {"Demo2026", "", "", wirrel::HostSimulator::kNewPasswordRefusalText},
+        {"Demo2026", "Fresh027", "Fresh027", QString()},
+    };
+    QStringList refusals;
+    {
+        ModalDriver dialog(kPasswordDialog);
+        dialog.Then([&](QDialog& window) { refusals = Try(window, tries); });
+        EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0001")), wirrel::kPasswordUpdated);
+        EXPECT_EQ(dialog.Showings(), 1);
+    }
+    for (std::size_t i = 0; i < std::size(tries); ++i)
+        EXPECT_EQ(refusals.value(qsizetype(i)), tries[i].refusal) << i;
+
+    EXPECT_FALSE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
+    // The change lives in the host; the user list and the call log hold no password.
+    // A password longer than a logon takes is refused by the host and cannot be typed.
+    QString refusal;
+    EXPECT_EQ(wirrel::Simulator().UpdatePassword(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"),
+                                                 QStringLiteral("Fresh027"), QStringLiteral("Longer123"), refusal),
+              wirrel::kPasswordRefused);
+    EXPECT_EQ(refusal, wirrel::HostSimulator::kNewPasswordRefusalText);
+    EXPECT_EQ(ReadFile(ConfigPath()), kUsers);
+    for (const wirrel::WirrelCall& call : wirrel::CallLog())
+        EXPECT_FALSE(call.arguments.join(QLatin1Char(',')).contains(QStringLiteral("Fresh027"))) << call.name.toStdString();
 }

@@ -3,6 +3,7 @@
 // connection.
 
 #include "HostSimProgram.h"
+#include "ModalDriver.h"
 #include "WirrelTest.h"
 
 #include <QDateTime>
@@ -109,8 +110,41 @@ TEST_F(WirrelTcpTest, AHostThatIsNotThereIsACommunicationsFailure)
     quint16 length = 0;
     QByteArray buffer = RequestBuffer("REGT", length);
     EXPECT_EQ(SendRcv(buffer, length), wirrel::kCommunicationsFailure);
-    EXPECT_EQ(WirrelKelbHostUpdatePw(QStringLiteral("KELB0001"), QStringLiteral("PELLOX"), QString()),
-              wirrel::kCommunicationsFailure);
+}
+
+// A password changed through the simulator program holds for its next logon; once the
+// program is gone, the change is a communications failure.
+TEST_F(WirrelTcpTest, APasswordChangedAtTheSimulatorProgramHoldsForItsNextLogon)
+{
+    const quint16 port = StartSimulator();
+    ASSERT_NE(port, 0);
+    Init();
+    ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), port));
+    const auto logOn = [](const char* password) {
+        return WirrelPreAuthenticate(QStringLiteral("KELB0002"), QStringLiteral("clerk2"), QString::fromLatin1(password),
+                                     QStringLiteral("PELLOX"), QString(), QString(), QString(), QString());
+    };
+    const auto update = [] {
+        return WirrelKelbHostUpdatePw(QStringLiteral("KELB0002"), QStringLiteral("PELLOX"), QString());
+    };
+    ASSERT_TRUE(logOn("Secret99"));
+    const PasswordTry tries[] = {{"Secret98", "Other456", "Other456", wirrel::HostSimulator::kOldPasswordRefusalText},
+                                 {"Secret99", "Other456", "Other456", QString()}};
+    QStringList refusals;
+    {
+        ModalDriver dialog(kPasswordDialog);
+        dialog.Then([&](QDialog& window) { refusals = Try(window, tries); });
+        EXPECT_EQ(update(), wirrel::kPasswordUpdated);
+    }
+    EXPECT_EQ(refusals, (QStringList{tries[0].refusal, QString()}));
+    EXPECT_FALSE(logOn("Secret99"));
+    ASSERT_TRUE(logOn("Other456"));
+
+    StopSimulator();
+    const PasswordTry lost[] = {{"Other456", "Third789", "Third789", QString()}};
+    ModalDriver dialog(kPasswordDialog);
+    dialog.Then([&](QDialog& window) { Try(window, lost); });
+    EXPECT_EQ(update(), wirrel::kCommunicationsFailure);
 }
 
 TEST_F(WirrelTcpTest, APeerThatDropsTheConnectionIsACommunicationsFailure)

@@ -1,5 +1,11 @@
 #include "WirrelTest.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
 const QByteArray WirrelTest::kUsers =
     "; users of the tests\n"
     "[Host]\n"
@@ -75,4 +81,35 @@ QByteArray WirrelTest::RequestBuffer(const QByteArray& transactionCode, quint16&
     buffer.replace(0, record.size(), record);
     length = static_cast<quint16>(record.size());
     return buffer;
+}
+
+const QString kPasswordDialog = QStringLiteral("WirrelPasswordDialog");
+
+void Click(QDialog& window, const char* button)
+{
+    auto* found = window.findChild<QPushButton*>(QLatin1String(button));
+    ASSERT_NE(found, nullptr) << button;
+    QTest::mouseClick(found, Qt::LeftButton);
+}
+
+QStringList Try(QDialog& window, std::span<const PasswordTry> tries)
+{
+    QStringList refusals;
+    for (const PasswordTry& attempt : tries) {
+        const std::pair<const char*, const char*> fields[] = {{"edOldPassword", attempt.oldPassword},
+                                                              {"edNewPassword", attempt.newPassword},
+                                                              {"edConfirmPassword", attempt.confirmation}};
+        for (const auto& [name, text] : fields) {
+            auto* edit = window.findChild<QLineEdit*>(QLatin1String(name));
+            EXPECT_NE(edit, nullptr) << name;
+            if (!edit)
+                return refusals;
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        Click(window, "btnOk");
+        auto* refusal = window.findChild<QLabel*>(QStringLiteral("lblRefusal"));
+        refusals << (window.isVisible() && refusal->isVisible() ? refusal->text() : QString());
+    }
+    return refusals;
 }

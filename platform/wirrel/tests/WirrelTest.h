@@ -5,6 +5,9 @@
 #include "DataRootTest.h"
 #include "Wirrel.h"
 
+#include <QDialog>
+#include <span>
+
 class WirrelTest : public DataRootTest {
 protected:
     void SetUp() override;
@@ -21,3 +24,16 @@ protected:
 
     static const QByteArray kUsers;
 };
+
+// The library's password window, played as the clerk would: one try is the old password,
+// the new one and its confirmation typed in, then OK.
+struct PasswordTry {
+    const char* oldPassword;
+    const char* newPassword;
+    const char* confirmation;
+    QString refusal; // what the window then shows; empty: it closed
+};
+extern const QString kPasswordDialog;
+void Click(QDialog& window, const char* button);
+// The refusal each try left shown, empty for a try that closed the window.
+QStringList Try(QDialog& window, std::span<const PasswordTry> tries);

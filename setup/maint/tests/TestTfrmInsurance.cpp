@@ -95,8 +95,13 @@ TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOn
 {
     const QString tbls = KELBApplication->TblsFolder();
     WriteFile(tbls + QStringLiteral("/MA_ins.tbl"), "001ALLSTATE\r\n002ARBELLA\r\n");
-    const QString updater = KELBApplication->ProgramFolder() + QStringLiteral("/KELBFiles.ini");
+    // The updater's record lies in the data root; the description beside the program is
+    // not written.
+    const QString updater = KELBApplication->DataRoot() + QStringLiteral("/KELBFiles.ini");
     WriteFile(updater, "[Insurance]\r\nSourceFileDateTime=2026-01-01\r\nLastUpdate=2026-01-02\r\n");
+    const QString description = KELBApplication->ProgramFolder() + QStringLiteral("/KELBFiles.ini");
+    const QByteArray described = "[Insurance]\r\nSourceFileName=MAInsu.txt\r\nSourceFileDateTime=2026-01-01\r\n";
+    WriteFile(description, described);
 
     TfrmInsurance& form = Show();
     m_prompts->QueueAnswer(mrYes);
@@ -108,6 +113,7 @@ TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOn
     IniFile ini(updater);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QStringLiteral("x")), QString());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("LastUpdate"), QStringLiteral("x")), QString());
+    EXPECT_EQ(ReadFile(description), described);
 
     // The default file has been used (it is MA_ins.old now): a second reset is refused
     // with a message naming the file, and the list stays as it is.
