@@ -39,9 +39,9 @@ QString FilePart(const QString& text)
 {
     QString part;
     for (const QChar c : text.trimmed()) {
-        const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                           || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
-                           || c == QLatin1Char('_');
+        const char latin = c.toLatin1();
+        const bool plain = (latin >= 'A' && latin <= 'Z') || (latin >= 'a' && latin <= 'z')
+                           || (latin >= '0' && latin <= '9') || latin == '-' || latin == '_';
         part.append(plain ? c : QLatin1Char('_'));
     }
     return part.isEmpty() ? QStringLiteral("print") : part;
@@ -65,7 +65,8 @@ QString Save(int purpose, const QString& name, const std::function<bool(QIODevic
     scratch.close();
     const QString base = QFileInfo(PrintoutFileName(purpose, name, Clock::Now())).completeBaseName();
     for (int n = 1; n <= kMaxNameTries; ++n) {
-        const QString path = folder + base + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf");
+        const QString number = n > 1 ? QStringLiteral("-%1").arg(n) : QString();
+        const QString path = folder + base + number + QStringLiteral(".pdf");
         if (!QFile::exists(path) && scratch.rename(path)) {
             scratch.setAutoRemove(false);
             return path;

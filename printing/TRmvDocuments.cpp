@@ -105,7 +105,9 @@ QString InstalledPrinter(int purpose)
 // printout folder on a station without a printer.
 QString PrintTarget(int purpose)
 {
-    return NoPrinterInstalled() ? QDir::toNativeSeparators(PrintoutFolder()) : GetPrinterSetting(purpose)->GetPrinterName();
+    if (NoPrinterInstalled())
+        return QDir::toNativeSeparators(PrintoutFolder());
+    return GetPrinterSetting(purpose)->GetPrinterName();
 }
 
 // The RTA question of one PrintRmvDocuments call: asked once, No until asked.
@@ -270,8 +272,8 @@ bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control
     // The document is in the folder whatever becomes of its print.
     if (NoPrinterInstalled()) {
         QString error;
-        const QString printout =
-            SavePrintoutCopy(localPath, purpose, companyCode + QLatin1Char('-') + control + QLatin1Char('-') + documentCode, &error);
+        const QString name = companyCode + QLatin1Char('-') + control + QLatin1Char('-') + documentCode;
+        const QString printout = SavePrintoutCopy(localPath, purpose, name, &error);
         if (printout.isEmpty()) {
             ShowMessageOk(error, mtError);
             WriteErrorLog(error);

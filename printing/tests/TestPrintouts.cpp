@@ -207,7 +207,8 @@ TEST_F(PrintoutTest, APrintoutNeverTakesAnotherFilesNameAndItsNameStaysInTheFold
     QStringList saved;
     for (int i = 0; i < 3; ++i)
         saved << SavePrintout(pages, 4, QStringLiteral("Pull Ticket-N1"));
-    EXPECT_EQ(saved, (QStringList{taken.chopped(4) + "-2.pdf", taken.chopped(4) + "-3.pdf", taken.chopped(4) + "-4.pdf"}));
+    const QString stem = taken.chopped(4);
+    EXPECT_EQ(saved, (QStringList{stem + "-2.pdf", stem + "-3.pdf", stem + "-4.pdf"}));
     EXPECT_EQ(ReadFile(taken), "somebody else's");
     for (const QString& path : saved)
         EXPECT_EQ(ReadPdf(path).PageText(0), QStringLiteral("TICKET")) << path.toStdString();
