@@ -1,5 +1,6 @@
 #include "TPrintDialog.h"
 
+#include "TPrintout.h"
 #include "TfrmReportPreview.h"
 
 #include "data/TdmPELLOX.h"
@@ -44,6 +45,9 @@ bool RunPrintDialog(const rpt::TBandReport& report, TPrintChoice& choice, QWidge
     choice.printerName = report.Printer().printerName;
     choice.copies = qMax(1, report.Printer().copies);
     choice.collate = dmPELLOX ? dmPELLOX->PrintDialog1().CollateCopies : PrintDialogOptions().CollateCopies;
+    // Without a printer there is nothing to choose: the print becomes a printout.
+    if (NoPrinterInstalled())
+        return true;
     return Answerer() ? Answerer()(choice) : AskWithQtDialog(choice, parent);
 }
 

@@ -22,6 +22,7 @@ using PrintDialogAnswerer = std::function<bool(TPrintChoice& choice)>;
 void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 
 // Runs the dialog for the report's printer; true with the clerk's choice when confirmed.
+// On a station without a printer it asks nothing and gives the preset.
 bool RunPrintDialog(const rpt::TBandReport& report, TPrintChoice& choice, QWidget* parent = nullptr);
 
 // Prints the report as chosen: collated copies as one job per copy, else one job with

@@ -3,6 +3,7 @@
 #include "IRegtTransmitServices.h"
 #include "PrintJob.h"
 #include "TKrfDocument.h"
+#include "TPrintout.h"
 #include "TfrmReportPreview.h"
 #include "forms/TrptFeeNote.h"
 #include "forms/TrptPullTicket.h"
@@ -32,11 +33,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -98,6 +101,14 @@ QString InstalledPrinter(int purpose)
     return name;
 }
 
+// Where a purpose's prints go, as the clerk is asked about them: its printer, or the
+// printout folder on a station without a printer.
+QString PrintTarget(int purpose)
+{
+    if (NoPrinterInstalled())
+        return QDir::toNativeSeparators(PrintoutFolder());
+    return GetPrinterSetting(purpose)->GetPrinterName();
+}
 
 // The RTA question of one PrintRmvDocuments call: asked once, No until asked.
 struct RtaQuestion {
@@ -208,7 +219,7 @@ bool PrintPdfFile(const QString& path, const QString& printerName, int copies, b
         return false;
     }
     const rpt::TReportPrinter target = ResolvePdfPrinter(printerName, copies);
-    if (!rpt::PrintPages(*document, target, QStringLiteral("PDF document"), &error)) {
+    if (!PrintOrSavePages(*document, target, QStringLiteral("PDF document"), &error)) {
         ShowMessage(QStringLiteral("Error printing file."));
         WriteErrorLog(QStringLiteral("Error printing file: ") + path + QStringLiteral(": ") + error);
         return false;
@@ -219,8 +230,6 @@ bool PrintPdfFile(const QString& path, const QString& printerName, int copies, b
 bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control, const QString& documentCode,
                               int purpose, bool landscape, bool silent, RmvPrintMode mode)
 {
-    const QString printer = InstalledPrinter(purpose);
-    const int copies = GetPrinterSetting(purpose)->GetCopies();
     // Names from data become part of a path only when they cannot leave the folder.
     if (!IsSafeFileNamePart(control) || !IsSafeFileNamePart(companyCode)) {
         WriteErrorLog(QStringLiteral("RMV document not fetched: unfit control number or company code \"") + control
@@ -260,14 +269,44 @@ bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control
     }
     if (!have || failed)
         return false;
-    return PrintPdfFile(localPath, printer, copies, landscape);
+    // The document is in the folder whatever becomes of its print.
+    if (NoPrinterInstalled()) {
+        QString error;
+        const QString name = companyCode + QLatin1Char('-') + control + QLatin1Char('-') + documentCode;
+        const QString printout = SavePrintoutCopy(localPath, purpose, name, &error);
+        if (printout.isEmpty()) {
+            ShowMessageOk(error, mtError);
+            WriteErrorLog(error);
+            return false;
+        }
+        TellPrintout(printout);
+        return true;
+    }
+    const QString printer = InstalledPrinter(purpose);
+    return PrintPdfFile(localPath, printer, GetPrinterSetting(purpose)->GetCopies(), landscape);
 }
 
-void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector)
+void RunPrintJob(const std::function<void()>& job)
 {
+    try {
+        job();
+    } catch (const EPrinter& error) {
+        ShowMessageOk(error.Message(), mtError);
+    } catch (const std::exception& error) {
+        ShowMessageOk(QString::fromLocal8Bit(error.what()), mtError);
+    }
+}
+
+int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector)
+{
+    int fitted = 0;
     EnsurePrinterSetup();
     QCoreApplication::processEvents();
+    TPrintoutNotice notice;
     RtaQuestion rta;
+    // A purpose printer that is not installed is told once; the documents are still
+    // fetched, and those of the other purposes printed.
+    bool toldPrinter = false;
     for (const QString& control : controls) {
         if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
             ShowMessageOk(control, mtError);
@@ -280,8 +319,14 @@ void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selec
         const auto print = [&](int kind, bool silent = false) {
             if (selector == kind || selector == RmvSelectorAny) {
                 const TRmvDocumentKind& document = Kinds.at(static_cast<size_t>(kind));
-                FetchAndPrintRmvDocument(companyCode, control, QString::fromLatin1(document.code), document.purpose,
-                                         document.landscape, silent, mode);
+                ++fitted;
+                try {
+                    FetchAndPrintRmvDocument(companyCode, control, QString::fromLatin1(document.code),
+                                             document.purpose, document.landscape, silent, mode);
+                } catch (const EPrinter& error) {
+                    if (!std::exchange(toldPrinter, true))
+                        ShowMessageOk(error.Message(), mtError);
+                }
             }
         };
         const bool transfer = IsOneOf(type, {"TA", "NR"});
@@ -325,14 +370,16 @@ void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selec
         }
         QCoreApplication::processEvents();
     }
+    return fitted;
 }
 
 bool PrintPullTickets(const QStringList& controls)
 {
     EnsurePrinterSetup();
+    TPrintoutNotice notice;
     TrptPullTicket report;
     GetPrinterSetting(4)->ApplyToReport(report);
-    const QString printer = GetPrinterSetting(4)->GetPrinterName();
+    const QString printer = PrintTarget(4);
     int answer = mrOk;
     bool asked = false;
     for (const QString& control : controls) {
@@ -361,9 +408,10 @@ bool PrintPullTickets(const QStringList& controls)
 void PrintFeeNotes(const QStringList& controls)
 {
     EnsurePrinterSetup();
+    TPrintoutNotice notice;
     TrptFeeNote report;
     GetPrinterSetting(3)->ApplyToReport(report);
-    const QString printer = GetPrinterSetting(3)->GetPrinterName();
+    const QString printer = PrintTarget(3);
     for (const QString& control : controls) {
         const int answer = ShowMessageYesNoCancel(
             QStringLiteral("About to fee note RMV-1 application for ") + control + QStringLiteral(".\n\rto ") + printer
@@ -402,6 +450,7 @@ void PrintRegtInfoReports(const QStringList& controls)
 void PrintRegtErrorReports(const QStringList& controls)
 {
     EnsurePrinterSetup();
+    TPrintoutNotice notice;
     TrptRegtMsgs report(TrptRegtMsgs::Mode::Error);
     GetPrinterSetting(3)->ApplyToReport(report);
     for (const QString& control : controls) {
@@ -419,13 +468,23 @@ namespace {
 
 class TRmvTransmitServices final : public IRegtTransmitServices {
 public:
+    // The transmission is done: what its printing meets is told, never taken for its failure.
     void PrintRmvDocuments(const QStringList& controls) override
     {
-        ::PrintRmvDocuments(controls, RmvPrintMode::AfterTransmission, RmvSelectorAny);
+        RunPrintJob([&controls] { ::PrintRmvDocuments(controls, RmvPrintMode::AfterTransmission, RmvSelectorAny); });
     }
-    void PrintRegtErrorReports(const QStringList& controls) override { ::PrintRegtErrorReports(controls); }
-    void PrintPullTickets(const QStringList& controls) override { ::PrintPullTickets(controls); }
-    void PrintFeeNotes(const QStringList& controls) override { ::PrintFeeNotes(controls); }
+    void PrintRegtErrorReports(const QStringList& controls) override
+    {
+        RunPrintJob([&controls] { ::PrintRegtErrorReports(controls); });
+    }
+    void PrintPullTickets(const QStringList& controls) override
+    {
+        RunPrintJob([&controls] { ::PrintPullTickets(controls); });
+    }
+    void PrintFeeNotes(const QStringList& controls) override
+    {
+        RunPrintJob([&controls] { ::PrintFeeNotes(controls); });
+    }
     // Not the printing's: the stand-in's behaviour stays.
     void ExportDealRecord(db::DataSet&) override {}
     void UpdateMessagePanel() override { RefreshMessagePanel(); }

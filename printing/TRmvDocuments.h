@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Print modes: right after a transmission or from the list (every document fetched
 // anew), reprint (a document already there is printed again), forms selection.
@@ -32,9 +33,13 @@ bool IsPdfDocument(const QString& path, QString& errorText);
 bool IsSafeFileNamePart(const QString& part);
 
 // Fetches and prints the fitting documents of each control number of the active
-// company. An uninstalled purpose printer ends the job (EPrinter) before any fetch.
-void PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector);
-// One document; true when it was printed.
+// company. A purpose printer that is not installed is told once ("Invalid printer
+// definition (KELB Graphic Printer)"); every document is fetched all the same. Returns
+// the number of documents that fitted (each fetched or printed, or tried).
+int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector);
+// One document, fetched into the folder first; then printed on the purpose's printer
+// (EPrinter when it is not installed) or, on a station without a printer, saved as a
+// printout. True when it was printed or saved.
 bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control, const QString& documentCode,
                               int purpose, bool landscape, bool silent, RmvPrintMode mode);
 // The bin number a PDF print takes: a number below 1, or above 15 and below 256 (none
@@ -60,6 +65,10 @@ void PrintFeeNotes(const QStringList& controls);
 void PrintRegtInfoReports(const QStringList& controls);
 // The error report (purpose 3) of each registration with RMV error messages.
 void PrintRegtErrorReports(const QStringList& controls);
+
+// Runs a print job of a window or a transmission; an error that ends it is shown to the
+// clerk in an error box and goes no further.
+void RunPrintJob(const std::function<void()>& job);
 
 // Installs the transmissions' after-printing (documents and the four own jobs).
 void InstallRmvTransmitServices();

@@ -130,6 +130,7 @@ void TZARNPrinterSetting::ApplyToQRPrinter(rpt::TReportPrinter& printer) const
     printer.printerName = index >= 0 && index < printers.size() ? printers.at(index) : QString();
     printer.paperBin = GetPaperIndex();
     printer.copies = GetCopies();
+    printer.purpose = m_purpose;
 }
 
 void TZARNPrinterSetting::ApplyToReport(rpt::TBandReport& report) const

@@ -2,12 +2,14 @@
 
 #include "ui/WebHelp.h"
 #include "TPrinterRegistry.h"
+#include "TPrintout.h"
 #include "TZARNPrinterSetting.h"
 
 #include "components/TPaperBinCombo.h"
 #include "components/TPrinterCombo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -31,6 +33,14 @@ TfrmPrinterSetup::TfrmPrinterSetup(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPrinterSetup"));
     setWindowTitle(QStringLiteral("Printer Setup"));
     auto* layout = new QVBoxLayout(this);
+    const bool noPrinter = NoPrinterInstalled();
+    lblNoPrinter = new QLabel(QStringLiteral("No printer is installed. Every print is saved as a PDF file in ")
+                                  + QDir::toNativeSeparators(PrintoutFolder()),
+                              this);
+    lblNoPrinter->setObjectName(QStringLiteral("lblNoPrinter"));
+    lblNoPrinter->setWordWrap(true);
+    lblNoPrinter->setVisible(noPrinter);
+    layout->addWidget(lblNoPrinter);
     for (int purpose = 1; purpose <= PurposeCount; ++purpose) {
         auto* group = new QGroupBox(QString::fromLatin1(kGroupTitles[purpose - 1]), this);
         group->setObjectName(QStringLiteral("gbPrinter%1").arg(purpose));
@@ -39,6 +49,11 @@ TfrmPrinterSetup::TfrmPrinterSetup(QWidget* parent) : QDialog(parent)
         printer->setObjectName(QStringLiteral("cbPrinter%1").arg(purpose));
         auto* paper = new TPaperBinCombo(group);
         paper->setObjectName(QStringLiteral("cbPaper%1").arg(purpose));
+        if (noPrinter) {
+            printer->setPlaceholderText(QStringLiteral("PDF file"));
+            printer->setEnabled(false);
+            paper->setEnabled(false);
+        }
         form->addRow(QStringLiteral("Printer:"), printer);
         form->addRow(QStringLiteral("Paper:"), paper);
         if (purpose == 1) {

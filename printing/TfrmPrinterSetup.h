@@ -4,12 +4,16 @@
 // while there is no such file, those of the older MACONFIG.INI sections; "&OK" writes all
 // four purposes into the file, "&Cancel" writes nothing. The RMV3 group and the customer
 // copy choice are hidden but loaded and saved like the others.
+//
+// On a station without a printer the dialog says so and where the prints go instead
+// (the printout folder); the printer choosers, empty, show "PDF file".
 
 #include <QDialog>
 #include <array>
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class TPaperBinCombo;
@@ -27,6 +31,7 @@ public:
     TPaperBinCombo* PaperCombo(int purpose) const { return m_papers.at(purpose - 1); }
     QGroupBox* PurposeGroup(int purpose) const { return m_groups.at(purpose - 1); }
 
+    QLabel* lblNoPrinter = nullptr; // shown only on a station without a printer
     QSpinBox* edCopies = nullptr;
     QComboBox* cbCustomerCopy = nullptr;
     QPushButton* CloseBtn = nullptr;

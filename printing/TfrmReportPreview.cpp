@@ -3,6 +3,7 @@
 #include "PrintJob.h"
 #include "ui/WebHelp.h"
 #include "TKrfDocument.h"
+#include "TPrintout.h"
 #include "TZARNPrinterSetting.h"
 
 #include "env/TKELBApplication.h"
@@ -318,7 +319,7 @@ void TfrmReportPreview::PrintClick()
     bool printed = false;
     {
         WaitCursor wait;
-        printed = rpt::PrintPages(*m_pages, m_printer, m_title, &error);
+        printed = PrintOrSavePages(*m_pages, m_printer, m_title, &error);
     }
     UpdateControls();
     if (!printed)
@@ -413,7 +414,7 @@ bool PrintReport(rpt::TBandReport& report)
     {
         WaitCursor wait;
         pages = report.Prepare();
-        printed = rpt::PrintPages(pages, report.Printer(), report.ReportTitle(), &error);
+        printed = PrintOrSavePages(pages, report.Printer(), report.ReportTitle(), &error);
     }
     if (!printed)
         ShowMessageOk(error, mtError);

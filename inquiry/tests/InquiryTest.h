@@ -8,6 +8,7 @@
 #include "DataRootTest.h"
 #include "EncTestSupport.h"
 #include "QStringPrinter.h"
+#include "ScopedTestPrinter.h"
 
 #include "TdmKelbData.h"
 #include "env/TKELBApplication.h"
@@ -42,5 +43,6 @@ protected:
     ContextHeld<TGlobal> m_global;
     ContextHeld<TdmKELBTbls> m_comm;
     std::unique_ptr<TdmKelbData> m_module;
+    ScopedTestPrinter m_printer;
     QStringList m_printed;  // the PDF files of the inquiry reports printed
 };

@@ -8,6 +8,7 @@
 #include "HostResponder.h"
 #include "InquiryResponder.h"
 #include "PrintJob.h"
+#include "ScopedTestPrinter.h"
 #include "TBatchTransmit.h"
 #include "TInquiryServices.h"
 #include "TdmKelbData.h"
@@ -103,6 +104,7 @@ protected:
 
     std::unique_ptr<TdmKelbData> m_inquiry;
     std::unique_ptr<TInquiryServices> m_services;
+    ScopedTestPrinter m_printer;
     int m_reports = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/WebHelp.h"
 #include "ReportFiles.h"
 #include "TKrfDocument.h"
+#include "TPrintout.h"
 #include "TZARNPrinterSetting.h"
 #include "TfrmBundleRpt.h"
 #include "TfrmReportPreview.h"
@@ -52,7 +53,7 @@ bool PrintSavedReport(const QString& fileName)
     }
     rpt::TReportPrinter printer;
     GetPrinterSetting(4)->ApplyToQRPrinter(printer);
-    if (!rpt::PrintPages(*file, printer, QStringLiteral("Bundle Report"), &error)) {
+    if (!PrintOrSavePages(*file, printer, QStringLiteral("Bundle Report"), &error)) {
         ShowMessageOk(error, mtError);
         return false;
     }

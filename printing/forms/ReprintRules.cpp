@@ -1,8 +1,10 @@
 #include "ReprintRules.h"
 
+#include "TPrintout.h"
 #include "TRmvDocuments.h"
 
 #include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
 #include "settings/TGlobal.h"
 
 TReprintChoices TReprintChoices::Load()
@@ -35,23 +37,28 @@ void TReprintChoices::Save() const
 
 void PrintReprints(const QStringList& controls, const TReprintChoices& choices)
 {
-    if (choices.pullTickets)
-        PrintPullTickets(controls);
-    const auto reprint = [&controls](int selector) { PrintRmvDocuments(controls, RmvPrintMode::Reprint, selector); };
-    if (choices.application)
-        reprint(0);
-    if (choices.certificate) {
-        reprint(1);
-        reprint(2);
-    }
-    if (choices.feeReceipt)
-        reprint(3);
-    if (choices.plateCancel)
-        reprint(4);
-    if (choices.tempPlate)
-        reprint(5);
-    if (choices.decalReceipt)
-        reprint(6);
+    TPrintoutNotice notice;
+    RunPrintJob([&controls, &choices] {
+        if (choices.pullTickets)
+            PrintPullTickets(controls);
+        const auto reprint = [&controls](int selector) {
+            PrintRmvDocuments(controls, RmvPrintMode::Reprint, selector);
+        };
+        if (choices.application)
+            reprint(0);
+        if (choices.certificate) {
+            reprint(1);
+            reprint(2);
+        }
+        if (choices.feeReceipt)
+            reprint(3);
+        if (choices.plateCancel)
+            reprint(4);
+        if (choices.tempPlate)
+            reprint(5);
+        if (choices.decalReceipt)
+            reprint(6);
+    });
 }
 
 QString LateCertificateControl(const QList<TReprintRow>& rows, const QDate& today)
@@ -71,12 +78,23 @@ QString LateCertificateText(const QString& control)
            + certificate + QStringLiteral(" printed.");
 }
 
+QString NoApplicationText(const QString& control)
+{
+    return QStringLiteral("No Reg/Title Application to print for ") + control
+           + QStringLiteral(".\rIt prints here for a registration validated by RMV and not yet complete; the "
+                            "application of a completed registration is reprinted from the Reprint screen.");
+}
+
 void PrintRegistrationForms(const QString& control, bool application, bool information, bool errors)
 {
-    if (application)
-        PrintRmvDocuments({control}, RmvPrintMode::FormsSelection, 0);
-    if (information)
-        PrintRegtInfoReports({control});
-    if (errors)
-        PrintRegtErrorReports({control});
+    RunPrintJob([&] {
+        // The application is there only while the RMV has validated the registration and
+        // not completed it: the clerk is told rather than left with nothing.
+        if (application && PrintRmvDocuments({control}, RmvPrintMode::FormsSelection, 0) == 0)
+            ShowMessageOk(NoApplicationText(control), mtInformation);
+        if (information)
+            PrintRegtInfoReports({control});
+        if (errors)
+            PrintRegtErrorReports({control});
+    });
 }

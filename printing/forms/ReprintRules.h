@@ -29,7 +29,8 @@ struct TReprintChoices {
 
 // Prints the chosen documents of the control numbers, in this order: pull tickets, the
 // application, both certificates, the fee receipt, the plate cancellation, the temporary
-// plate and the decal receipt (each a reprint of the document in the folder).
+// plate and the decal receipt (each a reprint of the document in the folder). An error
+// that ends the printing is shown in an error box; printouts are told in one message.
 void PrintReprints(const QStringList& controls, const TReprintChoices& choices);
 
 // A selected registration of the reprint list.
@@ -42,7 +43,11 @@ struct TReprintRow {
 QString LateCertificateControl(const QList<TReprintRow>& rows, const QDate& today);
 // The clerk's message about that row.
 QString LateCertificateText(const QString& control);
+// The clerk's message when the forms selection has no application to print.
+QString NoApplicationText(const QString& control);
 
 // The forms of the entry dialog's registration (its control number): the application
-// of a validated transaction, the registration information report, the RMV error report.
+// of a validated transaction (when it has none to print, the clerk is told why), the
+// registration information report, the RMV error report. An error that ends the printing
+// is shown in an error box.
 void PrintRegistrationForms(const QString& control, bool application, bool information, bool errors);

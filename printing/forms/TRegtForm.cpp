@@ -31,6 +31,8 @@ TRegtForm::~TRegtForm() = default;
 void TRegtForm::SetRegistration(const db::DataSet& regt)
 {
     m_values = Compute(regt);
+    // A print of the form is of this registration (the name of its printout).
+    Printer().subject = RegtColumnText(regt, "Control");
     m_rows = std::make_unique<rpt::TRowsData>(m_values.Names());
     m_rows->AddRow(m_values.Values());
     SetData(m_rows.get());

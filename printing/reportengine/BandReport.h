@@ -149,13 +149,17 @@ private:
 
 // Where the report prints: the printer's name (empty: the station's default printer),
 // its paper bin (the bin number of PaperBinTable.h; 0 or less: the printer's own choice)
-// and the copies; whether the copies are collated and the print is monochrome.
+// and the copies; whether the copies are collated and the print is monochrome. The
+// printing purpose whose settings chose it (0: none) and what the print is of (a control
+// number; may be empty) name the PDF file a print becomes on a station without a printer.
 struct TReportPrinter {
     QString printerName;
     int paperBin = 0;
     int copies = 1;
     bool collate = false;
     bool monochrome = false;
+    int purpose = 0;
+    QString subject;
 };
 
 class TBandReport {

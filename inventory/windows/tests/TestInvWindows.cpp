@@ -25,6 +25,7 @@
 
 #include "PreparedReport.h"
 #include "PrintJob.h"
+#include "ScopedTestPrinter.h"
 #include "TPrintDialog.h"
 #include "Sentrum.h"
 #include "SentrumSimulator.h"
@@ -393,6 +394,7 @@ TEST_F(InvWindowsTest, TheHistoryPrintsAsThePrintDialogSays)
     Receive("PAN", QString(), "100AA", 2);
     const qint64 detailId = Rows(Data(), "SELECT IvDetailID FROM MAIDET WHERE IvSerial = '100AA'").value(0).toLongLong();
     QList<int> jobs; // the copies of each job
+    ScopedTestPrinter printer;
     rpt::SetPrinterRedirect([&jobs, this](QPrinter& printer, const rpt::TReportPrinter& target) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(DataFolder() + QStringLiteral("/history%1.pdf").arg(jobs.size()));

@@ -1,0 +1,173 @@
+#include "TPrintout.h"
+
+#include "BandReport.h"
+#include "PageSource.h"
+#include "PreparedReport.h"
+#include "PrintJob.h"
+
+#include "components/IPrinterSystem.h"
+#include "env/TKELBApplication.h"
+#include "session/Clock.h"
+#include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// A number after the time when the name is taken; past it the folder is not usable.
+constexpr int kMaxNameTries = 1000;
+
+struct NoticeState {
+    int depth = 0;
+    QStringList paths;
+};
+
+NoticeState& Notice()
+{
+    static NoticeState state;
+    return state;
+}
+
+QString FilePart(const QString& text)
+{
+    QString part;
+    for (const QChar c : text.trimmed()) {
+        const char latin = c.toLatin1();
+        const bool plain = (latin >= 'A' && latin <= 'Z') || (latin >= 'a' && latin <= 'z')
+                           || (latin >= '0' && latin <= '9') || latin == '-' || latin == '_';
+        part.append(plain ? c : QLatin1Char('_'));
+    }
+    return part.isEmpty() ? QStringLiteral("print") : part;
+}
+
+// Writes the printout into a scratch file of the folder and gives it its name only when
+// whole; a name already taken is never written over (rename does not replace).
+QString Save(int purpose, const QString& name, const std::function<bool(QIODevice&)>& write, QString* errorText)
+{
+    const QString folder = PrintoutFolder();
+    const auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return QString();
+    };
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return fail(QStringLiteral("Unable to create ") + folder);
+    QTemporaryFile scratch(folder + QStringLiteral("printout-XXXXXX.part"));
+    if (!scratch.open() || !write(scratch) || !scratch.flush() || scratch.size() == 0)
+        return fail(QStringLiteral("Unable to write ") + scratch.fileName());
+    scratch.close();
+    const QString base = QFileInfo(PrintoutFileName(purpose, name, Clock::Now())).completeBaseName();
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        const QString number = n > 1 ? QStringLiteral("-%1").arg(n) : QString();
+        const QString path = folder + base + number + QStringLiteral(".pdf");
+        if (!QFile::exists(path) && scratch.rename(path)) {
+            scratch.setAutoRemove(false);
+            return path;
+        }
+    }
+    return fail(QStringLiteral("Unable to write ") + folder + base + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
+bool NoPrinterInstalled()
+{
+    return PrinterSystem().PrinterNames().isEmpty();
+}
+
+QString PrintoutFolder()
+{
+    return KELBApplication ? KELBApplication->DataFolder() + QStringLiteral("PRINTOUT/") : QString();
+}
+
+QString PrintoutFileName(int purpose, const QString& name, const QDateTime& at)
+{
+    const QString prefix = purpose > 0 ? QStringLiteral("P%1-").arg(purpose) : QString();
+    return prefix + FilePart(name) + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
+           + QStringLiteral(".pdf");
+}
+
+QString SavePrintout(const rpt::IPageSource& pages, int purpose, const QString& name, QString* errorText)
+{
+    return Save(
+        purpose, name, [&pages, &name](QIODevice& device) { return rpt::WritePdf(pages, device, name); }, errorText);
+}
+
+QString SavePrintoutCopy(const QString& pdfPath, int purpose, const QString& name, QString* errorText)
+{
+    QFile source(pdfPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = QStringLiteral("Unable to read ") + pdfPath;
+        return {};
+    }
+    return Save(
+        purpose, name,
+        [&source](QIODevice& device) {
+            const QByteArray content = source.readAll();
+            return !content.isEmpty() && device.write(content) == content.size();
+        },
+        errorText);
+}
+
+bool PrintOrSavePages(const rpt::IPageSource& pages, const rpt::TReportPrinter& target, const QString& documentName,
+                      QString* errorText)
+{
+    if (!NoPrinterInstalled())
+        return rpt::PrintPages(pages, target, documentName, errorText);
+    if (pages.PageCount() <= 0) {
+        if (errorText)
+            *errorText = QStringLiteral("There is nothing to print.");
+        return false;
+    }
+    const QString name = target.subject.isEmpty() ? documentName : documentName + QLatin1Char('-') + target.subject;
+    const QString path = SavePrintout(pages, target.purpose, name, errorText);
+    if (path.isEmpty())
+        return false;
+    TellPrintout(path);
+    return true;
+}
+
+QString PrintoutText(const QStringList& paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("No printer is installed. The print was saved as a PDF file:\r") + paths.first();
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    return QStringLiteral("No printer is installed. The prints were saved as PDF files in ") + PrintoutFolder()
+           + QStringLiteral(":\r") + names.join(QLatin1Char('\r'));
+}
+
+void TellPrintout(const QString& path)
+{
+    if (Notice().depth > 0) {
+        Notice().paths << path;
+        return;
+    }
+    ShowMessageOk(PrintoutText({path}), mtInformation);
+}
+
+TPrintoutNotice::TPrintoutNotice()
+{
+    ++Notice().depth;
+}
+
+TPrintoutNotice::~TPrintoutNotice()
+{
+    if (--Notice().depth > 0 || Notice().paths.isEmpty())
+        return;
+    const QStringList paths = std::exchange(Notice().paths, {});
+    try {
+        ShowMessageOk(PrintoutText(paths), mtInformation);
+    } catch (const std::exception&) {
+        // The files are saved; a message that cannot be shown must not end the program.
+    }
+}
