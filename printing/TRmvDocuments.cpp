@@ -426,7 +426,7 @@ public:
     void PrintRegtErrorReports(const QStringList& controls) override { ::PrintRegtErrorReports(controls); }
     void PrintPullTickets(const QStringList& controls) override { ::PrintPullTickets(controls); }
     void PrintFeeNotes(const QStringList& controls) override { ::PrintFeeNotes(controls); }
-    // Not the printing's: the stand-in's behaviour stays.
+    // Not the printing's: the deal import's write-back services wrap these and do it.
     void ExportDealRecord(db::DataSet&) override {}
     void UpdateMessagePanel() override { RefreshMessagePanel(); }
 };
