@@ -366,13 +366,20 @@ void TdmdAI::UpdateEnabledFlags()
         database->Execute(QStringLiteral("UPDATE %1 SET Enabled = (%2) WHERE %3")
                               .arg(Quoted(table), tests.join(QStringLiteral(" AND ")), FirstRowCondition(table)));
     };
-    update(QString::fromLatin1(kQjvTable),
-           {QStringLiteral("UserID"), QStringLiteral("LoginPassword"), QStringLiteral("HostDmsIpAddress"),
-            QStringLiteral("GroupName")});
-    update(QString::fromLatin1(kZzTable),
-           {QStringLiteral("ProcSysID"), QStringLiteral("TransCode"), QStringLiteral("BranchNo"),
-            QStringLiteral("TransOptType"), QStringLiteral("HostDmsIpAddress"), QStringLiteral("ScriptName"),
-            QStringLiteral("ClientID"), QStringLiteral("PostingTrigger")});
+    update(QString::fromLatin1(kQjvTable), RequiredSettings(QString::fromLatin1(kKindQjv)));
+    update(QString::fromLatin1(kZzTable), RequiredSettings(QString::fromLatin1(kKindZz)));
+}
+
+QStringList TdmdAI::RequiredSettings(const QString& kind)
+{
+    if (kind == QLatin1String(kKindQjv))
+        return {QStringLiteral("UserID"), QStringLiteral("LoginPassword"), QStringLiteral("HostDmsIpAddress"),
+                QStringLiteral("GroupName")};
+    if (kind == QLatin1String(kKindZz))
+        return {QStringLiteral("ProcSysID"), QStringLiteral("TransCode"), QStringLiteral("BranchNo"),
+                QStringLiteral("TransOptType"), QStringLiteral("HostDmsIpAddress"), QStringLiteral("ScriptName"),
+                QStringLiteral("ClientID"), QStringLiteral("PostingTrigger")};
+    return {};
 }
 
 void TdmdAI::PurgePostStatus(int days, QStringList& log)

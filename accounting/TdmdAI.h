@@ -77,6 +77,9 @@ public:
     bool IsOvernightPosting() const;
     // Recomputes Enabled of the settings rows from their required columns.
     void UpdateEnabledFlags();
+    // The settings columns of a kind ("QJV", "ZZ") that must all be filled for its
+    // interface to be enabled.
+    static QStringList RequiredSettings(const QString& kind);
 
     // Stamps CMF, Version and FileVersion on the table's first row (SeqNo 1 for the
     // definitions), appending it when the table is empty.

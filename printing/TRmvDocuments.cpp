@@ -485,7 +485,7 @@ public:
     {
         RunPrintJob([&controls] { ::PrintFeeNotes(controls); });
     }
-    // Not the printing's: the stand-in's behaviour stays.
+    // Not the printing's: the deal import's write-back services wrap these and do it.
     void ExportDealRecord(db::DataSet&) override {}
     void UpdateMessagePanel() override { RefreshMessagePanel(); }
 };

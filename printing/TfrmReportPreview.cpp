@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
@@ -248,6 +250,7 @@ void TfrmReportPreview::showEvent(QShowEvent* event)
     setWindowTitle(m_caption.isEmpty() ? QStringLiteral("Report Preview") : m_caption);
     m_navigator.Reset(m_pages ? m_pages->PageCount() : 0);
     UpdateControls();
+    FitWindowToPage();
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
@@ -277,14 +280,37 @@ void TfrmReportPreview::ZoomOutClick()
     UpdateControls();
 }
 
-void TfrmReportPreview::PageWidthClick()
+void TfrmReportPreview::FitPageWidth(int areaWidth)
 {
     const QSizeF full = m_view->FullSize();
     if (full.isEmpty())
         return;
-    const int width = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width();
-    m_navigator.SetFit(TPreviewNavigator::Fit::PageWidth, int(width * 100.0 / full.width()));
+    m_navigator.SetFit(TPreviewNavigator::Fit::PageWidth, int(areaWidth * 100.0 / full.width()));
     UpdateControls();
+}
+
+void TfrmReportPreview::PageWidthClick()
+{
+    FitPageWidth(m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width());
+}
+
+void TfrmReportPreview::FitWindowToPage()
+{
+    const QSizeF full = m_view->FullSize();
+    if (full.isEmpty())
+        return;
+    // What the window holds beside the page area: its margins, the scroll area's frame and
+    // a vertical scroll bar.
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int besides = margins.left() + margins.right() + 2 * m_scroll->frameWidth() + scrollBar;
+    int wanted = int(std::ceil(full.width())) + besides;
+    if (const QScreen* screen = this->screen())
+        wanted = qMin(wanted, screen->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (wanted > width())
+        resize(wanted, height());
+    if (int(std::ceil(full.width())) + besides > width())
+        FitPageWidth(width() - besides);
 }
 
 void TfrmReportPreview::ZoomPageClick()

@@ -61,6 +61,11 @@ protected:
 private:
     void AttachPages(const rpt::IPageSource* pages);
     void UpdateControls();
+    // The page's whole width on show: the window widens up to the screen's width, and
+    // where that is too narrow the zoom fits the page width instead of 100 %.
+    void FitWindowToPage();
+    // The fit of the page's width into the given width of page area.
+    void FitPageWidth(int areaWidth);
     void ZoomInClick();
     void ZoomOutClick();
     void PageWidthClick();

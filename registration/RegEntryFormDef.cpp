@@ -37,6 +37,7 @@ struct Ctl {
         return *this;
     }
     Ctl& ReadOnly() { d.readOnly = true; return *this; }
+    Ctl& RowLabel(const QString& label) { d.rowLabel = label; return *this; }
     Ctl& RowOrder() { d.rowOrder = true; return *this; }
     Ctl& On(TEntryEvent event, const QString& handler)
     {
@@ -493,7 +494,7 @@ void AddPlatePage(Builder& b)
              .On(E::CloseUp, "dblcbPlateTypeCloseUp").On(E::Exit, "dblcbPlateTypeExit")
       << Edit("odsfPlateNo", "Plate Number:", "PlateNo").Upper()
              .On(E::Enter, "odsfPlateNoEnter").On(E::Exit, "odsfPlateNoExit")
-      << Button("sbPlateChange", "...", "sbPlateChangeClick")
+      << Button("sbPlateChange", "...", "sbPlateChangeClick").RowLabel(QStringLiteral("Change Plate:"))
       << Date("odpfIssDate", "Issue Date:", "PlateIssDate").On(E::UserValidation, "odpfIssDateUserValidation")
       << Date("odpfExpDate", "Expiration Date:", "PlateExpDate").On(E::Enter, "odpfExpDateEnter")
       << Code("dblcbTaxPayerType", "Tax Payer Type:", "TaxpayerType", "MATAXPAYERTYPETBL")

@@ -776,7 +776,10 @@ void TfrmRegistrationsSel::btnExportClick()
         ShowMessageOk(QStringLiteral("Unable to open registration."), mtError);
         return;
     }
+    const QString control = m_model->Text(row, RegtColumn::Control);
     RegtTransmitServices().ExportDealRecord(Regt());
+    // The write-back leaves nothing else to see: the window says it was done.
+    m_panels[1]->setText(QStringLiteral("Registration ") + control + QStringLiteral(" exported."));
 }
 
 // --- the batch -----------------------------------------------------------------------------

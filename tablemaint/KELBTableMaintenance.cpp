@@ -1,6 +1,7 @@
 #include "KELBTableMaintenance.h"
 
 #include "TfrmTUMain.h"
+#include "ui/WidgetPromptService.h"
 
 #include <QApplication>
 #include <QString>
@@ -18,6 +19,26 @@ extern "C" Q_DECL_EXPORT bool KELBTableMaintenance(const char* browseFolder, con
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         application = std::make_unique<QApplication>(argc, argv);
+    // A caller without a prompt service of its own (the launcher) gets the boxes on
+    // screen for the call, not on the error output.
+    struct OwnPrompts {
+        WidgetPromptService service;
+        bool installed = false;
+        OwnPrompts()
+        {
+            // The caller has a service of its own when taking it away changes who
+            // answers.
+            PromptService& callers = Prompts();
+            SetPromptService(nullptr);
+            installed = &Prompts() == &callers; // none of the caller's
+            SetPromptService(installed ? &service : &callers);
+        }
+        ~OwnPrompts()
+        {
+            if (installed)
+                SetPromptService(nullptr);
+        }
+    } prompts;
     {
         TfrmTUMain window(browse, work);
         window.exec();

@@ -20,21 +20,20 @@ QString WithoutSlash(const QString& folder)
     return normal;
 }
 
-// The utilities' errors reach the clerk as error boxes; the window stays open.
+// The utilities' errors: their message, or empty when the work went through.
 template <typename Work>
-bool Shown(const Work& work)
+QString ErrorOf(const Work& work)
 {
     try {
         work();
-        return true;
+        return QString();
     } catch (const ETUtilityError& error) {
-        ShowMessageOk(error.Message(), mtError);
+        return error.Message();
     } catch (const EDatabaseError& error) {
-        ShowMessageOk(error.Message(), mtError);
+        return error.Message();
     } catch (const EInOutError& error) {
-        ShowMessageOk(error.Message(), mtError);
+        return error.Message();
     }
-    return false;
 }
 
 } // namespace
@@ -47,6 +46,23 @@ TTableMaintenance::TTableMaintenance(const QString& browseFolder, const QString&
     m_utility.SetPack(false);
     m_utility.SetCBVerifyDialog(&m_verifyDialog);
     m_utility.SetCBRebuildDialog(&m_rebuildDialog);
+}
+
+void TTableMaintenance::Report(const QString& text, TMsgDlgType kind)
+{
+    m_result = text;
+    emit StateChanged();
+    ShowMessageOk(text, kind);
+}
+
+template <typename Work>
+bool TTableMaintenance::Shown(const Work& work)
+{
+    const QString error = ErrorOf(work);
+    if (error.isEmpty())
+        return true;
+    Report(error, mtError);
+    return false;
 }
 
 QString TTableMaintenance::ErrorTablePath() const
@@ -135,7 +151,7 @@ void TTableMaintenance::BorrowStructure()
             m_borrowing = true;
             m_rebuildEnabled = true;
         } else {
-            ShowMessageOk(QStringLiteral("The table you chose to borrow the structure from is probably corrupt. Use a different table."),
+            Report(QStringLiteral("The table you chose to borrow the structure from is probably corrupt. Use a different table."),
                           mtWarning);
             m_utility.SetAltStructName(QString());
         }
@@ -154,9 +170,11 @@ void TTableMaintenance::VerifyTable()
         return;
     const int level = m_utility.VerifyStatus();
     if (level == tutil::LevelOk) {
-        ShowMessageOk(QStringLiteral("Header and Data are OK."), mtInformation);
+        Report(QStringLiteral("Header and Data are OK."), mtInformation);
         return;
     }
+    m_result = QStringLiteral("The table is corrupt and must be repaired. ");
+    emit StateChanged();
     if (ShowMessageYesNo(QStringLiteral("The table is corrupt and must be repaired. \n\rDo you want to view the problems?"),
                          mtWarning)
         != mrYes)
@@ -168,10 +186,10 @@ void TTableMaintenance::VerifyTable()
         m_rebuildEnabled = true;
         m_verIdxEnabled = true;
     } else if (level == tutil::LevelHeader) {
-        ShowMessageOk(QStringLiteral("The table %1 cannot be automatically rebuilt.\n\rDo you want to view the problems?").arg(table),
+        Report(QStringLiteral("The table %1 cannot be automatically rebuilt.\n\rDo you want to view the problems?").arg(table),
                       mtWarning);
     } else {
-        ShowMessageOk(QStringLiteral("The table %1 cannot be rebuilt.\n\rReload from backups.").arg(table), mtInformation);
+        Report(QStringLiteral("The table %1 cannot be rebuilt.\n\rReload from backups.").arg(table), mtInformation);
         m_borrowEnabled = false;
     }
     emit StateChanged();
@@ -191,11 +209,21 @@ void TTableMaintenance::RebuildTable()
     if (!found)
         return;
     if (!descriptor) {
-        ShowMessageOk(QStringLiteral("The table %1 cannot be rebuilt.\n\rReload from backups.").arg(table), mtInformation);
+        Report(QStringLiteral("The table %1 cannot be rebuilt.\n\rReload from backups.").arg(table), mtInformation);
+        return;
+    }
+    // A rebuild replaces the table (its old copy goes to the backup folder): only when
+    // the clerk says so.
+    if (ShowMessageYesNo(QStringLiteral("Rebuild the table %1?\nIts present copy is kept in %2.")
+                             .arg(table, QFileInfo(m_utility.tBkUpTableName()).absolutePath()),
+                         mtConfirmation)
+        != mrYes) {
+        m_result = QStringLiteral("The table %1 was not rebuilt.").arg(table);
+        emit StateChanged();
         return;
     }
     if (Shown([&] { m_utility.Rebuild(descriptor); }))
-        ShowMessageOk(QStringLiteral("Table %1 successfully rebuilt.").arg(table), mtInformation);
+        Report(QStringLiteral("Table %1 successfully rebuilt.").arg(table), mtInformation);
 }
 
 void TTableMaintenance::VerifyIndexes()

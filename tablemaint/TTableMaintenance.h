@@ -9,6 +9,8 @@
 
 #include "TTUtility.h"
 
+#include "ui/PromptService.h"
+
 #include <QObject>
 #include <QString>
 
@@ -47,8 +49,11 @@ public:
     bool RebuildEnabled() const { return m_rebuildEnabled; }
     bool VerIdxEnabled() const { return m_verIdxEnabled; }
     bool Borrowing() const { return m_borrowing; }
+    // The outcome of the last step, as its box told it (empty before the first).
+    const QString& LastResult() const { return m_result; }
 
-    // The clerk's steps; errors of the utilities are shown as error boxes.
+    // The clerk's steps; errors of the utilities are shown as error boxes. Each outcome
+    // is kept as the last result. Rebuild asks first.
     void Browse();
     // The path typed into the box, when the box is left.
     void TypePath(const QString& text);
@@ -63,6 +68,11 @@ signals:
     void StateChanged();
 
 private:
+    // Keeps the text as the last result and shows it in a box.
+    void Report(const QString& text, TMsgDlgType kind);
+    // Runs the work; an error of the utilities is reported. True when it went through.
+    template <typename Work>
+    bool Shown(const Work& work);
     void EnableButtons(bool on);
     void ResetErrorTable();
     void SetWorkTables();
@@ -76,6 +86,7 @@ private:
     TRebuildDlg m_rebuildDialog;
     Facts m_facts;
     QString m_shownPath;
+    QString m_result;
     bool m_borrowing = false;
     bool m_borrowEnabled = true;
     bool m_verifyEnabled = false;

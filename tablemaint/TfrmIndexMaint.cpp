@@ -13,7 +13,7 @@ TfrmIndexMaint::TfrmIndexMaint(const QString& tablePath, QWidget* parent)
     : QDialog(parent), m_rules(std::make_unique<TIndexMaintenance>(tablePath))
 {
     setObjectName(QStringLiteral("TfrmIndexMaint"));
-    setWindowTitle(QStringLiteral("Check & Regen Indexes") + tablePath);
+    setWindowTitle(QStringLiteral("Check & Regen Indexes") + QStringLiteral(" - ") + tablePath);
     resize(520, 300);
     auto* layout = new QVBoxLayout(this);
     m_status = new QListWidget(this);

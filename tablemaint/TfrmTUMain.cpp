@@ -55,6 +55,13 @@ TfrmTUMain::TfrmTUMain(const QString& browseFolder, const QString& workFolder, Q
     repairRow->addWidget(m_verIdx);
     layout->addWidget(repair);
 
+    // The outcome of the last step stays on show after its box is gone.
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("lblResult"));
+    m_result->setWordWrap(true);
+    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_result);
+
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     QPushButton* close = Button(QStringLiteral("&Close"), QStringLiteral("cmdClose"), this);
@@ -130,6 +137,7 @@ void TfrmTUMain::ShowState()
     m_recordSize->setText(facts.recordSize);
     m_password->setText(facts.password);
     m_auxPasswords->setText(facts.auxPasswords);
+    m_result->setText(m_rules->LastResult().simplified());
     if (!m_rules->ShownPath().isEmpty() && !m_editFileName->hasFocus())
         m_editFileName->setText(m_rules->ShownPath());
     m_borrow->setEnabled(m_rules->BorrowEnabled());

@@ -35,6 +35,7 @@ private:
     QLabel* m_recordSize;
     QLabel* m_password;
     QLabel* m_auxPasswords;
+    QLabel* m_result;
     QPushButton* m_browse;
     QPushButton* m_borrow;
     QPushButton* m_verify;

@@ -83,6 +83,17 @@ const SettingField* SettingsConfig::Field(const QString& column) const
     return nullptr;
 }
 
+QString InterfaceSwitchLine(const SettingsConfig& config)
+{
+    QStringList labels;
+    for (const QString& column : TdmdAI::RequiredSettings(config.kind)) {
+        const SettingField* field = config.Field(column);
+        labels << (field ? field->label : column);
+    }
+    return QStringLiteral("The accounting interface is switched on once all of these are filled in: ")
+           + labels.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 const SettingsConfig& QjvSettingsConfig()
 {
     static const SettingsConfig config = MakeQjv();

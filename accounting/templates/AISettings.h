@@ -39,6 +39,10 @@ struct SettingsConfig {
     const SettingField* Field(const QString& column) const;
 };
 
+// The frame's line on what switches the kind's interface on: the labels of the settings
+// that must all be filled in.
+QString InterfaceSwitchLine(const SettingsConfig& config);
+
 const SettingsConfig& QjvSettingsConfig();
 const SettingsConfig& ZzSettingsConfig();
 

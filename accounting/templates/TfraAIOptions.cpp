@@ -36,6 +36,10 @@ TfraAIOptions::TfraAIOptions(TdmdAI& module, const SettingsConfig& config, QWidg
     const QString kind = KindName(config.kind);
     setObjectName(QStringLiteral("fra%1AIOptions").arg(kind));
     auto* layout = new QVBoxLayout(this);
+    auto* switchLine = new QLabel(InterfaceSwitchLine(config), this);
+    switchLine->setObjectName(QStringLiteral("lblInterfaceSwitch"));
+    switchLine->setWordWrap(true);
+    layout->addWidget(switchLine);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     for (const SettingField& field : config.fields) {

@@ -51,12 +51,17 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     ToolBar->addSeparator();
     DisplayBtn = AddButton(QStringLiteral("DisplayBtn"), QStringLiteral("Displa&y"),
                            QStringLiteral("Display the selected transactions."));
-    // The toolbar's menu offers the selection entries, which do nothing of their own.
+    // The toolbar's menu offers the selection entries, which do nothing of their own:
+    // they stay disabled.
     ToolBar->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* selectAll = new QAction(QStringLiteral("&SelectAll"), ToolBar);
+    selectAll->setObjectName(QStringLiteral("SelectAll"));
     selectAll->setShortcut(Qt::Key_F3);
+    selectAll->setEnabled(false);
     auto* deselectAll = new QAction(QStringLiteral("&Deselect All"), ToolBar);
+    deselectAll->setObjectName(QStringLiteral("DeselectAll"));
     deselectAll->setShortcut(Qt::Key_F4);
+    deselectAll->setEnabled(false);
     ToolBar->addActions({selectAll, deselectAll});
     layout->addWidget(ToolBar);
 
@@ -67,6 +72,7 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     dbgAccountingList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgAccountingList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgAccountingList->verticalHeader()->hide();
+    dbgAccountingList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     dbgAccountingList->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(dbgAccountingList);
 

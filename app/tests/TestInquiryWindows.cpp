@@ -18,6 +18,7 @@
 #include "TfrmRegWizard.h"
 #include "TfrmRegistrationsSel.h"
 #include "Wirrel.h"
+#include "WindowChecks.h"
 
 #include "db/Database.h"
 #include "db/Field.h"
@@ -29,6 +30,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -141,6 +144,9 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     EXPECT_FALSE(input->txtPlateNumber->isEnabled());
     EXPECT_FALSE(input->txtTitleNumber->isEnabled());
     ASSERT_TRUE(input->actSave->isEnabled());
+    // The box under the title number is named.
+    ASSERT_NE(BuddyLabel(input->txtReasonCode), nullptr);
+    EXPECT_EQ(BuddyLabel(input->txtReasonCode)->text(), QStringLiteral("Reason Code:"));
     QTest::mouseClick(input->btnSave, Qt::LeftButton);
     Settle();
     // Saved; the window is ready for the next inquiry under the next number.
@@ -154,8 +160,23 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
 
     ASSERT_EQ(list->dgInquiries->rowCount(), 1);
     EXPECT_EQ(list->dgInquiries->item(0, 1)->text(), QString::fromLatin1(kVin));
-    list->dgInquiries->setCurrentCell(0, 0);
-    QTest::keyClick(list->dgInquiries, Qt::Key_Space);
+    EXPECT_EQ(NarrowColumns(*list->dgInquiries, *list->dgInquiries->horizontalHeader()), QStringList());
+    // One click marks the row, in aqua and red type, and Transmit can be pressed; the
+    // next puts it back; a double click marks it once.
+    QWidget* grid = list->dgInquiries->viewport();
+    const QPoint cell = list->dgInquiries->visualItemRect(list->dgInquiries->item(0, 1)).center();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(list->btnTransmit->isEnabled());
+    EXPECT_EQ(list->dgInquiries->item(0, 1)->background().color(), QColor(Qt::cyan));
+    EXPECT_EQ(list->dgInquiries->item(0, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(list->dgInquiries->item(0, 1)->isSelected());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(list->btnTransmit->isEnabled());
+    EXPECT_EQ(list->dgInquiries->item(0, 1)->background().style(), Qt::NoBrush);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    QTest::mousePress(grid, Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
     ASSERT_TRUE(list->btnTransmit->isEnabled());
     // The status bar follows the run's decoding and printing.
     QStringList progress;

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -152,6 +153,9 @@ TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsW
     QTest::mouseClick(List()->btnExport, Qt::LeftButton);
     Settle();
     EXPECT_EQ(Prompts(), QString());
+    // The window says what was done.
+    EXPECT_EQ(List()->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+              QStringLiteral("Registration U27001 exported."));
     EXPECT_EQ(Staged(QStringLiteral("Control,ControlNbr,Status,Owner1LastName,HardwareID")),
               QStringList{QStringLiteral("U27001/U27001/0/DOE/") + MachineCode()});
 

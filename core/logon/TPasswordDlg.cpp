@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,7 +22,7 @@ constexpr int kMaxLength = 8;
 
 } // namespace
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
+TPasswordDlg::TPasswordDlg(QWidget* parent, const QString& reason) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Password"));
@@ -29,6 +30,12 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     setToolTip(QStringLiteral("Enter KELB password"));
 
+    lblReason = new QLabel(reason.isEmpty() ? QStringLiteral("This step needs the second access code of the day, "
+                                                             "which KELB Customer Support gives.")
+                                            : reason,
+                           this);
+    lblReason->setObjectName(QStringLiteral("lblReason"));
+    lblReason->setWordWrap(true);
     UserID = new QLineEdit(this);
     UserID->setObjectName(QStringLiteral("UserID"));
     UserID->setMaxLength(kMaxLength);
@@ -57,6 +64,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(CancelBtn);
     buttons->addStretch();
     auto* form = new QVBoxLayout(this);
+    form->addWidget(lblReason);
     form->addLayout(fields);
     form->addLayout(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);

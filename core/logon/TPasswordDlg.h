@@ -5,13 +5,16 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 class TPasswordDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TPasswordDlg(QWidget* parent = nullptr);
+    // reason: the one line above the fields that says why the code is asked for; empty:
+    // the general one.
+    explicit TPasswordDlg(QWidget* parent = nullptr, const QString& reason = QString());
     ~TPasswordDlg() override;
 
 protected:
@@ -22,6 +25,7 @@ private:
     void UpdateOkButton();
     void OKBtnClick();
 
+    QLabel* lblReason;
     QLineEdit* UserID;
     QLineEdit* Password;
     QPushButton* OKBtn;

@@ -1,12 +1,18 @@
 // The rules of the inquiry windows that need no table: what a key, a save and a search
-// page take, the title history's file and address, the recovered outcome.
+// page take, the title history's file and address, the recovered outcome; the Search
+// Results window's columns and buttons.
 
+#include "TInqNameViewForm.h"
 #include "TKelbInquiryList.h"
 #include "TNameInq.h"
 #include "TRecoverList.h"
+#include "WindowChecks.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QTime>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +102,22 @@ TEST(InquiryFormRules, ASearchPageListsGroupOneAndEveryNamedGroup)
     EXPECT_TRUE(page.more);
     row.insert(QStringLiteral("S2PlatetypeColor"), QStringLiteral("X"));
     EXPECT_FALSE(TNameInq::PageOfAnswer(column).more) << "not a digit reads as 0";
+}
+
+TEST(InquiryFormRules, SearchResultsShowEachColumnWholeAndPrintCannotBePressed)
+{
+    TNamePage page;
+    page.entries << TNameEntry{QStringLiteral("ROSCARROCK LANDSCAPING AND GARDEN SUPPLY"),
+                               QStringLiteral("1234 SHORE ROAD EXTENSION/UNIT 5/SALEM/01970/MA"),
+                               QStringLiteral("043000911XYZ"), QStringLiteral("CORPORATION"),
+                               QStringLiteral("E900123456789012"), QStringLiteral("L100200300400500")};
+    QWidget owner;
+    TInqNameViewForm form(page, &owner);
+    form.show();
+    EXPECT_EQ(NarrowColumns(*form.NameList, *form.NameList->header()), QStringList());
+    // Print has nothing to print.
+    EXPECT_FALSE(form.PrintBtn->isHidden());
+    EXPECT_FALSE(form.PrintBtn->isEnabled());
 }
 
 TEST(InquiryFormRules, ARecoveredRegistrationIsNamedByItsStatus)

@@ -106,7 +106,7 @@ TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(I
     inquiryLayout->addRow(QStringLiteral("Plate Type:"), dblcPlateType);
     inquiryLayout->addRow(QStringLiteral("VIN Number:"), txtVINNumber);
     inquiryLayout->addRow(QStringLiteral("Title Number:"), txtTitleNumber);
-    inquiryLayout->addRow(QString(), txtReasonCode);
+    inquiryLayout->addRow(QStringLiteral("Reason Code:"), txtReasonCode);
     inquiryLayout->addRow(QStringLiteral("Add NMVTIS Report:"), cbxNmvtis);
     inquiryLayout->addRow(QStringLiteral("Force new NMVTIS Report:"), cbxForceNmvtis);
 

@@ -73,6 +73,8 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
     dgInquiries->setColumnCount(5);
     dgInquiries->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Inquiry"), QStringLiteral("Type"),
                                             QStringLiteral("User ID"), QStringLiteral("Record Found  ")});
+    // Each column as wide as its widest text or title; the last takes the rest.
+    dgInquiries->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     dgInquiries->horizontalHeader()->setStretchLastSection(true);
     dgInquiries->verticalHeader()->hide();
     dgInquiries->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -139,7 +141,9 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
         m_list.Refilter(printed);
         RefreshGrid();
     });
-    connect(dgInquiries, &QTableWidget::cellDoubleClicked, this, [this] { DbgInquirysDblClick(); });
+    // One click marks or unmarks a row; a double click is one click (the marking of its
+    // first press stands).
+    connect(dgInquiries, &QTableWidget::cellClicked, this, [this] { DbgInquirysDblClick(); });
     connect(smByInquiry, &QAction::triggered, this, [this] {
         m_list.SortByInquiry(true);
         smByInquiry->setChecked(true);
@@ -198,15 +202,9 @@ void TFrmKelbInquiry::RefreshGrid()
             };
             const QStringList cells = {text("ControlNbr"), text("InqID").mid(4, 30), text("DisplayType"), text("UserID"),
                                        text("InqRecordPrinted")};
-            const bool marked = data.IsOwnInquirySelected();
-            for (int column = 0; column < cells.size(); ++column) {
-                auto* item = new QTableWidgetItem(cells.at(column));
-                if (marked) {
-                    item->setBackground(QColor(Qt::cyan));
-                    item->setForeground(QColor(Qt::red));
-                }
-                dgInquiries->setItem(row, column, item);
-            }
+            for (int column = 0; column < cells.size(); ++column)
+                dgInquiries->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+            PaintRow(row, data.IsOwnInquirySelected());
         }
         view.First();
     }
@@ -215,6 +213,17 @@ void TFrmKelbInquiry::RefreshGrid()
     grpInqResult->setTitle(QStringLiteral(" Inquiry Request [ ") + QString::number(m_list.RowCount())
                            + QStringLiteral(" ] "));
     UpdateToolbarItems();
+}
+
+void TFrmKelbInquiry::PaintRow(int row, bool marked)
+{
+    for (int column = 0; column < dgInquiries->columnCount(); ++column) {
+        QTableWidgetItem* item = dgInquiries->item(row, column);
+        if (!item)
+            continue;
+        item->setBackground(marked ? QBrush(Qt::cyan) : QBrush());
+        item->setForeground(marked ? QBrush(Qt::red) : QBrush());
+    }
 }
 
 void TFrmKelbInquiry::UpdateToolbarItems()
@@ -239,7 +248,10 @@ void TFrmKelbInquiry::DbgInquirysDblClick()
         return;
     GoToGridRow();
     m_list.ToggleMark();
-    RefreshGrid();
+    // The rows stay where they are (a rebuilt grid would lose the click under way): the
+    // marked row is painted again and the buttons follow the count.
+    PaintRow(dgInquiries->currentRow(), InquiryModule().IsOwnInquirySelected());
+    UpdateToolbarItems();
 }
 
 bool TFrmKelbInquiry::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 // "Inquiry Selection": this clerk's inquiry rows of this station and company. New and
-// Open show "Inquiry Input ", a double click or Space marks a row for the next
+// Open show "Inquiry Input ", a click or Space marks a row for the next
 // transmission, Transmit sends the marked rows, Delete removes one, Print reprints the
 // marked printed ones. The rules are TKelbInquiryList's.
 
@@ -55,6 +55,8 @@ private:
     void GoToGridRow();
     void ShowInput();
     void DbgInquirysDblClick();
+    // Paints a row as marked by this station (aqua, red type) or not.
+    void PaintRow(int row, bool marked);
 
     TKelbInquiryList m_list;
     bool m_closed = false;

@@ -29,6 +29,9 @@ TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDia
     NameList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Searched"),
                                QStringLiteral("Owner Type"), QStringLiteral("Entity Key"),
                                QStringLiteral("Location Key")});
+    // Each column as wide as its widest text or title; the last takes the rest.
+    NameList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    NameList->header()->setStretchLastSection(true);
     for (const TNameEntry& entry : page.entries)
         new QTreeWidgetItem(NameList, {entry.caption, entry.address, entry.searchedKey, entry.ownerType,
                                        entry.entityKey, entry.entityLocKey});
@@ -46,15 +49,13 @@ TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDia
 
     MoreBtn->setEnabled(page.more);
     SelectBtn->setEnabled(false);
+    // Print has nothing to print: it stays disabled.
+    PrintBtn->setEnabled(false);
     connect(NameList, &QTreeWidget::currentItemChanged, this, [this] { NameListChange(); });
     connect(NameList, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
     connect(SelectBtn, &QToolButton::clicked, this, [this] { SelectBtnClick(); });
     connect(MoreBtn, &QToolButton::clicked, this, [this] { done(MoreResult); });
     connect(FinishedBtn, &QToolButton::clicked, this, &QDialog::reject);
-    connect(PrintBtn, &QToolButton::clicked, this, [this] {
-        PrintBtn->setEnabled(false);
-        PrintBtn->setEnabled(true);
-    });
     connect(copy, &QAction::triggered, this, [this] { Copytoclipboard1Click(); });
 }
 

@@ -63,7 +63,8 @@ TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
     ranges.Close();
 
     grdRanges->installEventFilter(this);
-    connect(grdRanges, &QTableWidget::cellDoubleClicked, this, [this] { FlipCurrent(); });
+    // One click picks or puts back a range; a double click is one click.
+    connect(grdRanges, &QTableWidget::cellClicked, this, [this] { FlipCurrent(); });
     connect(btnPrint, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -101,8 +102,11 @@ void TfrmInvReportList::FlipCurrent()
         m_selected.insert(key.toInt());
     else
         m_selected.remove(key.toInt());
-    for (int column = 0; column < grdRanges->columnCount(); ++column)
+    // Picked rows on aqua, in red type so that the highlighted one shows it too.
+    for (int column = 0; column < grdRanges->columnCount(); ++column) {
         grdRanges->item(row, column)->setBackground(selected ? QBrush(Qt::cyan) : QBrush());
+        grdRanges->item(row, column)->setForeground(selected ? QBrush(Qt::red) : QBrush());
+    }
     btnPrint->setEnabled(!m_selected.isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Inventory Detail Report": the clerk picks the master ranges of the active company that
 // the detail report prints, in the selection table made afresh when the dialog opens. A
-// double click or Space flips a range (Space then moves on); "&Print" is enabled while a
+// click or Space flips a range (Space then moves on); "&Print" is enabled while a
 // range is picked and closes with OK, leaving the selection to the report; "E&xit" closes
 // without a result and deletes the selection.
 

@@ -98,6 +98,10 @@ TfrmBundleReportList::TfrmBundleReportList(QWidget* parent) : QDialog(parent)
         buttons->addWidget(button);
     buttons->addStretch();
     auto* files = new QVBoxLayout;
+    auto* fileLabel = new QLabel(QStringLiteral("Report &File:"), this);
+    fileLabel->setObjectName(QStringLiteral("lblFileName"));
+    fileLabel->setBuddy(edtFileName);
+    files->addWidget(fileLabel);
     files->addWidget(edtFileName);
     files->addWidget(lstFiles);
     auto* layout = new QHBoxLayout(this);

@@ -24,7 +24,9 @@ TfrmPrintSelect::TfrmPrintSelect(const QString& control, QWidget* parent) : QDia
         button->setObjectName(QString::fromLatin1(name));
         button->setText(caption);
         button->setCheckable(true);
+        // The label names its button; as a buddy's label its "&&" shows as one "&".
         auto* text = new QLabel(label, this);
+        text->setBuddy(button);
         const int row = grid->rowCount();
         grid->addWidget(button, row, 0);
         grid->addWidget(text, row, 1);

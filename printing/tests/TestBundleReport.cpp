@@ -8,6 +8,7 @@
 #include "TZARNPrinterSetting.h"
 #include "bundle/ReportFiles.h"
 #include "bundle/TfrmBundleReportList.h"
+#include "WindowChecks.h"
 #include "bundle/TfrmBundleRpt.h"
 #include "TfrmPlateRpt.h"
 #include "TfrmReportPreview.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,6 +234,7 @@ TEST_F(BundleReportTest, TheListPrintsViewsAndRecreatesTheDaysReports)
     TfrmBundleReportList list;
     list.show();
     EXPECT_EQ(m_prompts->Texts(), QStringList());
+    ASSERT_NE(BuddyLabel(list.edtFileName), nullptr) << "the file box is named";
     EXPECT_TRUE(list.btnRecreate->isEnabled());
     ASSERT_EQ(list.lstFiles->count(), 2);
     EXPECT_EQ(list.lstFiles->item(0)->text(), "B240515A.KRF");

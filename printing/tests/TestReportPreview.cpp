@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -120,12 +121,18 @@ TEST_F(ReportPreviewTest, TheWindowShowsARealReportAndItsButtonsFollowTheRules)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.data()));
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Report Preview"));
     EXPECT_EQ(preview->lblPage->text(), QStringLiteral("Page 1 Of 1"));
-    EXPECT_FALSE(preview->btnZoomIn->isEnabled());
+    // The page shows its whole width: at 100 % where the screen is wide enough, else at the
+    // page-width fit (the offscreen screen is narrower than a letter page).
+    auto* area = preview->findChild<QScrollArea*>(QStringLiteral("PageScroll"));
+    EXPECT_LE(preview->PageView()->width(), area->viewport()->width());
+    const int shownZoom = preview->Navigator().Zoom();
+    EXPECT_GT(shownZoom, 50);
+    EXPECT_EQ(preview->btnZoomIn->isEnabled(), shownZoom < 100);
     EXPECT_TRUE(preview->btnZoomOut->isEnabled());
     EXPECT_FALSE(preview->btnPrior->isEnabled());
     EXPECT_FALSE(preview->btnNext->isEnabled());
 
-    // A picture of the page for review, at 100 %.
+    // A picture of the page for review, at the zoom it is shown at.
     const QImage page = preview->PageView()->grab().toImage();
     const QString pictures = QDir::current().filePath(QStringLiteral("preview-review"));
     QDir().mkpath(pictures);
@@ -143,7 +150,7 @@ TEST_F(ReportPreviewTest, TheWindowShowsARealReportAndItsButtonsFollowTheRules)
     Click(preview->btnZoomOut);
     EXPECT_EQ(preview->Navigator().Zoom(), 80);
     EXPECT_TRUE(preview->btnZoomIn->isEnabled());
-    EXPECT_NEAR(preview->PageView()->width(), full.width() * 0.8, 2);
+    EXPECT_NEAR(preview->PageView()->width(), full.width() * 80.0 / shownZoom, 2);
     Click(preview->btnZoomPage);
     EXPECT_LE(preview->PageView()->height(), preview->height());
     Click(preview->btnPageWidth);

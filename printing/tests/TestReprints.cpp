@@ -8,6 +8,7 @@
 #include "TfrmReportPreview.h"
 #include "forms/ReprintRules.h"
 #include "forms/TfrmPrintSelect.h"
+#include "WindowChecks.h"
 #include "forms/TfrmRegtRepSel.h"
 
 #include "session/Clock.h"
@@ -170,6 +171,11 @@ TEST_F(ReprintsTest, TheFormsSelectionPrintsThePressedFormsOfItsRegistration)
     TfrmPrintSelect dialog(QStringLiteral("V1"));
     dialog.show();
     EXPECT_FALSE(dialog.sbRTA->isHidden());
+    // Each choice's text names its button; the application's, as a button's label, shows
+    // its "&&" as one "&".
+    for (QToolButton* choice : {dialog.sbRTA, dialog.sbDisclosure, dialog.sbErrorReport})
+        EXPECT_NE(BuddyLabel(choice), nullptr) << choice->objectName().toStdString();
+    EXPECT_EQ(BuddyLabel(dialog.sbRTA)->text(), QStringLiteral("Print Reg && Title Application"));
     ModalDriver preview(QStringLiteral("frmReportPreview"));
     preview.Then([](QDialog& window) { window.close(); });
     for (QToolButton* choice : {dialog.sbRTA, dialog.sbDisclosure, dialog.sbErrorReport})

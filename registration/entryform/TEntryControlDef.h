@@ -92,6 +92,7 @@ struct TEntryControlDef {
     TEntryKind kind = TEntryKind::Edit;
     QString caption;       // the label in front of it (Edit, combos ...) or its own text
                            // (Label, CheckBox, Button)
+    QString rowLabel;      // the label in front of a Button (empty: none)
     QString hint;          // tool tip; the part after "|" is the status-bar text
     QString field;         // bound MAREGT column; empty: not bound to the row
     QString mask;          // input mask (an Edit); empty: none

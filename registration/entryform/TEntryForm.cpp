@@ -602,8 +602,9 @@ void TEntryForm::Impl::Build(const QString& pageControlName, QWidget* parent)
         QWidget* w = CreateControl(i);
         if (container) {
             auto* layout = static_cast<QFormLayout*>(container->layout());
-            if (HasCaptionLabel(control.kind) && !control.caption.isEmpty()) {
-                auto* label = new QLabel(control.caption);
+            const QString labelText = HasCaptionLabel(control.kind) ? control.caption : control.rowLabel;
+            if (!labelText.isEmpty()) {
+                auto* label = new QLabel(labelText);
                 label->setObjectName(control.name + QStringLiteral("Caption"));
                 label->setBuddy(w);
                 captions.insert(control.name, label);

@@ -10,6 +10,7 @@
 
 #include "ModalDriver.h"
 #include "TRegEntryPlate.h"
+#include "WindowChecks.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TMapComboBox.h"
@@ -17,6 +18,7 @@
 #include "ui/PromptService.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -145,6 +147,9 @@ TEST_F(RegEntryPlateTests, AFilledPlateFieldIsNotAssignedAgain)
     EXPECT_EQ(Value("PlateNo"), "100AA");
     EXPECT_EQ(Item(QStringLiteral("100AB")), "A/");
     EXPECT_TRUE(Control("sbPlateChange")->isEnabled());
+    // The "..." under the plate number is named.
+    ASSERT_NE(BuddyLabel(Control("sbPlateChange")), nullptr);
+    EXPECT_EQ(BuddyLabel(Control("sbPlateChange"))->text(), QStringLiteral("Change Plate:"));
 
     // Typing the held plate again: no question, no inventory change.
     PutPlate(QStringLiteral("100AA"));

@@ -305,6 +305,14 @@ QString CheckOptions(const SystemOptions& options)
     return error;
 }
 
+QString WelcomeLine(const TGlobal& global)
+{
+    if (!global.IsNewVersion())
+        return QString();
+    return QStringLiteral("This version runs on this station for the first time: check the station's options and "
+                          "confirm them with OK.");
+}
+
 void WriteOptions(TGlobal& global, const SystemOptions& options)
 {
     global.SetPlateMethod(options.plateMethod);

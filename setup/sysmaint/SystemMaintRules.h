@@ -164,6 +164,10 @@ extern const QString kImportDialogSelection;
 
 // The first refusal of the options; empty when every value may be stored.
 QString CheckOptions(const SystemOptions& options);
+
+// The line that tells why System Maintenance is shown while this version has not been
+// welcomed (the logon opens it then); empty otherwise.
+QString WelcomeLine(const TGlobal& global);
 // OK: the values OK writes, the welcome mark of a new version, then what the closing
 // writes. The caller has checked the options.
 void WriteOptions(TGlobal& global, const SystemOptions& options);

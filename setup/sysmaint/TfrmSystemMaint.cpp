@@ -111,6 +111,11 @@ TfrmSystemMaint::TfrmSystemMaint(accounting::TdmdAI* module, QWidget* parent) : 
     setObjectName(QStringLiteral("frmSystemMaint"));
     setWindowTitle(QStringLiteral("System Maintenance"));
     auto* layout = new QVBoxLayout(this);
+    // Why the dialog is on screen when the logon opened it by itself.
+    lblWelcome = Named(new QLabel(WelcomeLine(*Global), this), "lblWelcome");
+    lblWelcome->setWordWrap(true);
+    lblWelcome->setVisible(!lblWelcome->text().isEmpty());
+    layout->addWidget(lblWelcome);
     pgcMain = Named(new QTabWidget(this), "pgcMain");
     layout->addWidget(pgcMain);
     tabGeneral = BuildGeneralPage();
@@ -497,7 +502,8 @@ void TfrmSystemMaint::PageChanged(int index)
     QWidget* page = pgcMain->widget(index);
     QWidget* previous = pgcMain->widget(m_previousPage);
     if (page == tabPriceTrade && !m_guardReturning) {
-        TPasswordDlg password(this);
+        TPasswordDlg password(this, QStringLiteral("The Price / Trade Allowance page is set by KELB Customer Support: "
+                                                   "it opens with the support password of the day."));
         if (password.exec() != QDialog::Accepted) {
             m_guardReturning = true;
             pgcMain->setCurrentIndex(m_previousPage);

@@ -18,6 +18,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +101,7 @@ private:
     bool m_activated = false;
     std::optional<bool> m_accountingEnabled;
 
+    QLabel* lblWelcome = nullptr;
     QTabWidget* pgcMain = nullptr;
     QWidget* tabGeneral = nullptr;
     QWidget* tabPriceTrade = nullptr;

@@ -9,6 +9,7 @@
 #include "TTableMaintenance.h"
 #include "TableUtil.h"
 #include "TfrmTUMain.h"
+#include "ui/WidgetPromptService.h"
 
 #include <QDir>
 #include <QLabel>
@@ -92,9 +93,10 @@ TEST_F(TableMaintenanceTest, ABrowsedTableShowsItsFactsAndADamagedOneIsVerifiedA
     EXPECT_TRUE(Enabled("cmdVerify"));
     EXPECT_TRUE(Enabled("cmdRebuild"));
 
-    // A sound table.
+    // A sound table; the outcome stays in the window after its box.
     Click("cmdVerify");
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Header and Data are OK."));
+    EXPECT_EQ(Shown("lblResult"), QStringLiteral("Header and Data are OK."));
 
     // Its pages damaged: the problems are shown and the table rebuilt.
     const QList<int> leaves = damage::LeafPages(m_data, QStringLiteral("MALIENHD"));
@@ -114,9 +116,20 @@ TEST_F(TableMaintenanceTest, ABrowsedTableShowsItsFactsAndADamagedOneIsVerifiedA
     EXPECT_EQ(m_prompts->Texts().last(), QStringLiteral("The table is corrupt and must be repaired. \n\rDo you want to view the problems?"));
     EXPECT_GT(problems, 0);
     EXPECT_TRUE(Enabled("cmdRebuild"));
+    EXPECT_EQ(Shown("lblResult"), QStringLiteral("The table is corrupt and must be repaired."));
 
+    // The rebuild asks first: No leaves the table as it is.
+    const QString question = QStringLiteral("Rebuild the table %1/MALIENHD.DB?\nIts present copy is kept in %1/BACKUP.").arg(m_data);
+    m_prompts->QueueAnswer(mrNo);
+    Click("cmdRebuild");
+    EXPECT_EQ(m_prompts->LastText(), question);
+    EXPECT_EQ(Shown("lblResult"), QStringLiteral("The table %1/MALIENHD.DB was not rebuilt.").arg(m_data));
+    EXPECT_NE(tutil::VerifyTable(m_data + QStringLiteral("/MALIENHD.DB"), QString(), 0), tutil::LevelOk);
+
+    m_prompts->QueueAnswer(mrYes);
     Click("cmdRebuild");
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Table %1/MALIENHD.DB successfully rebuilt.").arg(m_data));
+    EXPECT_EQ(Shown("lblResult"), QStringLiteral("Table %1/MALIENHD.DB successfully rebuilt.").arg(m_data));
     EXPECT_EQ(tutil::VerifyTable(m_data + QStringLiteral("/MALIENHD.DB"), QString(), 0), tutil::LevelOk);
     // The backup lies in the browse folder's BACKUP folder, the work tables in the work folder.
     const QStringList kept = damage::Column(m_data + QStringLiteral("/BACKUP"), QStringLiteral("MALIENHD_"), QStringLiteral("City"));
@@ -159,6 +172,7 @@ TEST_F(TableMaintenanceTest, HeaderDamageIsRebuiltOnlyFromABorrowedSoundStructur
     Click("cmdBorrowStructure");
     EXPECT_TRUE(Enabled("cmdRebuild"));
     EXPECT_EQ(Shown("lblNumRecords"), QString()); // the borrowed table's facts, without a count
+    m_prompts->QueueAnswer(mrYes);
     Click("cmdRebuild");
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Table %1/MALIENHD.DB successfully rebuilt.").arg(m_data));
     EXPECT_TRUE(damage::Columns(m_data, QStringLiteral("MALIENHD")).contains(QStringLiteral("Zip")));
@@ -199,7 +213,9 @@ TEST_F(TableMaintenanceTest, TheIndexWindowChecksAndRegeneratesIndexes)
     m_prompts->QueueAnswer(mrOk);  // the out-of-date warning
     m_prompts->QueueAnswer(mrNo);  // Primary is up to date: not regenerated
     ModalDriver indexes(QStringLiteral("TfrmIndexMaint"));
-    indexes.Then([&lines](QDialog& dialog) {
+    QString caption;
+    indexes.Then([&lines, &caption](QDialog& dialog) {
+        caption = dialog.windowTitle();
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCheck")), Qt::LeftButton);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdRegen")), Qt::LeftButton);
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdCheck")), Qt::LeftButton);
@@ -215,6 +231,7 @@ TEST_F(TableMaintenanceTest, TheIndexWindowChecksAndRegeneratesIndexes)
                                   QStringLiteral("LienLastNameKey is being regenerated."),
                                   QStringLiteral("Index Primary is up to date."),
                                   QStringLiteral("Index LienLastNameKey is up to date.")}));
+    EXPECT_EQ(caption, QStringLiteral("Check & Regen Indexes - ") + m_data + QStringLiteral("/MALIENHD.DB"));
     EXPECT_TRUE(m_prompts->Texts().contains(QStringLiteral("Index(es) are out of date and should be regenerated.")));
     EXPECT_TRUE(m_prompts->Texts().contains(QStringLiteral("Primary is not out of date do you want to regenerate it anyway?")));
 }
@@ -245,14 +262,30 @@ TEST_F(TableMaintenanceTest, TheExportOpensTheWindowModallyAndAnswersTrue)
     QLibrary library(file);
     auto call = reinterpret_cast<KELBTableMaintenanceProc>(library.resolve("KELBTableMaintenance"));
     ASSERT_NE(call, nullptr) << library.errorString().toStdString();
+    // Called with a prompt service of the caller's, the window's boxes go to it.
     ModalDriver window(QStringLiteral("TfrmTUMain"));
     QString caption;
-    window.Then([&caption](QDialog& dialog) {
+    const PromptService* answering = nullptr;
+    const auto closeWindow = [&caption, &answering](QDialog& dialog) {
         caption = dialog.windowTitle();
+        answering = &Prompts();
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
-    });
+    };
+    window.Then(closeWindow);
     EXPECT_TRUE(call(m_data.toUtf8().constData(), m_work.toUtf8().constData()));
     EXPECT_EQ(caption, QStringLiteral("KELB - Table Maintenance Utility"));
+    EXPECT_EQ(answering, m_prompts.get());
+    EXPECT_EQ(&Prompts(), m_prompts.get());
+
+    // Called by the launcher, which has none, the boxes show on screen for the call (not
+    // on the error output); afterwards the default is back.
+    SetPromptService(nullptr);
+    const PromptService* fallback = &Prompts();
+    window.Then(closeWindow);
+    EXPECT_TRUE(call(m_data.toUtf8().constData(), m_work.toUtf8().constData()));
+    EXPECT_NE(dynamic_cast<const WidgetPromptService*>(answering), nullptr);
+    EXPECT_EQ(&Prompts(), fallback);
+    SetPromptService(m_prompts.get());
 }
 
 } // namespace

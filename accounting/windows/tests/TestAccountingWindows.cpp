@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 #include "TdlgAIAcctgTrans.h"
 #include "TfrmAIAccountingList.h"
+#include "WindowChecks.h"
 #include "TfrmAINewPostRequest.h"
 #include "TfrmReportPreview.h"
 #include "TqrPostingStatus.h"
@@ -14,7 +15,9 @@
 
 #include "components/TDateMaskEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -106,6 +109,13 @@ TEST_F(AccountingWindowsTest, MainRoadPostingTheListPostsADateThroughQjvAndTheRe
     EXPECT_EQ(Cell(list, 0, 2), QStringLiteral("12/16/2026"));
     EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("85.50"));
     EXPECT_EQ(Cell(list, 0, 5), QStringLiteral("Posted to G/L"));
+    EXPECT_EQ(NarrowColumns(*list.dbgAccountingList, *list.dbgAccountingList->horizontalHeader()), QStringList());
+    // The toolbar menu's selection entries have nothing to do: they cannot be chosen.
+    for (const char* entry : {"SelectAll", "DeselectAll"}) {
+        auto* action = list.findChild<QAction*>(QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        EXPECT_FALSE(action->isEnabled()) << entry;
+    }
     EXPECT_EQ(m_dms.Received(), QList<QByteArray>({"ValidUser", "StartWIP", "TransWIP"}));
 
     list.dbgAccountingList->selectRow(0);

@@ -330,6 +330,9 @@ TEST_F(PasswordDlgTest, AWrongCodeIsReportedAndEmptiedTheRootCodeIsAccepted)
     ModalDriver driver(QStringLiteral("PasswordDlg"));
     driver.Then([&](QDialog& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Password"));
+        // Without a reason of the caller's, the general line says what is asked for.
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblReason"))->text(),
+                  QStringLiteral("This step needs the second access code of the day, which KELB Customer Support gives."));
         EXPECT_EQ(Edit(form, "UserID")->text(), QStringLiteral("DEMO"));
         EXPECT_TRUE(Edit(form, "Password")->text().isEmpty());
         for (const QString& wrong : {QString::number(m_first), QStringLiteral("1X"), QString::number((m_root + 1) % 10000)}) {

@@ -22,6 +22,7 @@
 #include "TfrmPlateRpt.h"
 #include "TfrmReportPreview.h"
 #include "TrptInvSum.h"
+#include "WindowChecks.h"
 
 #include "PreparedReport.h"
 #include "PrintJob.h"
@@ -44,6 +45,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -541,13 +543,25 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     ASSERT_EQ(list.grdRanges->rowCount(), 2);
     const int pan = RowOf(list.grdRanges, 0, "PASSENGER NORMAL");
     ASSERT_GE(pan, 0);
-    list.grdRanges->setCurrentCell(pan, 0);
-    list.grdRanges->setFocus();
-    QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    EXPECT_EQ(NarrowColumns(*list.grdRanges, *list.grdRanges->horizontalHeader()), QStringList());
+    // One click picks a range, shown in aqua and red type, and Print can be pressed; the
+    // next puts it back; a double click picks it once.
+    QWidget* grid = list.grdRanges->viewport();
+    const QPoint cell = list.grdRanges->visualItemRect(list.grdRanges->item(pan, 1)).center();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_TRUE(list.btnPrint->isEnabled());
-    list.grdRanges->setCurrentCell(pan, 0);
-    QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    EXPECT_EQ(list.grdRanges->item(pan, 1)->background().color(), QColor(Qt::cyan));
+    EXPECT_EQ(list.grdRanges->item(pan, 1)->foreground().color(), QColor(Qt::red));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    QTest::mousePress(grid, Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    EXPECT_FALSE(list.btnPrint->isEnabled());
+    // Space picks too.
     list.grdRanges->setCurrentCell(pan, 0);
     QTest::keyClick(list.grdRanges, Qt::Key_Space);
     EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});

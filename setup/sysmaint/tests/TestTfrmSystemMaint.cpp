@@ -103,6 +103,11 @@ TEST_F(SystemMaintDialogTest, OkStoresTheGeneralOptionsAndWhatTheClosingWrites)
 {
     TfrmSystemMaint& form = Open();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("System Maintenance"));
+    // This version was never confirmed here: the dialog says why it is on screen.
+    EXPECT_FALSE(Find(form, "lblWelcome")->isHidden());
+    EXPECT_EQ(Find<QLabel>(form, "lblWelcome")->text(),
+              QStringLiteral("This version runs on this station for the first time: check the station's options and "
+                             "confirm them with OK."));
     EXPECT_EQ(Find<QTabWidget>(form, "pgcMain")->currentWidget(), Find(form, "tabGeneral"));
     EXPECT_TRUE(Find<QRadioButton>(form, "rbOldestFirst")->isChecked());
     EXPECT_EQ(Find<QSpinBox>(form, "spnIdleInterval")->value(), 15);
@@ -135,6 +140,7 @@ TEST_F(SystemMaintDialogTest, OkStoresTheGeneralOptionsAndWhatTheClosingWrites)
 
     // The next opening shows the stored limit as dollars and cents.
     TfrmSystemMaint& again = Open();
+    EXPECT_TRUE(Find(again, "lblWelcome")->isHidden()) << "confirmed by the OK";
     EXPECT_TRUE(Find<QCheckBox>(again, "chkPrice")->isChecked());
     EXPECT_EQ(Find<QLineEdit>(again, "edPriceLimit")->text(), QStringLiteral("$1,250.50"));
     EXPECT_TRUE(Find<QRadioButton>(again, "rbByMonth")->isChecked());
@@ -215,7 +221,11 @@ TEST_F(SystemMaintDialogTest, ThePricePageAsksForTheSecondCodeAndCancelStoresOnl
     const int pricePage = pages->indexOf(Find(form, "tabPriceTrade"));
 
     ModalDriver password(QStringLiteral("PasswordDlg"));
-    password.Then([](QDialog& dialog) { Click(dialog, "CancelBtn"); });
+    QString reason;
+    password.Then([&reason](QDialog& dialog) {
+        reason = Find<QLabel>(dialog, "lblReason")->text();
+        Click(dialog, "CancelBtn");
+    });
     password.Then([root](QDialog& dialog) {
         Type(dialog, "UserID", QStringLiteral("CLERK1"));
         Type(dialog, "Password", QString::number(root));
@@ -223,6 +233,8 @@ TEST_F(SystemMaintDialogTest, ThePricePageAsksForTheSecondCodeAndCancelStoresOnl
     });
     ClickTab(form, "tabPriceTrade");
     EXPECT_EQ(pages->currentWidget(), Find(form, "tabGeneral")) << "refused: the page shown before";
+    EXPECT_EQ(reason, QStringLiteral("The Price / Trade Allowance page is set by KELB Customer Support: it opens with "
+                                     "the support password of the day."));
     EXPECT_EQ(password.Showings(), 1) << "the return asks nothing";
     ClickTab(form, "tabPriceTrade");
     EXPECT_EQ(pages->currentIndex(), pricePage);
@@ -315,6 +327,10 @@ TEST_F(SystemMaintDialogTest, TheAccountingChoiceIsStoredAtOnceAndNoneSwitchesTh
     // The page shows the company's QJV settings in the embedded frame.
     ClickTab(form, "tabQjvAccounting");
     EXPECT_EQ(Find<QLineEdit>(*Find(form, "tabQjvAccounting"), "dbedHostDmsIpAddress")->text(), QStringLiteral("X1"));
+    // The page says which of its fields switch the interface on.
+    EXPECT_EQ(Find<QLabel>(*Find(form, "tabQjvAccounting"), "lblInterfaceSwitch")->text(),
+              QStringLiteral("The accounting interface is switched on once all of these are filled in: User ID, "
+                             "Login Password, Host DMS IP Address, Group Name."));
     ClickTab(form, "tabGeneral");
 
     Click(form, "rbNone");
