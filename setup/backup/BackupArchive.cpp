@@ -787,6 +787,9 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             QString table;
             QString schema;
             QStringList columns;
+            // The entry's columns are the live table's, in its order: its rows go over
+            // as they are stored.
+            bool whole = false;
         };
         std::sort(kept.begin(), kept.end(), [&entries](const Checked& a, const Checked& b) {
             return EntrySize(entries, a.table) > EntrySize(entries, b.table);
@@ -813,7 +816,7 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 if (shared.isEmpty())
                     throw StatusFailure {backupstatus::Corrupted};
                 if (i < direct) {
-                    sources << Source {entry.table, QStringLiteral("entry%1").arg(i), shared};
+                    sources << Source {entry.table, QStringLiteral("entry%1").arg(i), shared, shared == liveColumns};
                     continue;
                 }
                 if (!staging)
@@ -870,8 +873,12 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 for (const QString& index : IndexNames(*live, source.table))
                     live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
                 live->Execute(QStringLiteral("DELETE FROM main.%1").arg(Quoted(source.table)));
-                live->Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
-                                  .arg(Quoted(source.table), columns, source.schema));
+                // A plain "SELECT *" from a table of the same make lets the engine copy the
+                // stored rows without taking them apart.
+                live->Execute(source.whole ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1")
+                                                 .arg(Quoted(source.table), source.schema)
+                                           : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
+                                                 .arg(Quoted(source.table), columns, source.schema));
                 for (const QString& index : indexes)
                     live->Execute(index);
             }
