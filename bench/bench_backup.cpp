@@ -1,12 +1,17 @@
-// Speed of the backup and the restore over a data root with 50,000 registrations (and
-// their message rows), against the zip tool packing the same table files at its fastest
-// level:
-//   BM_Backup           the backup archive of the data tables (snapshot, one database a
-//                       table, packed at level 6)
-//   BM_ZipToolEntries   "zip -1" of the table databases the archive holds, run directly
-//                       (no shell); left out when zip is not installed
-//   BM_ZipToolDataFile  "zip -1" of the DATA folder's whole database file
-//   BM_Restore          the restore of that archive over the data folder
+// Speed of the backup and the restore over a data root with 1,000,000 registrations (and
+// their message rows; BENCH_BACKUP_ROWS sets another count), against raw packing and
+// unpacking of the same archive:
+//   BM_Backup            the backup archive of the data tables (snapshot, one database a
+//                        table, packed at level 6)
+//   BM_LibzipEntries     the raw baseline of the backup: libzip packing the table databases
+//                        the archive holds at the same level 6
+//   BM_ZipToolEntries    "zip -1" of those table databases, run directly (no shell); left
+//                        out when zip is not installed
+//   BM_ZipToolDataFile   "zip -1" of the DATA folder's whole database file
+//   BM_Restore           the restore of that archive over the data folder
+//   BM_UnzipTool         the raw baseline of the restore: "unzip" of the same archive into
+//                        a folder (left out when unzip is not installed)
+//   BM_LibzipExtract     libzip reading every entry of the archive into files
 
 #include "BackupArchive.h"
 #include "BackupJob.h"
@@ -26,13 +31,20 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <memory>
 
 #include <zip.h>
 
 namespace {
 
-constexpr int RowCount = 50000;
+int RowCount()
+{
+    bool ok = false;
+    const int rows = qEnvironmentVariableIntValue("BENCH_BACKUP_ROWS", &ok);
+    return ok && rows > 0 ? rows : 1000000;
+}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -55,7 +67,7 @@ struct Fixture {
             "'ACCORD', '2023', ?, ?, ?, ?)"));
         QSqlQuery& msg = database->Prepare(
             QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control, Msg1, Msg2) VALUES (1, ?, 'Transaction complete', ?)"));
-        for (int r = 0; r < RowCount; ++r) {
+        for (int r = 0, rows = RowCount(); r < rows; ++r) {
             const QString control = QStringLiteral("%1").arg(r, 8, 10, QLatin1Char('0'));
             const QString date = QStringLiteral("2024-%1-%2").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10, QLatin1Char('0'));
             database->Run(regt,
@@ -105,29 +117,91 @@ void BM_Backup(benchmark::State& state)
     state.counters["archive_MB"] = double(QFileInfo(Data().archive).size()) / 1e6;
 }
 
-void RunZipTool(benchmark::State& state, const QStringList& files)
+// Runs a tool directly (no shell) once per iteration; false when it is not installed.
+bool RunTool(benchmark::State& state, const QString& program, const QStringList& arguments,
+             const std::function<void()>& before = {})
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()) {
-        state.SkipWithError("zip is not installed");
-        return;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        state.SkipWithError("the tool is not installed");
+        return false;
     }
-    const QString target = Data().dir.filePath(QStringLiteral("tool.zip"));
     for (auto _ : state) {
-        QFile::remove(target);
+        if (before) {
+            state.PauseTiming();
+            before();
+            state.ResumeTiming();
+        }
         QProcess tool;
-        tool.start(QStringLiteral("zip"), QStringList {QStringLiteral("-1"), QStringLiteral("-j"), QStringLiteral("-q"), target} + files);
-        if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-            state.SkipWithError("zip failed");
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(600000) || tool.exitCode() != 0)
+            state.SkipWithError("the tool failed");
     }
-    state.counters["archive_MB"] = double(QFileInfo(target).size()) / 1e6;
+    return true;
 }
 
-void BM_ZipToolEntries(benchmark::State& state)
+void RunZipTool(benchmark::State& state, const QStringList& files)
+{
+    const QString target = Data().dir.filePath(QStringLiteral("tool.zip"));
+    if (RunTool(state, QStringLiteral("zip"), QStringList {QStringLiteral("-1"), QStringLiteral("-j"), QStringLiteral("-q"), target} + files,
+                [&target] { QFile::remove(target); }))
+        state.counters["archive_MB"] = double(QFileInfo(target).size()) / 1e6;
+}
+
+QStringList EntryFiles()
 {
     QStringList files;
     for (const QString& name : QDir(Data().entries).entryList(QDir::Files))
         files << QDir(Data().entries).filePath(name);
-    RunZipTool(state, files);
+    return files;
+}
+
+void BM_ZipToolEntries(benchmark::State& state) { RunZipTool(state, EntryFiles()); }
+
+void BM_LibzipEntries(benchmark::State& state)
+{
+    const QByteArray target = QFile::encodeName(Data().dir.filePath(QStringLiteral("libzip.zip")));
+    for (auto _ : state) {
+        int error = 0;
+        zip_t* za = zip_open(target.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const QString& file : EntryFiles()) {
+            zip_source_t* source = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
+            const zip_int64_t index = zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+            zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        }
+        if (zip_close(za) != 0)
+            state.SkipWithError("libzip failed");
+    }
+}
+
+void BM_UnzipTool(benchmark::State& state)
+{
+    const QString target = Data().dir.filePath(QStringLiteral("unzipped"));
+    RunTool(state, QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), Data().archive, QStringLiteral("-d"), target},
+            [&target] { QDir(target).removeRecursively(); });
+}
+
+void BM_LibzipExtract(benchmark::State& state)
+{
+    const QDir target(Data().dir.filePath(QStringLiteral("extracted")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target.path());
+        state.ResumeTiming();
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(Data().archive).constData(), ZIP_RDONLY, &error);
+        std::vector<char> buffer(1 << 16);
+        for (zip_int64_t i = 0; za && i < zip_get_num_entries(za, 0); ++i) {
+            zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+            std::FILE* out = std::fopen(QFile::encodeName(target.filePath(QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)))).constData(), "wb");
+            for (zip_int64_t read; (read = zip_fread(f, buffer.data(), buffer.size())) > 0;)
+                std::fwrite(buffer.data(), 1, size_t(read), out);
+            std::fclose(out);
+            zip_fclose(f);
+        }
+        if (za)
+            zip_discard(za);
+    }
 }
 
 void BM_ZipToolDataFile(benchmark::State& state)
@@ -143,9 +217,12 @@ void BM_Restore(benchmark::State& state)
 }
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LibzipEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ZipToolEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ZipToolDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LibzipExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -3,6 +3,9 @@
 // MAREGTIMPORT (the copy into registrations is left out; every deal is taken).
 //   BM_DealFileConversion   the whole conversion of the ten files (writing them and
 //                           emptying the staging table are untimed)
+//   BM_BareParseAndInsert   the raw baseline: the ten files read and split into lines and
+//                           fields, and the rows the road staged put in by one prepared
+//                           INSERT in one transaction
 // Reports deals per second (the aim is at least 2,000) and xslt_share, the part of the
 // conversion's time spent in the style sheet (timed apart on the same documents).
 
@@ -14,12 +17,15 @@
 #include "crypto/TEncTable.h"
 #include "crypto/TInitEnc.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 #include "schema/RegistrationTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -143,6 +149,57 @@ void BM_DealFileConversion(benchmark::State& state)
         state.counters["xslt_share"] = fixture.StyleSheetSeconds() / (seconds / runs);
 }
 BENCHMARK(BM_DealFileConversion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_BareParseAndInsert(benchmark::State& state)
+{
+    Fixture fixture;
+    {
+        TEncTable staged(fixture.database, QStringLiteral("MAREGTIMPORT"));
+        fixture.PutFiles();
+        TDealFileRoad road(fixture.Settings(), staged, [](const QString&, QString&) { return true; });
+        road.ImportDealFiles();
+    }
+    // The rows the road staged, as stored.
+    std::vector<QVariantList> rows;
+    QStringList columns;
+    {
+        QSqlQuery& all = fixture.database->Prepare(QStringLiteral("SELECT * FROM MAREGTIMPORT"));
+        fixture.database->Run(all, {}, QString());
+        const QSqlRecord record = all.record();
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        while (all.next()) {
+            QVariantList row;
+            for (int i = 0; i < record.count(); ++i)
+                row << all.value(i);
+            rows.push_back(row);
+        }
+        all.finish();
+    }
+    const QString sql = QStringLiteral("INSERT INTO MAREGTIMPORT (%1) VALUES (%2)")
+                            .arg(columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.PutFiles();
+        state.ResumeTiming();
+        qsizetype fields = 0;
+        for (int f = 0; f < FileCount; ++f)
+            for (const QByteArray& line : ReadAll(fixture.importDir + QStringLiteral("DEALS%1.ZDF").arg(f)).split('\n'))
+                fields += line.split(',').size();
+        benchmark::DoNotOptimize(fields);
+        db::Transaction job(*fixture.database);
+        QSqlQuery& insert = fixture.database->Prepare(sql);
+        for (const QVariantList& row : rows)
+            fixture.database->Run(insert, row, sql);
+        insert.finish();
+        job.Commit();
+    }
+    if (int(rows.size()) != FileCount * DealsPerFile)
+        state.SkipWithError("the road did not stage every deal");
+    state.counters["deals_per_second"] =
+        benchmark::Counter(double(FileCount * DealsPerFile) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareParseAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

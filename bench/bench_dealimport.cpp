@@ -1,8 +1,10 @@
 // Speed of the deal import through a plug-in: 20,000 generated LZQ deals (scrambled as
-// LZQ scrambles them) imported by MA_LZQ's ImportFiles into MAIMPEXP, against inserting
-// the very rows it staged with one prepared statement in one transaction.
+// LZQ scrambles them) imported by MA_LZQ's ImportFiles into MAIMPEXP, against a bare
+// parse of the same file and inserting the very rows it staged with one prepared
+// statement in one transaction.
 //   BM_PluginImport     ImportFiles of the one export file (the file written untimed)
-//   BM_PreparedInsert   the same rows, one prepared INSERT, one transaction
+//   BM_PreparedInsert   the file read, descrambled and split into records and fields,
+//                       and the staged rows put in by one prepared INSERT, one transaction
 // Both report deals per second; their ratio is the engine's cost over the bare insert.
 
 #include "BenchDataRoot.h"
@@ -168,8 +170,15 @@ void BM_PreparedInsert(benchmark::State& state)
                             .arg(columns.join(QLatin1Char(',')), QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     for (auto _ : state) {
         state.PauseTiming();
-        f.database->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
+        f.Reset();
         state.ResumeTiming();
+        QFile file(f.importFolder + QStringLiteral("DEALS.LZQ"));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray plain = kelbplugin::DescrambleHeaderKey(file.readAll());
+        qsizetype fields = 0;
+        for (const QByteArray& line : plain.split('\n'))
+            fields += line.split(',').size();
+        benchmark::DoNotOptimize(fields);
         db::Transaction job(*f.database);
         QSqlQuery& insert = f.database->Prepare(sql);
         for (const QVariantList& row : rows)

@@ -1,16 +1,22 @@
 // Speed of the VIN decoder library: 100,000 VINs of the makers it knows (each with a
 // valid check digit, model keys known and unknown) decoded through its low-level
 // component, one library call each.
-//   BM_DecodeVinsThroughTheLibrary   the 100,000 decodes (making the VINs is untimed)
+//   BM_DecodeVinsThroughTheLibrary   the 100,000 decodes through the component, in one run
+//                                    (making the VINs is untimed)
+//   BM_DecodeVinsLibraryAlone        the raw baseline: the same VINs as ready requests, the
+//                                    library's "microvin" called directly
 // Reports VINs per second.
 
+#include "RlPolk.h"
 #include "TPolkVIN.h"
 #include "services/VinSelfDecoder.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,6 +53,7 @@ void BM_DecodeVinsThroughTheLibrary(benchmark::State& state)
     TPolkVehicle vehicle;
     int clean = 0;
     for (auto _ : state) {
+        TPolkVIN::Run run(polk);
         for (const QString& vin : vins) {
             polk.VehVIN = vin;
             polk.DecodeVehicle(vehicle);
@@ -58,6 +65,31 @@ void BM_DecodeVinsThroughTheLibrary(benchmark::State& state)
     state.counters["vins_per_s"] = benchmark::Counter(VinCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DecodeVinsThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeVinsLibraryAlone(benchmark::State& state)
+{
+    QLibrary library(QStringLiteral(ZARN_POLK_DIR "RLPOLK.so"));
+    auto microvin = reinterpret_cast<RlPolkCall>(library.resolve("microvin"));
+    if (!microvin) {
+        state.SkipWithError("no library");
+        return;
+    }
+    std::vector<QByteArray> requests;
+    for (const QString& vin : MakeVins())
+        requests.push_back(BuildPolkRequest(QString(), QString(), QString(), vin));
+    char answer[kRlPolkAnswerSize];
+    int clean = 0;
+    for (auto _ : state) {
+        for (const QByteArray& request : requests) {
+            microvin(request.constData(), answer, "B");
+            clean += answer[25] == '0' && answer[29] == '0' ? 1 : 0;
+        }
+    }
+    if (clean == 0)
+        state.SkipWithError("no VIN decoded cleanly");
+    state.counters["vins_per_s"] = benchmark::Counter(VinCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeVinsLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLibrary>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -19,13 +20,14 @@ constexpr int kAnswerSize = kRlPolkAnswerSize;
 
 void PutField(QByteArray& bytes, int offset, const QString& value, int width)
 {
-    const QByteArray text = value.toLatin1().left(width);
-    bytes.replace(offset, text.size(), text);
+    const qsizetype length = std::min<qsizetype>(value.size(), width);
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[offset + i] = value.at(i).unicode() < 256 ? char(value.at(i).unicode()) : '?';
 }
 
 QString Field(const QByteArray& answer, int offset, int width)
 {
-    return QString::fromLatin1(answer.mid(offset, width));
+    return QString::fromLatin1(answer.constData() + offset, width);
 }
 
 } // namespace
@@ -154,30 +156,56 @@ void TPolkVIN::Folder::Open(const char* path)
     fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+bool TPolkVIN::EnterProgramFolder(QByteArray& previous)
+{
+    // The library finds RLPOLK.INI in the current folder. Both folders are held open, so
+    // that moving between them costs no path search.
+    char name[PATH_MAX];
+    if (!::getcwd(name, sizeof name))
+        throw EInOutError(EInOutError::CodeFromErrno(errno, QString()), QStringLiteral("The current folder is unknown"));
+    previous = name;
+    if (m_previousName != previous) {
+        m_previous.Open(name);
+        m_previousName = previous;
+    }
+    if (m_program.fd < 0)
+        m_program.Open(m_programFolderName.constData());
+    return m_previous.fd >= 0 && ::fchdir(m_program.fd) == 0;
+}
+
+void TPolkVIN::LeaveProgramFolder(const QByteArray& previous)
+{
+    if (::fchdir(m_previous.fd) != 0)
+        throw EInOutError(EInOutError::CodeFromErrno(errno, QString::fromLocal8Bit(previous)),
+                          QStringLiteral("Unable to return to the folder ") + QString::fromLocal8Bit(previous));
+}
+
+TPolkVIN::Run::Run(TPolkVIN& decoder) : m_decoder(decoder)
+{
+    QByteArray previous;
+    m_moved = m_decoder.m_runs == 0 && m_decoder.EnterProgramFolder(previous);
+    ++m_decoder.m_runs;
+}
+
+TPolkVIN::Run::~Run()
+{
+    --m_decoder.m_runs;
+    if (m_moved)
+        ::fchdir(m_decoder.m_previous.fd);
+}
+
 void TPolkVIN::Decode(const QString& type, const QString& make, TPolkVehicle& vehicle, TReturnInfo info,
                       const QString& vin, const QString& year)
 {
     Load();
     const QByteArray request = BuildPolkRequest(type, make, year, vin);
     QByteArray answer(kAnswerSize, ' ');
-    answer.replace(0, 26, request.mid(kRequestSize, 26));
     const char mode[2] = {ReturnInfoLetter(info), '\0'};
-    // The library finds RLPOLK.INI in the current folder. Both folders are held open, so
-    // that moving between them costs no path search on each of many decodes.
-    char previous[PATH_MAX];
-    if (!::getcwd(previous, sizeof previous))
-        throw EInOutError(EInOutError::CodeFromErrno(errno, QString()), QStringLiteral("The current folder is unknown"));
-    if (m_previousName != previous) {
-        m_previous.Open(previous);
-        m_previousName = previous;
-    }
-    if (m_program.fd < 0)
-        m_program.Open(m_programFolderName.constData());
-    const bool moved = m_previous.fd >= 0 && ::fchdir(m_program.fd) == 0;
+    QByteArray previous;
+    const bool moved = m_runs == 0 && EnterProgramFolder(previous);
     (AllowFixup ? m_csub : m_microvin)(request.constData(), answer.data(), mode);
-    if (moved && ::fchdir(m_previous.fd) != 0)
-        throw EInOutError(EInOutError::CodeFromErrno(errno, QString::fromLocal8Bit(previous)),
-                          QStringLiteral("Unable to return to the folder ") + QString::fromLocal8Bit(previous));
+    if (moved)
+        LeaveProgramFolder(previous);
     ReadPolkAnswer(answer, vehicle);
 }
 

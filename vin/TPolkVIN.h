@@ -65,12 +65,32 @@ public:
     const QString& CurrentPath() const { return m_currentPath; }
     const QString& ProgramFolder() const { return m_programFolder; }
 
-    // One library call with the program folder current (restored afterwards).
+    // One library call with the program folder current (restored afterwards, unless a run
+    // holds it current).
     void Decode(const QString& type, const QString& make, TPolkVehicle& vehicle, TReturnInfo info,
                 const QString& vin, const QString& year);
     void DecodeVehicle(TPolkVehicle& vehicle);
 
+    // Many decodes in a row: the program folder becomes current when the run starts and the
+    // previous folder returns when it ends, instead of both moves around every decode.
+    class Run {
+    public:
+        explicit Run(TPolkVIN& decoder);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        TPolkVIN& m_decoder;
+        bool m_moved = false;
+    };
+
 private:
+    // Makes the program folder current; false when it could not (the call then runs where
+    // the process stands).
+    bool EnterProgramFolder(QByteArray& previous);
+    void LeaveProgramFolder(const QByteArray& previous);
+
     void Load();
 
     QString m_programFolder;
@@ -85,6 +105,7 @@ private:
     Folder m_program;
     Folder m_previous;
     QByteArray m_previousName;
+    int m_runs = 0;
     std::unique_ptr<QLibrary> m_library;
     void (*m_microvin)(const char*, char*, const char*) = nullptr;
     void (*m_csub)(const char*, char*, const char*) = nullptr;

@@ -6,13 +6,13 @@
 
 void TDealImportOutcome::Set(const QString& deal, bool imported, const QString& reason)
 {
-    for (TEntry& entry : m_entries) {
-        if (entry.deal == deal) {
-            entry.imported = imported;
-            entry.reason = reason;
-            return;
-        }
+    if (const auto at = m_byDeal.constFind(deal); at != m_byDeal.constEnd()) {
+        TEntry& entry = m_entries[at.value()];
+        entry.imported = imported;
+        entry.reason = reason;
+        return;
     }
+    m_byDeal.insert(deal, m_entries.size());
     m_entries.append({deal, imported, reason});
 }
 
@@ -38,11 +38,8 @@ int TDealImportOutcome::NotImportedCount() const
 
 const TDealImportOutcome::TEntry* TDealImportOutcome::Find(const QString& deal) const
 {
-    for (const TEntry& entry : m_entries) {
-        if (entry.deal == deal)
-            return &entry;
-    }
-    return nullptr;
+    const auto at = m_byDeal.constFind(deal);
+    return at == m_byDeal.constEnd() ? nullptr : &m_entries[at.value()];
 }
 
 QString TDealImportOutcome::Heading(int imported, int notImported)

@@ -5,6 +5,7 @@
 // the web service) fills one and shows it to the clerk once, when the import is over, so
 // that no deal is left behind without the clerk knowing.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,4 +41,5 @@ private:
     void Set(const QString& deal, bool imported, const QString& reason);
 
     QList<TEntry> m_entries;
+    QHash<QString, qsizetype> m_byDeal; // where each deal stands in m_entries
 };

@@ -373,13 +373,30 @@ std::vector<QByteArray> TKELBImport::SplitFields(const QByteArray& record) const
 void TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome)
 {
     const QString fileName = QFileInfo(m_currentFile).fileName();
+    // The file's rows are one job, each record a step of it that a failure takes back
+    // alone; its deals are reported once the rows before the failure are committed.
+    db::Transaction file(*m_database);
+    std::vector<std::pair<QString, bool>> reports;
+    reports.reserve(records.size());
+    const auto report = [&outcome, &reports] {
+        int posted = 0;
+        for (const auto& [deal, imported] : reports) {
+            if (imported) {
+                ++posted;
+                outcome.deals.Imported(deal);
+            } else {
+                outcome.deals.NotImported(deal, QStringLiteral("The record was refused."));
+            }
+        }
+        outcome.rowsPosted += posted;
+    };
     for (const TRecord& record : records) {
-        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
         QString control;
         bool posted = false;
         try {
             posted = ImportRecord(record, control);
         } catch (const std::exception& e) {
+            const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
             // The deal of the failing record, by its control number when it was read.
             const db::Field* field = m_target->State() == db::DataSetState::Insert
                                          ? m_target->FindField(QStringLiteral("Control"))
@@ -388,17 +405,18 @@ void TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutc
                                      ? field->AsString() + QStringLiteral(" (") + where + u')'
                                      : where;
             const QString reason = QString::fromUtf8(e.what());
+            if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
+                m_target->Cancel();
+            file.Commit();
+            report();
             outcome.deals.NotImported(deal, reason);
             throw ERecordError(QStringLiteral("%1: %2").arg(where, reason).toStdString());
         }
-        const QString deal = control.isEmpty() ? where : control;
-        if (posted) {
-            ++outcome.rowsPosted;
-            outcome.deals.Imported(deal);
-        } else {
-            outcome.deals.NotImported(deal, QStringLiteral("The record was refused."));
-        }
+        reports.emplace_back(control.isEmpty() ? QStringLiteral("%1, line %2").arg(fileName).arg(record.number) : control,
+                             posted);
     }
+    file.Commit();
+    report();
 }
 
 bool TKELBImport::ImportRecord(const TRecord& record, QString& control)

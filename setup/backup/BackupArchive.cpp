@@ -24,6 +24,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -490,6 +491,60 @@ void StageEntry(ScratchConnection& staging, const QString& entryPath, const QStr
         throw StatusFailure {backupstatus::Corrupted};
 }
 
+// Entries a restore attaches to the live file as they are: the engine allows ten
+// attachments, one is left for the staging file of the others.
+constexpr int kMaxDirectEntries = 8;
+
+qint64 EntrySize(const QList<ArchiveEntry>& entries, const QString& table)
+{
+    for (const ArchiveEntry& entry : entries)
+        if (entry.Name.chopped(kEntrySuffix.size()) == table)
+            return entry.Size;
+    return 0;
+}
+
+// The statements that make the table's own indexes (not those of its primary key), and
+// their names.
+QStringList IndexStatements(db::Database& live, const QString& table, int column = 0)
+{
+    QStringList out;
+    QSqlQuery& query = live.Prepare(QStringLiteral(
+        "SELECT sql, name FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"));
+    live.Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
+    while (query.next())
+        out << query.value(column).toString();
+    query.finish();
+    return out;
+}
+QStringList IndexNames(db::Database& live, const QString& table) { return IndexStatements(live, table, 1); }
+
+// A page cache large enough for the rows and index sorts of a restore while it lasts.
+class LargerPageCache {
+public:
+    explicit LargerPageCache(db::Database& live) : m_live(live)
+    {
+        QSqlQuery& query = live.Prepare(QStringLiteral("PRAGMA main.cache_size"));
+        live.Run(query, {}, QStringLiteral("Cannot read the cache size"));
+        m_previous = query.next() ? query.value(0).toLongLong() : -2000;
+        query.finish();
+        live.Execute(QStringLiteral("PRAGMA main.cache_size = -262144"));
+    }
+    ~LargerPageCache()
+    {
+        try {
+            m_live.Execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_previous));
+        } catch (...) {
+            // The connection keeps the larger cache; nothing is wrong with its data.
+        }
+    }
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    db::Database& m_live;
+    qint64 m_previous = -2000;
+};
+
 } // namespace
 
 const QStringList& BackupTableNames()
@@ -725,12 +780,27 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             kept << entry;
         }
 
-        // The columns each table shares with the live layout, staged in one file.
+        // The columns each table shares with the live layout. The largest entries are
+        // attached as they are; the others are staged in one file, so that the live file
+        // never needs more attachments than the engine allows.
+        struct Source {
+            QString table;
+            QString schema;
+            QStringList columns;
+            // The entry's columns are the live table's, in its order: its rows go over
+            // as they are stored.
+            bool whole = false;
+        };
+        std::sort(kept.begin(), kept.end(), [&entries](const Checked& a, const Checked& b) {
+            return EntrySize(entries, a.table) > EntrySize(entries, b.table);
+        });
+        const int direct = kept.size() <= kMaxDirectEntries + 1 ? int(kept.size()) : kMaxDirectEntries;
         const QString stagingPath = scratch.filePath(QStringLiteral("staging.db"));
-        QHash<QString, QStringList> stagedColumns;
+        QList<Source> sources;
         {
-            ScratchConnection staging(stagingPath);
-            for (const Checked& entry : kept) {
+            std::optional<ScratchConnection> staging;
+            for (int i = 0; i < kept.size(); ++i) {
+                const Checked& entry = kept[i];
                 QStringList liveColumns = live->ColumnNames(entry.table);
                 if (liveColumns.isEmpty()) {
                     const TableLayout* layout = FindTableLayout(entry.table);
@@ -745,14 +815,33 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                             shared << liveColumn;
                 if (shared.isEmpty())
                     throw StatusFailure {backupstatus::Corrupted};
-                StageEntry(staging, entry.path, entry.table, shared);
-                stagedColumns.insert(entry.table, shared);
+                if (i < direct) {
+                    sources << Source {entry.table, QStringLiteral("entry%1").arg(i), shared, shared == liveColumns};
+                    continue;
+                }
+                if (!staging)
+                    staging.emplace(stagingPath);
+                StageEntry(*staging, entry.path, entry.table, shared);
+                sources << Source {entry.table, QStringLiteral("restored"), shared};
             }
         }
 
         // All tables or none.
-        live->Execute(QStringLiteral("ATTACH DATABASE ? AS restored"), {stagingPath});
+        QStringList attached;
+        const auto detachAll = [&live, &attached] {
+            for (const QString& schema : attached)
+                live->Execute(QStringLiteral("DETACH DATABASE %1").arg(schema));
+            attached.clear();
+        };
         try {
+            for (int i = 0; i < direct; ++i) {
+                live->Execute(QStringLiteral("ATTACH DATABASE ? AS entry%1").arg(i), {kept[i].path});
+                attached << QStringLiteral("entry%1").arg(i);
+            }
+            if (direct < kept.size()) {
+                live->Execute(QStringLiteral("ATTACH DATABASE ? AS restored"), {stagingPath});
+                attached << QStringLiteral("restored");
+            }
             db::Transaction swap(*live);
             // The current tables are kept first, while this transaction keeps every other
             // station from committing: the copy holds all that the restore replaces.
@@ -766,27 +855,39 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
                     throw StatusFailure {keepStatus};
             }
-            for (const Checked& entry : kept) {
-                if (!live->TableExists(entry.table)) {
-                    const TableLayout* layout = FindTableLayout(entry.table);
+            const LargerPageCache cache(*live);
+            for (const Source& source : sources) {
+                if (!live->TableExists(source.table)) {
+                    const TableLayout* layout = FindTableLayout(source.table);
                     if (!layout)
                         throw StatusFailure {backupstatus::Corrupted};
                     live->CreateTable(TableDefFromLayout(*layout));
                 }
                 QStringList quoted;
-                for (const QString& column : stagedColumns.value(entry.table))
+                for (const QString& column : source.columns)
                     quoted << Quoted(column);
                 const QString columns = quoted.join(QLatin1Char(','));
-                live->Execute(QStringLiteral("DELETE FROM main.%1").arg(Quoted(entry.table)));
-                live->Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1")
-                                  .arg(Quoted(entry.table), columns));
+                // The table's indexes are built again once its rows are in: one sort each
+                // instead of a search for every row.
+                const QStringList indexes = IndexStatements(*live, source.table);
+                for (const QString& index : IndexNames(*live, source.table))
+                    live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
+                live->Execute(QStringLiteral("DELETE FROM main.%1").arg(Quoted(source.table)));
+                // A plain "SELECT *" from a table of the same make lets the engine copy the
+                // stored rows without taking them apart.
+                live->Execute(source.whole ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1")
+                                                 .arg(Quoted(source.table), source.schema)
+                                           : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
+                                                 .arg(Quoted(source.table), columns, source.schema));
+                for (const QString& index : indexes)
+                    live->Execute(index);
             }
             swap.Commit();
         } catch (...) {
-            live->Execute(QStringLiteral("DETACH DATABASE restored"));
+            detachAll();
             throw;
         }
-        live->Execute(QStringLiteral("DETACH DATABASE restored"));
+        detachAll();
         return backupstatus::Ok;
     } catch (const StatusFailure& failure) {
         return failure.status;

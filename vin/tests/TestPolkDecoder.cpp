@@ -192,3 +192,26 @@ TEST_F(PolkDecoderTest, TheCurrentFolderIsTheProgramFolderDuringTheCallOnly)
     Decode(kFordTruck);
     EXPECT_EQ(QDir::currentPath(), before);
 }
+
+TEST_F(PolkDecoderTest, ARunHoldsTheProgramFolderCurrentUntilItEndsAndDecodesAlike)
+{
+    const QString before = QDir::currentPath();
+    const TPolkVehicle alone = Decode(kFordTruck);
+    TPolkVIN polk(ProgramFolder(), PolkFolderOfTheBuild());
+    polk.VehVIN = kFordTruck;
+    TPolkVehicle vehicle;
+    {
+        TPolkVIN::Run run(polk);
+        {
+            TPolkVIN::Run inner(polk);
+            polk.DecodeVehicle(vehicle);
+        }
+        EXPECT_EQ(QDir(QDir::currentPath()), QDir(ProgramFolder())) << "an inner run leaves the outer one's folder";
+        polk.DecodeVehicle(vehicle);
+        EXPECT_EQ(QDir(QDir::currentPath()), QDir(ProgramFolder()));
+    }
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_EQ(vehicle.answer, alone.answer);
+    polk.DecodeVehicle(vehicle);
+    EXPECT_EQ(QDir::currentPath(), before) << "after the run each decode returns on its own again";
+}

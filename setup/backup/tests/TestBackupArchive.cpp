@@ -6,6 +6,8 @@
 #include "BackupTest.h"
 #include "FileSizeLimit.h"
 #include "TestTables.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,46 @@ TEST_F(BackupTest, RestoreBringsEveryRowBackAfterTheDataFolderWasDamaged)
     EXPECT_EQ(DataState(), before);
     // A table outside the backup keeps what it has.
     EXPECT_EQ(QueryRows(m_data, QStringLiteral("SELECT Status FROM MAREGTIMPORT")), QStringList {"B"});
+}
+
+TEST_F(BackupTest, EverySixteenTablesComeBackWithTheirIndexesAsTheyWere)
+{
+    // More tables than the engine attaches at once: the small ones go through the staging
+    // file, the large ones are read where they were extracted.
+    for (const QString& table : BackupTableNames()) {
+        if (m_data->TableExists(table))
+            continue;
+        if (const TableLayout* layout = FindTableLayout(table)) {
+            m_data->CreateTable(TableDefFromLayout(*layout));
+        } else {
+            ExecSql(m_data, QStringLiteral("CREATE TABLE %1 (Control TEXT, Note TEXT)").arg(table));
+            ExecSql(m_data, QStringLiteral("CREATE INDEX %1_byNote ON %1 (Note)").arg(table));
+        }
+    }
+    for (const QString& table : BackupTableNames())
+        if (m_data->ColumnNames(table).contains(QStringLiteral("Control"), Qt::CaseInsensitive)
+            && table.compare(QStringLiteral("MAREGT"), Qt::CaseInsensitive) != 0
+            && table.compare(QStringLiteral("MAREGMSG"), Qt::CaseInsensitive) != 0)
+            ExecSql(m_data, QStringLiteral("INSERT INTO %1 (Control) VALUES ('K%1')").arg(table));
+    const auto state = [this] {
+        QStringList all = DataState();
+        for (const QString& table : BackupTableNames())
+            all << table + QStringLiteral(": ")
+                       + QueryRows(m_data, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).join(u',');
+        all << QueryRows(m_data, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+        return all;
+    };
+    const QStringList before = state();
+    const QString archive = BackupFolder() + QStringLiteral("/PELLOX.ZIP");
+    ASSERT_EQ(BackupDataTables(archive, kComment), 0);
+    ASSERT_EQ(EntryNames(archive).size(), BackupTableNames().size());
+
+    for (const QString& table : BackupTableNames())
+        ExecSql(m_data, QStringLiteral("DELETE FROM %1").arg(table));
+    AddRegistrations(3, 40);
+    ASSERT_EQ(RestoreBackupArchive(DataFolder(), DataRoot() + QStringLiteral("TEMP"), archive), 0);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 }
 
 TEST_F(BackupTest, ABackupTakesOneStateOfAllTablesWhileTheDataFolderStaysInUse)

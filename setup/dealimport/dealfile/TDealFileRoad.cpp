@@ -192,10 +192,11 @@ void TDealFileRoad::CopyChosenDeals(const QStringList& controls, const QSet<QStr
     m_staged.Refresh();
     QStringList offered = runControls.values();
     offered.sort();
+    const QSet<QString> chosenControls(controls.cbegin(), controls.cend());
     for (const QString& control : std::as_const(offered)) {
         if (failed.contains(control))
             continue;
-        const bool chosen = controls.contains(control);
+        const bool chosen = chosenControls.contains(control);
         if (m_settings.importFlushAfter
             && m_staged.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control})) {
             m_staged.Delete();
