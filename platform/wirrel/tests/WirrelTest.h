@@ -21,3 +21,9 @@ protected:
 
     static const QByteArray kUsers;
 };
+
+// One exchange of the buffer as the program sends it, for the company "KELB0001".
+inline int SendRcv(QByteArray& buffer, quint16& length)
+{
+    return WirrelKelbHostSendRcv(buffer, length, QStringLiteral("KELB0001"), QStringLiteral("T03."));
+}
