@@ -13,6 +13,12 @@ if(ZARN_WARNINGS_AS_ERRORS)
   target_compile_options(zarn_warnings INTERFACE -Werror)
 endif()
 
+# lld links the large sanitized programs several times faster than the system linker.
+find_program(ZARN_LLD ld.lld)
+if(ZARN_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(ZARN_SANITIZE)
   # Every object of the tree, programs and libraries alike, so that a fault is caught
   # wherever it happens. UB stops the program instead of printing and going on, so a

@@ -1,3 +1,8 @@
+# A test program's sources are compiled a few at a time as one unit: most of a test
+# source's compile time goes to the same GoogleTest and Qt headers, and a small machine
+# builds the suite in about half the time. 1 compiles each source on its own.
+set(ZARN_TEST_UNITY_BATCH 8 CACHE STRING "How many sources of a test program are compiled as one unit")
+
 # zarn_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable registered with CTest. Every test runs headless on its own
 # temporary data root (see core/tests/support).
@@ -7,6 +12,9 @@ function(zarn_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ZARN_TEST_UNITY_BATCH GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_TEST_UNITY_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE zarn_testsupport ${ARG_LIBS} GTest::gtest zarn_warnings)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${ZARN_BIN_DIR}"
@@ -31,6 +39,11 @@ endfunction()
 # Called once every folder is added.
 function(zarn_check_own_targets)
   zarn_collect_targets(targets "${PROJECT_SOURCE_DIR}")
+  if(ZARN_SANITIZE)
+    # Compiled once, linked into every program.
+    add_library(zarn_sanitizer_defaults OBJECT "${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp")
+    target_link_libraries(zarn_sanitizer_defaults PRIVATE zarn_warnings)
+  endif()
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -41,14 +54,14 @@ function(zarn_check_own_targets)
       message(FATAL_ERROR "The target ${target} does not link zarn_warnings (the warning set of our own code)")
     endif()
     if(ZARN_SANITIZE AND type STREQUAL "EXECUTABLE")
-      target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:zarn_sanitizer_defaults>)
     endif()
   endforeach()
 endfunction()
 
 # Fuzzing of the parsers that read outside input.
 #   ctest -L replay             every seed and regression input once (the normal run)
-#   ctest -L fuzz               fuzzing, ZARN_FUZZ_SECONDS per target (fuzz build only)
+#   ninja fuzz_targets; ctest -L fuzz   fuzzing, ZARN_FUZZ_SECONDS per target (fuzz build only)
 # CI fuzzes one target a run, in turn (scripts/test.sh).
 set(ZARN_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz test fuzzes, in seconds")
 # What one fuzzing process may take: a bigger input or more memory is a finding.
@@ -107,7 +120,12 @@ function(zarn_add_fuzz_target name)
   foreach(library ${ARG_COVER})
     target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
-  add_executable(${name} ${ARG_SOURCES})
+  # Built on demand (the target fuzz_targets builds them all): a run fuzzes one of them.
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
   target_include_directories(${name} PRIVATE "${support}")
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -31,5 +31,6 @@ if [ "$FUZZ" -eq 1 ]; then
   fi
   TARGET="${ZARN_FUZZ_TARGET:-${TARGETS[$(( 10#$(date -u +%j) % ${#TARGETS[@]} ))]}}"
   echo "fuzzing $TARGET (one of ${#TARGETS[@]} fuzz targets, in turn by the day of the year)"
+  cmake --build "$BUILD_DIR" --target "$TARGET"
   ctest --output-on-failure --label-regex '^fuzz$' --tests-regex "^${TARGET}\$"
 fi

@@ -1,5 +1,7 @@
 #include "QjvDmsSimulator.h"
 
+#include "AccountingPosting.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr char kEtx = '\x03';
+using accounting::kEtx;
 QSemaphore* g_ready = nullptr;
 
 QByteArray RootOf(const QByteArray& message)

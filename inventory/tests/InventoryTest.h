@@ -59,6 +59,16 @@ protected:
     std::unique_ptr<db::Table> m_regt;
 };
 
+// A status reporter that lets every status change through.
+class AcceptingReporter : public IInvStatusReporter {
+public:
+    bool UpdateStatus(const QString&, const QString&, const QString&, const QString&, const QString&,
+                      QStringList&) override
+    {
+        return true;
+    }
+};
+
 // The fixture with the test's own status reporter installed for the inventory's status
 // updates while a test runs.
 template <class Reporter>

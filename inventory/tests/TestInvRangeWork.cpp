@@ -13,15 +13,6 @@
 
 namespace {
 
-class AcceptingReporter : public IInvStatusReporter {
-public:
-    bool UpdateStatus(const QString&, const QString&, const QString&, const QString&, const QString&,
-                      QStringList&) override
-    {
-        return true;
-    }
-};
-
 class InvRangeWorkTest : public InventoryReporterTest<AcceptingReporter> {
 protected:
     void SetUp() override

@@ -21,15 +21,6 @@
 
 namespace {
 
-class AcceptingReporter : public IInvStatusReporter {
-public:
-    bool UpdateStatus(const QString&, const QString&, const QString&, const QString&, const QString&,
-                      QStringList&) override
-    {
-        return true;
-    }
-};
-
 class PlateAssignmentTest : public InventoryReporterTest<AcceptingReporter> {
 protected:
     // The plate InvFindNextAvailable proposes ("serial@location range", "none").

@@ -9,7 +9,7 @@ using namespace db;
 
 namespace {
 
-const QString Name = QStringLiteral("Name");
+const QString kNameField = QStringLiteral("Name");
 
 // The lock row another station or process would have written for PEOPLE row Id 1.
 void PlantLock(Database& database, const QString& machine, qint64 pid)
@@ -80,7 +80,7 @@ TEST_F(RecordLockTest, EditHoldsTheLockUntilPostOrCancel)
     other->Edit(); // another row is free
     other->Cancel();
 
-    m_t->FieldByName(Name)->SetAsString(QStringLiteral("Ada"));
+    m_t->FieldByName(kNameField)->SetAsString(QStringLiteral("Ada"));
     m_t->Post();
     EXPECT_EQ(LockRows(m_db), 0);
     other->First();

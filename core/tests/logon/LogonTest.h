@@ -11,9 +11,24 @@
 #include "settings/IStatusPanels.h"
 #include "settings/TGlobal.h"
 
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
+#include <QPushButton>
+#include <gtest/gtest.h>
 #include <memory>
+
+// The form's child of that object name; a missing one fails the test.
+template <typename T>
+T* Child(QWidget& form, const char* name)
+{
+    auto* child = form.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+inline QLineEdit* Edit(QWidget& form, const char* name) { return Child<QLineEdit>(form, name); }
+inline QPushButton* Button(QWidget& form, const char* name) { return Child<QPushButton>(form, name); }
 
 class RecordingPanels : public IStatusPanels {
 public:

@@ -15,21 +15,7 @@
 
 namespace {
 
-const QString kFormName = QStringLiteral("LogonDlgForm");
-
-QLineEdit* Edit(QDialog& form, const char* name)
-{
-    auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
-    EXPECT_NE(edit, nullptr) << name;
-    return edit;
-}
-
-QPushButton* Button(QDialog& form, const char* name)
-{
-    auto* button = form.findChild<QPushButton*>(QLatin1String(name));
-    EXPECT_NE(button, nullptr) << name;
-    return button;
-}
+const QString kLogonDlgFormName = QStringLiteral("LogonDlgForm");
 
 // Types the text into the field, replacing what it held, and presses the button.
 void EnterAndPress(QDialog& form, const char* field, const QString& text, const char* button)
@@ -77,7 +63,7 @@ TEST_F(SignOnTest, WithoutMaxRetriesAWrongCodeIsReportedUntilTheRightOneWithLead
     EXPECT_EQ(dlg.Version(), QStringLiteral("1.00.000"));
 
     const QString withZeros = QString::number(m_first).rightJustified(8, QLatin1Char('0'));
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonDlgFormName);
     driver.Then([&](QDialog& form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Password Entry"));
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblUserID")), nullptr) << "only the password is asked";
@@ -101,7 +87,7 @@ TEST_F(SignOnTest, MaxRetriesClosesAsCancelledOnTheThirdRefusalCountingEarlierSh
     TLogonDlg dlg;
     MakePasswordEntry(dlg, 3);
 
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonDlgFormName);
     // First showing: two refusals, then the clerk cancels.
     driver.Then([&](QDialog& form) {
         EnterAndPress(form, "edtPassword", WrongCode(), "btnOK");
@@ -135,7 +121,7 @@ TEST_F(SignOnTest, TheRightCodeWithinTheRetriesIsAccepted)
 {
     TLogonDlg dlg;
     MakePasswordEntry(dlg, 3);
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonDlgFormName);
     driver.Then([&](QDialog& form) {
         EnterAndPress(form, "edtPassword", WrongCode(), "btnOK");
         EnterAndPress(form, "edtPassword", WrongCode(), "btnOK");
@@ -173,7 +159,7 @@ TEST_F(SignOnTest, OkNeedsEveryShownFieldFilledSoAnEmptyCodeCannotBeSubmitted)
             ++verified;
             accepted = true;
         };
-        ModalDriver driver(kFormName);
+        ModalDriver driver(kLogonDlgFormName);
         driver.Then([&](QDialog& form) {
             QPushButton* ok = Button(form, "btnOK");
             EXPECT_FALSE(ok->isEnabled()) << "disabled at first";
@@ -217,7 +203,7 @@ TEST_F(SignOnTest, TheUserIdIsShownAndAPresetOneSendsTheClerkToTheEmptiedPasswor
         dlg.SetUserID(QLatin1String(c.preset));
         dlg.SetPassword(QStringLiteral("OLD"));
         dlg.OnPasswordVerify = &CheckRootAccessCode;
-        ModalDriver driver(kFormName);
+        ModalDriver driver(kLogonDlgFormName);
         driver.Then([&](QDialog& form) {
             EXPECT_EQ(Edit(form, "edtUserID")->text(), QLatin1String(c.preset));
             EXPECT_TRUE(Edit(form, "edtPassword")->text().isEmpty());
@@ -245,7 +231,7 @@ TEST_F(SignOnTest, EveryTypedCharacterPassesOnKeyPressAndALabelClickFocusesItsFi
         else if (key == QLatin1Char('1'))
             key = QLatin1Char('9');
     };
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonDlgFormName);
     driver.Then([&](QDialog& form) {
         QTest::keyClicks(Edit(form, "edtUserID"), QStringLiteral("a#b1"));
         EXPECT_EQ(Edit(form, "edtUserID")->text(), QStringLiteral("AB9"));
@@ -295,7 +281,7 @@ TEST_F(SignOnTest, TheFormIsMeasuredFromItsFont)
     dlg.SetCompanyName(QStringLiteral("Company One"));
     dlg.SetShowUserID(true);
     dlg.SetShowPassword(true);
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonDlgFormName);
     driver.Then([&](QDialog& form) {
         const QFontMetrics metrics = form.fontMetrics();
         const int w = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;

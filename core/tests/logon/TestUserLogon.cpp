@@ -22,18 +22,8 @@
 
 namespace {
 
-const QString kFormName = QStringLiteral("frmLogonDlg");
+const QString kLogonFormName = QStringLiteral("frmLogonDlg");
 
-template <typename T>
-T* Child(QWidget& form, const char* name)
-{
-    auto* child = form.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-QLineEdit* Edit(QWidget& form, const char* name) { return Child<QLineEdit>(form, name); }
-QPushButton* Button(QWidget& form, const char* name) { return Child<QPushButton>(form, name); }
 TCombo2Box* Company(QWidget& form) { return Child<TCombo2Box>(form, "cbCMF"); }
 
 void Retype(QWidget* field, const QString& text)
@@ -382,7 +372,7 @@ TEST_F(LogonFormTest, TheCapsLockBalloonFollowsKeyReleasesAndThePasswordFocus)
 
 TEST_F(UserLogonTest, AnAcceptedLogonCallsTheWindowInOrderAndLogsTheUserOn)
 {
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonFormName);
     driver.Then([](QDialog& form) {
         EXPECT_EQ(Company(form)->Style(), TCombo2Box::csDropDownList);
         EXPECT_EQ(qobject_cast<TfrmLogonDlg*>(&form)->CompanyName(), QStringLiteral("Company One"));
@@ -416,7 +406,7 @@ TEST_F(UserLogonTest, AnAcceptedLogonCallsTheWindowInOrderAndLogsTheUserOn)
     // The version already welcomed: no System Maintenance on the next logon.
     m_global->SetDoWelcome(kProductCode);
     m_host.calls.clear();
-    ModalDriver again(kFormName);
+    ModalDriver again(kLogonFormName);
     again.Then([](QDialog& form) {
         EXPECT_EQ(Edit(form, "edtUserId")->text(), QStringLiteral("DEMO")) << "the last user ID is preset";
         EXPECT_EQ(form.focusWidget(), Edit(form, "edtPassword"));
@@ -428,7 +418,7 @@ TEST_F(UserLogonTest, AnAcceptedLogonCallsTheWindowInOrderAndLogsTheUserOn)
 
 TEST_F(UserLogonTest, ThreeRefusalsEndTheLogonWithTheSetupLinkShownAndThePasswordEmptied)
 {
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonFormName);
     driver.Then([](QDialog& form) {
         EXPECT_FALSE(Child<QLabel>(form, "lblWirrelSetup")->isVisible());
         LogOnWith(QString(), QStringLiteral("DEMO"), QStringLiteral("wrong1"))(form);
@@ -465,7 +455,7 @@ TEST_F(UserLogonTest, CancelEndsTheLogonWithTheUserLoggedOff)
         LoggedOn = true;
         wirrel::ClearCallLog();
         m_host.calls.clear();
-        ModalDriver driver(kFormName);
+        ModalDriver driver(kLogonFormName);
         for (int i = 0; i < c.refusalsBeforeCancel; ++i)
             driver.Then(LogOnWith(QString(), QStringLiteral("DEMO"), QStringLiteral("nope")));
         driver.Then(CancelLogon());
@@ -503,7 +493,7 @@ TEST_F(UserLogonTest, TheCompanyCodeIsTheKelbCodeOfTheNamedCompanyElseTheEntered
         m_host.calls.clear();
         m_host.codeLookups.clear();
         wirrel::ClearCallLog();
-        ModalDriver driver(kFormName);
+        ModalDriver driver(kLogonFormName);
         driver.Then(LogOnWith(c.typedCmf ? QLatin1String(c.typedCmf) : QString(), QLatin1String(c.userId),
                               QLatin1String(c.password)));
         EXPECT_TRUE(m_logon.Run(m_host));
@@ -532,7 +522,7 @@ TEST_F(UserLogonTest, TheHostsLastPasswordReplacesTheTypedOneWhenItDiffers)
         m_host.calls.clear();
         const QString company = QLatin1String(c.userId) == QLatin1String("DEMO") ? QStringLiteral("KELB0001")
                                                                                  : QStringLiteral("KELB0002");
-        ModalDriver driver(kFormName);
+        ModalDriver driver(kLogonFormName);
         driver.Then(LogOnWith(company, QLatin1String(c.userId), QLatin1String(c.typed)));
         EXPECT_TRUE(m_logon.Run(m_host));
         EXPECT_EQ(m_host.calls.last(), QStringLiteral("AfterLogonAccepted(%1,%2,%3) [on]")
@@ -543,7 +533,7 @@ TEST_F(UserLogonTest, TheHostsLastPasswordReplacesTheTypedOneWhenItDiffers)
 TEST_F(UserLogonTest, AFailureOfTheFollowUpWorkLeavesTheUserLoggedOn)
 {
     m_host.failAfterLogon = true;
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonFormName);
     driver.Then(LogOnWith(QString(), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
     EXPECT_TRUE(m_logon.Run(m_host));
     EXPECT_TRUE(LoggedOn);
@@ -554,7 +544,7 @@ TEST_F(UserLogonTest, ALogonStartedWhileOneRunsDoesNothing)
 {
     bool nested = true;
     int callsBefore = 0;
-    ModalDriver driver(kFormName);
+    ModalDriver driver(kLogonFormName);
     driver.Then([&](QDialog& form) {
         EXPECT_TRUE(m_logon.Running());
         callsBefore = m_host.calls.size();

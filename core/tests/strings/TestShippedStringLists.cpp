@@ -11,7 +11,7 @@
 namespace {
 
 const QString kType = QString::fromLatin1(kStringListType);
-const QChar kComma(u',');
+const QChar kListComma(u',');
 
 class ShippedStringListsTest : public DataRootTest {
 protected:
@@ -103,7 +103,7 @@ TEST_F(ShippedStringListsTest, NoListRepeatsATextAndTheLongListsAreInTheOrderOfT
         ASSERT_TRUE(LoadTextListResource(Library(form.library), QString::fromLatin1(form.name), kType, QChar(), lines));
         QStringList texts;
         for (const QString& line : lines)
-            texts << line.mid(line.indexOf(kComma) + 1);
+            texts << line.mid(line.indexOf(kListComma) + 1);
         EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << texts.join(u'|').toStdString();
         if (texts.size() >= 20) {
             QStringList sorted = texts;
@@ -163,13 +163,13 @@ TEST_F(ShippedStringListsTest, TheComparedCodesAreOffered)
         const QString name = QString::fromLatin1(compared.name);
         QStringList entries;
         if (compared.flagColumn < 0) {
-            ASSERT_TRUE(LoadTextListResource(library, name, kType, kComma, entries));
+            ASSERT_TRUE(LoadTextListResource(library, name, kType, kListComma, entries));
             for (QString& entry : entries)
                 entry = entry.section(QLatin1Char('\t'), 0, 0);
         } else if (compared.flagColumn == 0) {
-            ASSERT_TRUE(LoadCodeListResource(library, name, kType, false, false, kComma, entries));
+            ASSERT_TRUE(LoadCodeListResource(library, name, kType, false, false, kListComma, entries));
         } else {
-            ASSERT_TRUE(LoadCodeListResourceEx(library, name, kType, compared.flagColumn, false, false, kComma, entries));
+            ASSERT_TRUE(LoadCodeListResourceEx(library, name, kType, compared.flagColumn, false, false, kListComma, entries));
         }
         for (const QString& code : compared.codes)
             EXPECT_TRUE(entries.contains(code)) << code.toStdString();
@@ -182,7 +182,7 @@ TEST_F(ShippedStringListsTest, TheLessorTypeIsOfferedForTheFirstOwnerOnly)
     for (const auto& [name, column] : {std::pair{"MAOWNERTYPETBL", 3}, {"MAOWNERTYPETBL", 4},
                                        {"MAOWNERTYPETBL", 5}, {"MAOWNERTYPETITTBL", 3}}) {
         QStringList codes;
-        ASSERT_TRUE(LoadCodeListResourceEx(m_product, QString::fromLatin1(name), kType, column, false, false, kComma, codes));
+        ASSERT_TRUE(LoadCodeListResourceEx(m_product, QString::fromLatin1(name), kType, column, false, false, kListComma, codes));
         EXPECT_FALSE(codes.contains(QStringLiteral("L"))) << name << " column " << column;
     }
 }
@@ -191,7 +191,7 @@ TEST_F(ShippedStringListsTest, OwnerTypeTextsSitWhereTheReportsLookForThem)
 {
     // Text-list entries: the code is character 7, its text begins at character 9.
     QStringList entries;
-    ASSERT_TRUE(LoadTextListResource(m_product, QStringLiteral("MAOWNERTYPETBL"), kType, kComma, entries));
+    ASSERT_TRUE(LoadTextListResource(m_product, QStringLiteral("MAOWNERTYPETBL"), kType, kListComma, entries));
     QStringList codes;
     for (const QString& entry : entries) {
         ASSERT_GE(entry.size(), 9) << entry.toStdString();
@@ -207,7 +207,7 @@ TEST_F(ShippedStringListsTest, EveryColourTextFindsItsOwnEntryFirst)
     // A staged colour is matched by its first four characters against the entries in
     // order; each colour's own text must not be caught by an earlier entry.
     QStringList entries;
-    ASSERT_TRUE(LoadTextListResource(m_product, QStringLiteral("MABODYCOLORTBL"), kType, kComma, entries));
+    ASSERT_TRUE(LoadTextListResource(m_product, QStringLiteral("MABODYCOLORTBL"), kType, kListComma, entries));
     for (const QString& entry : entries) {
         const QString probe = entry.section(QLatin1Char('\t'), 1).left(4);
         const auto first = std::find_if(entries.begin(), entries.end(),

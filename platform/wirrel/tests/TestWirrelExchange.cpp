@@ -20,11 +20,6 @@ public:
     QList<QByteArray> m_requests;
 };
 
-int SendRcv(QByteArray& buffer, quint16& length)
-{
-    return WirrelKelbHostSendRcv(buffer, length, QStringLiteral("KELB0001"), QStringLiteral("T03."));
-}
-
 // The zero-terminated text from the buffer's seventh byte.
 QByteArray HostText(const QByteArray& buffer)
 {

@@ -43,11 +43,6 @@ protected:
     HostSimProgram m_program;
 };
 
-int SendRcv(QByteArray& buffer, quint16& length)
-{
-    return WirrelKelbHostSendRcv(buffer, length, QStringLiteral("KELB0001"), QStringLiteral("T03."));
-}
-
 } // namespace
 
 TEST_F(WirrelTcpTest, AnExchangeRunsThroughTheSimulatorProgramUntilItStops)

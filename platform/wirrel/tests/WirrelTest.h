@@ -37,3 +37,9 @@ extern const QString kPasswordDialog;
 void Click(QDialog& window, const char* button);
 // The refusal each try left shown, empty for a try that closed the window.
 QStringList Try(QDialog& window, std::span<const PasswordTry> tries);
+
+// One exchange of the buffer as the program sends it, for the company "KELB0001".
+inline int SendRcv(QByteArray& buffer, quint16& length)
+{
+    return WirrelKelbHostSendRcv(buffer, length, QStringLiteral("KELB0001"), QStringLiteral("T03."));
+}

@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <memory>
 
+// The comment the program writes into a backup archive.
+inline const QString kComment = QStringLiteral("PELLOX Backup created 06/30/2024 11:59:59 PM");
+
 class BackupTest : public DataRootTest {
 protected:
     void SetUp() override;

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kComment = QStringLiteral("PELLOX Backup created 06/30/2024 11:59:59 PM");
 
 QByteArray ReadAll(const QString& path)
 {

@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString kComment = QStringLiteral("PELLOX Backup created 06/30/2024 11:59:59 PM");
 const QString kOurs = QStringLiteral("00112233445566778899aabbccddeeff");
 const QString kTheirs = QStringLiteral("ffeeddccbbaa99887766554433221100");
 
