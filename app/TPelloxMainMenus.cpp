@@ -440,12 +440,7 @@ QWidget* TPelloxMain::ShowChildForm(const QString& formClass)
         InstallToolBarOverflowMenus(form);
         m_childForms.insert(formClass, child);
     }
-    if (child->isMinimized())
-        child->showNormal();
-    else
-        child->show();
-    m_mdiArea->setActiveSubWindow(child);
-    child->raise();
+    BringToFront(m_mdiArea, child);
     return child->widget();
 }
 

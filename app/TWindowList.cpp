@@ -11,14 +11,6 @@ namespace {
 // Marks the entries the list added, so that the next opening replaces them.
 const char* const kListEntry = "windowListEntry";
 
-void BringToFront(QMdiArea* area, QMdiSubWindow* window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    area->setActiveSubWindow(window);
-    window->raise();
-}
-
 void FillWindowList(QMenu* menu, QMdiArea* area)
 {
     for (QAction* entry : menu->actions())
@@ -47,6 +39,16 @@ void FillWindowList(QMenu* menu, QMdiArea* area)
 }
 
 } // namespace
+
+void BringToFront(QMdiArea* area, QMdiSubWindow* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    area->setActiveSubWindow(window);
+    window->raise();
+}
 
 void InstallWindowList(QMenu* menu, QMdiArea* area)
 {

@@ -5,6 +5,10 @@
 // front, restored when it was minimised. The list is made afresh each time the menu opens.
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 void InstallWindowList(QMenu* menu, QMdiArea* area);
+
+// Shows the work window in front of the others and active, restored when it was minimised.
+void BringToFront(QMdiArea* area, QMdiSubWindow* window);
