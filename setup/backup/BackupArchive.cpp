@@ -31,6 +31,7 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <numeric>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -277,6 +278,22 @@ QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
     return tables;
 }
 
+// A cheap measure of each table's size in the snapshot, to order the work by: its highest
+// row id times its number of columns.
+QList<qint64> EstimatedTableSizes(const QString& snapshotPath, const QStringList& tables)
+{
+    QList<qint64> sizes;
+    ScratchConnection snapshot(snapshotPath);
+    for (const QString& table : tables) {
+        QSqlQuery rows;
+        QSqlQuery columns;
+        const bool read = snapshot.Run(QStringLiteral("SELECT MAX(rowid) FROM main.%1").arg(Quoted(table)), {}, &rows)
+            && snapshot.Run(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {table}, &columns);
+        sizes << (read && rows.next() && columns.next() ? rows.value(0).toLongLong() * columns.value(0).toLongLong() : 0);
+    }
+    return sizes;
+}
+
 // One entry database holding one table of the snapshot.
 void WriteEntryDatabase(const QString& snapshotPath, const QString& table, const QString& entryPath)
 {
@@ -368,10 +385,11 @@ int DeflateEntry(const QString& entryPath, PackedEntry& packed)
 
 // Waits for the entries to be deflated, in their order, showing their progress; the
 // status of the first that failed.
-int AwaitDeflated(std::deque<PackedEntry>& packed, PackProgress& progress)
+int AwaitDeflated(const std::vector<PackedEntry*>& packed, PackProgress& progress)
 {
     qint64 before = 0;
-    for (PackedEntry& entry : packed) {
+    for (PackedEntry* pending : packed) {
+        PackedEntry& entry = *pending;
         while (entry.status.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
             progress.Advance(before + qint64(entry.fraction.load(std::memory_order_relaxed) * double(entry.entry.Size)));
         const int status = entry.status.get();
@@ -384,7 +402,7 @@ int AwaitDeflated(std::deque<PackedEntry>& packed, PackProgress& progress)
 }
 
 int WriteArchive(const QString& archivePath, const QString& comment, const QString& fingerprint,
-                 std::deque<PackedEntry>& packed, PackProgress& progress)
+                 const std::vector<PackedEntry*>& packed, PackProgress& progress)
 {
     const QFileInfo target(archivePath);
     if (target.fileName().isEmpty() || !target.absoluteDir().exists())
@@ -410,15 +428,15 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
     // The deflated entries are copied over as they are; their archives stay open until
     // this one is written.
     std::vector<ZipHandle> sources;
-    for (const PackedEntry& entry : packed) {
+    for (const PackedEntry* entry : packed) {
         int status = backupstatus::Ok;
-        sources.push_back(OpenForReading(entry.zipPath, status));
+        sources.push_back(OpenForReading(entry->zipPath, status));
         if (!sources.back())
             return backupstatus::IoError;
         zip_source_t* source = zip_source_zip(archive.get(), sources.back().get(), 0, 0, 0, -1);
         if (!source)
             return backupstatus::IoError;
-        const zip_int64_t index = zip_file_add(archive.get(), entry.entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive.get(), entry->entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             return backupstatus::DuplicateEntry;
@@ -690,7 +708,18 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
         QThreadPool workers;
         workers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
         bool skipped = false;
-        for (const QString& table : tables) {
+        // The largest tables are copied first, so that their deflating, the longest,
+        // begins soonest; the archive keeps the tables' order.
+        std::vector<int> writeOrder(size_t(tables.size()));
+        std::iota(writeOrder.begin(), writeOrder.end(), 0);
+        {
+            const QList<qint64> estimates = EstimatedTableSizes(snapshotPath, tables);
+            std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                             [&estimates](int a, int b) { return estimates[a] > estimates[b]; });
+        }
+        std::vector<PackedEntry*> inTableOrder(size_t(tables.size()), nullptr);
+        for (const int at : writeOrder) {
+            const QString& table = tables[at];
             ArchiveEntry entry {table + kEntrySuffix, 0};
             const QString entryPath = QDir(entryFolder).filePath(entry.Name);
             try {
@@ -707,6 +736,7 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
             }
             entry.Size = QFileInfo(entryPath).size();
             PackedEntry& added = packed.emplace_back();
+            inTableOrder[size_t(at)] = &added;
             added.entry = entry;
             added.zipPath = entryPath + QStringLiteral(".zip");
             auto task = std::make_shared<std::packaged_task<int()>>([entryPath, &added] {
@@ -722,15 +752,16 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
         QFile::remove(snapshotPath);
         PackProgress progress;
         progress.events = &events;
-        for (const PackedEntry& entry : packed) {
-            progress.total += entry.entry.Size;
-            progress.entries << entry.entry;
+        std::erase(inTableOrder, nullptr);
+        for (const PackedEntry* entry : inTableOrder) {
+            progress.total += entry->entry.Size;
+            progress.entries << entry->entry;
         }
         if (events.Started)
             events.Started(progress.total);
         if (packed.empty())
             return backupstatus::NothingToBackup;
-        const int status = WriteArchive(archivePath, comment, keyFingerprint, packed, progress);
+        const int status = WriteArchive(archivePath, comment, keyFingerprint, inTableOrder, progress);
         return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
     } catch (const StatusFailure& failure) {
         return failure.status;
