@@ -11,6 +11,7 @@
 #include "SimulatorPostings.h"
 #include "SingleInstance.h"
 #include "StationControlFiles.h"
+#include "TPrintout.h"
 #include "TfrmAboutBox.h"
 #include "Wirrel.h"
 #include "crypto/CipherErrors.h"
@@ -30,6 +31,7 @@
 #include "services/IAccountingServices.h"
 #include "services/IMaintenanceServices.h"
 #include "services/Services.h"
+#include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/SettingsErrors.h"
 #include "settings/TGlobal.h"
@@ -263,6 +265,9 @@ void StartupSequence::RemoveStaleScratch()
         KELBApplication->TempFolder(), {Global->GetBackupPath(), KELBApplication->DataFolder() + QStringLiteral("BACKUP")});
     for (const QString& path : removed)
         WriteLog(QStringLiteral("Removed %1, left by a backup or restore of this station that did not finish.").arg(path));
+    // A print in progress on another station holds its scratch file.
+    for (const QString& path : RemoveStalePrintoutScratch(Clock::Now()))
+        WriteLog(QStringLiteral("Removed %1, left by a print that did not finish.").arg(path));
 }
 
 void StartupSequence::ReportSettingsFileDamage()

@@ -331,22 +331,18 @@ void OvernightProcess::Purges()
     PurgeInventoryOrders(inventory, m_log.get());
     Advance(9);
 
-    const struct {
-        QString folder;
-        int days;
-        const char* kind;
-    } dated[] = {
-        {KELBApplication->DataFolder() + QStringLiteral("BACKUP"), Global->GetPurgeBackupFiles(), "Backup"},
-        {Folder(KELBApplication->LogsFolder()), Global->GetPurgeLogs(), "Log"},
-        {Folder(KELBApplication->KrfFolder()), Global->GetPurgeReports(), "Report"},
-        {Folder(KELBApplication->PdfFolder()), Global->GetPurgeReports(), "PDF Report"},
-    };
-    for (const auto& purge : dated) {
-        const QString kind = QLatin1String(purge.kind);
-        Detail(QStringLiteral("Purging ") + kind + QStringLiteral(" Files (>") + QString::number(purge.days)
+    // The dated files' share of the gauge, spread over their folders.
+    constexpr int kDatedShare = 16;
+    const QList<DatedFileFolder> dated = DatedFileFolders();
+    int advanced = 0;
+    for (qsizetype i = 0; i < dated.size(); ++i) {
+        const DatedFileFolder& purge = dated[i];
+        Detail(QStringLiteral("Purging ") + purge.kind + QStringLiteral(" Files (>") + QString::number(purge.days)
                + QStringLiteral(" days)"));
-        PurgeDatedFiles(purge.folder, m_procDate, purge.days, m_log.get(), kind);
-        Advance(4);
+        PurgeDatedFiles(Folder(purge.folder), m_procDate, purge.days, m_log.get(), purge.kind);
+        const int share = int(kDatedShare * (i + 1) / dated.size());
+        Advance(share - advanced);
+        advanced = share;
     }
     Detail(QString());
 }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <utility>
 
@@ -23,6 +25,54 @@ namespace {
 
 // A number after the time when the name is taken; past it the folder is not usable.
 constexpr int kMaxNameTries = 1000;
+
+// The scratch files printouts are written in before they get their names.
+const QString kScratchPattern = QStringLiteral("printout-XXXXXX.part");
+
+struct flock WholeFile(short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+// A lock on the scratch file for as long as it is written and named: another station's
+// start-up leaves a locked scratch file alone. The lock lives with its own descriptor,
+// so closing the file to rename it does not let go of it.
+class ScratchLock {
+public:
+    explicit ScratchLock(int handle) : m_fd(handle >= 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1)
+    {
+        struct flock lock = WholeFile(F_WRLCK);
+        if (m_fd >= 0)
+            ::fcntl(m_fd, F_OFD_SETLK, &lock);
+    }
+    ~ScratchLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ScratchLock(const ScratchLock&) = delete;
+    ScratchLock& operator=(const ScratchLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// True when some process holds a lock on the file (or it cannot be looked at).
+bool HeldByAProcess(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct flock probe = WholeFile(F_WRLCK);
+    const bool probed = ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
+    ::close(fd);
+    return !probed || probe.l_type != F_UNLCK;
+}
 
 struct NoticeState {
     int depth = 0;
@@ -59,9 +109,16 @@ QString Save(int purpose, const QString& name, const std::function<bool(QIODevic
     };
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return fail(QStringLiteral("Unable to create ") + folder);
-    QTemporaryFile scratch(folder + QStringLiteral("printout-XXXXXX.part"));
-    if (!scratch.open() || !write(scratch) || !scratch.flush() || scratch.size() == 0)
+    QTemporaryFile scratch(folder + kScratchPattern);
+    if (!scratch.open())
         return fail(QStringLiteral("Unable to write ") + scratch.fileName());
+    // The scratch file is named at once, as it is on a file system that cannot make a
+    // file without a name (a shared folder): a print killed while it writes leaves it
+    // behind alike, for a later start-up to remove.
+    const QString scratchName = scratch.fileName();
+    const ScratchLock held(scratch.handle());
+    if (!write(scratch) || !scratch.flush() || scratch.size() == 0)
+        return fail(QStringLiteral("Unable to write ") + scratchName);
     scratch.close();
     const QString base = QFileInfo(PrintoutFileName(purpose, name, Clock::Now())).completeBaseName();
     for (int n = 1; n <= kMaxNameTries; ++n) {
@@ -85,6 +142,23 @@ bool NoPrinterInstalled()
 QString PrintoutFolder()
 {
     return KELBApplication ? KELBApplication->DataFolder() + QStringLiteral("PRINTOUT/") : QString();
+}
+
+QStringList RemoveStalePrintoutScratch(const QDateTime& startedAt)
+{
+    QStringList removed;
+    const QString folder = PrintoutFolder();
+    if (folder.isEmpty())
+        return removed;
+    const QDir dir(folder);
+    const QString pattern = QString(kScratchPattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
+    for (const QFileInfo& file : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (file.lastModified() >= startedAt || HeldByAProcess(file.absoluteFilePath()))
+            continue;
+        if (QFile::remove(file.absoluteFilePath()))
+            removed << file.absoluteFilePath();
+    }
+    return removed;
 }
 
 QString PrintoutFileName(int purpose, const QString& name, const QDateTime& at)

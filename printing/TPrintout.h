@@ -25,6 +25,11 @@ bool NoPrinterInstalled();
 // The printout folder: "PRINTOUT" in the data folder of the data root.
 QString PrintoutFolder();
 
+// The scratch files of printouts that were never finished (their print was killed):
+// those last written before the given moment that no process holds. Removes them and
+// answers what was removed.
+QStringList RemoveStalePrintoutScratch(const QDateTime& startedAt);
+
 // A printout's file name (without folder): "P" + purpose + "-" (left out for purpose 0),
 // the name, "-" and the time as yyyyMMdd-HHmmss-zzz, ".pdf". Characters of the name
 // other than letters, digits, "-" and "_" become "_".

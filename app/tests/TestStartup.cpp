@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/Field.h"
 #include "env/StationCode.h"
+#include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/IniFile.h"
@@ -404,6 +405,25 @@ TEST_F(StartupTest, TheSingleInstanceSocketGoesWithTheProgramAndAStaleOneIsTaken
 }
 
 } // namespace
+
+TEST_F(StartupTest, StartUpRemovesTheScratchOfAKilledPrintThatNoPrintHolds)
+{
+    const QString printouts = DataRoot() + "DATA/PRINTOUT/";
+    ASSERT_TRUE(QDir().mkpath(printouts));
+    const QString stale = printouts + "printout-Abc123.part";
+    const QString printed = printouts + "P4-Pull_Ticket-N1-20240101-120000-000.pdf";
+    for (const QString& path : {stale, printed}) {
+        WriteFile(path, "%PDF-1.4");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(Clock::Now().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("Removed %1, left by a print that did not finish.").arg(stale).toUtf8()))
+        << ErrorLog().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(printed));
+}
 
 TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingElse)
 {

@@ -32,6 +32,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QDateTime Now(QDate(2026, 12, 18), QTime(9, 30, 15, 250));
@@ -214,6 +219,83 @@ TEST_F(PrintoutTest, APrintoutNeverTakesAnotherFilesNameAndItsNameStaysInTheFold
         EXPECT_EQ(ReadPdf(path).PageText(0), QStringLiteral("TICKET")) << path.toStdString();
     // No scratch file is left behind.
     EXPECT_EQ(Printouts().size(), 4);
+}
+
+namespace {
+
+// Pages whose drawing tells the pipe it has begun and then waits to be killed.
+class StuckPages : public rpt::IPageSource {
+public:
+    explicit StuckPages(int signalFd) : m_signalFd(signalFd) {}
+    int PageCount() const override { return 1; }
+    QSizeF PageSize(int) const override { return {612, 792}; }
+    void PaintPage(QPainter&, int, const QRectF&) const override
+    {
+        (void)!::write(m_signalFd, "1", 1);
+        for (;;)
+            ::pause();
+    }
+
+private:
+    int m_signalFd;
+};
+
+void SetWritten(const QString& path, const QDateTime& at)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(at, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST_F(PrintoutTest, TheScratchOfAKilledPrintIsRemovedAtStartUpUnlessAPrintStillWritesIt)
+{
+    // A print killed while it writes its pages, and one that is still writing.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SavePrintout(StuckPages(ready[1]), 4, QStringLiteral("Pull Ticket-N1"));
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const QStringList writing = QDir(PrintoutFolder()).entryList({QStringLiteral("*.part")}, QDir::Files);
+    ASSERT_EQ(writing.size(), 1);
+    const QString live = PrintoutFolder() + writing.first();
+    SetWritten(live, Now.addSecs(-3600));
+    // The print still lives: its file stays, however old.
+    EXPECT_TRUE(RemoveStalePrintoutScratch(Now).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(live));
+    ::kill(child, SIGKILL);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+
+    // Beside it: a finished printout, a scratch file written after the start, another
+    // station's scratch file it still holds, and a file of another kind.
+    const QString done = PrintoutFolder() + "P4-Pull_Ticket-N1-" + Stamp + ".pdf";
+    const QString fresh = PrintoutFolder() + "printout-Fresh1.part";
+    const QString held = PrintoutFolder() + "printout-Held01.part";
+    const QString other = PrintoutFolder() + "notes.part";
+    for (const QString& path : {done, fresh, held, other}) {
+        WriteFile(path, "%PDF-1.4 half");
+        SetWritten(path, path == fresh ? Now.addSecs(5) : Now.addSecs(-3600));
+    }
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+    EXPECT_EQ(RemoveStalePrintoutScratch(Now), QStringList {live});
+    ::close(holder);
+    QStringList left = QDir(PrintoutFolder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList {QFileInfo(done).fileName(), "notes.part", "printout-Fresh1.part", "printout-Held01.part"}));
 }
 
 TEST_F(PrintoutTest, ThePrinterSetupSaysThatNoPrinterIsInstalledAndOffersThePdfFiles)

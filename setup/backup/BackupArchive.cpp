@@ -21,15 +21,23 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <numeric>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -270,6 +278,22 @@ QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
     return tables;
 }
 
+// A cheap measure of each table's size in the snapshot, to order the work by: its highest
+// row id times its number of columns.
+QList<qint64> EstimatedTableSizes(const QString& snapshotPath, const QStringList& tables)
+{
+    QList<qint64> sizes;
+    ScratchConnection snapshot(snapshotPath);
+    for (const QString& table : tables) {
+        QSqlQuery rows;
+        QSqlQuery columns;
+        const bool read = snapshot.Run(QStringLiteral("SELECT MAX(rowid) FROM main.%1").arg(Quoted(table)), {}, &rows)
+            && snapshot.Run(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {table}, &columns);
+        sizes << (read && rows.next() && columns.next() ? rows.value(0).toLongLong() * columns.value(0).toLongLong() : 0);
+    }
+    return sizes;
+}
+
 // One entry database holding one table of the snapshot.
 void WriteEntryDatabase(const QString& snapshotPath, const QString& table, const QString& entryPath)
 {
@@ -319,14 +343,66 @@ struct PackProgress {
     }
 };
 
-void PackProgressCallback(zip_t*, double fraction, void* state)
+// One entry deflated into an archive of its own on a worker thread while the next
+// tables are copied; the archive of the backup then takes its compressed data as it is.
+struct PackedEntry {
+    ArchiveEntry entry;
+    QString zipPath;
+    std::atomic<double> fraction {0.0};
+    std::future<int> status;
+};
+
+void EntryProgressCallback(zip_t*, double fraction, void* state)
 {
-    auto* progress = static_cast<PackProgress*>(state);
-    progress->Advance(qint64(fraction * double(progress->total)));
+    static_cast<std::atomic<double>*>(state)->store(fraction, std::memory_order_relaxed);
+}
+
+int DeflateEntry(const QString& entryPath, PackedEntry& packed)
+{
+    int error = 0;
+    ZipHandle archive(zip_open(QFile::encodeName(packed.zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!archive)
+        return backupstatus::NoTempFile;
+    zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(entryPath).constData(), 0, -1);
+    if (!source)
+        return backupstatus::IoError;
+    const zip_int64_t index = zip_file_add(archive.get(), packed.entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return backupstatus::IoError;
+    }
+    if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) != 0)
+        return backupstatus::InvalidParameters;
+    zip_register_progress_callback_with_state(archive.get(), 0.01, EntryProgressCallback, nullptr, &packed.fraction);
+    if (zip_close(archive.get()) != 0) {
+        const int status = StatusOfWriteError(zip_get_error(archive.get()));
+        return status == backupstatus::Ok ? backupstatus::IoError : status;
+    }
+    archive.release();
+    QFile::remove(entryPath);
+    return backupstatus::Ok;
+}
+
+// Waits for the entries to be deflated, in their order, showing their progress; the
+// status of the first that failed.
+int AwaitDeflated(const std::vector<PackedEntry*>& packed, PackProgress& progress)
+{
+    qint64 before = 0;
+    for (PackedEntry* pending : packed) {
+        PackedEntry& entry = *pending;
+        while (entry.status.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            progress.Advance(before + qint64(entry.fraction.load(std::memory_order_relaxed) * double(entry.entry.Size)));
+        const int status = entry.status.get();
+        if (status != backupstatus::Ok)
+            return status;
+        before += entry.entry.Size;
+        progress.Advance(before);
+    }
+    return backupstatus::Ok;
 }
 
 int WriteArchive(const QString& archivePath, const QString& comment, const QString& fingerprint,
-                 const QString& entryFolder, PackProgress& progress)
+                 const std::vector<PackedEntry*>& packed, PackProgress& progress)
 {
     const QFileInfo target(archivePath);
     if (target.fileName().isEmpty() || !target.absoluteDir().exists())
@@ -338,6 +414,9 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
         return StatusOfSystemError(errno, backupstatus::NoTempFile);
     partial.close();
     const QByteArray partialName = QFile::encodeName(partial.fileName());
+    const int deflated = AwaitDeflated(packed, progress);
+    if (deflated != backupstatus::Ok)
+        return deflated;
 
     int error = 0;
     ZipHandle archive(zip_open(partialName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
@@ -346,18 +425,22 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
     const QByteArray commentBytes = comment.toUtf8();
     if (zip_set_archive_comment(archive.get(), commentBytes.constData(), zip_uint16_t(commentBytes.size())) != 0)
         return backupstatus::InvalidParameters;
-    for (const ArchiveEntry& entry : progress.entries) {
-        const QByteArray path = QFile::encodeName(QDir(entryFolder).filePath(entry.Name));
-        zip_source_t* source = zip_source_file(archive.get(), path.constData(), 0, -1);
+    // The deflated entries are copied over as they are; their archives stay open until
+    // this one is written.
+    std::vector<ZipHandle> sources;
+    for (const PackedEntry* entry : packed) {
+        int status = backupstatus::Ok;
+        sources.push_back(OpenForReading(entry->zipPath, status));
+        if (!sources.back())
+            return backupstatus::IoError;
+        zip_source_t* source = zip_source_zip(archive.get(), sources.back().get(), 0, 0, 0, -1);
         if (!source)
             return backupstatus::IoError;
-        const zip_int64_t index = zip_file_add(archive.get(), entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive.get(), entry->entry.Name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             return backupstatus::DuplicateEntry;
         }
-        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) != 0)
-            return backupstatus::InvalidParameters;
     }
     const QByteArray fingerprintBytes = fingerprint.toLatin1();
     if (!fingerprintBytes.isEmpty()) {
@@ -371,13 +454,11 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
             return backupstatus::DuplicateEntry;
         }
     }
-    zip_register_progress_callback_with_state(archive.get(), 0.01, PackProgressCallback, nullptr, &progress);
     if (zip_close(archive.get()) != 0) {
         const int status = StatusOfWriteError(zip_get_error(archive.get()));
         return status == backupstatus::Ok ? backupstatus::IoError : status;
     }
     archive.release();
-    progress.Advance(progress.total);
 
     // Only a complete archive that reads back whole replaces the one of that name.
     int readStatus = backupstatus::Ok;
@@ -385,7 +466,7 @@ int WriteArchive(const QString& archivePath, const QString& comment, const QStri
         ZipHandle written = OpenForReading(partial.fileName(), readStatus);
         if (readStatus != backupstatus::Ok)
             return backupstatus::IoError;
-        if (zip_get_num_entries(written.get(), 0) != zip_int64_t(progress.entries.size() + (fingerprintBytes.isEmpty() ? 0 : 1)))
+        if (zip_get_num_entries(written.get(), 0) != zip_int64_t(packed.size() + (fingerprintBytes.isEmpty() ? 0 : 1)))
             return backupstatus::IoError;
     }
     if (std::rename(partialName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
@@ -518,6 +599,20 @@ QStringList IndexStatements(db::Database& live, const QString& table, int column
 }
 QStringList IndexNames(db::Database& live, const QString& table) { return IndexStatements(live, table, 1); }
 
+// The statement that made the live table; empty when there is no such table.
+QString TableDefinition(db::Database& live, const QString& table)
+{
+    QSqlQuery& query = live.Prepare(QStringLiteral(
+        "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE AND sql IS NOT NULL"));
+    live.Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
+    const QString sql = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    return sql;
+}
+
+// The name a table being restored is set aside under until its rows are replaced.
+const QString kSetAside = QStringLiteral("zarn_restore_replaced");
+
 // A page cache large enough for the rows and index sorts of a restore while it lasts.
 class LargerPageCache {
 public:
@@ -607,10 +702,24 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
         const QString entryFolder = scratch.filePath(QStringLiteral("entries"));
         if (!QDir().mkpath(entryFolder))
             return backupstatus::NoTempFile;
-        PackProgress progress;
-        progress.events = &events;
+        // Each table is deflated on a worker while the next is copied; the pool waits for
+        // its workers before the scratch folder goes.
+        std::deque<PackedEntry> packed;
+        QThreadPool workers;
+        workers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
         bool skipped = false;
-        for (const QString& table : tables) {
+        // The largest tables are copied first, so that their deflating, the longest,
+        // begins soonest; the archive keeps the tables' order.
+        std::vector<int> writeOrder(size_t(tables.size()));
+        std::iota(writeOrder.begin(), writeOrder.end(), 0);
+        {
+            const QList<qint64> estimates = EstimatedTableSizes(snapshotPath, tables);
+            std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                             [&estimates](int a, int b) { return estimates[a] > estimates[b]; });
+        }
+        std::vector<PackedEntry*> inTableOrder(size_t(tables.size()), nullptr);
+        for (const int at : writeOrder) {
+            const QString& table = tables[at];
             ArchiveEntry entry {table + kEntrySuffix, 0};
             const QString entryPath = QDir(entryFolder).filePath(entry.Name);
             try {
@@ -626,15 +735,33 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
                 continue;
             }
             entry.Size = QFileInfo(entryPath).size();
-            progress.total += entry.Size;
-            progress.entries << entry;
+            PackedEntry& added = packed.emplace_back();
+            inTableOrder[size_t(at)] = &added;
+            added.entry = entry;
+            added.zipPath = entryPath + QStringLiteral(".zip");
+            auto task = std::make_shared<std::packaged_task<int()>>([entryPath, &added] {
+                try {
+                    return DeflateEntry(entryPath, added);
+                } catch (const std::bad_alloc&) {
+                    return backupstatus::OutOfMemory;
+                }
+            });
+            added.status = task->get_future();
+            workers.start([task] { (*task)(); });
         }
         QFile::remove(snapshotPath);
+        PackProgress progress;
+        progress.events = &events;
+        std::erase(inTableOrder, nullptr);
+        for (const PackedEntry* entry : inTableOrder) {
+            progress.total += entry->entry.Size;
+            progress.entries << entry->entry;
+        }
         if (events.Started)
             events.Started(progress.total);
-        if (progress.entries.isEmpty())
+        if (packed.empty())
             return backupstatus::NothingToBackup;
-        const int status = WriteArchive(archivePath, comment, keyFingerprint, entryFolder, progress);
+        const int status = WriteArchive(archivePath, comment, keyFingerprint, inTableOrder, progress);
         return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
     } catch (const StatusFailure& failure) {
         return failure.status;
@@ -857,7 +984,19 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             }
             const LargerPageCache cache(*live);
             for (const Source& source : sources) {
-                if (!live->TableExists(source.table)) {
+                // The table's indexes are built again once its rows are in: one sort each
+                // instead of a search for every row.
+                const QStringList indexes = IndexStatements(*live, source.table);
+                const QStringList indexNames = IndexNames(*live, source.table);
+                const QString definition = TableDefinition(*live, source.table);
+                if (!definition.isEmpty()) {
+                    // The current table is set aside and dropped only once the new one is
+                    // filled: the new rows never go into pages the current rows still
+                    // hold, so the engine's journal need not copy those pages first (a
+                    // failure rolls the rename back with the rest).
+                    live->Execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(Quoted(source.table), kSetAside));
+                    live->Execute(definition);
+                } else {
                     const TableLayout* layout = FindTableLayout(source.table);
                     if (!layout)
                         throw StatusFailure {backupstatus::Corrupted};
@@ -867,20 +1006,18 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 for (const QString& column : source.columns)
                     quoted << Quoted(column);
                 const QString columns = quoted.join(QLatin1Char(','));
-                // The table's indexes are built again once its rows are in: one sort each
-                // instead of a search for every row.
-                const QStringList indexes = IndexStatements(*live, source.table);
-                for (const QString& index : IndexNames(*live, source.table))
-                    live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
-                live->Execute(QStringLiteral("DELETE FROM main.%1").arg(Quoted(source.table)));
                 // A plain "SELECT *" from a table of the same make lets the engine copy the
                 // stored rows without taking them apart.
                 live->Execute(source.whole ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1")
                                                  .arg(Quoted(source.table), source.schema)
                                            : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
                                                  .arg(Quoted(source.table), columns, source.schema));
+                for (const QString& index : indexNames)
+                    live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
                 for (const QString& index : indexes)
                     live->Execute(index);
+                if (!definition.isEmpty())
+                    live->Execute(QStringLiteral("DROP TABLE main.%1").arg(kSetAside));
             }
             swap.Commit();
         } catch (...) {

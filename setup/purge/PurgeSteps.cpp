@@ -318,6 +318,17 @@ void PurgeDatedFiles(const QString& folder, const QString& referenceDate, int da
     Write(log, QStringLiteral("Files Deleted: ") + QString::number(count));
 }
 
+QList<DatedFileFolder> DatedFileFolders()
+{
+    return {
+        {KELBApplication->DataFolder() + QStringLiteral("BACKUP"), Global->GetPurgeBackupFiles(), QStringLiteral("Backup")},
+        {KELBApplication->LogsFolder(), Global->GetPurgeLogs(), QStringLiteral("Log")},
+        {KELBApplication->KrfFolder(), Global->GetPurgeReports(), QStringLiteral("Report")},
+        {KELBApplication->PdfFolder(), Global->GetPurgeReports(), QStringLiteral("PDF Report")},
+        {KELBApplication->DataFolder() + QStringLiteral("PRINTOUT/"), Global->GetPurgeReports(), QStringLiteral("Printout")},
+    };
+}
+
 void RunPurge()
 {
     const QString today = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
@@ -352,13 +363,12 @@ void RunPurge()
             l->WriteLine(QString());
             ranges = PurgeInventoryRanges(Global->GetPurgeInventory(), today, l);
             l->WriteLine(QString());
-            PurgeDatedFiles(KELBApplication->DataFolder() + QStringLiteral("BACKUP"), today, Global->GetPurgeBackupFiles(),
-                            l, QStringLiteral("Backup"));
-            PurgeDatedFiles(KELBApplication->LogsFolder(), today, Global->GetPurgeLogs(), l, QStringLiteral("Log"));
-            PurgeDatedFiles(KELBApplication->KrfFolder(), today, Global->GetPurgeReports(), l, QStringLiteral("Report"));
-            l->WriteLine(QString());
-            PurgeDatedFiles(KELBApplication->PdfFolder(), today, Global->GetPurgeReports(), l, QStringLiteral("PDF Report"));
-            l->WriteLine(QString());
+            const QList<DatedFileFolder> dated = DatedFileFolders();
+            for (qsizetype i = 0; i < dated.size(); ++i) {
+                PurgeDatedFiles(dated[i].folder, today, dated[i].days, l, dated[i].kind);
+                if (i >= 2)
+                    l->WriteLine(QString());
+            }
             l->WriteLine(QStringLiteral("PELLOX Purge Process End:   ") + NowAsText());
             l->Close();
         }

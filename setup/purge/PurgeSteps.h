@@ -9,6 +9,7 @@
 // and order steps on every row. A table the installation does not have yet is left out
 // with a line in the log.
 
+#include <QList>
 #include <QString>
 
 class TLog;
@@ -35,6 +36,16 @@ int PurgeInventoryOrders(int days, TLog* log);
 int PurgeInquiries(int days, const QString& referenceDate, TLog* log);
 // Files of the folder (not its subfolders) last written before the cut-off.
 void PurgeDatedFiles(const QString& folder, const QString& referenceDate, int days, TLog* log, const QString& kindWord);
+
+// The folders whose files are purged by age, with their days and the word the log gives
+// them: backups, logs, report files, PDF reports and the printouts of a station without
+// a printer (aged as the PDF reports are).
+struct DatedFileFolder {
+    QString folder;
+    int days = 0;
+    QString kind;
+};
+QList<DatedFileFolder> DatedFileFolders();
 
 // The menu's purge with its log LOGS/P<yymmdd>.LOG and its summary box.
 void RunPurge();

@@ -262,3 +262,43 @@ TEST_F(BackupSafetyTest, TheScratchOfAKilledBackupIsRemovedByThisStationOnly)
     EXPECT_EQ(left, kept);
     EXPECT_EQ(QDir(BackupFolder()).entryList({QStringLiteral("*.partial*")}, QDir::Files), QStringList {otherPartial});
 }
+
+TEST_F(BackupSafetyTest, ARestoreKilledWhileItReplacesTheTablesLeavesThemAsTheyWere)
+{
+    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), Archive(), kComment, {}, kOurs), 0);
+    AddRegistrations(500, 100);
+    const QStringList current = DataState();
+    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    const QStringList tables = QueryRows(m_data, catalogue);
+    const qint64 liveSize = QFileInfo(m_data->FilePath()).size();
+
+    // The restore is killed the moment the database file grows past its size, in the
+    // middle of putting the archive's rows in.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileSizeLimit limit {rlim_t(liveSize)};
+        std::signal(SIGXFSZ, SIG_DFL);
+        RestoreOptions options;
+        options.KeyFingerprint = kOurs;
+        Restore(Archive(), options);
+        _exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    ASSERT_EQ(WTERMSIG(wstatus), SIGXFSZ);
+
+    // The engine's journal takes the file back: every table, row and index as it was.
+    EXPECT_EQ(DataState(), current);
+    EXPECT_EQ(QueryRows(m_data, catalogue), tables);
+    EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    // The next restore goes through.
+    RestoreOptions options;
+    options.KeyFingerprint = kOurs;
+    ASSERT_EQ(Restore(Archive(), options), 0);
+    EXPECT_NE(DataState(), current);
+    EXPECT_EQ(QueryRows(m_data, catalogue), tables);
+    EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}

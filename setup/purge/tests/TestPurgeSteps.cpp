@@ -281,7 +281,13 @@ TEST_F(PurgeTest, TheMenuRunLogsEveryStepAndReportsItsCounts)
     AddRegistration(1, "OLD00001", "Z", "2024-01-01");
     AddRegistration(1, "OLD00002", "Z", "2024-01-02");
     WriteAged(m_app->LogsFolder() + QStringLiteral("A20240101A.LOG"), 180);
+    // The printouts of a station without a printer age as the PDF reports do.
+    const QString printouts = m_app->DataFolder() + QStringLiteral("PRINTOUT/");
+    QDir().mkpath(printouts);
+    WriteAged(printouts + QStringLiteral("P4-Pull_Ticket-N1-20240101-120000-000.pdf"), 91);
+    WriteAged(printouts + QStringLiteral("P4-Pull_Ticket-N2-20240401-120000-000.pdf"), 90);
     RunPurge();
+    EXPECT_EQ(QDir(printouts).entryList(QDir::Files), QStringList {"P4-Pull_Ticket-N2-20240401-120000-000.pdf"});
     EXPECT_EQ(m_prompts->LastText(), "2 registration records and 0 inventory ranges have been purged.");
     EXPECT_EQ(m_prompts->Asked().last().kind, mtInformation);
     EXPECT_FALSE(QFileInfo::exists(m_app->LogsFolder() + QStringLiteral("A20240101A.LOG")));
@@ -299,6 +305,7 @@ TEST_F(PurgeTest, TheMenuRunLogsEveryStepAndReportsItsCounts)
         "Purging Log Files (>90 days) from " + m_app->LogsFolder(),
         "Purging Report Files (>90 days) from " + m_app->KrfFolder(),
         "Purging PDF Report Files (>90 days) from " + m_app->PdfFolder(),
+        "Purging Printout Files (>90 days) from " + printouts,
         "PELLOX Purge Process End:   ",
     };
     qsizetype at = 0;
