@@ -12,6 +12,8 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
+#include "WirrelWindows.h"
+
 #ifdef ZARN_HAVE_INVENTORY
 #include "InvTblBuilder.h"
 #include "InvWindowsWiring.h"
@@ -168,6 +170,7 @@ QWidget* MakeSystemMaint(QWidget* parent)
 
 void WireSubsystems()
 {
+    wirrel::InstallLibraryWindows();
     static ProgramMaintenanceServices maintenance;
     InstallMaintenanceServices(&maintenance);
 #ifdef ZARN_HAVE_HOSTSERVICES

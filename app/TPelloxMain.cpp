@@ -47,6 +47,7 @@
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

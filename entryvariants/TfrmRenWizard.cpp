@@ -195,7 +195,8 @@ void TfrmRenWizard::FormShow()
     gbPDR->hide();
     // The company's next number, when it numbers automatically.
     m_proposed.clear();
-    dmMASS->NextControlNumber(m_proposed, m_mode == 0 ? edtControl : edtControlPDR);
+    if (dmMASS->NextControlNumber(m_proposed))
+        (m_mode == 0 ? edtControl : edtControlPDR)->setText(m_proposed);
 
     if (m_mode == 0) {
         gbInq->show();

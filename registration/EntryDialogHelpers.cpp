@@ -6,7 +6,6 @@
 
 #include "components/TEntryController.h"
 #include "crypto/TEncTable.h"
-#include "data/TdmPELLOX.h"
 
 #include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
@@ -245,14 +244,14 @@ bool IsEnterToMoveOn(QObject* watched, QEvent* event)
 
 std::unique_ptr<TEntryController> OwnEntryControllerWhenNoShared()
 {
-    if (!dmPELLOX || !dmPELLOX->EntryController())
+    if (!SharedEntryController())
         return std::make_unique<TEntryController>();
     return nullptr;
 }
 
 TEntryController* SharedOrOwnEntryController(const std::unique_ptr<TEntryController>& own)
 {
-    return own ? own.get() : dmPELLOX->EntryController();
+    return own ? own.get() : SharedEntryController();
 }
 
 bool RunGuarded(const std::function<void()>& handler)

@@ -1,5 +1,6 @@
 #include "TRegEntryLookups.h"
 
+#include "components/ZipCodeCombos.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TDBComboBox.h"
@@ -99,7 +100,7 @@ bool TRegEntryLookups::FillCityAndState(TEntryForm& form, const QString& zip, co
     TDBComboBox state;
     city.SetText(form.Value(cityName));
     state.SetText(form.Value(stateName));
-    if (!dmPELLOXTbls->FillFromZipCode(zip, &city, nullptr, &state))
+    if (!FillFromZipCode(*dmPELLOXTbls, zip, &city, nullptr, &state))
         return false;
     form.SetComboItems(cityName, city.Items());
     form.SetValue(cityName, city.Text());

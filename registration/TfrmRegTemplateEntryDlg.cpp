@@ -4,6 +4,7 @@
 #include "RegTemplateFormDef.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
+#include "components/ZipCodeCombos.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TDBComboBox.h"
@@ -567,7 +568,7 @@ bool TfrmRegTemplateEntryDlg::ZipLookup(const QString& zip, const QString& city,
     stateBox.SetText(m_form->Value(state));
     if (!garage.isEmpty())
         garageBox.SetText(m_form->Value(garage));
-    if (!dmPELLOXTbls->FillFromZipCode(code, &cityBox, garage.isEmpty() ? nullptr : &garageBox, &stateBox)) {
+    if (!FillFromZipCode(*dmPELLOXTbls, code, &cityBox, garage.isEmpty() ? nullptr : &garageBox, &stateBox)) {
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
         return false;
     }
@@ -611,7 +612,7 @@ void TfrmRegTemplateEntryDlg::FillGarages(const QString& city, const QString& zi
         return;
     TDBComboBox garageBox;
     garageBox.SetText(m_form->Value(garage));
-    dmPELLOXTbls->FillGaragesForCity(town, m_form->Value(zip).trimmed(), &garageBox);
+    FillGaragesForCity(*dmPELLOXTbls, town, m_form->Value(zip).trimmed(), &garageBox);
     m_form->SetComboItems(garage, garageBox.Items());
     m_form->SetValue(garage, garageBox.Text());
     m_form->CommitControl(garage);
@@ -633,7 +634,7 @@ void TfrmRegTemplateEntryDlg::AddGarage(const QString& garage, const QString& ci
     if (!dmPELLOXTbls || Browsing())
         return;
     if (auto* box = m_form->As<TDBComboBox>(garage))
-        dmPELLOXTbls->AddGarageTown(box, m_form->Value(city).trimmed(), m_form->Value(zip).trimmed());
+        AddGarageTown(*dmPELLOXTbls, box, m_form->Value(city).trimmed(), m_form->Value(zip).trimmed());
 }
 
 void TfrmRegTemplateEntryDlg::cbxOwnerCountyExit()

@@ -206,7 +206,8 @@ void TfrmRegWizard::FormCreate()
 
     // 1. The company's next number, when it numbers automatically.
     g_reservedControl.clear();
-    dmMASS->NextControlNumber(g_reservedControl, edtControl);
+    if (dmMASS->NextControlNumber(g_reservedControl))
+        edtControl->setText(g_reservedControl);
     if (!m_withTemplates)
         return;
 

@@ -7,6 +7,7 @@
 #include "TZARNPrinterSetting.h"
 #include "PrintJob.h"
 #include "Wirrel.h"
+#include "WirrelWindows.h"
 #include "components/IPrinterSystem.h"
 #include "components/TCombo2Box.h"
 #include "data/TdmMASS.h"
@@ -60,6 +61,8 @@ void GuiTestBase::SetUp()
     qunsetenv("KELB_HOST_ADDRESS");
     qunsetenv("KELB_HOSTSIM_CONFIG");
     wirrel::Reset();
+    // The host library's windows, as the program hands them over.
+    wirrel::InstallLibraryWindows();
     ResetServices();
     TFormRegistry::Clear();
 

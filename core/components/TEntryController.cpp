@@ -1,5 +1,6 @@
 #include "TEntryController.h"
 
+#include "data/TdmPELLOX.h"
 #include "ui/MessageBoxes.h"
 
 TEntryController::TEntryController(QObject* parent) : QObject(parent) {}
@@ -46,4 +47,18 @@ void TEntryController::ClearError()
     m_fieldGone = {};
     m_errorPending = false;
     m_errorField = nullptr;
+}
+
+TEntryController* SharedEntryController()
+{
+    if (!dmPELLOX)
+        return nullptr;
+    const QString name = QStringLiteral("EntryController");
+    auto* controller = dmPELLOX->findChild<TEntryController*>(name, Qt::FindDirectChildrenOnly);
+    if (!controller) {
+        controller = new TEntryController(dmPELLOX);
+        controller->setObjectName(name);
+        controller->SetEpoch(2000);
+    }
+    return controller;
 }

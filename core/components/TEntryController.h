@@ -74,3 +74,8 @@ private:
     QPointer<QWidget> m_errorField;
     QMetaObject::Connection m_fieldGone;
 };
+
+// The entry controller shared by the entry fields of every dialog (two-digit years from
+// 2000 on): a child of the main data module (dmPELLOX), made at the first call and gone
+// with the module; null while there is no main data module.
+TEntryController* SharedEntryController();

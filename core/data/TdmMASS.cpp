@@ -16,7 +16,6 @@
 #include "ui/MessageBoxes.h"
 
 #include <QDir>
-#include <QLineEdit>
 
 #include <utility>
 #include <vector>
@@ -402,7 +401,7 @@ bool TdmMASS::StoreControlNumberIf(const QString& expected, const QString& value
            > 0;
 }
 
-void TdmMASS::NextControlNumber(QString& number, QLineEdit* display)
+bool TdmMASS::NextControlNumber(QString& number)
 {
     for (int attempt = 0; attempt < ControlNumberTries; ++attempt) {
         db::Transaction job(*m_database);
@@ -411,16 +410,14 @@ void TdmMASS::NextControlNumber(QString& number, QLineEdit* display)
         company.SetParam(QStringLiteral("id"), ActiveCompanyId);
         company.Open();
         if (company.IsEmpty() || !company.FieldByName(QStringLiteral("UseAutoControl"))->AsBoolean())
-            return;
+            return false;
         const QString current = company.FieldByName(QStringLiteral("ControlNo"))->AsString();
         company.Close();
         if (!IncrementControlNumber(current))
             continue; // another station drew it first: read again
         job.Commit();
         number = current;
-        if (display)
-            display->setText(current);
-        return;
+        return true;
     }
     throw EDatabaseError(EDatabaseError::RecordLocked,
                          QStringLiteral("The control number of company %1 could not be taken.").arg(ActiveCompanyId));

@@ -46,8 +46,6 @@
 
 #include <memory>
 
-class QLineEdit;
-
 namespace db {
 class Database;
 class DataSet;
@@ -112,9 +110,9 @@ public:
     int GetDefaultLocationID();
 
     // For the active company (ActiveCompanyId) with UseAutoControl: hands out its
-    // ControlNo in number (and shows it in display when given) and stores the next one.
-    // Otherwise number is left untouched and nothing is stored.
-    void NextControlNumber(QString& number, QLineEdit* display = nullptr);
+    // ControlNo in number and stores the next one (true). Otherwise number is left
+    // untouched and nothing is stored (false).
+    bool NextControlNumber(QString& number);
     // The step of a control number: from the last character towards the first, "9"
     // becomes "0" and carries, "Z" becomes "A" and carries, any other character becomes
     // the next one and the walk stops. A carry out of a number shorter than 8 characters

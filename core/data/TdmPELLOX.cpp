@@ -1,6 +1,5 @@
 #include "data/TdmPELLOX.h"
 
-#include "components/TEntryController.h"
 #include "session/Clock.h"
 #include "settings/IStatusPanels.h"
 
@@ -29,10 +28,6 @@ TdmPELLOX::TdmPELLOX(QObject* parent) : QObject(parent)
     m_mainTimer->setInterval(1000);
     connect(m_mainTimer, &QTimer::timeout, this, &TdmPELLOX::MainTimerTimer);
     m_mainTimer->start();
-
-    m_entryController = new TEntryController(this);
-    m_entryController->setObjectName(QStringLiteral("EntryController"));
-    m_entryController->SetEpoch(2000);
 }
 
 TdmPELLOX::~TdmPELLOX() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // The data module of the shared components that hold no data: the status-bar clock of
-// the main window, the settings of the shared print dialog and of the zip archives, and
-// the entry controller shared by the entry fields of every dialog.
+// the main window and the settings of the shared print dialog and of the zip archives.
+// The entry controller shared by the entry fields of every dialog is its child
+// (SharedEntryController, with the entry controls).
 //
 // The clock (MainTimer, every second) writes today's date as "MM/dd/yyyy" into panel 3
 // of the status panels and the current time, in the locale's short time format, into
@@ -13,7 +14,6 @@
 
 class IStatusPanels;
 class QTimer;
-class TEntryController;
 
 // How the program's zip archives are written.
 struct ZipOptions {
@@ -47,16 +47,12 @@ public:
     ZipOptions Zip() const { return ZipOptions(); }
     PrintDialogOptions PrintDialog1() const { return PrintDialogOptions(); }
 
-    // The entry controller of the entry fields (two-digit years from 2000 on).
-    TEntryController* EntryController() const { return m_entryController; }
-
 public slots:
     // One tick of the clock.
     void MainTimerTimer();
 
 private:
     QTimer* m_mainTimer = nullptr;
-    TEntryController* m_entryController = nullptr;
     IStatusPanels* m_panels = nullptr;
 };
 

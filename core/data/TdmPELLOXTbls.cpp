@@ -1,6 +1,5 @@
 #include "data/TdmPELLOXTbls.h"
 
-#include "components/TDBComboBox.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
@@ -348,161 +347,36 @@ QString TdmPELLOXTbls::GetCityAbbr(const QString& city)
     return LookUp(*m_cityAbbr, QStringLiteral("City"), city, QStringLiteral("Abbr"), city);
 }
 
-// --- combos ---
+// --- zip codes and garages ---
 
-void TdmPELLOXTbls::WriteComboField(TDBComboBox* combo, const QString& value)
+QList<TdmPELLOXTbls::ZipTown> TdmPELLOXTbls::TownsOfZip(const QString& zip)
 {
-    if (!combo)
-        return;
-    db::Field* field = combo->Field();
-    if (!field || field->AsString() == value)
-        return;
-    db::DataSet* dataSet = combo->DataSet();
-    if (!IsEditing(*dataSet))
-        dataSet->Edit();
-    field->SetAsString(value);
-    // A bound combo shows its field's new value.
-    combo->SetText(value);
-}
-
-void TdmPELLOXTbls::SyncComboField(TDBComboBox* combo, bool clear)
-{
-    if (!combo)
-        return;
-    QString value;
-    if (!clear) {
-        if (combo->Style() == TDBComboBox::csSimple)
-            value = combo->Text();
-        else if (combo->ItemIndex() >= 0)
-            value = combo->itemText(combo->ItemIndex());
-    }
-    WriteComboField(combo, value);
-}
-
-bool TdmPELLOXTbls::FillFromZipCode(const QString& zip, TDBComboBox* city, TDBComboBox* garage, TDBComboBox* state)
-{
-    if (zip.trimmed().isEmpty() || !city)
-        return false;
-    const QString earlierCity = city->Text();
-    const QString earlierState = state ? state->Text() : QString();
-
+    QList<ZipTown> towns;
     m_zipExplosion->Close();
     m_zipExplosion->SetParam(QStringLiteral("ZipCode"), zip.trimmed().left(5));
     m_zipExplosion->Open();
-
-    WriteComboField(city, QString());
-    WriteComboField(state, QString());
-
-    if (m_zipExplosion->IsEmpty()) {
-        m_zipExplosion->Close();
-        for (TDBComboBox* combo : {city, state, garage}) {
-            if (!combo)
-                continue;
-            combo->ClearItems();
-            combo->SetStyle(TDBComboBox::csDropDown);
-        }
-        // The garage belonged to the town the zip code no longer names.
-        SyncComboField(garage, true);
-        return false;
-    }
-
-    for (TDBComboBox* combo : {city, state}) {
-        if (!combo)
-            continue;
-        combo->ClearItems();
-        combo->SetStyle(TDBComboBox::csDropDown);
-    }
-    for (m_zipExplosion->First(); !m_zipExplosion->Eof(); m_zipExplosion->Next()) {
-        const QString town = m_zipExplosion->FieldByName(QStringLiteral("City"))->AsString();
-        if (city->IndexOfItem(town) < 0)
-            city->AddItem(town);
-        if (state) {
-            const QString st = m_zipExplosion->FieldByName(QStringLiteral("State"))->AsString();
-            if (state->IndexOfItem(st) < 0)
-                state->AddItem(st);
-        }
-    }
+    for (m_zipExplosion->First(); !m_zipExplosion->Eof(); m_zipExplosion->Next())
+        towns.append({m_zipExplosion->FieldByName(QStringLiteral("City"))->AsString(),
+                      m_zipExplosion->FieldByName(QStringLiteral("State"))->AsString()});
     m_zipExplosion->Close();
-
-    if (city->ItemCount() == 1) {
-        city->SetItemIndex(0);
-        city->SetStyle(TDBComboBox::csSimple);
-    } else {
-        const int earlier = earlierCity.isEmpty() ? -1 : city->IndexOfItem(earlierCity);
-        if (earlier >= 0)
-            city->SetItemIndex(earlier);
-    }
-    const QString chosenCity = city->itemText(city->ItemIndex() > 0 ? city->ItemIndex() : 0);
-    WriteComboField(city, chosenCity);
-    city->SetText(chosenCity); // shown as well when the combo has no field
-
-    if (state) {
-        if (state->ItemCount() == 1) {
-            state->SetItemIndex(0);
-            state->SetStyle(TDBComboBox::csSimple);
-        } else {
-            const int earlier = earlierState.isEmpty() ? -1 : state->IndexOfItem(earlierState);
-            if (earlier >= 0)
-                state->SetItemIndex(earlier);
-        }
-        if (state->ItemIndex() >= 0)
-            WriteComboField(state, state->itemText(state->ItemIndex()));
-    }
-
-    if (garage && city->ItemIndex() >= 0)
-        FillGaragesForCity(city->itemText(city->ItemIndex()), zip, garage);
-    return true;
+    return towns;
 }
 
-bool TdmPELLOXTbls::FillGaragesForCity(const QString& city, const QString& zip, TDBComboBox* garage)
+QList<TdmPELLOXTbls::TownGarage> TdmPELLOXTbls::GaragesOfTown(const QString& city)
 {
-    if (!garage)
-        return false;
-    const db::Field* field = garage->Field();
-    const QString current = field ? field->AsString() : garage->Text();
-
+    QList<TownGarage> garages;
     m_garageTown->Close();
     m_garageTown->SetParam(QStringLiteral("City"), city);
     m_garageTown->Open();
-    garage->ClearItems();
-    garage->SetStyle(TDBComboBox::csDropDown);
-    if (m_garageTown->IsEmpty()) {
-        m_garageTown->Close();
-        SyncComboField(garage, true);
-        return false;
-    }
-
-    int ofZip = -1;
-    for (m_garageTown->First(); !m_garageTown->Eof(); m_garageTown->Next()) {
-        const QString name = m_garageTown->FieldByName(QStringLiteral("Garage"))->AsString();
-        if (garage->IndexOfItem(name) < 0)
-            garage->AddItem(name);
-        // The garage of that zip code (listed earlier when another row of the town has it).
-        if (m_garageTown->FieldByName(QStringLiteral("ZipCode"))->AsString() == zip)
-            ofZip = garage->IndexOfItem(name);
-    }
+    for (m_garageTown->First(); !m_garageTown->Eof(); m_garageTown->Next())
+        garages.append({m_garageTown->FieldByName(QStringLiteral("Garage"))->AsString(),
+                        m_garageTown->FieldByName(QStringLiteral("ZipCode"))->AsString()});
     m_garageTown->Close();
-
-    if (!current.isEmpty())
-        garage->SetItemIndex(garage->IndexOfItem(current));
-    if (garage->ItemIndex() < 0 && ofZip >= 0)
-        garage->SetItemIndex(ofZip);
-    if (garage->ItemCount() == 1) {
-        garage->SetItemIndex(0);
-        garage->SetStyle(TDBComboBox::csSimple);
-    }
-    SyncComboField(garage, false);
-    return true;
+    return garages;
 }
 
-void TdmPELLOXTbls::AddGarageTown(TDBComboBox* garage, const QString& city, const QString& zip)
+bool TdmPELLOXTbls::StoreGarageTown(const QString& garage, const QString& city, const QString& zip)
 {
-    if (!garage)
-        return;
-    const QString text = garage->Text();
-    if (text.trimmed().isEmpty() || garage->IndexOfItem(text) >= 0 || city.isEmpty() || zip.isEmpty())
-        return;
-
     db::Table& table = *m_garCounty;
     const bool wasOpen = table.Active();
     try {
@@ -510,13 +384,12 @@ void TdmPELLOXTbls::AddGarageTown(TDBComboBox* garage, const QString& city, cons
             table.Open();
         table.Append();
         table.FieldByName(QStringLiteral("City"))->SetAsString(city);
-        table.FieldByName(QStringLiteral("Garage"))->SetAsString(text);
+        table.FieldByName(QStringLiteral("Garage"))->SetAsString(garage);
         table.FieldByName(QStringLiteral("Code"))->SetAsInteger(0);
         table.FieldByName(QStringLiteral("ZipCode"))->SetAsString(zip);
         table.FieldByName(QStringLiteral("Source"))->SetAsString(m_source);
         table.Post();
     } catch (const std::exception&) {
-        // A garage that cannot be stored is simply not offered.
         try {
             if (table.Active() && IsEditing(table))
                 table.Cancel();
@@ -524,14 +397,11 @@ void TdmPELLOXTbls::AddGarageTown(TDBComboBox* garage, const QString& city, cons
                 table.Close();
         } catch (const std::exception&) {
         }
-        return;
+        return false;
     }
     if (!wasOpen)
         table.Close();
-
-    garage->AddItem(text);
-    garage->SetItemIndex(garage->IndexOfItem(text));
-    garage->SetStyle(garage->ItemCount() == 1 ? TDBComboBox::csSimple : TDBComboBox::csDropDown);
+    return true;
 }
 
 // --- tables and files ---

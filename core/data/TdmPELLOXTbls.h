@@ -16,6 +16,7 @@
 // its ".BAK" name together with the commit, so a load that fails leaves the table and the
 // file as they were and a load that succeeded never runs twice.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -25,8 +26,6 @@ class Database;
 class Query;
 class Table;
 } // namespace db
-
-class TDBComboBox;
 
 class TdmPELLOXTbls {
 public:
@@ -114,25 +113,23 @@ public:
     // The Abbr MaTwnMap gives the city, or the city unchanged.
     QString GetCityAbbr(const QString& city);
 
-    // --- combos ---
-    // Fills the city, state and (when given) garage choices of a zip code (its first five
-    // characters). True when the zip code is known. An empty zip does nothing (false); an
-    // unknown one clears the choices and the fields of all three combos (false). The city
-    // field takes the clerk's earlier city when it is one of the zip's towns, else the
-    // first town; a single town or state puts its combo into simple style.
-    bool FillFromZipCode(const QString& zip, TDBComboBox* city, TDBComboBox* garage, TDBComboBox* state);
-    // Fills the garages of a town: the field keeps its value when it is one of them, else
-    // takes the garage of the zip code, else the only garage. True when the town has
-    // garages; without any the choices and the field are cleared.
-    bool FillGaragesForCity(const QString& city, const QString& zip, TDBComboBox* garage);
-    // Stores a garage typed by the clerk (not yet a choice; city and zip given) as a
-    // GarTown row of the town and adds it to the choices. A row that cannot be stored is
-    // left out, without a message.
-    void AddGarageTown(TDBComboBox* garage, const QString& city, const QString& zip);
-    // Writes the combo's choice (the text in simple style, else the selected item, empty
-    // with clear) into its field when it differs, putting the row into edit state unless
-    // it is being edited or inserted already.
-    void SyncComboField(TDBComboBox* combo, bool clear);
+    // --- zip codes and garages ---
+    struct ZipTown {
+        QString city;
+        QString state;
+    };
+    // The rows of a zip code (its first five characters): town and state, in the table's
+    // order; none for an unknown zip code.
+    QList<ZipTown> TownsOfZip(const QString& zip);
+    struct TownGarage {
+        QString garage;
+        QString zip;
+    };
+    // The GarTown rows of a town: garage and zip code, in the table's order.
+    QList<TownGarage> GaragesOfTown(const QString& city);
+    // Stores a garage typed by the clerk as a GarTown row of the town (city and zip
+    // given). False when the row cannot be stored; nothing is kept then.
+    bool StoreGarageTown(const QString& garage, const QString& city, const QString& zip);
 
     // --- tables and files ---
     // Creates GarTown when it cannot be opened and loads the full garage file into it
@@ -153,8 +150,6 @@ public:
     void LoadBodyTable(const QString& fileName);
 
 private:
-    // Writes the value into the combo's field when it differs (the combo then shows it).
-    void WriteComboField(TDBComboBox* combo, const QString& value);
     // Loads the lines of a garage file into GarTown inside the open transaction.
     void LoadGarTownRows(const QString& file, bool update);
     // The folder's file of that name, matched ignoring case; empty when there is none.

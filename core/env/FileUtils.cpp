@@ -9,12 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QUrl>
-#include <QWidget>
 #include <cerrno>
 
 namespace {
@@ -126,20 +123,6 @@ int ShellExecuteDocument(const QString& verb, const QString& file, int showComma
         url = QUrl::fromLocalFile(info.absoluteFilePath());
     }
     return QDesktopServices::openUrl(url) ? ShellOk : ShellNoAssociation;
-}
-
-void FitMainWindow(QWidget* form)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->availableGeometry() == screen->geometry()) {
-        form->setWindowState(Qt::WindowMaximized);
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    const QSize frame = form->frameGeometry().size() - form->geometry().size();
-    form->setWindowState(Qt::WindowNoState);
-    form->move(available.topLeft());
-    form->resize(available.size() - frame);
 }
 
 bool IsSafePathPart(const QString& part)

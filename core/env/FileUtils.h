@@ -1,12 +1,11 @@
 #pragma once
-// File, drive and window helpers.
+// File and drive helpers.
 
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 
 class QSaveFile;
-class QWidget;
 
 // Every file the program rewrites is saved whole through a QSaveFile opened with
 // QIODevice::Unbuffered (so a short write shows in the count written) and committed by
@@ -49,10 +48,6 @@ constexpr int ShellOk = 33;
 // refused (ShellNoAssociation; ShellFileNotFound for a missing local file). The show
 // command is left to the desktop.
 int ShellExecuteDocument(const QString& verb, const QString& file, int showCommand = 0);
-
-// Maximises the main window; when the primary screen keeps room for panels (its
-// available area is smaller than the screen), the window fills that area instead.
-void FitMainWindow(QWidget* form);
 
 // True when a name taken from data can be used as one part of a path: not empty, not
 // ".", and without "/", "\", ".." or NUL.

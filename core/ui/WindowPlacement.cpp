@@ -102,3 +102,17 @@ void PlaceModalWindow(QWidget* window, const QWidget* owner)
     // A window's position is that of its frame.
     window->move(placed.topLeft());
 }
+
+void FitMainWindow(QWidget* form)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->availableGeometry() == screen->geometry()) {
+        form->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize frame = form->frameGeometry().size() - form->geometry().size();
+    form->setWindowState(Qt::WindowNoState);
+    form->move(available.topLeft());
+    form->resize(available.size() - frame);
+}

@@ -28,3 +28,6 @@ QRect ModalWindowArea(const QWidget* owner, const QSize& frameSize);
 // Sizes a modal window (a top-level window) to the size it asks for, bounded by the
 // screen, and centres it in the room above.
 void PlaceModalWindow(QWidget* window, const QWidget* owner);
+// Maximises the main window; when the primary screen keeps room for panels (its
+// available area is smaller than the screen), the window fills that area instead.
+void FitMainWindow(QWidget* form);

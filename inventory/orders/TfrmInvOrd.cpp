@@ -5,6 +5,7 @@
 #include "TfrmConfirmPOReceipt.h"
 
 #include "components/TDBComboBox.h"
+#include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXTbls.h"
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
@@ -659,7 +660,7 @@ void TfrmInvOrd::dblcbZipExit()
     if (zip.isEmpty() || !dmPELLOXTbls)
         return;
     m_loadingShip = true;
-    const bool found = dmPELLOXTbls->FillFromZipCode(zip, dblcbCity, nullptr, dblcbState);
+    const bool found = FillFromZipCode(*dmPELLOXTbls, zip, dblcbCity, nullptr, dblcbState);
     if (found) {
         for (QComboBox* combo : {static_cast<QComboBox*>(dblcbCity), static_cast<QComboBox*>(dblcbState)})
             if (combo->count() > 0)

@@ -3,14 +3,11 @@
 #include "Windows1252.h"
 #include "TcpHostLink.h"
 #include "DmsSocket.h"
-#include "PasswordDialog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QHostAddress>
-#include <QMessageBox>
 #include <QSysInfo>
 #include <QUuid>
 #include <memory>
@@ -19,7 +16,6 @@
 namespace wirrel {
 namespace {
 
-const char* const kTitle = "KELB Host Communications";
 // What the library tells the user when the host cannot be reached or does not answer.
 const QString kCommunicationsFailureText = QStringLiteral("Communications failure.");
 
@@ -38,6 +34,9 @@ struct LibraryState {
     TcpHostLink::AbortCheck abortCheck;
     QList<WirrelCall> log;
     WindowHandler windowHandler;
+    // The program's windows of the library; Reset keeps them.
+    WindowHandler libraryWindow;
+    PasswordWindow passwordWindow;
     bool socketOpen = false;
     // The real socket to a DMS on this machine, when the open was not scripted.
     DmsSocket dmsSocket;
@@ -91,16 +90,10 @@ void Record(const char* name, const QStringList& arguments = {}, const QByteArra
 void ShowWindow(const QString& window, const QString& text)
 {
     const LibraryState& state = State();
-    if (state.windowHandler) {
+    if (state.windowHandler)
         state.windowHandler(window, text);
-        return;
-    }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    QMessageBox::information(QApplication::activeWindow(), QString::fromLatin1(kTitle), text);
+    else if (state.libraryWindow)
+        state.libraryWindow(window, text);
 }
 
 // hostsim.ini in the folder, its name matched case-insensitively.
@@ -230,6 +223,12 @@ AbortCheck CurrentAbortCheck()
 void SetWindowHandler(WindowHandler handler)
 {
     State().windowHandler = std::move(handler);
+}
+
+void SetLibraryWindows(WindowHandler show, PasswordWindow askPassword)
+{
+    State().libraryWindow = std::move(show);
+    State().passwordWindow = std::move(askPassword);
 }
 
 void Reset()
@@ -417,11 +416,11 @@ int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicatio
     // Only the user signed on for the company has a password to change.
     if (!state.accepted || state.signedOnCompany.compare(company, Qt::CaseInsensitive) != 0)
         return kNotSignedOn;
-    // The library asks for the passwords in its own window; without a window system
-    // there is nobody to ask.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    // The library asks for the passwords in its own window; without one there is nobody
+    // to ask.
+    if (!state.passwordWindow)
         return kUserAborted;
-    PasswordDialog dialog(
+    return state.passwordWindow(
         [company, application](const QString& oldPassword, const QString& newPassword, QString& refusal) {
             const int result =
                 Link()->UpdatePassword(company, application, Short(oldPassword), Short(newPassword), refusal);
@@ -429,10 +428,7 @@ int WirrelKelbHostUpdatePw(const QString& companyCode, const QString& applicatio
             if (result == kPasswordUpdated && State().accepted)
                 State().accepted->lastPassword = Short(newPassword);
             return result;
-        },
-        QApplication::activeWindow());
-    dialog.exec();
-    return dialog.HostResult();
+        });
 }
 
 int WirrelKelbHostOpen(int reserved, QString& userId, const QString& applicationId)

@@ -150,10 +150,22 @@ using AbortCheck = std::function<bool()>;
 void SetAbortCheck(AbortCheck check);
 AbortCheck CurrentAbortCheck();
 
-// Shows the library's windows: the window's call name and its text. Without a handler a
-// plain message box is shown when a visible GUI runs, else nothing.
+// Shows the library's windows: the window's call name and its text. Without a handler
+// the program's library windows show it (SetLibraryWindows), else nothing does.
 using WindowHandler = std::function<void(const QString& window, const QString& text)>;
 void SetWindowHandler(WindowHandler handler);
+
+// The library's own windows, shown by the program (wirrelui: InstallLibraryWindows):
+// - show: a window's call name and its text;
+// - askPassword: the password change's window. It hands each old and new password the
+//   user confirms to change (the host's result code, and its text when refused) and
+//   answers change's last result: kPasswordUpdated, a link result that ended the change,
+//   or kUserAborted when the user cancelled.
+// Without a password window a password change answers kUserAborted (nobody to ask).
+// Reset keeps them.
+using PasswordChange = std::function<int(const QString& oldPassword, const QString& newPassword, QString& refusal)>;
+using PasswordWindow = std::function<int(const PasswordChange& change)>;
+void SetLibraryWindows(WindowHandler show, PasswordWindow askPassword);
 
 // Back to the state before WirrelInitTerminal2: in-process host, fresh simulator, empty
 // call log, no window handler.

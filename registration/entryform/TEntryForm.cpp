@@ -7,7 +7,6 @@
 #include "components/TDateMaskEdit.h"
 #include "components/TEntryController.h"
 #include "components/TMapComboBox.h"
-#include "data/TdmPELLOX.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/Hints.h"
@@ -1020,8 +1019,8 @@ TEntryController* TEntryForm::Impl::Controller()
 {
     if (controller)
         return controller;
-    if (dmPELLOX && dmPELLOX->EntryController())
-        return dmPELLOX->EntryController();
+    if (TEntryController* shared = SharedEntryController())
+        return shared;
     if (!ownController)
         ownController = std::make_unique<TEntryController>();
     return ownController.get();

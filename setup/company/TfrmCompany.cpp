@@ -1,4 +1,5 @@
 #include "TfrmCompany.h"
+#include "components/ZipCodeCombos.h"
 #include "ui/FormButtons.h"
 
 #include "CompanyReport.h"
@@ -630,8 +631,8 @@ void TfrmCompany::dblcbZipExit()
         return;
     if (zip != m_table->FieldByName(QStringLiteral("Zip"))->AsString())
         MarkModified();
-    if (dmPELLOXTbls->FillFromZipCode(zip, odsfCity, nullptr, dblcbState))
-        dmPELLOXTbls->FillGaragesForCity(odsfCity->Text(), zip, odsfCounty);
+    if (FillFromZipCode(*dmPELLOXTbls, zip, odsfCity, nullptr, dblcbState))
+        FillGaragesForCity(*dmPELLOXTbls, odsfCity->Text(), zip, odsfCounty);
     else
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
 }
@@ -639,13 +640,13 @@ void TfrmCompany::dblcbZipExit()
 void TfrmCompany::odsfCityExit()
 {
     if (!odsfCity->Text().trimmed().isEmpty() && dmPELLOXTbls)
-        dmPELLOXTbls->FillGaragesForCity(odsfCity->Text(), dblcbZip->text().trimmed(), odsfCounty);
+        FillGaragesForCity(*dmPELLOXTbls, odsfCity->Text(), dblcbZip->text().trimmed(), odsfCounty);
 }
 
 void TfrmCompany::odsfCountyExit()
 {
     if (dmPELLOXTbls)
-        dmPELLOXTbls->AddGarageTown(odsfCounty, odsfCity->Text(), dblcbZip->text().trimmed());
+        AddGarageTown(*dmPELLOXTbls, odsfCounty, odsfCity->Text(), dblcbZip->text().trimmed());
 }
 
 // --- closing -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "TKeyFilter.h"
 #include "components/TDBComboBox.h"
+#include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Field.h"
 #include "db/Table.h"
@@ -224,6 +225,6 @@ void TfrmGarageMaint::ZipExit()
     const QString zip = edtZip->text().trimmed();
     if (zip.isEmpty() || !Editing())
         return;
-    if (!dmPELLOXTbls->FillFromZipCode(zip, cbCity, nullptr, nullptr))
+    if (!FillFromZipCode(*dmPELLOXTbls, zip, cbCity, nullptr, nullptr))
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
 }

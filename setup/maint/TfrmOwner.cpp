@@ -3,6 +3,7 @@
 #include "EntryDialogHelpers.h"
 #include "components/TDBComboBox.h"
 #include "components/TMapComboBox.h"
+#include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Field.h"
@@ -121,7 +122,7 @@ void TfrmOwner::MailZipExit()
     const QString zip = edtMailZip->text().trimmed();
     if (zip.isEmpty() || !dmPELLOXTbls)
         return;
-    if (!dmPELLOXTbls->FillFromZipCode(zip, cbMailCity, cbCounty, cbMailState))
+    if (!FillFromZipCode(*dmPELLOXTbls, zip, cbMailCity, cbCounty, cbMailState))
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
 }
 
@@ -130,12 +131,12 @@ void TfrmOwner::ResZipExit()
     const QString zip = edtResZip->text().trimmed();
     if (zip.isEmpty() || !dmPELLOXTbls)
         return;
-    if (!dmPELLOXTbls->FillFromZipCode(zip, cbResCity, nullptr, cbResState))
+    if (!FillFromZipCode(*dmPELLOXTbls, zip, cbResCity, nullptr, cbResState))
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
 }
 
 void TfrmOwner::GarageExit()
 {
     if (dmPELLOXTbls && !cbCounty->Text().trimmed().isEmpty())
-        dmPELLOXTbls->AddGarageTown(cbCounty, cbMailCity->Text(), edtMailZip->text().trimmed());
+        AddGarageTown(*dmPELLOXTbls, cbCounty, cbMailCity->Text(), edtMailZip->text().trimmed());
 }

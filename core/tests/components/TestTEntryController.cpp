@@ -1,5 +1,6 @@
 #include "DataRootTest.h"
 #include "components/TEntryController.h"
+#include "data/TdmPELLOX.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -75,6 +76,24 @@ TEST_F(EntryControllerTest, ErrorOfADestroyedFieldNoLongerBlocks)
     EXPECT_EQ(controller.ErrorField(), &second);
     controller.ClearError();
     EXPECT_FALSE(controller.ErrorPending());
+}
+
+TEST_F(EntryControllerTest, SharedControllerLivesWithTheMainDataModule)
+{
+    EXPECT_EQ(SharedEntryController(), nullptr) << "no main data module";
+
+    Context().CreateMainModule();
+    TEntryController* shared = SharedEntryController();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(SharedEntryController(), shared) << "every dialog gets the same one";
+    EXPECT_EQ(shared->parent(), dmPELLOX);
+    EXPECT_EQ(shared->ExpandYear(24), 2024);
+    EXPECT_EQ(shared->ExpandYear(99), 2099);
+
+    QLineEdit field;
+    shared->ReportFieldError(&field, 32870);
+    EXPECT_TRUE(SharedEntryController()->ErrorPending()) << "an error pends for every dialog";
+    shared->ClearError();
 }
 
 } // namespace

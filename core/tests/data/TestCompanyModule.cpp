@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -70,11 +69,9 @@ protected:
 TEST_F(ControlNumberTest, ActiveCompanyHandsOutItsNumberAndStoresTheNext)
 {
     ActiveCompanyId = 1;
-    QLineEdit display;
     QString number = "unchanged";
-    m_mass->NextControlNumber(number, &display);
+    EXPECT_TRUE(m_mass->NextControlNumber(number));
     EXPECT_EQ(number, "A0009");
-    EXPECT_EQ(display.text(), "A0009");
     EXPECT_EQ(StoredControlNo(1), "A0010");
 
     m_mass->NextControlNumber(number);
@@ -86,11 +83,9 @@ TEST_F(ControlNumberTest, NoNumberWithoutAutomaticNumbersOrCompany)
 {
     for (int company : {2, 0, 99}) {
         ActiveCompanyId = company;
-        QLineEdit display;
         QString number = "unchanged";
-        m_mass->NextControlNumber(number, &display);
+        EXPECT_FALSE(m_mass->NextControlNumber(number)) << company;
         EXPECT_EQ(number, "unchanged") << company;
-        EXPECT_TRUE(display.text().isEmpty()) << company;
     }
     EXPECT_EQ(StoredControlNo(2), "5000");
 }
@@ -99,7 +94,7 @@ TEST_F(ControlNumberTest, EmptyCounterHandsOutEmptyNumbers)
 {
     ActiveCompanyId = 3;
     QString number = "unchanged";
-    m_mass->NextControlNumber(number);
+    EXPECT_TRUE(m_mass->NextControlNumber(number));
     EXPECT_EQ(number, "");
     EXPECT_EQ(StoredControlNo(3), "");
 }

@@ -2,6 +2,7 @@
 #include "QStringPrinter.h"
 #include "TestTables.h"
 #include "components/TDBComboBox.h"
+#include "components/ZipCodeCombos.h"
 #include "data/TableBuilder.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/DatabaseError.h"
@@ -318,7 +319,7 @@ TEST_F(ReferenceModuleTest, ZipCodeFillsTheTownsAndStatesOfTheZip)
         form.city.SetText(c.earlierCity);
         form.state.SetText(c.earlierState);
 
-        EXPECT_TRUE(m_tbls->FillFromZipCode(c.zip, &form.city, nullptr, &form.state));
+        EXPECT_TRUE(FillFromZipCode(*m_tbls, c.zip, &form.city, nullptr, &form.state));
         EXPECT_EQ(form.city.Items(), c.cities);
         EXPECT_EQ(Value("City"), c.city);
         EXPECT_EQ(form.city.Text(), c.city);
@@ -337,11 +338,11 @@ TEST_F(ReferenceModuleTest, UnknownZipClearsEveryChoiceAndField)
     AddGarTown("AGAWAM", "FEEDING HILLS", "01030");
     AddGarTown("AGAWAM", "AGAWAM", "01001");
     AddressCombos form(m_regt.get());
-    ASSERT_TRUE(m_tbls->FillFromZipCode("01001", &form.city, &form.garage, &form.state));
+    ASSERT_TRUE(FillFromZipCode(*m_tbls, "01001", &form.city, &form.garage, &form.state));
     ASSERT_EQ(Value("Garage"), "AGAWAM");
     m_regt->Post();
 
-    EXPECT_FALSE(m_tbls->FillFromZipCode("99999", &form.city, &form.garage, &form.state));
+    EXPECT_FALSE(FillFromZipCode(*m_tbls, "99999", &form.city, &form.garage, &form.state));
     for (TDBComboBox* combo : {&form.city, &form.state, &form.garage}) {
         SCOPED_TRACE(combo->DataField().toStdString());
         EXPECT_TRUE(combo->Items().isEmpty());
@@ -354,7 +355,7 @@ TEST_F(ReferenceModuleTest, UnknownZipClearsEveryChoiceAndField)
     m_regt->Cancel();
     SetValue("City", "KEPT");
     m_regt->Post();
-    EXPECT_FALSE(m_tbls->FillFromZipCode("   ", &form.city, &form.garage, &form.state));
+    EXPECT_FALSE(FillFromZipCode(*m_tbls, "   ", &form.city, &form.garage, &form.state));
     EXPECT_EQ(Value("City"), "KEPT");
     EXPECT_EQ(m_regt->State(), db::DataSetState::Browse);
 }
@@ -369,7 +370,7 @@ TEST_F(ReferenceModuleTest, ZipOfATownWithOneGarageChoosesIt)
     for (const bool bound : {true, false}) {
         SCOPED_TRACE(bound ? "bound" : "without fields");
         AddressCombos form(bound ? m_regt.get() : nullptr);
-        EXPECT_TRUE(m_tbls->FillFromZipCode("01060", &form.city, &form.garage, &form.state));
+        EXPECT_TRUE(FillFromZipCode(*m_tbls, "01060", &form.city, &form.garage, &form.state));
         EXPECT_EQ(form.city.Text(), "NORTHAMPTON");
         EXPECT_EQ(form.garage.Items(), QStringList{"NORTHAMPTON"});
         EXPECT_EQ(form.garage.Style(), TDBComboBox::csSimple);
@@ -413,7 +414,7 @@ TEST_F(ReferenceModuleTest, GaragesOfATownChooseCurrentThenZipThenTheOnlyOne)
         AddressCombos form(m_regt.get());
         SetValue("Garage", c.current);
         m_regt->Post();
-        EXPECT_EQ(m_tbls->FillGaragesForCity(c.city, c.zip, &form.garage), c.found);
+        EXPECT_EQ(FillGaragesForCity(*m_tbls, c.city, c.zip, &form.garage), c.found);
         EXPECT_EQ(form.garage.Items(), c.items);
         EXPECT_EQ(Value("Garage"), c.chosen);
         EXPECT_EQ(form.garage.Style(), c.style);
@@ -450,7 +451,7 @@ TEST_F(ReferenceModuleTest, ComboChoiceReachesItsFieldOnlyWhenItDiffers)
         combo.SetItemIndex(c.index);
         if (!c.typed.isEmpty())
             combo.SetText(c.typed);
-        m_tbls->SyncComboField(&combo, c.clear);
+        SyncComboField(&combo, c.clear);
         EXPECT_EQ(Value("Garage"), c.field);
         EXPECT_EQ(m_regt->State(), db::DataSetState::Edit);
         m_regt->Cancel();
@@ -463,7 +464,7 @@ TEST_F(ReferenceModuleTest, ComboChoiceReachesItsFieldOnlyWhenItDiffers)
     combo.SetDataSource(m_regt.get(), "Garage");
     combo.AddItem("ALPHA");
     combo.SetItemIndex(0);
-    m_tbls->SyncComboField(&combo, false);
+    SyncComboField(&combo, false);
     EXPECT_EQ(m_regt->State(), db::DataSetState::Browse);
 }
 
@@ -492,7 +493,7 @@ TEST_F(ReferenceModuleTest, TypedGarageBecomesAChoiceOfItsTown)
         for (const QString& item : c.items)
             garage.AddItem(item);
         garage.SetText(c.typed);
-        m_tbls->AddGarageTown(&garage, c.city, c.zip);
+        AddGarageTown(*m_tbls, &garage, c.city, c.zip);
         if (c.stored) {
             EXPECT_EQ(GarTownRows(), QStringList{c.city + "|" + c.typed + "|0|" + c.zip + "|"});
             EXPECT_EQ(garage.Items(), c.items + QStringList{c.typed});
@@ -511,7 +512,7 @@ TEST_F(ReferenceModuleTest, TypedGarageBecomesAChoiceOfItsTown)
     m_tbls->GarCountyTbl()->Open();
     TDBComboBox garage;
     garage.SetText("FOREST PARK");
-    m_tbls->AddGarageTown(&garage, "SPRINGFIELD", "01108");
+    AddGarageTown(*m_tbls, &garage, "SPRINGFIELD", "01108");
     EXPECT_TRUE(m_tbls->GarCountyTbl()->Active());
     EXPECT_EQ(m_tbls->GarCountyTbl()->RecordCount(), 1);
     m_tbls->GarCountyTbl()->Close();
@@ -528,7 +529,7 @@ TEST_F(ReferenceModuleTest, GarageThatCannotBeStoredIsNotOffered)
         TDBComboBox garage;
         garage.AddItem("HAMPDEN");
         garage.SetText("REFUSED");
-        m_tbls->AddGarageTown(&garage, "SPRINGFIELD", "01108");
+        AddGarageTown(*m_tbls, &garage, "SPRINGFIELD", "01108");
         EXPECT_EQ(garage.Items(), QStringList{"HAMPDEN"});
         EXPECT_TRUE(GarTownRows().isEmpty());
         EXPECT_EQ(m_tbls->GarCountyTbl()->Active(), open);
@@ -568,7 +569,7 @@ TEST_F(ReferenceModuleTest, MissingGarTownIsCreatedAndTakesTheGarageFileOnce)
     // A clerk's garage carries no source marker.
     TDBComboBox garage;
     garage.SetText("FOREST PARK");
-    m_tbls->AddGarageTown(&garage, "SPRINGFIELD", "01108");
+    AddGarageTown(*m_tbls, &garage, "SPRINGFIELD", "01108");
     EXPECT_EQ(GarTownRows().last(), "SPRINGFIELD|FOREST PARK|0|01108|");
 }
 

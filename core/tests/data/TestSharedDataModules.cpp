@@ -1,6 +1,5 @@
 #include "CompanyTestSupport.h"
 
-#include "components/TEntryController.h"
 #include "data/SharedTables.h"
 #include "data/TdmPELLOX.h"
 #include "data/TdmPELLOXData.h"
@@ -295,11 +294,8 @@ TEST(PelloxComponents, PackedArchivesAreStoredWithoutCompression)
         EXPECT_EQ(zip.StoredWithoutCompression(c.file), c.stored) << c.file;
 }
 
-TEST(PelloxComponents, SharedEntryControllerPutsTwoDigitYearsFrom2000)
+TEST(PelloxComponents, PrintDialogCollatesCopies)
 {
     TdmPELLOX module;
-    ASSERT_NE(module.EntryController(), nullptr);
-    EXPECT_EQ(module.EntryController()->ExpandYear(24), 2024);
-    EXPECT_EQ(module.EntryController()->ExpandYear(99), 2099);
     EXPECT_TRUE(module.PrintDialog1().CollateCopies);
 }

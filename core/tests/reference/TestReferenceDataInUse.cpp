@@ -4,6 +4,7 @@
 
 #include "DataRootTest.h"
 #include "components/TDBComboBox.h"
+#include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Database.h"
 #include "db/Query.h"
@@ -83,7 +84,7 @@ TEST_F(ReferenceDataInUseTest, TheFirstStartLoadsTheGaragesAndAZipCodeOffersItsT
         garage.SetDataSource(m_row.get(), QStringLiteral("Garage"));
         m_row->Edit();
         m_row->FieldByName(QStringLiteral("Garage"))->SetAsString(QString());
-        ASSERT_TRUE(m_tbls->FillFromZipCode(QString::fromLatin1(c.zip), &city, &garage, &state));
+        ASSERT_TRUE(FillFromZipCode(*m_tbls, QString::fromLatin1(c.zip), &city, &garage, &state));
         EXPECT_EQ(city.Items().join(QLatin1Char('|')), QString::fromLatin1(c.towns));
         EXPECT_EQ(m_row->FieldByName(QStringLiteral("City"))->AsString(), QString::fromLatin1(c.city));
         EXPECT_EQ(m_row->FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("MA"));

@@ -213,3 +213,36 @@ TEST_F(WirrelTest, PasswordUpdateAsksInItsWindowAndTheNextLogonNeedsTheNewPasswo
     for (const wirrel::WirrelCall& call : wirrel::CallLog())
         EXPECT_FALSE(call.arguments.join(QLatin1Char(',')).contains(QStringLiteral("Fresh027"))) << call.name.toStdString();
 }
+
+// The library has no windows of its own to fall back on: the program hands them over.
+// Without a password window a change asks nobody and changes nothing; a test's window
+// handler comes before the program's windows, and Reset keeps the program's windows.
+TEST_F(WirrelTest, PasswordChangeAndMessagesGoThroughTheProgramsWindows)
+{
+    Init();
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    QStringList shown;
+    wirrel::SetLibraryWindows([&shown](const QString& window, const QString&) { shown.append(window); }, nullptr);
+    EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0001")), wirrel::kUserAborted);
+    WirrelAbout();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("WirrelAbout")});
+
+    QStringList handled;
+    wirrel::SetWindowHandler([&handled](const QString& window, const QString&) { handled.append(window); });
+    WirrelAbout();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(handled.size(), 1);
+
+    int asked = 0;
+    wirrel::SetLibraryWindows(nullptr, [&asked](const wirrel::PasswordChange& change) {
+        ++asked;
+        QString refusal;
+        return change(QStringLiteral("Demo2026"), QStringLiteral("Fresh027"), refusal);
+    });
+    wirrel::Reset();
+    Init();
+    ASSERT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
+    EXPECT_EQ(UpdatePassword(QStringLiteral("KELB0001")), wirrel::kPasswordUpdated);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(PreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
+}

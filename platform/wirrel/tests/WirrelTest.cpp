@@ -1,4 +1,5 @@
 #include "WirrelTest.h"
+#include "WirrelWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ void WirrelTest::SetUp()
     qunsetenv("KELB_HOSTSIM_CONFIG");
     qunsetenv("KELB_HOST_ADDRESS");
     wirrel::Reset();
+    wirrel::InstallLibraryWindows();
     WriteFile(ConfigPath(), kUsers);
 }
 
