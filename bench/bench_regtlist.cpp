@@ -4,10 +4,12 @@
 // same run:
 //   BM_FirstScreenful/<company>     the list model built (sort by control, the rows complete
 //                                   before today left out) and its first screenful read
-//   BM_RawFirstScreenful/<company>  the same page by one hand-written LIMIT query
+//   BM_RawFirstScreenful/<company>  the same page (the rows and columns the model reads:
+//                                   51 rows, the row identity and the list columns) by one
+//                                   hand-written LIMIT query
 //   BM_Page/<company>/<where>       a screenful at the start (0), middle (1) or end (2) of
 //                                   the open, counted list read afresh
-//   BM_RawPage/<company>/<where>    the same screenful by LIMIT and OFFSET
+//   BM_RawPage/<company>/<where>    the same screenful (its columns) by LIMIT and OFFSET
 //   BM_CountRows/<company>          the count the model leaves until after the first paint
 //   BM_OpenList/<company>           the window made and shown (the list built, the selection
 //                                   counted), its first screenful read, then closed
@@ -58,10 +60,16 @@ constexpr int RowsOf(int company)
 }
 constexpr int Million = 3;
 
+// The rows the model reads at its first screenful: a page of 50 and one more (which tells
+// whether the page holds them all).
+constexpr int FirstRead = 51;
+
+// The same page as the model's: its row identity and list columns, its selection and order.
 const QString RawPage = QStringLiteral(
-    "SELECT Control, TransDesc, StatusText, FullName, PlateNo, Errors, Selected FROM MAREGT "
-    "WHERE CompanyID = ? AND (COALESCE(Status, '') <> 'Z' OR StatDate = ?) ORDER BY Status, Control, rowid "
-    "LIMIT ? OFFSET ?");
+    "SELECT rowid, CompanyID, Control, TransDesc, StatusText, Status, Selected, PlateNo, Errors, TransType, FullName "
+    "FROM MAREGT WHERE CompanyID = ? AND (COALESCE(Status, '') <> 'Z' OR rowid IN (SELECT rowid FROM MAREGT "
+    "WHERE CompanyID = ? AND Status = 'Z' AND StatDate = ?)) ORDER BY Status, Control, rowid LIMIT ? OFFSET ?");
+constexpr int RawColumns = 11;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -132,14 +140,14 @@ qint64 ReadRows(TRegtListModel& model, int first)
     return length;
 }
 
-qint64 ReadRaw(int company, int offset)
+qint64 ReadRaw(int company, int offset, int rows = Screenful)
 {
     QSqlQuery& query = Data().database->Prepare(RawPage);
-    Data().database->Run(query, {company, Clock::Today().toString(Qt::ISODate), Screenful, offset},
+    Data().database->Run(query, {company, company, Clock::Today().toString(Qt::ISODate), rows, offset},
                          QStringLiteral("raw page"));
     qint64 length = 0;
     while (query.next())
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < RawColumns; ++column)
             length += query.value(column).toString().size();
     query.finish();
     return length;
@@ -180,7 +188,7 @@ void BM_RawFirstScreenful(benchmark::State& state)
 {
     Data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), 0));
+        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), 0, FirstRead));
 }
 BENCHMARK(BM_RawFirstScreenful)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
 
