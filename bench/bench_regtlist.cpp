@@ -19,7 +19,7 @@
 //   BM_ScrollMemory                 over the million, Show All, sort by name: every
 //                                   screenful from the first to the last read; counters:
 //                                   MB the process grew while scrolling and MB it kept once
-//                                   the window closed
+//                                   the window closed, resident and heap in use
 //   BM_WholeQuery/<sort>            for comparison, over the 10,000: the list's whole
 //                                   selection read at once (as the batch transmission does)
 
@@ -46,6 +46,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <memory>
@@ -158,6 +159,13 @@ int CountedRows(TRegtListModel& model)
 {
     QCoreApplication::processEvents();
     return model.rowCount();
+}
+
+// The heap in use (resident memory stays high once the fixture has been built).
+double HeapMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double ResidentMB()
@@ -286,7 +294,9 @@ void BM_ScrollMemory(benchmark::State& state)
     ActiveCompanyId = Million;
     Global->SetRegtSort(TRegtListModel::SortByName);
     const double before = ResidentMB();
+    const double heapBefore = HeapMB();
     double grown = 0;
+    double heapGrown = 0;
     for (auto _ : state) {
         auto list = std::make_unique<TfrmRegistrationsSel>();
         list->show();
@@ -296,12 +306,15 @@ void BM_ScrollMemory(benchmark::State& state)
         for (int first = 0; first < rows; first += Screenful)
             benchmark::DoNotOptimize(ReadRows(model, first));
         grown = ResidentMB() - before;
+        heapGrown = HeapMB() - heapBefore;
         list->cbShowAll->setChecked(false);
         list->close();
         list.reset();
     }
     state.counters["grown_MB"] = grown;
     state.counters["kept_MB"] = ResidentMB() - before;
+    state.counters["heap_grown_MB"] = heapGrown;
+    state.counters["heap_kept_MB"] = HeapMB() - heapBefore;
     Global->SetRegtSort(TRegtListModel::SortByControl);
     ActiveCompanyId = 1;
 }

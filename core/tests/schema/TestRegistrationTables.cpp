@@ -137,7 +137,7 @@ TEST_F(RegistrationTablesTest, FreshFoldersGetAllFourTablesWithTheirLayouts)
         const char* table;
         QStringList indexes;
     } cases[] = {
-        {"MAREGT", {"byVIN", "byStatusControl", "byStatusName", "byStatusPlate", "byStatusDate", "byStatDate"}},
+        {"MAREGT", {"byVIN", "byStatusControl", "byStatusName", "byStatusPlate", "byStatusDate", "byStatDate", "bySelected"}},
         {"MAREGTIMPORT", {"byVIN", "byLastName"}},
         {"MAREGTPT", {"byName"}},
         {"MAIMPEXP", {"byLastName"}},
