@@ -4,10 +4,12 @@
 // same run:
 //   BM_FirstScreenful/<company>     the list model built (sort by control, the rows complete
 //                                   before today left out) and its first screenful read
-//   BM_RawFirstScreenful/<company>  the same page by one hand-written LIMIT query
+//   BM_RawFirstScreenful/<company>  the same page (the rows and columns the model reads:
+//                                   51 rows, the row identity and the list columns) by one
+//                                   hand-written LIMIT query
 //   BM_Page/<company>/<where>       a screenful at the start (0), middle (1) or end (2) of
 //                                   the open, counted list read afresh
-//   BM_RawPage/<company>/<where>    the same screenful by LIMIT and OFFSET
+//   BM_RawPage/<company>/<where>    the same screenful (its columns) by LIMIT and OFFSET
 //   BM_CountRows/<company>          the count the model leaves until after the first paint
 //   BM_OpenList/<company>           the window made and shown (the list built, the selection
 //                                   counted), its first screenful read, then closed
@@ -17,7 +19,7 @@
 //   BM_ScrollMemory                 over the million, Show All, sort by name: every
 //                                   screenful from the first to the last read; counters:
 //                                   MB the process grew while scrolling and MB it kept once
-//                                   the window closed
+//                                   the window closed, resident and heap in use
 //   BM_WholeQuery/<sort>            for comparison, over the 10,000: the list's whole
 //                                   selection read at once (as the batch transmission does)
 
@@ -44,6 +46,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <memory>
@@ -58,10 +61,16 @@ constexpr int RowsOf(int company)
 }
 constexpr int Million = 3;
 
+// The rows the model reads at its first screenful: a page of 50 and one more (which tells
+// whether the page holds them all).
+constexpr int FirstRead = 51;
+
+// The same page as the model's: its row identity and list columns, its selection and order.
 const QString RawPage = QStringLiteral(
-    "SELECT Control, TransDesc, StatusText, FullName, PlateNo, Errors, Selected FROM MAREGT "
-    "WHERE CompanyID = ? AND (COALESCE(Status, '') <> 'Z' OR StatDate = ?) ORDER BY Status, Control, rowid "
-    "LIMIT ? OFFSET ?");
+    "SELECT rowid, CompanyID, Control, TransDesc, StatusText, Status, Selected, PlateNo, Errors, TransType, FullName "
+    "FROM MAREGT WHERE CompanyID = ? AND (COALESCE(Status, '') <> 'Z' OR rowid IN (SELECT rowid FROM MAREGT "
+    "WHERE CompanyID = ? AND Status = 'Z' AND StatDate = ?)) ORDER BY Status, Control, rowid LIMIT ? OFFSET ?");
+constexpr int RawColumns = 11;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -132,14 +141,14 @@ qint64 ReadRows(TRegtListModel& model, int first)
     return length;
 }
 
-qint64 ReadRaw(int company, int offset)
+qint64 ReadRaw(int company, int offset, int rows = Screenful)
 {
     QSqlQuery& query = Data().database->Prepare(RawPage);
-    Data().database->Run(query, {company, Clock::Today().toString(Qt::ISODate), Screenful, offset},
+    Data().database->Run(query, {company, company, Clock::Today().toString(Qt::ISODate), rows, offset},
                          QStringLiteral("raw page"));
     qint64 length = 0;
     while (query.next())
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < RawColumns; ++column)
             length += query.value(column).toString().size();
     query.finish();
     return length;
@@ -150,6 +159,13 @@ int CountedRows(TRegtListModel& model)
 {
     QCoreApplication::processEvents();
     return model.rowCount();
+}
+
+// The heap in use (resident memory stays high once the fixture has been built).
+double HeapMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double ResidentMB()
@@ -180,7 +196,7 @@ void BM_RawFirstScreenful(benchmark::State& state)
 {
     Data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), 0));
+        benchmark::DoNotOptimize(ReadRaw(int(state.range(0)), 0, FirstRead));
 }
 BENCHMARK(BM_RawFirstScreenful)->DenseRange(1, Million)->Unit(benchmark::kMillisecond);
 
@@ -278,7 +294,9 @@ void BM_ScrollMemory(benchmark::State& state)
     ActiveCompanyId = Million;
     Global->SetRegtSort(TRegtListModel::SortByName);
     const double before = ResidentMB();
+    const double heapBefore = HeapMB();
     double grown = 0;
+    double heapGrown = 0;
     for (auto _ : state) {
         auto list = std::make_unique<TfrmRegistrationsSel>();
         list->show();
@@ -288,12 +306,15 @@ void BM_ScrollMemory(benchmark::State& state)
         for (int first = 0; first < rows; first += Screenful)
             benchmark::DoNotOptimize(ReadRows(model, first));
         grown = ResidentMB() - before;
+        heapGrown = HeapMB() - heapBefore;
         list->cbShowAll->setChecked(false);
         list->close();
         list.reset();
     }
     state.counters["grown_MB"] = grown;
     state.counters["kept_MB"] = ResidentMB() - before;
+    state.counters["heap_grown_MB"] = heapGrown;
+    state.counters["heap_kept_MB"] = HeapMB() - heapBefore;
     Global->SetRegtSort(TRegtListModel::SortByControl);
     ActiveCompanyId = 1;
 }

@@ -32,11 +32,10 @@ QString WhereText(bool showAll)
 const QStringList& TRegtListModel::ListColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("CompanyID"), QStringLiteral("Control"),   QStringLiteral("TransDesc"),
-        QStringLiteral("RegtType"),  QStringLiteral("StatusText"), QStringLiteral("Status"),
-        QStringLiteral("StatDate"),  QStringLiteral("Validated"),  QStringLiteral("Selected"),
-        QStringLiteral("ProcDate"),  QStringLiteral("PlateNo"),    QStringLiteral("StickerNo"),
-        QStringLiteral("Errors"),    QStringLiteral("TransType"),  QStringLiteral("FullName"),
+        QStringLiteral("CompanyID"),  QStringLiteral("Control"), QStringLiteral("TransDesc"),
+        QStringLiteral("StatusText"), QStringLiteral("Status"),  QStringLiteral("Selected"),
+        QStringLiteral("PlateNo"),    QStringLiteral("Errors"),  QStringLiteral("TransType"),
+        QStringLiteral("FullName"),
     };
     return columns;
 }

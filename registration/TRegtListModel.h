@@ -37,7 +37,8 @@ class TRegtListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The list columns every row carries.
+    // The list columns every row carries: those the grid shows and those the window's
+    // commands read (company, control, status, type, the Selected flag).
     static const QStringList& ListColumns();
     // The grid columns: field, width in characters, title.
     struct GridColumn {

@@ -277,7 +277,6 @@ void TfrmRegistrationsSel::ApplyHints()
 void TfrmRegistrationsSel::FormCreate()
 {
     RegistrationFamilies().PrepareImporter();
-    OpenTableOrRaise(Regt());
     m_refreshAllowed = false;
     cbShowAll->setChecked(Global->GetRegtSelShowAll());
     m_refreshAllowed = true;
@@ -339,7 +338,9 @@ void TfrmRegistrationsSel::FormClose()
     RegistrationFamilies().ReleaseImporter();
     if (Global)
         Global->SetRegtSelShowAll(cbShowAll->isChecked());
-    if (dmPELLOXRegt) {
+    // The shared registration cursor a command of the list opened goes with the list,
+    // unless an entry dialog still stands on it.
+    if (dmPELLOXRegt && Regt().Active()) {
         if (TRegistrationsSelService::OpenEntryDialog().isEmpty())
             CloseTableOrRaise(Regt());
     }
@@ -632,7 +633,8 @@ void TfrmRegistrationsSel::smShowErrorsClick()
     const int row = CurrentRow();
     if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
-    Regt().Refresh();
+    if (Regt().Active())
+        Regt().Refresh();
     const TRegtKey key = KeyOf(row);
     if (!m_service->Locate(key))
         return;

@@ -7,10 +7,13 @@
 // reaches the deal import.
 //
 // The rows come from TRegtListModel (read lazily; see there for the selection and the
-// sort). The list's "current row" is the grid's current row; the commands on it are
+// sort); the list reads nothing else, so that opening and scrolling it cost pages of the
+// model only. The list's "current row" is the grid's current row; the commands on it are
 // TRegistrationsSelService's, which finds the transaction in dmPELLOXRegt->RegtTbl() by
-// CompanyID and Control and works there; the window then rebuilds the list
-// (RefreshList), which keeps the current row.
+// CompanyID and Control and works there (the entry dialogs and the validation stand on
+// that shared cursor; the first command that needs it opens it, and the window closes it
+// when it closes, unless an entry dialog still stands on it); the window then rebuilds
+// the list (RefreshList), which keeps the current row.
 //
 // An open entry dialog stands on a row of that same table: while one is open, every
 // command that would move the table to another row or delete one (select, Select All,

@@ -325,6 +325,8 @@ namespace {
 void AddRow(const QString& control, const QString& transType, const QString& lastName)
 {
     db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    if (!regt.Active())
+        regt.Open();
     regt.Append();
     regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
     regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);

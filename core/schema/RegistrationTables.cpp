@@ -13,6 +13,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 #include <utility>
 #include <vector>
@@ -193,6 +194,36 @@ bool EnsureTable(const QString& folder, const QString& tableName, CreateRoutine 
     }
 }
 
+// Whether the folder's database holds the index (named <table>_<name>, as created).
+bool HasIndex(db::Database& database, const QString& tableName, const QString& indexName)
+{
+    QSqlQuery& query = database.Prepare(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
+    database.Run(query, {tableName + QLatin1Char('_') + indexName}, QStringLiteral("Cannot read the catalogue"));
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
+// Adds the indexes of the table's layout that the table lacks (a data root written before
+// they joined the layout), each built once from the rows. A second station that built the
+// same index first is no failure.
+void AddMissingIndexes(const QString& folder, const QString& tableName)
+{
+    std::shared_ptr<db::Database> database = db::Database::ForFolder(folder);
+    const db::TableDef wanted = TableDefFromLayout(LayoutOf(tableName), LayoutColumns::Created);
+    for (const db::IndexDef& index : wanted.Indexes()) {
+        if (HasIndex(*database, tableName, index.name))
+            continue;
+        try {
+            database->CreateIndex(tableName, index);
+        } catch (const EDatabaseError&) {
+            if (!HasIndex(*database, tableName, index.name))
+                throw;
+        }
+    }
+}
+
 bool CreateTemplate(const QString& folder, const QString&)
 {
     return SchemaCreateTemplateTable(folder);
@@ -220,9 +251,12 @@ bool SchemaCreateRegistrationTable(const QString& folder, const QString& tableNa
 bool SchemaEnsureRegistrationTables(const QString& folder)
 {
     const QString target = ResolveFolder(folder);
-    EnsureTable(target, RegtTableName, SchemaCreateRegistrationTable, SchemaUpgradeRegistrationTable);
+    if (!EnsureTable(target, RegtTableName, SchemaCreateRegistrationTable, SchemaUpgradeRegistrationTable))
+        AddMissingIndexes(target, RegtTableName);
     const bool created =
         EnsureTable(target, RegtImportTableName, SchemaCreateRegistrationTable, SchemaUpgradeRegistrationTable);
+    if (!created)
+        AddMissingIndexes(target, RegtImportTableName);
     RepeatForBaseFolder(target, [](const QString& base) { SchemaEnsureRegistrationTables(base); });
     return created;
 }

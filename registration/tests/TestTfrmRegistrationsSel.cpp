@@ -191,6 +191,42 @@ TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
     }
 }
 
+// Opening, sorting and scrolling the list read its model only; the shared registration
+// cursor is opened by the first command that stands on a row and closed with the window,
+// unless an entry dialog still stands on it.
+TEST_F(RegistrationsSelTest, TheListReadsOnlyItsModelAndItsCursorGoesWithTheWindow)
+{
+    for (bool dialogStaysOpen : {false, true}) {
+        SCOPED_TRACE(dialogStaysOpen);
+        m_forms.open.clear();
+        AddRow(dialogStaysOpen ? "C0000002" : "C0000001", {{"TransType", "NA"}, {"Status", "A"}});
+        TfrmRegistrationsSel& list = OpenList();
+        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+        for (int sort : {1, 2, 0}) {
+            Global->SetRegtSort(sort);
+            list.RefreshList();
+        }
+        list.cbShowAll->click();
+        list.cbShowAll->click();
+        EXPECT_FALSE(ListedControls().isEmpty());
+        EXPECT_FALSE(regt.Active());
+
+        GoTo(ListedControls().constLast());
+        list.btnOpen->click();
+        ASSERT_EQ(m_forms.shown.size(), 1);
+        ASSERT_TRUE(regt.Active());
+        EXPECT_EQ(regt.FieldByName("Control")->AsString(), ListedControls().constLast());
+        regt.Cancel();
+        m_forms.shown.clear();
+        if (dialogStaysOpen)
+            m_forms.open = QStringList{"TfrmRegEntryDlg"};
+        list.close();
+        EXPECT_EQ(regt.Active(), dialogStaysOpen);
+        if (regt.Active())
+            regt.Close();
+    }
+}
+
 // The registration-side dialogs and the renewal-family dialog exclude each other.
 TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
 {
@@ -215,7 +251,7 @@ TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
         list.btnOpen->click();
         EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
         EXPECT_TRUE(m_forms.shown.isEmpty());
-        EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Browse);
+        EXPECT_NE(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
     }
     // A dialog of the same side does not refuse (it is brought to the front).
     m_prompts->Clear();
@@ -580,6 +616,8 @@ TEST_F(RegistrationsSelTest, AnOpenEntryDialogKeepsItsRow)
                  {"TfrmRegTitleEntryDlg", registrationOpen}, {"TfrmSagTitleEntryDlg", registrationOpen}};
     for (const Open& open : opens) {
         // The dialog edits C0000001 and has not posted its edit yet.
+        if (!regt.Active())
+            regt.Open();
         ASSERT_TRUE(regt.Locate("CompanyID;Control", {1, "C0000001"}));
         regt.Edit();
         regt.FieldByName("Owner1LastName")->SetAsString("UNSAVED");

@@ -137,7 +137,7 @@ TEST_F(RegistrationTablesTest, FreshFoldersGetAllFourTablesWithTheirLayouts)
         const char* table;
         QStringList indexes;
     } cases[] = {
-        {"MAREGT", {"byVIN", "byStatusControl", "byStatusName", "byStatusPlate", "byStatusDate", "byStatDate"}},
+        {"MAREGT", {"byVIN", "byStatusControl", "byStatusName", "byStatusPlate", "byStatusDate", "byStatDate", "bySelected"}},
         {"MAREGTIMPORT", {"byVIN", "byLastName"}},
         {"MAREGTPT", {"byName"}},
         {"MAIMPEXP", {"byLastName"}},
@@ -432,4 +432,44 @@ TEST_F(RegistrationTablesTest, AddedColumnsAreAppendedOnceInBothFolders)
               size_t(FindTableLayout("MACOMPNY")->Columns.size()));
 
     EXPECT_THROW(SchemaAddCharColumn(Data(), "MAREGT", "NotAColumn", 5), EDatabaseError);
+}
+
+TEST_F(RegistrationTablesTest, CurrentTablesWithoutTheirIndexesGetThemOnceAtTheNextStart)
+{
+    // Tables of the current layout written before the sort indexes joined it: the marker
+    // is there, the indexes are not.
+    for (const QString& folder : {Data(), Base()}) {
+        for (const char* table : {"MAREGT", "MAREGTIMPORT"})
+            CreateWithRows(folder, OldLayout(table, {}),
+                           {{{"CompanyId", 1}, {"Control", "0002"}, {"Status", "A"}, {"Owner1LastName", "B"}},
+                            {{"CompanyId", 1}, {"Control", "0001"}, {"Status", "A"}, {"Owner1LastName", "A"}}});
+    }
+    auto indexes = [](const QString& folder, const QString& table) {
+        QStringList names;
+        const db::TableDef def = Db(folder)->ReadTableDef(table);
+        for (const db::IndexDef& index : def.Indexes())
+            names << index.name.toLower();
+        names.sort();
+        return names;
+    };
+    ASSERT_TRUE(indexes(Data(), "MAREGT").isEmpty());
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(SchemaEnsureRegistrationTables());
+        for (const QString& folder : {Data(), Base()}) {
+            for (const char* table : {"MAREGT", "MAREGTIMPORT"}) {
+                SCOPED_TRACE((folder + table).toStdString());
+                QStringList expected;
+                const db::TableDef layout = TableDefFromLayout(*FindTableLayout(table), LayoutColumns::Created);
+                for (const db::IndexDef& index : layout.Indexes())
+                    expected << index.name.toLower();
+                expected.sort();
+                EXPECT_EQ(indexes(folder, table), expected);
+                EXPECT_EQ(RowCount(Db(folder), table), 2);
+                EXPECT_FALSE(QDir(SchemaArchiveFolder(folder)).exists());
+            }
+        }
+    }
+    EXPECT_TRUE(indexes(Data(), "MAREGT").contains("bystatuscontrol"));
 }

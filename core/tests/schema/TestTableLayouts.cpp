@@ -113,7 +113,7 @@ TEST(TableLayouts, SecondaryIndexesKeepTheirLogicalNamesAndFields)
     const Case cases[] = {
         {"MAREGT", "byVIN: VehVIN; byStatusControl: CompanyId Status Control; byStatusName: CompanyId Status "
                    "FullName; byStatusPlate: CompanyId Status PlateNo; byStatusDate: CompanyId Status ProcDate; "
-                   "byStatDate: CompanyId Status StatDate"},
+                   "byStatDate: CompanyId Status StatDate; bySelected: CompanyId Selected Status"},
         {"MAREGTIMPORT", "byVIN: VehVIN; byLastName: Owner1LastName"},
         {"MAREGTLST", ""},
         {"MAREGTPT", "byName: Name"},
