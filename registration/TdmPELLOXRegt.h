@@ -148,10 +148,6 @@ public:
     bool RecoverListHasRows() const;
 
     // The handlers of the datasets (public for tests and the windows that drive them).
-    void RegtTblAfterOpen(db::DataSet& dataSet);
-    void RegtTblBeforeClose(db::DataSet& dataSet);
-    void RegtTblBeforePost(db::DataSet& dataSet);
-    void RegtTblAfterScroll(db::DataSet& dataSet);
     void RecoverTblNewRecord(db::DataSet& dataSet);
     void RecoverTblBeforePost(db::DataSet& dataSet);
     TDataAction RecoverTblPostError(db::DataSet& dataSet, const EDatabaseError& error);

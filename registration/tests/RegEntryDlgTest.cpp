@@ -56,6 +56,8 @@ void RegEntryDlgTest::TearDown()
 
 db::DataSet& RegEntryDlgTest::Regt() const
 {
+    if (m_dialog && m_dialog->RegtTable().Active())
+        return m_dialog->RegtTable();
     return *dmPELLOXRegt->RegtTbl();
 }
 

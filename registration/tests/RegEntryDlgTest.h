@@ -25,7 +25,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The registration row of the module (the window's row).
+    // The registration row: the open window's own, else the module's cursor.
     db::DataSet& Regt() const;
     QString Value(const char* column) const;
     // Puts a new registration into MAREGT (see TransmitTest::NewRegistration) and makes it
