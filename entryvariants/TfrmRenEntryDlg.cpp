@@ -1237,7 +1237,7 @@ void TfrmRenEntryDlg::btnNewClick()
 void TfrmRenEntryDlg::btnPrintClick()
 {
     if (RegEntryHooks().printSelect)
-        RegEntryHooks().printSelect(this);
+        RegEntryHooks().printSelect(this, Text(QStringLiteral("Control")).trimmed());
 }
 
 void TfrmRenEntryDlg::btnHelpClick()

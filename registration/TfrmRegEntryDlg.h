@@ -75,8 +75,9 @@ class Table;
 
 // What the dialog asks of other parts of the program. Each one may be left empty.
 struct TRegEntryHooks {
-    // Print: the modal "Select Form to Print" for the current row.
-    std::function<void(QWidget* owner)> printSelect;
+    // Print: the modal "Select Form to Print" for the window's registration (its control
+    // number).
+    std::function<void(QWidget* owner, const QString& control)> printSelect;
     // Template: asks the template's name; true with the name when left with OK. Not set:
     // the modal "Save to Template" (TfrmSaveTemplate) asks.
     std::function<bool(QWidget* owner, QString& name)> askTemplateName;

@@ -294,7 +294,7 @@ void TfrmRegEntryDlg::btnSaveTemplateClick()
 void TfrmRegEntryDlg::btnPrintClick()
 {
     if (RegEntryHooks().printSelect)
-        RegEntryHooks().printSelect(this);
+        RegEntryHooks().printSelect(this, Text(QStringLiteral("Control")).trimmed());
 }
 
 void TfrmRegEntryDlg::FamilyScreenState(bool)

@@ -604,7 +604,7 @@ void TfrmRegistrationsSel::OpenRow(int row)
             RefreshList();
         return;
     }
-    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType));
+    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType), key.companyId, key.control);
     if (LoggedOn)
         RefreshList();
 }
