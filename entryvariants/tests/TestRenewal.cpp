@@ -777,7 +777,7 @@ TEST_F(RenEntryDlgTest, TheAlternateMailingAddressTakesTheCompanysAddressAndItsM
         EXPECT_EQ(Row("Lien2Name"), "FIRST MOTORS");
         EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("odsfAltStreetAddr1")), "1 MAIN ST");
         EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("dblcbAltMailType")), c.mailType);
-        TBlobAddress* set = dmPELLOXRegt->Addresses();
+        TBlobAddress* set = m_dialog->Addresses();
         ASSERT_TRUE(set);
         EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City), "BOSTON");
         EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::MailType), c.mailType);

@@ -262,6 +262,7 @@ TEST_F(RegTitleEntryDlgTests, PanelsStoreTheirEntriesAndTheLesseeGarageAndAltern
     TBlobAddress& set = *dmPELLOXRegt->Addresses();
     for (int entry = TBlobAddress::LesseeMailing; entry <= TBlobAddress::AlternateMailing; ++entry)
         set.SetField(entry, TBlobAddress::Address1, QStringLiteral("%1 KEPT ST").arg(entry));
+    StoreModuleAddresses();
     TfrmRegTitleEntryDlg& dialog = ShowTitle();
     // Lessee addresses in a title ask nothing: the window has no lessee section to clear.
     EXPECT_EQ(AskedTexts(), "");

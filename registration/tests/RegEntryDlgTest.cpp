@@ -61,6 +61,20 @@ db::DataSet& RegEntryDlgTest::Regt() const
     return *dmPELLOXRegt->RegtTbl();
 }
 
+TBlobAddress* RegEntryDlgTest::Addresses() const
+{
+    if (m_dialog && m_dialog->RegtTable().Active())
+        return m_dialog->Addresses();
+    return dmPELLOXRegt->Addresses();
+}
+
+void RegEntryDlgTest::StoreModuleAddresses()
+{
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    regt.Edit();
+    regt.Post();
+}
+
 QString RegEntryDlgTest::Value(const char* column) const
 {
     return Regt().FieldByName(QString::fromLatin1(column))->AsString();

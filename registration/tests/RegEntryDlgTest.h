@@ -28,6 +28,11 @@ protected:
     // The registration row: the open window's own, else the module's cursor.
     db::DataSet& Regt() const;
     QString Value(const char* column) const;
+    // The address set of that row.
+    TBlobAddress* Addresses() const;
+    // Posts the module's current row with its address set (what a window opened next
+    // reads).
+    void StoreModuleAddresses();
     // Puts a new registration into MAREGT (see TransmitTest::NewRegistration) and makes it
     // the module's current row, in browse state (the row the next window opens on).
     void AddRegistration(const QString& control, const Values& values = {});

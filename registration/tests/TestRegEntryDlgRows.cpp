@@ -296,6 +296,12 @@ TEST_F(RegEntryDlgRowsTests, TwoEntryWindowsAndTheListOpenAtOnceEachSaveTheirOwn
         enter(i);
         TypeAndLeave("odsfOwner1MiddleName", QString::fromLatin1(rows[i].middleName));
     }
+    // Print asks for the forms of the window's own registration.
+    QStringList printed;
+    RegEntryHooks().printSelect = [&printed](QWidget*, const QString& control) { printed << control; };
+    for (int i = 0; i < 2; ++i)
+        Click(windows[i]->btnPrint);
+    EXPECT_EQ(printed, (QStringList{"C0001", "C0002"}));
     // Each Finish saves its own row; the list shows both.
     for (int i = 1; i >= 0; --i) {
         SCOPED_TRACE(rows[i].control);
