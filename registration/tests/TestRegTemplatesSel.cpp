@@ -461,8 +461,9 @@ TEST_F(TemplatesSelTest, TemplateMadeFromAWizardRegistrationIsTheTemplateAgain)
 TEST_F(TemplatesSelTest, TemplateButtonRefusesTheDefaultTemplatesNameAndStoresANewOne)
 {
     AddRegistration(QStringLiteral("S1"), {{"OwnerZip", "ACT"}});
+    dmPELLOXRegt->Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip, QStringLiteral("02101"));
+    StoreModuleAddresses();
     TfrmRegEntryDlg& dialog = Open();
-    dialog.Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip, QStringLiteral("02101"));
 
     bool stayedOpen = false;
     QStringList told;
