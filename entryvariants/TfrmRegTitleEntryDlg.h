@@ -1,6 +1,6 @@
 #pragma once
 // "Title Entry": the window in which a clerk edits one title-only transaction (TransType
-// "L"), the current row of the registration module's shared cursor. It is the
+// "L"), on a cursor of its own (TRegtRow). It is the
 // registration entry window (TfrmRegEntryDlg) on the title's page table
 // (RegTitleEntryFormDef) and in the title-only family: the same frame, toolbar, handlers
 // and life cycle, without lessees, insurance, plate and garage. New runs the title wizard

@@ -9,7 +9,7 @@
 #include "TRegEntryFields.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryMessageJump.h"
-#include "TRegtRowGuard.h"
+#include "TRegtRow.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -127,7 +127,7 @@ TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent) : QWidget(parent), m_mark(Take
     setProperty("helpContext", HelpContext);
     m_newRow = m_mark == TEntryMark::New;
     m_ownController = OwnEntryControllerWhenNoShared();
-    m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
+    m_row = OpenEntryRow();
     BuildFrame();
     RegisterHandlers();
     FormCreate();
@@ -154,7 +154,12 @@ TfrmRenEntryDlg::~TfrmRenEntryDlg()
 
 db::DataSet& TfrmRenEntryDlg::RegtTable() const
 {
-    return *dmPELLOXRegt->RegtTbl();
+    return m_row->Table();
+}
+
+TBlobAddress* TfrmRenEntryDlg::Addresses() const
+{
+    return m_row->Addresses();
 }
 
 // --- the frame --------------------------------------------------------------------------
@@ -228,13 +233,12 @@ void TfrmRenEntryDlg::BuildFrame()
         Guarded([this] {
             RegEntryHooks().openDocuments(m_form->Widget(QStringLiteral("frameDocImaging")),
                                           QDir::toNativeSeparators(KELBApplication->DataFolder()).toUpper() + QDir::separator(),
-                                          osfControl->text());
+                                          osfControl->text(), RegtTable());
         });
     });
 
     m_form->SetEntryController(SharedOrOwnEntryController(m_ownController));
     m_form->Bind(&RegtTable());
-    m_form->SetWriteCheck([this] { return m_rowGuard->StandOnOwnRow(); });
     m_form->SetBrowseReadOnly(true);
     connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
 }
@@ -448,7 +452,6 @@ void TfrmRenEntryDlg::FormCreate()
         if (location != 0 && EnsureEdit())
             RegtTable().FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
     }
-    m_rowGuard->Remember();
     m_form->ShowRow();
     RefreshRenewalScreen();
 }
@@ -514,8 +517,6 @@ void TfrmRenEntryDlg::changeEvent(QEvent* event)
 void TfrmRenEntryDlg::FormActivate()
 {
     g_renewalDialogActive = true;
-    if (!m_rowGuard->OnOwnRow())
-        return;
     if (Editing())
         m_form->CommitAll();
     RefreshRenewalScreen();
@@ -527,7 +528,7 @@ void TfrmRenEntryDlg::FormClose()
         SaveRenewal(false);
     db::DataSet& row = RegtTable();
     // The row is not left in edit state: its record lock would outlive the window.
-    if (row.Active() && m_rowGuard->OnOwnRow() && row.State() == db::DataSetState::Edit && !row.Modified())
+    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
     if (dmPELLOXTbls) {
         db::Query& types = *dmPELLOXTbls->InvTypeTbl();
@@ -839,7 +840,7 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
 {
     // Only renewals, duplicate registrations and duplicate titles keep addresses.
     const QString type = TransType();
-    if (!dmPELLOXRegt->Addresses() || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
+    if (!Addresses() || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
         return;
     if (type == QLatin1String("LR")) {
         // The duplicate title's alternate mailing address is entry 1, fields 2 to 9.
@@ -864,20 +865,20 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
 void TfrmRenEntryDlg::ShowRenewalAddresses(int entry)
 {
     WalkRenewalAddresses(entry, [this](const QString& control, int from, int field) {
-        m_form->SetValue(control, dmPELLOXRegt->Addresses()->GetField(from, field));
+        m_form->SetValue(control, Addresses()->GetField(from, field));
     });
 }
 
 void TfrmRenEntryDlg::StoreRenewalAddresses(int entry)
 {
     WalkRenewalAddresses(entry, [this](const QString& control, int to, int field) {
-        dmPELLOXRegt->Addresses()->SetField(to, field, m_form->Value(control));
+        Addresses()->SetField(to, field, m_form->Value(control));
     });
 }
 
 void TfrmRenEntryDlg::UseResidential(int toEntry, const QString& suffix)
 {
-    TBlobAddress* set = dmPELLOXRegt->Addresses();
+    TBlobAddress* set = Addresses();
     if (!set)
         return;
     Q_UNUSED(suffix);
@@ -1115,7 +1116,7 @@ void TfrmRenEntryDlg::PrepareAndValidate()
         extra = RegEntryHooks().shownDocTypes();
     if (TransType() == QLatin1String("RI"))
         ShowReinstatementDetails(&extra);
-    ValidateRegtRecord(&extra);
+    ValidateRegtRecord(RegtTable(), Addresses(), &extra);
     ShowRenewalAddresses(0);
 }
 
@@ -1128,13 +1129,12 @@ void TfrmRenEntryDlg::SaveRenewal(bool close)
 {
     db::DataSet& row = RegtTable();
     ToolBar->setFocus(Qt::OtherFocusReason);
-    if (row.Active() && m_rowGuard->StandOnOwnRow()) {
+    if (row.Active()) {
         LeaveFocusedControl();
         if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
             PrepareAndValidate();
             row.Post();
-            m_rowGuard->Remember();
-            if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+                    if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
                 row.Edit();
             m_form->ShowRow();
         }
@@ -1153,11 +1153,11 @@ void TfrmRenEntryDlg::btnCancelClick()
 void TfrmRenEntryDlg::CancelRenewal(bool close)
 {
     db::DataSet& row = RegtTable();
-    if (row.Active() && m_rowGuard->StandOnOwnRow() && Editing())
+    if (row.Active() && Editing())
         row.Cancel();
     SharedOrOwnEntryController(m_ownController)->ClearError();
     if (close) {
-        if (m_newRow && row.Active() && m_rowGuard->StandOnOwnRow())
+        if (m_newRow && row.Active())
             TellNewRowKept(row);
         m_cancelled = true;
         CloseWindow();
@@ -1175,7 +1175,7 @@ void TfrmRenEntryDlg::btnValidateClick()
             if (QWidget* panel = m_form->Widget(QStringLiteral("pnlOptions") + s))
                 panel->setFocus(Qt::OtherFocusReason);
     }
-    if (SharedOrOwnEntryController(m_ownController)->ErrorPending() || !m_rowGuard->StandOnOwnRow() || !EnsureEdit())
+    if (SharedOrOwnEntryController(m_ownController)->ErrorPending() || !EnsureEdit())
         return;
     osfControl->setFocus(Qt::OtherFocusReason);
     PrepareAndValidate();
@@ -1187,7 +1187,7 @@ void TfrmRenEntryDlg::btnValidateClick()
 
 void TfrmRenEntryDlg::btnTransmitClick()
 {
-    if (SharedOrOwnEntryController(m_ownController)->ErrorPending() || !m_rowGuard->StandOnOwnRow())
+    if (SharedOrOwnEntryController(m_ownController)->ErrorPending())
         return;
     osfControl->setFocus(Qt::OtherFocusReason);
     if (InvHeldForDecals())
@@ -1227,15 +1227,17 @@ void TfrmRenEntryDlg::btnNewClick()
     if (wizard.exec() != QDialog::Accepted)
         return;
     m_newRow = true;
+    // The wizard leaves its new row where the registration module's cursor stands.
+    const TEntryRowKey key = TakeEntryRow();
+    m_row->MoveTo(key.companyId, key.control);
     EnsureEdit();
-    m_rowGuard->Remember();
     RefreshRenewalScreen();
 }
 
 void TfrmRenEntryDlg::btnPrintClick()
 {
     if (RegEntryHooks().printSelect)
-        RegEntryHooks().printSelect(this);
+        RegEntryHooks().printSelect(this, Text(QStringLiteral("Control")).trimmed());
 }
 
 void TfrmRenEntryDlg::btnHelpClick()
@@ -1252,7 +1254,7 @@ void TfrmRenEntryDlg::btnHelpClick()
 void TfrmRenEntryDlg::osfControlExit()
 {
     const QString typed = osfControl->text();
-    if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
+    if (!RegtTable().Active())
         return;
     switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
     case TControlChange::Same:

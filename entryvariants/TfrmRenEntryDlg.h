@@ -1,10 +1,9 @@
 #pragma once
 // "Renewal Entry": the window in which a clerk edits one transaction of the renewal
 // family (renewal "S", registration cancellation "CP", duplicate title "LR", duplicate
-// registration "DR", reinstatement "RI"), the current row of the registration module's
-// shared cursor (dmPELLOXRegt->RegtTbl()). A child window of the main window, one at a
-// time; the transaction list opens it on a row of the family or right after the wizard
-// (TfrmRenWizard) appended one.
+// registration "DR", reinstatement "RI"), on a cursor of its own (TRegtRow) that no other
+// window moves. A child window of the main window; the transaction list opens it on the
+// key of a row of the family or right after the wizard (TfrmRenWizard) appended one.
 //
 // Layout: the status panel pnlStatus (osfControl, the VIN odsfVehVin with btnVINInquiry,
 // the stock number odsfVehStock, lblStatus), the toolbar (New, Finish, Cancel, Print,
@@ -12,8 +11,7 @@
 // TEntryForm (only the page of the row's type is shown, and "Documents" for "S", "DR"
 // and "LR"), and under the splitter the message list lbMessages.
 //
-// As the registration dialog, the window writes only to its own row (TRegtRowGuard),
-// keeps the row in edit state while it is open, and saves when closed any other way than
+// As the registration dialog, the window keeps the row in edit state while it is open, and saves when closed any other way than
 // Finish or Cancel. There is no plate reservation in the inventory and no party pick list.
 // The services of later parts (print selection, help, the imaging frame) are the
 // registration dialog's hooks (RegEntryHooks()).
@@ -41,7 +39,8 @@ class QToolButton;
 class QTreeWidget;
 class TEntryController;
 class TEntryForm;
-class TRegtRowGuard;
+class TBlobAddress;
+class TRegtRow;
 struct TEntryEventArgs;
 
 namespace db {
@@ -60,7 +59,9 @@ public:
     // Set from the first activation of a renewal dialog until it is destroyed.
     static bool RenewalDialogActive();
 
+    // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
+    TBlobAddress* Addresses() const;
     TEntryForm& Form() const { return *m_form; }
     TEntryMark Mark() const { return m_mark; }
 
@@ -186,7 +187,7 @@ private:
 
     std::unique_ptr<TEntryForm> m_form;
     std::unique_ptr<TEntryController> m_ownController;
-    std::unique_ptr<TRegtRowGuard> m_rowGuard;
+    std::unique_ptr<TRegtRow> m_row;
     QList<db::DataSet*> m_openedLookups;
     TEntryMark m_mark = TEntryMark::None;
     bool m_newRow = false;         // the row was appended by a wizard for this window

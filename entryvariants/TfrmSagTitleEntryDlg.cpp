@@ -294,7 +294,7 @@ void TfrmSagTitleEntryDlg::FamilyEnabling(bool editable)
 
 void TfrmSagTitleEntryDlg::SellerAddressFromAnswer(const QHash<QString, QString>& answer)
 {
-    TBlobAddress* set = dmPELLOXRegt->Addresses();
+    TBlobAddress* set = Addresses();
     if (!set)
         return;
     set->ClearAddress(TBlobAddress::Seller);

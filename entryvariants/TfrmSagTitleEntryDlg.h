@@ -1,6 +1,6 @@
 #pragma once
 // "Salvage Entry": the window in which a clerk edits one salvage title (TransType "LS"),
-// the current row of the registration module's shared cursor. It is the title entry
+// on a cursor of its own (TRegtRow). It is the title entry
 // window reduced (no trade-ins, second owner, lienholders or plate; the owner a business
 // whose type is not the clerk's to change) and extended by three things of its own:
 //

@@ -55,14 +55,14 @@ TframeDocImaging* CurrentDocImagingFrame()
 void InstallDocImagingHooks()
 {
     TRegEntryHooks& hooks = RegEntryHooks();
-    hooks.openDocuments = [](QWidget* page, const QString& dataRoot, const QString& control) {
+    hooks.openDocuments = [](QWidget* page, const QString& dataRoot, const QString& control, db::DataSet& regt) {
         if (!page)
             return;
         TframeDocImaging* frame = FrameIn(page);
         g_current = frame;
         frame->LoadDocTypes(g_docTypes);
         frame->SetOperationsEnabled(g_enabled);
-        frame->OpenForControl(dataRoot, control);
+        frame->OpenForControl(dataRoot, control, &regt);
     };
     hooks.loadDocTypes = [](const QString& docTypes) {
         g_docTypes = docTypes;

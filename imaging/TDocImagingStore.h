@@ -18,8 +18,8 @@ class DataSet;
 
 class TDocImagingStore {
 public:
-    // regt: the registrations (the entry dialog's cursor: its own row is the current one
-    // while the dialog is open); dataFolder: the DATA folder of the data root.
+    // regt: the registration's row (the entry dialog's own cursor, standing on it);
+    // dataFolder: the DATA folder of the data root.
     TDocImagingStore(db::DataSet& regt, QString dataFolder);
 
     // DATA/IMAGE/<CMF>/<control>/, created when missing. Raises EImageError when the CMF

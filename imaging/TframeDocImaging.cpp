@@ -5,7 +5,6 @@
 #include "IScanner.h"
 #include "TDocImageSetting.h"
 #include "TDocImagingStore.h"
-#include "TdmPELLOXRegt.h"
 #include "crypto/TEncTable.h"
 #include "TfraDocImageOptions.h"
 #include "db/Database.h"
@@ -149,7 +148,7 @@ void TframeDocImaging::SetOperationsEnabled(bool enabled)
 
 // --- opening -----------------------------------------------------------------------------
 
-void TframeDocImaging::OpenForControl(const QString& dataRoot, const QString& control)
+void TframeDocImaging::OpenForControl(const QString& dataRoot, const QString& control, db::DataSet* regt)
 {
     if (m_pages.Count() == 0)
         ShowMessageOk(QStringLiteral("About to refresh the documents from the Image Server") + QLatin1Char('\r')
@@ -157,10 +156,11 @@ void TframeDocImaging::OpenForControl(const QString& dataRoot, const QString& co
                       mtInformation);
     m_dataRoot = dataRoot;
     m_control = control;
+    m_regt = regt;
     ReloadDocImageSetting(docimage::SettingsFile(dataRoot));
-    if (m_pages.Count() > 0 || !dmPELLOXRegt || !KELBApplication)
+    if (m_pages.Count() > 0 || !m_regt || !KELBApplication)
         return;
-    TDocImagingStore store(*dmPELLOXRegt->RegtTbl(), KELBApplication->DataFolder());
+    TDocImagingStore store(*m_regt, KELBApplication->DataFolder());
     try {
         store.Fetch(control, m_pages);
     } catch (const EImageError& error) {
@@ -371,9 +371,9 @@ void TframeDocImaging::bbScanClick()
 
 void TframeDocImaging::bbSaveImagesClick()
 {
-    if (!dmPELLOXRegt || !KELBApplication)
+    if (!m_regt || !KELBApplication)
         return;
-    TDocImagingStore store(*dmPELLOXRegt->RegtTbl(), KELBApplication->DataFolder());
+    TDocImagingStore store(*m_regt, KELBApplication->DataFolder());
     store.Save(m_control, m_pages);
 }
 

@@ -5,7 +5,8 @@
 // Move Down, and zoom. The page list and the server exchange live in TDocPageList and
 // TDocImagingStore; this frame shows them.
 //
-// The entry dialogs call OpenForControl when the page is shown, LoadDocTypes with the
+// The entry dialogs call OpenForControl with their own registration row when the page is
+// shown (a save keeps DocBundleID and DocUploaded on that row), LoadDocTypes with the
 // registration's required types, GetDocTypeList for their validation; a dialog that has
 // a handler of its own for a command ("frameDocImaging" + button + "Click") gets the
 // button's click through it (TEntryForm::RunHandler) and calls the frame's routine.
@@ -23,6 +24,10 @@ class QPushButton;
 class QScrollArea;
 class QWidget;
 
+namespace db {
+class DataSet;
+} // namespace db
+
 class TframeDocImaging : public QWidget {
     Q_OBJECT
 
@@ -32,7 +37,7 @@ public:
 
     // dataRoot: the data root, upper-cased with a trailing delimiter in the original; here
     // the data root as it is (paths keep their case).
-    void OpenForControl(const QString& dataRoot, const QString& control);
+    void OpenForControl(const QString& dataRoot, const QString& control, db::DataSet* regt);
     void LoadDocTypes(const QString& requiredCodes);
     bool GetDocTypeList(QStringList& types) const;
     void SetOperationsEnabled(bool enabled);
@@ -72,6 +77,7 @@ private:
     TDocPageList m_pages;
     QString m_dataRoot;
     QString m_control;
+    db::DataSet* m_regt = nullptr;   // the dialog's own registration row
     double m_zoom = 0.25;
     bool m_showing = false;
 

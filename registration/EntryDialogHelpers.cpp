@@ -1,6 +1,8 @@
 #include "EntryDialogHelpers.h"
 
 #include "TdmPELLOXInv.h"
+#include "RegEntryOpening.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "entryform/TEntryForm.h"
 
@@ -376,6 +378,15 @@ void TellNewRowKept(const db::DataSet& row)
                                  "Registration Selection list if it is not wanted.")
                       .arg(row.FieldByName(QStringLiteral("Control"))->AsString()),
                   mtInformation);
+}
+
+std::unique_ptr<TRegtRow> OpenEntryRow()
+{
+    const TEntryRowKey key = TakeEntryRow();
+    auto row = std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), key.companyId, key.control);
+    if (key.edit && row->Found())
+        row->Table().Edit();
+    return row;
 }
 
 QString ValidationOutcomeText(const db::DataSet& row, const QListWidget& messages)

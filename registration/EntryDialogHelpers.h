@@ -20,6 +20,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TEntryController;
+class TRegtRow;
 class TEntryForm;
 struct TEntryControlDef;
 struct TEntryEventArgs;
@@ -154,6 +155,10 @@ void LoadEntryMessages(QListWidget& list, const db::DataSet& row);
 // is told so, with the way to be rid of it. Nothing is said for a row that is no longer
 // Incomplete.
 void TellNewRowKept(const db::DataSet& row);
+
+// The dialog's own row on the registration it is opened on (TakeEntryRow), put into edit
+// state when the list locked it for the dialog.
+std::unique_ptr<TRegtRow> OpenEntryRow();
 
 // What the status panel says after Validate: "No errors found." when the row came out
 // validated without a message; empty otherwise (the messages speak for themselves).

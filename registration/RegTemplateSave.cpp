@@ -199,14 +199,14 @@ void AppendRegistrationTemplate(db::DataSet& templates, const QString& name, con
     }
 }
 
-void SaveRegistrationAsTemplate(const QString& name)
+void SaveRegistrationAsTemplate(const QString& name, const db::DataSet& regt, const TBlobAddress* addresses)
 {
     TEncTable& templates = *dmPELLOXRegt->RegtTemplateRegtTbl();
     const bool wasOpen = templates.Active();
     if (!wasOpen)
         templates.Open();
     try {
-        AppendRegistrationTemplate(templates, name, *dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->Addresses());
+        AppendRegistrationTemplate(templates, name, regt, addresses);
     } catch (...) {
         if (!wasOpen)
             templates.Close();

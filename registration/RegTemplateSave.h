@@ -4,7 +4,7 @@
 //
 //   TfrmSaveTemplate ask(this);
 //   if (ask.exec() == QDialog::Accepted)
-//       SaveRegistrationAsTemplate(ask.TemplateName());
+//       SaveRegistrationAsTemplate(ask.TemplateName(), row.Table(), row.Addresses());
 //
 // The new row: Name as given, DefaultTemplate false, and every other template column
 // whose name is also a registration column takes that column's stored value (the codes
@@ -42,9 +42,9 @@ class DataSet;
 void AppendRegistrationTemplate(db::DataSet& templates, const QString& name, const db::DataSet& regt,
                                 const TBlobAddress* addresses);
 
-// The same on dmPELLOXRegt: its RegtTemplateRegtTbl (opened for the append and closed
-// again when it was closed), the current row of RegtTbl and its address set.
-void SaveRegistrationAsTemplate(const QString& name);
+// The same into dmPELLOXRegt's RegtTemplateRegtTbl (opened for the append and closed
+// again when it was closed), from a window's own registration row and its address set.
+void SaveRegistrationAsTemplate(const QString& name, const db::DataSet& regt, const TBlobAddress* addresses);
 
 // The odometer status letter (Flag1) of an odometer code in the Lookup table of the
 // reference tables (dmPELLOXTbls, else the TBLS folder); "" when the code is not listed.

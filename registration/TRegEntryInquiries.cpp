@@ -376,7 +376,7 @@ bool TRegEntryInquiries::NameInquiry()
 {
     if (!InquiryServices().ExecuteNameInquiry())
         return false;
-    if (!dmPELLOXRegt || !dmPELLOXRegt->Addresses())
+    if (!m_dialog.Addresses())
         return false;
     if (!m_dialog.EnsureEdit())
         return false;
@@ -388,7 +388,7 @@ bool TRegEntryInquiries::NameInquiry()
 void TRegEntryInquiries::CopyNameAnswer()
 {
     const TNameSearchRecord& r = NameSearchRecord;
-    TBlobAddress& addresses = *dmPELLOXRegt->Addresses();
+    TBlobAddress& addresses = *m_dialog.Addresses();
     const QString party = r.partyCode;
 
     static constexpr PartyNameFields owner1{"Owner1EntityKey",  "Owner1EntityLocKey", "Owner1LastName",

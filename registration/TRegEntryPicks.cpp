@@ -174,7 +174,7 @@ QString TRegEntryPicks::Column(db::DataSet& table, const char* column) const
 void TRegEntryPicks::SetAddress(int entry, const QString& line1, const QString& line2, const QString& city,
                                 const QString& state, const QString& zip)
 {
-    TBlobAddress* set = dmPELLOXRegt ? dmPELLOXRegt->Addresses() : nullptr;
+    TBlobAddress* set = m_dialog.Addresses();
     if (!set)
         return;
     set->SetField(entry, TBlobAddress::Address1, line1);

@@ -1,6 +1,7 @@
 #include "TdmPELLOXRegt.h"
 
 #include "TRegtEncTable.h"
+#include "TRegtRow.h"
 #include "crypto/TEncQuery.h"
 #include "crypto/TEncTable.h"
 #include "data/DatabaseRoutines.h"
@@ -125,14 +126,7 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
     m_regt = encTable(RegtTableName);
     m_regt->SetIndexFieldNames(CompanyControlOrder);
     followActive(*m_regt);
-    m_regt->SetAfterOpen([this](db::DataSet& ds) { RegtTblAfterOpen(ds); });
-    m_regt->SetBeforeClose([this](db::DataSet& ds) { RegtTblBeforeClose(ds); });
-    m_regt->SetBeforePost([this](db::DataSet& ds) { RegtTblBeforePost(ds); });
-    m_regt->SetAfterScroll([this](db::DataSet& ds) { RegtTblAfterScroll(ds); });
-    // A new row and a cancelled edit or insert change what the current row holds without
-    // a scroll: the set follows them too.
-    m_regt->SetOnNewRecord([this](db::DataSet& ds) { RegtTblAfterScroll(ds); });
-    m_regt->SetAfterCancel([this](db::DataSet& ds) { RegtTblAfterScroll(ds); });
+    TRegtRow::KeepAddressSet(*m_regt, m_addresses);
 
     m_regtRcvr = encTable(RegtTableName);
     m_regtRcvr->SetIndexFieldNames(CompanyControlOrder);
@@ -387,32 +381,6 @@ QString TdmPELLOXRegt::ImportListName(const QString& owner1Type, const QString& 
         return owner1LastName;
     const qsizetype blank = owner1LastName.indexOf(QLatin1Char(' '));
     return (blank >= 0 ? owner1LastName.left(blank) : owner1LastName) + QLatin1Char('/') + lessee1LastName;
-}
-
-// --- RegtTbl and its address set -------------------------------------------------------
-
-void TdmPELLOXRegt::RegtTblAfterOpen(db::DataSet&)
-{
-    m_addresses = std::make_unique<TBlobAddress>();
-    m_addresses->ClearAll();
-}
-
-void TdmPELLOXRegt::RegtTblBeforeClose(db::DataSet&)
-{
-    m_addresses.reset();
-}
-
-void TdmPELLOXRegt::RegtTblAfterScroll(db::DataSet& dataSet)
-{
-    if (m_addresses)
-        m_addresses->ReadSection9(dataSet);
-}
-
-void TdmPELLOXRegt::RegtTblBeforePost(db::DataSet& dataSet)
-{
-    if (m_addresses)
-        m_addresses->WriteSection9(dataSet);
-    SetStatusTextAndFullName(dataSet);
 }
 
 // --- recover list -----------------------------------------------------------------------

@@ -33,6 +33,10 @@
 //                       as parameter CompId whose Status is "H"
 //   sqDecalAll          Control of every row whose Status is "H"
 //
+// The entry windows, the imaging store and the document-destruction report do not work
+// on RegtTbl: each has a cursor of its own on its registration (TRegtRow, with the same
+// address set and row rules).
+//
 // The address set. While RegtTbl is open the module owns one TBlobAddress that mirrors
 // the Section9 of RegtTbl's current row: it is read again whenever the current row
 // changes (scroll, company change, delete, a new row, a cancelled edit or insert) and
@@ -148,10 +152,6 @@ public:
     bool RecoverListHasRows() const;
 
     // The handlers of the datasets (public for tests and the windows that drive them).
-    void RegtTblAfterOpen(db::DataSet& dataSet);
-    void RegtTblBeforeClose(db::DataSet& dataSet);
-    void RegtTblBeforePost(db::DataSet& dataSet);
-    void RegtTblAfterScroll(db::DataSet& dataSet);
     void RecoverTblNewRecord(db::DataSet& dataSet);
     void RecoverTblBeforePost(db::DataSet& dataSet);
     TDataAction RecoverTblPostError(db::DataSet& dataSet, const EDatabaseError& error);

@@ -1,5 +1,6 @@
 #include "TfrmDDChk.h"
 
+#include "TRegtRow.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXRegt.h"
 
@@ -7,6 +8,7 @@
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "records/RegtTexts.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -29,11 +31,11 @@ namespace {
 
 constexpr int MessageColumns = 10;
 
-db::DataSet& RegistrationTable()
+std::shared_ptr<db::Database> RegistrationData()
 {
-    if (dmPELLOXRegt == nullptr || dmPELLOXRegt->RegtTbl() == nullptr)
+    if (dmPELLOXRegt == nullptr)
         throw std::logic_error("The registration data module is not available.");
-    return *dmPELLOXRegt->RegtTbl();
+    return dmPELLOXRegt->MARegt();
 }
 
 bool LocateScratchRow(db::DataSet& table)
@@ -44,25 +46,20 @@ bool LocateScratchRow(db::DataSet& table)
 } // namespace
 
 TfrmDDChk::TfrmDDChk(QWidget* parent)
-    : TfrmDDChk(RegistrationTable(), parent)
+    : TfrmDDChk(RegistrationData(), parent)
 {
 }
 
-TfrmDDChk::TfrmDDChk(db::DataSet& regt, QWidget* parent)
+TfrmDDChk::TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent)
     : QDialog(parent)
-    , m_regt(regt)
+    , m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId, ScratchControl))
+    , m_regt(m_row->Table())
 {
     Build();
-    if (m_regt.Active()) {
-        m_hadPosition = !m_regt.IsEmpty();
-        if (m_hadPosition)
-            m_position = m_regt.GetBookmark();
-    } else {
-        m_regt.Open();
-        m_openedTable = true;
-    }
+    db::Transaction job(*data);
     DeleteScratchRow();
     CreateScratchRow();
+    job.Commit();
 }
 
 TfrmDDChk::~TfrmDDChk()
@@ -250,13 +247,6 @@ void TfrmDDChk::Restore()
     if (m_restored)
         return;
     m_restored = true;
-    if (!m_regt.Active())
-        return;
-    DeleteScratchRow();
-    if (m_openedTable) {
-        m_regt.Close();
-    } else if (m_hadPosition && m_regt.BookmarkValid(m_position)) {
-        m_regt.GotoBookmark(m_position);
-    }
-    m_hadPosition = false;
+    if (m_regt.Active())
+        DeleteScratchRow();
 }

@@ -5,9 +5,10 @@
 // InsCoEffDate and InsCoExpDate hold the From and To dates; it is transmitted like every
 // registration and deleted again when the dialog closes.
 //
-// On creation the registration table's position is remembered (or the table opened), a
-// leftover scratch row deleted and a new one posted; the From date starts at the
-// company's docDate setting (the day after the last reported To date). When the host
+// The dialog works on a cursor of its own (TRegtRow), so no other window's row moves. On
+// creation a leftover scratch row (of a dialog that never closed) is deleted and a new
+// one posted, in one transaction; the From date starts at the company's docDate setting
+// (the day after the last reported To date). When the host
 // records the report, the next day after To becomes the new docDate and the dialog
 // closes; otherwise its message list shows the host's messages and it stays open.
 
@@ -16,7 +17,10 @@
 
 #include "db/DataSet.h"
 
+#include <memory>
+
 class QListWidget;
+class TRegtRow;
 class QPushButton;
 class TDateMaskEdit;
 
@@ -27,10 +31,10 @@ public:
     // The control number of the scratch row.
     static const QString ScratchControl;
 
-    // On dmPELLOXRegt->RegtTbl().
+    // On the registration module's database.
     explicit TfrmDDChk(QWidget* parent = nullptr);
-    // On another registration table (MAREGT layout).
-    explicit TfrmDDChk(db::DataSet& regt, QWidget* parent = nullptr);
+    // On the MAREGT of another database.
+    explicit TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent = nullptr);
     ~TfrmDDChk() override;
 
     // Deletes the active company's scratch row when there is one.
@@ -56,13 +60,11 @@ private:
     void CreateScratchRow();
     // Stores a date field into its column of the scratch row.
     void StoreDate(TDateMaskEdit* edit, const QString& column);
-    // Deletes the scratch row and goes back to where the table stood.
+    // Deletes the scratch row.
     void Restore();
 
+    std::unique_ptr<TRegtRow> m_row;
     db::DataSet& m_regt;
-    bool m_openedTable = false;
-    bool m_hadPosition = false;
-    db::Bookmark m_position{};
     bool m_restored = false;
 
     TDateMaskEdit* m_from = nullptr;

@@ -9,7 +9,7 @@
 #include "TRegEntryParties.h"
 #include "TPlateReservation.h"
 #include "TRegEntryPicks.h"
-#include "TRegtRowGuard.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
@@ -95,9 +95,9 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamil
     setProperty("helpContext", 202);
     m_newRow = m_mark == TEntryMark::New;
     m_ownController = OwnEntryControllerWhenNoShared();
+    m_row = OpenEntryRow();
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
     m_plates = std::make_unique<TPlateReservation>(RegtTable());
-    m_rowGuard = std::make_unique<TRegtRowGuard>(RegtTable());
     BuildFrame(definition);
     RegisterHandlers();
     FormCreate();
@@ -154,7 +154,12 @@ TEntryController* TfrmRegEntryDlg::EntryController() const
 
 db::DataSet& TfrmRegEntryDlg::RegtTable() const
 {
-    return *dmPELLOXRegt->RegtTbl();
+    return m_row->Table();
+}
+
+TBlobAddress* TfrmRegEntryDlg::Addresses() const
+{
+    return m_row->Addresses();
 }
 
 void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
@@ -195,7 +200,6 @@ void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
 
     m_form->SetEntryController(EntryController());
     m_form->Bind(&RegtTable());
-    m_form->SetWriteCheck([this] { return m_rowGuard->StandOnOwnRow(); });
     m_form->SetBrowseReadOnly(true);
 
     connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
@@ -455,10 +459,6 @@ void TfrmRegEntryDlg::FillLookupCombo(const QString& controlName)
 
 void TfrmRegEntryDlg::FormActivate()
 {
-    // Another window moved the shared cursor meanwhile: what the cursor shows now is not
-    // this window's row, and nothing is written into it or shown from it.
-    if (!m_rowGuard->OnOwnRow())
-        return;
     if (Editing())
         m_form->CommitAll();
     RefreshScreenState();
@@ -483,7 +483,6 @@ void TfrmRegEntryDlg::FormClose()
             if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_controlAtLoad})) {
                 row.Edit();
                 SetText(QStringLiteral("PlateNo"), HeldPlate());
-                m_rowGuard->Remember();
                 CancelRegistration(false);
             }
             row.Close();
@@ -496,9 +495,8 @@ void TfrmRegEntryDlg::FormClose()
     // 2. Closed by the close box or by the main window: saved like Finish.
     if (!m_finished && !m_cancelled)
         SaveRegistration(false);
-    // The row is not left in edit state: its record lock would outlive the window. (A row
-    // the cursor stands on that is not this window's own is not this window's to touch.)
-    if (row.Active() && m_rowGuard->OnOwnRow() && row.State() == db::DataSetState::Edit && !row.Modified())
+    // The row is not left in edit state: its record lock would outlive the window.
+    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
     // 3.
     CloseLookupTables();
@@ -633,7 +631,7 @@ void TfrmRegEntryDlg::PageChanged(int index)
         return;
     Guarded([this, docs] {
         const QString root = KELBApplication ? KELBApplication->DataRoot() : QString();
-        RegEntryHooks().openDocuments(docs, root, Text(QStringLiteral("Control")));
+        RegEntryHooks().openDocuments(docs, root, Text(QStringLiteral("Control")), RegtTable());
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// "Registration Entry": the window in which a clerk edits one registration, the current
-// row of the registration module's shared cursor (dmPELLOXRegt->RegtTbl()). It is a child
-// window of the main window, one at a time; the transaction list opens it on a row it
-// chose or right after the wizard appended a new one (RegEntryOpening.h).
+// "Registration Entry": the window in which a clerk edits one registration, on a cursor of
+// its own (TRegtRow) that no other window moves. It is a child window of the main window;
+// the transaction list opens it on the key of a row it chose or right after the wizard
+// appended a new one (RegEntryOpening.h).
 //
 // Layout, top to bottom: the status panel pnlStatus (control number osfControl, dealer
 // number odsfDealerNbr, sale type dblcbSaleType, deal status lblStatus, btnEdit), the
@@ -13,9 +13,8 @@
 // registration definition table (RegEntryFormDef) by TEntryForm; the dialog registers
 // its handlers with the form by name.
 //
-// The dialog never moves the shared cursor except through New, and back onto its own row
-// when another window moved it (TRegtRowGuard: before every write; a row deleted
-// meanwhile gets no write). What it remembers beside the row: the control number and the
+// The dialog's cursor moves only through New (onto the wizard's row). What it remembers
+// beside the row: the control number and the
 // plate when the row was loaded (after creation, Transmit and New), the plate it holds
 // reserved in the inventory, whether that plate was swapped (TPlateReservation), and
 // whether Finish or Cancel closed it. Finish, Cancel and the window's close settle the
@@ -63,7 +62,8 @@ class TPlateReservation;
 class TRegEntryMessageJump;
 class TRegEntryParties;
 class TRegEntryLookups;
-class TRegtRowGuard;
+class TBlobAddress;
+class TRegtRow;
 struct TEntryEventArgs;
 struct TEntryFormDef;
 class TfrmRegEntryDlg;
@@ -75,16 +75,19 @@ class Table;
 
 // What the dialog asks of other parts of the program. Each one may be left empty.
 struct TRegEntryHooks {
-    // Print: the modal "Select Form to Print" for the current row.
-    std::function<void(QWidget* owner)> printSelect;
+    // Print: the modal "Select Form to Print" for the window's registration (its control
+    // number).
+    std::function<void(QWidget* owner, const QString& control)> printSelect;
     // Template: asks the template's name; true with the name when left with OK. Not set:
     // the modal "Save to Template" (TfrmSaveTemplate) asks.
     std::function<bool(QWidget* owner, QString& name)> askTemplateName;
     // Help: the help topic of the context number; the program's web help unless a test
     // sets another.
     std::function<void(int context)> showHelp = ShowWebHelp;
-    // The Documents page was shown: the imaging frame opens for the registration.
-    std::function<void(QWidget* page, const QString& dataRoot, const QString& control)> openDocuments;
+    // The Documents page was shown: the imaging frame opens for the registration, on the
+    // window's own row.
+    std::function<void(QWidget* page, const QString& dataRoot, const QString& control, db::DataSet& regt)>
+        openDocuments;
     // The required document types of the registration ("a,b,c") for the imaging frame.
     std::function<void(const QString& docTypes)> loadDocTypes;
     // The document types of the pages the imaging frame shows (the renewal family's
@@ -105,13 +108,14 @@ class TfrmRegEntryDlg : public QWidget {
     Q_OBJECT
 
 public:
-    // Creates the window on the current row of dmPELLOXRegt->RegtTbl() (which must exist
-    // and be open) and takes the mark the transaction list left (TakeEntryMark).
+    // Creates the window on the registration the list left (TakeEntryRow) and takes the
+    // mark it left (TakeEntryMark).
     explicit TfrmRegEntryDlg(QWidget* parent = nullptr);
     ~TfrmRegEntryDlg() override;
 
-    // The row: dmPELLOXRegt's RegtTbl.
+    // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
+    TBlobAddress* Addresses() const;
     TEntryForm& Form() const { return *m_form; }
     TRegEntryParties& Parties() const { return *m_parties; }
     TEntryMark Mark() const { return m_mark; }
@@ -218,9 +222,6 @@ public:
     const QString& TransTypeAtLoad() const { return m_transTypeAtLoad; }
     bool Finished() const { return m_finished; }
     bool Cancelled() const { return m_cancelled; }
-    // The window's own row on the shared cursor: every write of the window first puts the
-    // cursor back on it; a row gone meanwhile gets no write (the clerk is told).
-    TRegtRowGuard& RowGuard() const { return *m_rowGuard; }
 
     // The combo boxes' Enter protocol, shared by every combo handler of the dialog: Enter
     // was pressed in a combo box, a combo box's list is open, the form's Enter-moves-on
@@ -286,7 +287,7 @@ protected:
     virtual void FamilyScreenState(bool open);
     virtual void FamilyEnabling(bool editable);
     // New: the family's wizard, modal; true when it appended (and posted) a new row, which
-    // is then current on the shared cursor.
+    // the window's cursor then moves to.
     virtual bool RunNewWizard();
 
 private:
@@ -343,9 +344,9 @@ private:
     std::unique_ptr<TRegEntryParties> m_parties;
     std::unique_ptr<TRegEntryLookups> m_lookups;
     std::unique_ptr<TEntryController> m_ownController;
+    std::unique_ptr<TRegtRow> m_row;
     std::unique_ptr<db::Table> m_kelbCompany;
     std::unique_ptr<TPlateReservation> m_plates;
-    std::unique_ptr<TRegtRowGuard> m_rowGuard;
     QList<db::DataSet*> m_openedLookups;
     TRegEntryMessageJump* m_messageJump = nullptr;   // owned by the form
     TEntryMark m_mark = TEntryMark::None;

@@ -16,7 +16,7 @@
 #include "TRegEntryPicks.h"
 #include "TRegEntryPlate.h"
 #include "TRegEntryVin.h"
-#include "TRegtRowGuard.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "Validation.h"
@@ -439,7 +439,6 @@ void TfrmRegEntryDlg::RememberControlAndPlate()
     m_controlAtLoad = Text(QStringLiteral("Control"));
     osfControl->setText(m_controlAtLoad);
     m_plates->Load(Text(QStringLiteral("PlateNo")));
-    m_rowGuard->Remember();
 }
 
 void TfrmRegEntryDlg::SetBirthDateEpoch()
@@ -585,23 +584,23 @@ bool TfrmRegEntryDlg::FormKeyPress(QObject* watched, QEvent* event)
 void TfrmRegEntryDlg::RegisterHandlers()
 {
     m_parties = std::make_unique<TRegEntryParties>(
-        *m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
-        [] { return dmPELLOXRegt->Addresses(); });
+        *m_form, [this] { return &RegtTable(); },
+        [this] { return Addresses(); });
     m_parties->loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
     m_parties->updateAddressWithOwner1 = !TitleOnly();
     m_parties->addOwnerWithOwner1 = !SalvageTitle();
     m_parties->RegisterHandlers();
     // The VIN fields' handlers; the form owns the object.
-    (new TRegEntryVin(*m_form, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); }))->RegisterHandlers();
+    (new TRegEntryVin(*m_form, [this] { return &RegtTable(); }))->RegisterHandlers();
     m_lookups = std::make_unique<TRegEntryLookups>(*m_form);
     m_lookups->RegisterHandlers();
     m_parties->zipLookup = [this](const QString& zipControl) { m_lookups->ZipExit(zipControl); };
     m_messageJump = new TRegEntryMessageJump(
-        *m_form, lbMessages, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+        *m_form, lbMessages, [this] { return &RegtTable(); },
         [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); });
     m_messageJump->RegisterHandlers();
     // The four party type combos; the form owns the object.
-    (new TRegEntryPartyTypes(*m_form, *m_parties, [] { return static_cast<db::DataSet*>(dmPELLOXRegt->RegtTbl()); },
+    (new TRegEntryPartyTypes(*m_form, *m_parties, [this] { return &RegtTable(); },
                              [this] { return PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type")); },
                              [this](bool on) { m_combo.SetKeyPreview(on); }))
         ->RegisterHandlers();

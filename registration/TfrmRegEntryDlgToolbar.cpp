@@ -9,7 +9,7 @@
 #include "RegTemplateSave.h"
 #include "TInvStock.h"
 #include "TPlateReservation.h"
-#include "TRegtRowGuard.h"
+#include "TRegtRow.h"
 #include "TRegEntryParties.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
@@ -53,16 +53,14 @@ void TfrmRegEntryDlg::PrepareAndValidate()
     CommitStatusFields();
     PrepareForHost(true);
     m_parties->StoreAddress(0);
-    ValidateRegtRecord();
+    ValidateRegtRecord(RegtTable(), Addresses());
     m_parties->ShowAddress(0);
 }
 
 void TfrmRegEntryDlg::SaveRegistration(bool close)
 {
     db::DataSet& row = RegtTable();
-    // Another window may have moved the shared cursor: the save goes to this window's own
-    // row, and nowhere when that row is gone.
-    if (row.Active() && m_rowGuard->StandOnOwnRow()) {
+    if (row.Active()) {
         // 1. The exit and validation of the control being left run first.
         LeaveFocusedControl();
         if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
@@ -84,8 +82,6 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
                     dmPELLOXInv->RefreshStockDataSets();
                 throw;
             }
-            // A control number changed and posted is now the row's own.
-            m_rowGuard->Remember();
             if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
                 row.Edit();
             ShowRow();
@@ -138,9 +134,7 @@ void TfrmRegEntryDlg::btnCancelClick()
 void TfrmRegEntryDlg::CancelRegistration(bool close)
 {
     db::DataSet& row = RegtTable();
-    // Another window may have moved the shared cursor: the cancel goes to this window's
-    // own row (never another one's control number), and nowhere when that row is gone.
-    if (row.Active() && m_rowGuard->StandOnOwnRow()) {
+    if (row.Active()) {
         // 1. A plate taken in this dialog goes back.
         m_plates->ReturnTakenOnCancel(Text(QStringLiteral("PlateNo")));
         // 2.
@@ -155,7 +149,6 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
             SetText(QStringLiteral("Control"), m_controlAtLoad);
             MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
             row.Post();
-            m_rowGuard->Remember();
         }
         // The row's plates returned to stock in this window are its own again.
         m_plates->RestoreReturned(Text(QStringLiteral("PlateNo")));
@@ -176,7 +169,7 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
     }
     // 5.
     if (close) {
-        if (m_newRow && row.Active() && m_rowGuard->StandOnOwnRow())
+        if (m_newRow && row.Active())
             TellNewRowKept(row);
         m_cancelled = true;
         CloseWindow();
@@ -198,7 +191,7 @@ void TfrmRegEntryDlg::MovePlateToControl(const QString& control, const QString& 
 void TfrmRegEntryDlg::osfControlExit()
 {
     const QString typed = osfControl->text();
-    if (!RegtTable().Active() || !m_rowGuard->StandOnOwnRow())
+    if (!RegtTable().Active())
         return;
     switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
     case TControlChange::Same:
@@ -232,7 +225,7 @@ bool TfrmRegEntryDlg::NoFieldErrorPending()
 
 void TfrmRegEntryDlg::btnValidateClick()
 {
-    if (!m_rowGuard->StandOnOwnRow() || !NoFieldErrorPending())
+    if (!NoFieldErrorPending())
         return;
     db::DataSet& row = RegtTable();
     if (!EnsureEdit())
@@ -247,7 +240,7 @@ void TfrmRegEntryDlg::btnValidateClick()
 
 void TfrmRegEntryDlg::btnTransmitClick()
 {
-    if (!m_rowGuard->StandOnOwnRow() || !NoFieldErrorPending())
+    if (!NoFieldErrorPending())
         return;
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
@@ -295,13 +288,13 @@ void TfrmRegEntryDlg::btnSaveTemplateClick()
         m_form->CommitAll();
         m_parties->StoreAddress(0);
     }
-    SaveRegistrationAsTemplate(name);
+    SaveRegistrationAsTemplate(name, RegtTable(), Addresses());
 }
 
 void TfrmRegEntryDlg::btnPrintClick()
 {
     if (RegEntryHooks().printSelect)
-        RegEntryHooks().printSelect(this);
+        RegEntryHooks().printSelect(this, Text(QStringLiteral("Control")).trimmed());
 }
 
 void TfrmRegEntryDlg::FamilyScreenState(bool)
@@ -324,7 +317,9 @@ void TfrmRegEntryDlg::btnNewClick()
     if (!RunNewWizard())
         return;
     m_newRow = true;
-    // The wizard's new row is current on the shared cursor.
+    // The wizard leaves its new row where the registration module's cursor stands.
+    const TEntryRowKey key = TakeEntryRow();
+    m_row->MoveTo(key.companyId, key.control);
     EnsureEdit();
     RefreshScreenState();
     RememberControlAndPlate();

@@ -605,7 +605,7 @@ void TfrmRegistrationsSel::OpenRow(int row)
             RefreshList();
         return;
     }
-    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType));
+    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType), key.companyId, key.control);
     if (LoggedOn)
         RefreshList();
 }

@@ -8,6 +8,11 @@ void ValidateRegtRecord(const QStringList* documents)
     TRegtValidator(TRegtValidationSources::FromModules(documents)).ValidateRegtRecord();
 }
 
+void ValidateRegtRecord(db::DataSet& regt, TBlobAddress* addresses, const QStringList* documents)
+{
+    TRegtValidator(TRegtValidationSources::FromRow(regt, addresses, documents)).ValidateRegtRecord();
+}
+
 void ClearValidationMessages()
 {
     TRegtValidator(TRegtValidationSources::FromModules()).ClearValidationMessages();

@@ -11,10 +11,18 @@
 #include <QString>
 #include <QStringList>
 
+class TBlobAddress;
+
+namespace db {
+class DataSet;
+} // namespace db
+
 // Validates the current registration row (in edit or insert state; the caller posts it).
 // The documents list (renewal family) goes to the rule routines that read it; callers
 // without one pass nothing.
 void ValidateRegtRecord(const QStringList* documents = nullptr);
+// The same on a window's own registration row and its address set.
+void ValidateRegtRecord(db::DataSet& regt, TBlobAddress* addresses, const QStringList* documents = nullptr);
 
 // The steps of ValidateRegtRecord on the current registration row.
 void ClearValidationMessages();

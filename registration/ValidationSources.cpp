@@ -26,6 +26,15 @@ TRegtValidationSources TRegtValidationSources::FromModules(const QStringList* do
     return sources;
 }
 
+TRegtValidationSources TRegtValidationSources::FromRow(db::DataSet& regt, TBlobAddress* addresses,
+                                                       const QStringList* documents)
+{
+    TRegtValidationSources sources = FromModules(documents);
+    sources.Regt = &regt;
+    sources.Addresses = addresses;
+    return sources;
+}
+
 QString TRegtValidationSources::Text(const QString& column) const
 {
     return Regt->FieldByName(column)->AsString().trimmed();

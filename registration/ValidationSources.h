@@ -3,8 +3,9 @@
 // table, the reference tables, the main company row and the documents list, with the
 // small readers the engine and the rule routines share.
 //
-// The program validates the current row of the registration module (FromModules); tests
-// and other callers may hand their own datasets.
+// The program validates a window's own registration row (FromRow) or the current row of
+// the registration module (FromModules); tests and other callers may hand their own
+// datasets.
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ public:
     // reference module and the company module's main company row (each null when its
     // module does not exist).
     static TRegtValidationSources FromModules(const QStringList* documents = nullptr);
+    // The same with the registration row and address set given.
+    static TRegtValidationSources FromRow(db::DataSet& regt, TBlobAddress* addresses,
+                                          const QStringList* documents = nullptr);
 
     // --- readers of the registration row ---
     // A column as text, blanks trimmed.

@@ -118,9 +118,12 @@ QString MainRoadTest::ComboText(const char* name) const
     return combo ? combo->currentText() : QString();
 }
 
-QString MainRoadTest::Row(const char* column)
+QString MainRoadTest::Row(const char* column) const
 {
-    return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(column))->AsString();
+    // The open entry window's own row, else the module's cursor.
+    TfrmRegEntryDlg* dialog = Dialog();
+    db::DataSet& row = dialog && dialog->RegtTable().Active() ? dialog->RegtTable() : *dmPELLOXRegt->RegtTbl();
+    return row.FieldByName(QString::fromLatin1(column))->AsString();
 }
 
 QStringList MainRoadTest::ListedRows() const

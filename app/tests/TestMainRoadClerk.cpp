@@ -365,7 +365,7 @@ TEST_P(MainRoadDocumentsTest, ANewIssueGoesFromLogonThroughTheListAndEntryDialog
     QTest::mouseClick(dialog->btnValidate, Qt::LeftButton);
     Settle();
     EXPECT_EQ(dialog->lbMessages->count(), 0);
-    EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName(QStringLiteral("Validated"))->AsBoolean());
+    EXPECT_TRUE(dialog->RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean());
     ASSERT_TRUE(dialog->btnTransmit->isEnabled());
 
     // ... and transmits it: the host completes it and the plate is issued. The host inside

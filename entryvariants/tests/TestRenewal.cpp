@@ -169,7 +169,7 @@ TEST_F(MainRoadRenewalTest, ARenewalGoesFromTheListThroughWizardAndDialogToCompl
     TypeInto(QStringLiteral("odsfPlateNo"), QStringLiteral("123AB"));
     ChooseCode(QStringLiteral("dblcbPlateType"), QStringLiteral("PAN"));
     Click(dialog.btnValidate);
-    EXPECT_TRUE(dmPELLOXRegt->RegtTbl()->FieldByName("Validated")->AsBoolean())
+    EXPECT_TRUE(dialog.RegtTable().FieldByName("Validated")->AsBoolean())
         << m_prompts->Texts().join('|').toStdString() << Messages("R0000001").join('|').toStdString();
     EXPECT_EQ(dialog.lblValidation->text(), "No errors found.");
     ASSERT_TRUE(dialog.btnTransmit->isEnabled());
@@ -717,7 +717,8 @@ protected:
         QApplication::setActiveWindow(m_dialog.get());
         return *m_dialog;
     }
-    QString Row(const char* field) const { return dmPELLOXRegt->RegtTbl()->FieldByName(QString::fromLatin1(field))->AsString(); }
+    // A column of the window's own row.
+    QString Row(const char* field) const { return m_dialog->RegtTable().FieldByName(QString::fromLatin1(field))->AsString(); }
     QWidget* Field(const QString& name) const { return m_dialog->Form().Widget(name); }
     void ClickBox(const QString& name)
     {
@@ -776,7 +777,7 @@ TEST_F(RenEntryDlgTest, TheAlternateMailingAddressTakesTheCompanysAddressAndItsM
         EXPECT_EQ(Row("Lien2Name"), "FIRST MOTORS");
         EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("odsfAltStreetAddr1")), "1 MAIN ST");
         EXPECT_EQ(m_dialog->Form().Value(QStringLiteral("dblcbAltMailType")), c.mailType);
-        TBlobAddress* set = dmPELLOXRegt->Addresses();
+        TBlobAddress* set = m_dialog->Addresses();
         ASSERT_TRUE(set);
         EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City), "BOSTON");
         EXPECT_EQ(set->GetField(TBlobAddress::OwnerMailing, TBlobAddress::MailType), c.mailType);
@@ -823,7 +824,7 @@ TEST_F(RenEntryDlgTest, ACompleteRecordIsReadOnlyAndAHeldOneCannotBeValidated)
         EXPECT_FALSE(dialog.btnTransmit->isEnabled());
         // An editable record's issue date is today.
         if (c.editable) {
-            EXPECT_EQ(dmPELLOXRegt->RegtTbl()->FieldByName("PlateIssDate")->AsDate(), Clock::Today());
+            EXPECT_EQ(dialog.RegtTable().FieldByName("PlateIssDate")->AsDate(), Clock::Today());
         }
     }
 }
@@ -930,7 +931,7 @@ TEST_F(RenEntryDlgTest, NewStartsTheWizardInTheModeOfTheRecordsTypeAndOpensTheNe
     EXPECT_EQ(caption, "Reinstatement Wizard");
     EXPECT_EQ(Row("Control"), "I2");
     EXPECT_EQ(dialog.osfControl->text(), "I2");
-    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
+    EXPECT_EQ(dialog.RegtTable().State(), db::DataSetState::Edit);
 }
 
 TEST_F(RenEntryDlgTest, AControlNumberChangeIsRefusedWhenAnotherRowHoldsIt)

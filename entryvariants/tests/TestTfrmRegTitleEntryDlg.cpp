@@ -5,6 +5,8 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "TRegtRow.h"
+
 #include "ModalDriver.h"
 #include "TBatchTransmit.h"
 #include "RegTitleEntryFormDef.h"
@@ -259,10 +261,13 @@ TEST_F(RegTitleEntryDlgTests, FinishPacksTheOwnersForTheHostAndLeavesLesseePlate
 TEST_F(RegTitleEntryDlgTests, PanelsStoreTheirEntriesAndTheLesseeGarageAndAlternateEntriesSurvive)
 {
     AddTitle(QStringLiteral("T0003"), {{"AddrChange", "Y"}});
-    TBlobAddress& set = *dmPELLOXRegt->Addresses();
+    TBlobAddress& kept = *dmPELLOXRegt->Addresses();
     for (int entry = TBlobAddress::LesseeMailing; entry <= TBlobAddress::AlternateMailing; ++entry)
-        set.SetField(entry, TBlobAddress::Address1, QStringLiteral("%1 KEPT ST").arg(entry));
+        kept.SetField(entry, TBlobAddress::Address1, QStringLiteral("%1 KEPT ST").arg(entry));
+    StoreModuleAddresses();
     TfrmRegTitleEntryDlg& dialog = ShowTitle();
+    // The window's own address set.
+    TBlobAddress& set = *dialog.Addresses();
     // Lessee addresses in a title ask nothing: the window has no lessee section to clear.
     EXPECT_EQ(AskedTexts(), "");
     ASSERT_TRUE(Enabled("odsfOwnerAddr1"));
@@ -283,12 +288,14 @@ TEST_F(RegTitleEntryDlgTests, PanelsStoreTheirEntriesAndTheLesseeGarageAndAltern
 
     dialog.btnSaveClick();
     Settle();
-    Regt().Refresh();
-    ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("T0003")}));
-    EXPECT_EQ(set.GetField(TBlobAddress::OwnerMailing, TBlobAddress::Address1), QStringLiteral("9 MAIL RD"));
-    EXPECT_EQ(set.GetField(TBlobAddress::Seller, TBlobAddress::Address1), QStringLiteral("1 SELLER WAY"));
+    // The addresses as stored.
+    TRegtRow stored(Data(), 1, QStringLiteral("T0003"));
+    ASSERT_TRUE(stored.Found());
+    const TBlobAddress& saved = *stored.Addresses();
+    EXPECT_EQ(saved.GetField(TBlobAddress::OwnerMailing, TBlobAddress::Address1), QStringLiteral("9 MAIL RD"));
+    EXPECT_EQ(saved.GetField(TBlobAddress::Seller, TBlobAddress::Address1), QStringLiteral("1 SELLER WAY"));
     for (int entry = TBlobAddress::LesseeMailing; entry <= TBlobAddress::AlternateMailing; ++entry)
-        EXPECT_EQ(set.GetField(entry, TBlobAddress::Address1), QStringLiteral("%1 KEPT ST").arg(entry)) << entry;
+        EXPECT_EQ(saved.GetField(entry, TBlobAddress::Address1), QStringLiteral("%1 KEPT ST").arg(entry)) << entry;
 }
 
 // --- screen state, toolbar ------------------------------------------------------------------

@@ -111,7 +111,7 @@ protected:
     }
     QString Address(int entry, int field) const
     {
-        const TBlobAddress* set = dmPELLOXRegt->Addresses();
+        const TBlobAddress* set = Addresses();
         return set ? set->GetField(entry, field) : QStringLiteral("<no set>");
     }
 };
@@ -316,6 +316,7 @@ TEST_F(SagTitleEntryDlgTests, TheMailingTypeOfTheCompanyAddressFollowsTheCompany
     ASSERT_NE(set, nullptr);
     set->SetField(TBlobAddress::AlternateMailing, TBlobAddress::Zip, QStringLiteral("01970"));
     set->SetField(TBlobAddress::AlternateMailing, TBlobAddress::Address1, QStringLiteral("5 PIER"));
+    StoreModuleAddresses();
     ShowSalvage();
     EXPECT_EQ(Value("Lien2Name"), "OWN CO");
     EXPECT_EQ(Shown("odsfAltStreetAddr1"), "5 PIER");

@@ -3,6 +3,7 @@
 #include "DocImageFile.h"
 #include "RegistrationWiring.h"
 #include "SaneTestDevice.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TestTables.h"
 #include "crypto/TEncTable.h"
@@ -34,18 +35,23 @@ void ImagingTest::SetUp()
     Context().CreateReferenceModule();
     CreateRegistrationModules(Context());
     ExecSql(Data(), QStringLiteral("INSERT INTO MAREGT (Control, CompanyId, Status) VALUES ('C100', 1, 'A')"));
-    dmPELLOXRegt->RegtTbl()->Open();
-    dmPELLOXRegt->RegtTbl()->First();
+    m_row = std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C100"));
     m_prompts->Clear();
 }
 
 void ImagingTest::TearDown()
 {
+    m_row.reset();
     FreeContext();
     CommonStringLibrary.Free();
     ProductStringLibrary.Free();
     m_enc.reset();
     WebServiceTest::TearDown();
+}
+
+db::DataSet& ImagingTest::Row() const
+{
+    return m_row->Table();
 }
 
 std::shared_ptr<db::Database> ImagingTest::Data() const

@@ -2,8 +2,8 @@
 // A data root for the Documents page: the web-service fixture (the image server
 // simulator, the credential cache, the fake host library whose CMF is KELB0001), the
 // shipped reference tables with the document types, the registration module over MAREGT
-// with one registration "C100" on its cursor, the string libraries, and SANE's test
-// device when it is installed.
+// with one registration "C100" and an entry window's own row on it (Row()), the string
+// libraries, and SANE's test device when it is installed.
 
 #include "EncTestSupport.h"
 #include "WebServiceTest.h"
@@ -12,8 +12,11 @@
 #include <QList>
 #include <memory>
 
+class TRegtRow;
+
 namespace db {
 class Database;
+class DataSet;
 }
 
 class ImagingTest : public WebServiceTest {
@@ -27,7 +30,11 @@ protected:
     // DocBundleID/DocUploaded of C100.
     QString Bundle() const;
 
+    // The entry window's own row on C100.
+    db::DataSet& Row() const;
+
     std::unique_ptr<ScopedInitEnc> m_enc;
+    std::unique_ptr<TRegtRow> m_row;
 };
 
 // The page as it comes back from the server (resampled and reduced to 16 greys).

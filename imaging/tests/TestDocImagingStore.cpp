@@ -25,7 +25,7 @@ namespace {
 
 class DocImagingStoreTest : public ImagingTest {
 protected:
-    TDocImagingStore Store() { return TDocImagingStore(*dmPELLOXRegt->RegtTbl(), KELBApplication->DataFolder()); }
+    TDocImagingStore Store() { return TDocImagingStore(Row(), KELBApplication->DataFolder()); }
 
     // Pages of those types, in that order.
     static TDocPageList Typed(const QList<std::pair<int, const char*>>& pages)

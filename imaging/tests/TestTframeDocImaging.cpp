@@ -121,7 +121,7 @@ protected:
 
 TEST_F(FrameTest, ARegistrationWithoutBundleOpensEmptyAfterTheNoticeAndAskNoServer)
 {
-    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     EXPECT_EQ(m_prompts->Texts(),
               QStringList{QStringLiteral("About to refresh the documents from the Image Server\rThis could take a few minutes")});
     EXPECT_EQ(m_simulator.CallCount(Service::DocImageService), 0);
@@ -131,7 +131,7 @@ TEST_F(FrameTest, ARegistrationWithoutBundleOpensEmptyAfterTheNoticeAndAskNoServ
 
 TEST_F(FrameTest, ImportedPagesAreTypedSavedAndFetchedBackIntoANewPage)
 {
-    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     Import(WriteImage("deal.tif", {Shade(0), Shade(255)}));
     ASSERT_EQ(m_frame->PageList().Count(), 2);
     EXPECT_EQ(Child<QLabel>("lblPage")->text(), QStringLiteral("1 / 2"));
@@ -152,7 +152,7 @@ TEST_F(FrameTest, ImportedPagesAreTypedSavedAndFetchedBackIntoANewPage)
 
     TframeDocImaging again;
     again.LoadDocTypes(QString());
-    again.OpenForControl(DataRoot(), QStringLiteral("C100"));
+    again.OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     ASSERT_EQ(again.PageList().Count(), 2);
     EXPECT_EQ(again.PageList().Page(0).docType, QStringLiteral("TITLE"));
     EXPECT_EQ(again.PageList().Page(1).image, ServerForm(Shade(255)));
@@ -175,7 +175,7 @@ TEST_F(FrameTest, AFileThatTakesLongIsReadWhileTheWindowGoesOnAndTheClerkCanCanc
     // loop takes to come round.
     const QString path = WorkFolder() + QStringLiteral("/strokes.pdf");
     WriteFile(path, HostilePdf({HostilePdfPage{QSizeF(612, 792), 300'000}}));
-    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     bool handled = false;
     bool dialogShown = false;
     // An event posted to the window's thread is handled while the file is read; it
@@ -201,7 +201,7 @@ TEST_F(FrameTest, AScannerThatStopsHalfWayAddsNothingAndReplacesNothing)
     ScriptedScanner scanner;
     InstallScanner(&scanner);
     WriteSettings(QStringLiteral("desk:0"), int(TInsertPlace::ReplaceCurrent));
-    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     Import(WriteImage("deal.tif", {Shade(0), Shade(60), Shade(120)}));
     SelectThumbnail(2);
 
@@ -223,7 +223,7 @@ TEST_F(FrameTest, WithoutScannerSettingsTheOptionsOpenAndThenTheTestDeviceScans)
 {
     if (!UseSaneTestDevice())
         GTEST_SKIP() << "SANE's test backend is not installed";
-    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
     m_prompts->Clear();
     ModalDriver options(QStringLiteral("TfrmDocImageOptions"));
     options.Then([](QDialog& dialog) {
@@ -282,13 +282,13 @@ TEST_F(FrameTest, TheEntryDialogsHooksPutTheFrameIntoTheDocumentsPanel)
     page.layout()->addWidget(panel);
     RegEntryHooks().loadDocTypes(QStringLiteral("TITLE,"));
     RegEntryHooks().enableImagingOperations(false);
-    RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"));
+    RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"), Row());
     auto* frame = panel->findChild<TframeDocImaging*>();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(CurrentDocImagingFrame(), frame);
     EXPECT_FALSE(frame->findChild<QWidget*>(QStringLiteral("pnlOperations"))->isEnabled());
     EXPECT_EQ(frame->findChild<QListWidget*>(QStringLiteral("lbRequired"))->count(), 1);
-    RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"));
+    RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"), Row());
     EXPECT_EQ(panel->findChildren<TframeDocImaging*>().size(), 1) << "one frame per page";
     EXPECT_TRUE(RegEntryHooks().shownDocTypes().isEmpty());
     RegEntryHooks() = TRegEntryHooks();

@@ -2,10 +2,7 @@
 
 #include "ReprintRules.h"
 #include "TZARNPrinterSetting.h"
-#include "TdmPELLOXRegt.h"
 
-#include "crypto/TEncTable.h"
-#include "db/Field.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,11 +62,8 @@ void TfrmPrintSelect::PrintClick()
     btnPrint->setEnabled(true);
 }
 
-void ShowPrintSelect(QWidget* owner)
+void ShowPrintSelect(QWidget* owner, const QString& control)
 {
-    QString control;
-    if (dmPELLOXRegt && dmPELLOXRegt->RegtTbl()->Active() && !dmPELLOXRegt->RegtTbl()->IsEmpty())
-        control = dmPELLOXRegt->RegtTbl()->FieldByName(QStringLiteral("Control"))->AsString().trimmed();
     TfrmPrintSelect dialog(control, owner);
     dialog.exec();
 }

@@ -30,5 +30,5 @@ private:
     QString m_control;
 };
 
-// Opens the dialog modally for the registration the registration data module shows.
-void ShowPrintSelect(QWidget* owner);
+// Opens the dialog modally for the registration of the control number (an entry window's).
+void ShowPrintSelect(QWidget* owner, const QString& control);

@@ -274,7 +274,6 @@ struct TEntryForm::Impl : public QObject {
     // The column's value before the control last wrote it (null: it was empty), for a
     // value the clerk refuses afterwards.
     QHash<int, std::pair<bool, QString>> before;
-    std::function<bool()> writeCheck;
     QSet<int> checkRefused;                 // the field's check refused what it holds
 
     int current = -1;                       // the control the clerk is in
@@ -828,8 +827,6 @@ void TEntryForm::Impl::Commit(int i)
         if (!date.isValid() && !value.isEmpty())
             return; // a date that does not read is not written (the field refuses it itself)
     }
-    if (writeCheck && !writeCheck())
-        return;
     db::DataSet* row = q->m_row;
     if (row->State() == db::DataSetState::Browse)
         row->Edit();
@@ -1506,15 +1503,10 @@ void TEntryForm::SetControlReadOnly(const QString& name, bool readOnly)
     d->Paint(i);
 }
 
-void TEntryForm::SetWriteCheck(std::function<bool()> check)
-{
-    d->writeCheck = std::move(check);
-}
-
 void TEntryForm::RefuseValue(const QString& controlName)
 {
     const int i = d->indexOf.value(Widget(controlName), -1);
-    if (i < 0 || !d->before.contains(i) || (d->writeCheck && !d->writeCheck()))
+    if (i < 0 || !d->before.contains(i))
         return;
     db::Field* field = d->FieldOf(i);
     if (!field)

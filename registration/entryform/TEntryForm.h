@@ -3,7 +3,7 @@
 //
 //   TEntryForm form(RegEntryFormDef(), this);        // builds the pages into a tab widget
 //   form.SetHandler("CBExit", [this](TEntryEventArgs& e) { CBExit(e.sender); });
-//   form.Bind(dmPELLOXRegt->RegtTbl());              // bound controls follow this row
+//   form.Bind(&row.Table());                         // bound controls follow this row
 //   form.ShowRow();                                  // every bound control shows the row
 //   ...
 //   form.CommitAll();                                // typed values into the row (edit state)
@@ -161,11 +161,6 @@ public:
     // The value the control shows was refused: its column gets back the value it had
     // before the control last wrote it; the control keeps the text for correcting.
     void RefuseValue(const QString& controlName);
-
-    // Asked before the form writes a control's value into the row: false keeps the value
-    // out of the row (the dialog puts the shared cursor back on its own row first, and
-    // answers false when that row is gone).
-    void SetWriteCheck(std::function<bool()> check);
 
     // The entry controller used for UserValidation errors (the program's shared one when
     // not set).

@@ -56,7 +56,23 @@ void RegEntryDlgTest::TearDown()
 
 db::DataSet& RegEntryDlgTest::Regt() const
 {
+    if (m_dialog && m_dialog->RegtTable().Active())
+        return m_dialog->RegtTable();
     return *dmPELLOXRegt->RegtTbl();
+}
+
+TBlobAddress* RegEntryDlgTest::Addresses() const
+{
+    if (m_dialog && m_dialog->RegtTable().Active())
+        return m_dialog->Addresses();
+    return dmPELLOXRegt->Addresses();
+}
+
+void RegEntryDlgTest::StoreModuleAddresses()
+{
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    regt.Edit();
+    regt.Post();
 }
 
 QString RegEntryDlgTest::Value(const char* column) const
@@ -67,15 +83,18 @@ QString RegEntryDlgTest::Value(const char* column) const
 void RegEntryDlgTest::AddRegistration(const QString& control, const Values& values)
 {
     NewRegistration(control, values);
-    Regt().Refresh();
-    ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, control}));
+    // The module's cursor, where the next window takes its row.
+    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    regt.Refresh();
+    ASSERT_TRUE(regt.Locate(QStringLiteral("CompanyId;Control"), {1, control}));
 }
 
 QString RegEntryDlgTest::ReservePlate(const QString& serial)
 {
     EXPECT_TRUE(m_inv->LocateRegtItem(serial)) << qPrintable(serial);
     QString reserved;
-    InvReserveRegtItem(Regt(), reserved);
+    // For the module's current row (AddRegistration's), whatever window is still open.
+    InvReserveRegtItem(*dmPELLOXRegt->RegtTbl(), reserved);
     return reserved;
 }
 

@@ -25,14 +25,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The registration row of the module (the window's row).
+    // The registration row: the open window's own, else the module's cursor.
     db::DataSet& Regt() const;
     QString Value(const char* column) const;
+    // The address set of that row.
+    TBlobAddress* Addresses() const;
+    // Posts the module's current row with its address set (what a window opened next
+    // reads).
+    void StoreModuleAddresses();
     // Puts a new registration into MAREGT (see TransmitTest::NewRegistration) and makes it
-    // the module's current row, in browse state.
+    // the module's current row, in browse state (the row the next window opens on).
     void AddRegistration(const QString& control, const Values& values = {});
-    // Reserves a plate for the current registration through the inventory, as the plate
-    // handlers do; the serial reserved.
+    // Reserves a plate for the module's current registration through the inventory, as
+    // the plate handlers do; the serial reserved.
     QString ReservePlate(const QString& serial);
     // The status and control number of an inventory item ("R/C0001").
     QString Item(const QString& serial) const;

@@ -612,7 +612,7 @@ TEST_F(RegEntryDlgTests, EFormsAndDocumentsUseTheRowsControlNumber)
     private:
         QStringList& m_calls;
     } link(calls);
-    RegEntryHooks().openDocuments = [&](QWidget*, const QString&, const QString& control) {
+    RegEntryHooks().openDocuments = [&](QWidget*, const QString&, const QString& control, db::DataSet&) {
         calls << QStringLiteral("documents %1").arg(control);
     };
     TfrmRegEntryDlg& dlg = Open();

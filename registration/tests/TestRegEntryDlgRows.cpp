@@ -1,14 +1,19 @@
 // What the shown registration entry window writes into its row: never a VIN the clerk
 // refused, no decoded value that the decoder left empty, the plate type after Transmit,
-// only its own row when another window moved the shared cursor or deleted the row, and
-// the plate settlement together with the save.
+// only its own row whatever another window's cursor does (and a row it holds is not
+// deleted under it), and the plate settlement together with the save.
 
 #include "RegEntryDlgTest.h"
 
 #include "KnownVins.h"
+#include "RegEntryOpening.h"
+#include "TRegtListModel.h"
+#include "TfrmRegistrationsSel.h"
+#include "TdmPELLOXRegt.h"
 #include "entryform/TEntryForm.h"
 
 #include "components/TMapComboBox.h"
+#include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "services/Services.h"
 #include "ui/PromptService.h"
@@ -195,9 +200,9 @@ TEST_F(RegEntryDlgRowsTests, ThePlateTypeAfterTransmitIsTheChosenOneOrTheHostsAn
     }
 }
 
-// --- the own row on the shared cursor ---------------------------------------------------
+// --- the window's own row ----------------------------------------------------------------
 
-TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingTheCursorRenamesNoRow)
+TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingItsCursorRenamesNoRow)
 {
     struct Case {
         const char* name;
@@ -210,12 +215,15 @@ TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingTheCursorRenamesNoRow)
         AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
         TfrmRegEntryDlg& dlg = Show();
         TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-        // The list opens C0002 (its record lock puts it into edit state).
-        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
-        Regt().Edit();
+        // The list opens C0002 on the module's cursor (its record lock puts it into edit
+        // state).
+        db::DataSet& list = *dmPELLOXRegt->RegtTbl();
+        ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        list.Edit();
         // The clerk goes on typing in the window, then leaves it.
         TypeAndLeave("odsfOwner1MiddleName", QStringLiteral("B"));
         Click(c.finish ? dlg.btnSave : dlg.btnCancel);
+        list.Cancel();
         EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
         EXPECT_EQ(Stored("C0002", "Owner1LastName"), "SECOND");
         EXPECT_EQ(Stored("C0002", "Owner1FirstName"), "JANE");
@@ -228,37 +236,89 @@ TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingTheCursorRenamesNoRow)
     }
 }
 
-TEST_F(RegEntryDlgRowsTests, ARowDeletedUnderTheWindowGetsNoWriteAndTheClerkIsTold)
+TEST_F(RegEntryDlgRowsTests, ARowTheWindowHoldsIsNotDeletedUnderIt)
 {
-    enum class Leave { Finish, Cancel, CloseBox };
-    for (Leave leave : {Leave::Finish, Leave::Cancel, Leave::CloseBox}) {
-        SCOPED_TRACE(int(leave));
-        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
-        AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}});
-        AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
-        TfrmRegEntryDlg& dlg = Show();
-        TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-        // The list deletes C0001 on the shared cursor, which moves on to C0002.
-        Regt().Cancel();
-        Regt().Delete();
-        Regt().Refresh();
-        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
-        const Snapshot before = Row();
-        m_prompts->Clear();
-        if (leave == Leave::Finish)
-            Click(dlg.btnSave);
-        else if (leave == Leave::Cancel)
-            Click(dlg.btnCancel);
-        else
-            dlg.close();
-        Settle();
-        EXPECT_EQ(Controls(), QStringList{"C0002"});
-        ASSERT_TRUE(Regt().Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
-        EXPECT_EQ(Row(), before);
-        EXPECT_EQ(m_prompts->Texts(), QStringList{"Registration C0001 no longer exists. Nothing was saved."});
-        EXPECT_TRUE(m_dialog.isNull() || m_dialog->isHidden());
-        delete m_dialog.data();
+    AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}});
+    AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
+    TfrmRegEntryDlg& dlg = Show();
+    TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
+    // Another window tries to delete C0001 on the module's cursor: the window's record
+    // lock refuses it, and the row stays.
+    db::DataSet& list = *dmPELLOXRegt->RegtTbl();
+    ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0001")}));
+    EXPECT_THROW(list.Delete(), EDatabaseError);
+    EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
+    m_prompts->Clear();
+    Click(dlg.btnSave);
+    EXPECT_EQ(Stored("C0001", "Owner1FirstName"), "ANN");
+    EXPECT_EQ(Stored("C0002", "Owner1FirstName"), "JANE");
+    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+}
+
+TEST_F(RegEntryDlgRowsTests, TwoEntryWindowsAndTheListOpenAtOnceEachSaveTheirOwnRow)
+{
+    AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}, {"Owner1Type", "I"}});
+    AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}, {"Owner1Type", "I"}});
+    TfrmRegistrationsSel list;
+    list.resize(1200, 700);
+    list.show();
+    const auto fullNameListed = [&list](const char* control) {
+        list.RefreshList();
+        const TRegtListModel& model = *list.Model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.Text(row, QStringLiteral("Control")) == QLatin1String(control))
+                return model.Text(row, QStringLiteral("FullName"));
+        return QStringLiteral("(not listed)");
+    };
+
+    const struct {
+        const char* control;
+        const char* firstName;
+        const char* middleName;
+    } rows[] = {{"C0001", "ANN", "B"}, {"C0002", "BOB", "C"}};
+    QList<QPointer<TfrmRegEntryDlg>> windows;
+    for (const auto& r : rows) {
+        SetEntryRow(1, QString::fromLatin1(r.control));
+        windows << new TfrmRegEntryDlg();
+        windows.last()->resize(1000, 800);
     }
+    const auto enter = [this, &windows](int window) {
+        m_dialog = windows[window];
+        ShowOpened();
+    };
+    // The clerk types in one window, then in the other, then again in the first.
+    for (int i = 0; i < 2; ++i) {
+        enter(i);
+        ASSERT_EQ(windows[i]->osfControl->text(), QString::fromLatin1(rows[i].control));
+        TypeAndLeave("odsfOwner1FirstName", QString::fromLatin1(rows[i].firstName));
+    }
+    for (int i = 0; i < 2; ++i) {
+        enter(i);
+        TypeAndLeave("odsfOwner1MiddleName", QString::fromLatin1(rows[i].middleName));
+    }
+    // Print asks for the forms of the window's own registration.
+    QStringList printed;
+    RegEntryHooks().printSelect = [&printed](QWidget*, const QString& control) { printed << control; };
+    for (int i = 0; i < 2; ++i)
+        Click(windows[i]->btnPrint);
+    EXPECT_EQ(printed, (QStringList{"C0001", "C0002"}));
+    // Each Finish saves its own row; the list shows both.
+    for (int i = 1; i >= 0; --i) {
+        SCOPED_TRACE(rows[i].control);
+        enter(i);
+        m_prompts->Clear();
+        Click(windows[i]->btnSave);
+        EXPECT_EQ(Stored(rows[i].control, "Owner1FirstName"), QString::fromLatin1(rows[i].firstName));
+        EXPECT_EQ(Stored(rows[i].control, "Owner1MiddleName"), QString::fromLatin1(rows[i].middleName));
+        EXPECT_EQ(Stored(rows[i].control, "Owner1LastName"), i == 0 ? "FIRST" : "SECOND");
+        EXPECT_EQ(fullNameListed(rows[i].control),
+                  QStringLiteral("%1, %2").arg(i == 0 ? "FIRST" : "SECOND", QString::fromLatin1(rows[i].firstName)));
+    }
+    EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
+    m_dialog = nullptr;
+    for (const QPointer<TfrmRegEntryDlg>& window : windows)
+        delete window.data();
+    list.close();
 }
 
 // --- Finish in one piece ----------------------------------------------------------------

@@ -64,7 +64,7 @@ protected:
 
     QWidget* Control(const QString& name) const { return m_dialog->Form().Widget(name); }
     QString FormValue(const char* name) const { return m_dialog->Form().Value(QString::fromLatin1(name)); }
-    QString Address(int entry, int field) const { return dmPELLOXRegt->Addresses()->GetField(entry, field); }
+    QString Address(int entry, int field) const { return Addresses()->GetField(entry, field); }
     bool Enabled(const char* name) const { return Control(QString::fromLatin1(name))->isEnabled(); }
     QCheckBox* Box(int lien) const
     {
@@ -234,7 +234,7 @@ TEST_F(RegEntryPicksTests, LienholderPicksFillTheLienholderAndItsFavouriteBox)
 
     // By code, a favourite; a second line of the previous lienholder does not stay with
     // the new address.
-    dmPELLOXRegt->Addresses()->SetField(TBlobAddress::Lien1, TBlobAddress::Address2, QStringLiteral("SUITE 9"));
+    Addresses()->SetField(TBlobAddress::Lien1, TBlobAddress::Address2, QStringLiteral("SUITE 9"));
     Pick("dblcLien1Code", "C00001");
     EXPECT_EQ(Value("Lien1Name"), "ALPHA BANK");
     EXPECT_EQ(Address(4, TBlobAddress::Address1), "10 STATE ST");

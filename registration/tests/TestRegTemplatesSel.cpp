@@ -342,7 +342,7 @@ TEST_F(TemplatesSelTest, SaveToTemplateTakesAddressesFromTheSetAndStoredValues)
         if (c.residential)
             FillAddress(addresses, {TBlobAddress::LesseeResidential, "5 OAK AVE", "", "QUINCY", "MA", "02169"});
 
-        SaveRegistrationAsTemplate(QString::fromLatin1(c.name));
+        SaveRegistrationAsTemplate(QString::fromLatin1(c.name), *dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->Addresses());
 
         std::map<QString, QString> stored = StoredTemplate(QString::fromLatin1(c.name));
         ASSERT_FALSE(stored.empty());
@@ -441,7 +441,7 @@ TEST_F(TemplatesSelTest, TemplateMadeFromAWizardRegistrationIsTheTemplateAgain)
     }
     ASSERT_EQ(Value("Control"), QStringLiteral("W1"));
 
-    SaveRegistrationAsTemplate(QStringLiteral("AGAIN"));
+    SaveRegistrationAsTemplate(QStringLiteral("AGAIN"), *dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->Addresses());
 
     std::map<QString, QString> original = StoredTemplate(QStringLiteral("LEASE"));
     std::map<QString, QString> again = StoredTemplate(QStringLiteral("AGAIN"));
@@ -462,6 +462,7 @@ TEST_F(TemplatesSelTest, TemplateButtonRefusesTheDefaultTemplatesNameAndStoresAN
 {
     AddRegistration(QStringLiteral("S1"), {{"OwnerZip", "ACT"}});
     dmPELLOXRegt->Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip, QStringLiteral("02101"));
+    StoreModuleAddresses();
     TfrmRegEntryDlg& dialog = Open();
 
     bool stayedOpen = false;

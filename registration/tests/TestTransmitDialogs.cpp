@@ -79,7 +79,7 @@ TEST_F(TransmitDialogsTest, TheScratchRowLivesWhileTheDialogIsOpen)
     ASSERT_TRUE(m_regt->Locate("CompanyId;Control", {1, QStringLiteral("C0000001")}));
     Global->SetDocDate(QStringLiteral("20240301"));
     {
-        TfrmDDChk dialog(*m_regt);
+        TfrmDDChk dialog(Data());
         EXPECT_EQ(dialog.windowTitle(), "Report Document Destruction to RMV");
         EXPECT_EQ(ScratchRows(), 1);
         EXPECT_EQ(Rows("SELECT TransType, Status, COALESCE(Validated, 0), InsCoEffDate, COALESCE(InsCoExpDate, '-') "
@@ -91,13 +91,13 @@ TEST_F(TransmitDialogsTest, TheScratchRowLivesWhileTheDialogIsOpen)
         EXPECT_EQ(ScratchRows(), 0);
         EXPECT_EQ(Text("Control"), "C0000001");
     }
-    // A dialog that opened the table closes it again.
+    // The dialog works on a cursor of its own: another window's stays as it is.
     m_regt->Close();
     {
-        TfrmDDChk dialog(*m_regt);
-        EXPECT_TRUE(m_regt->Active());
+        TfrmDDChk dialog(Data());
+        EXPECT_FALSE(m_regt->Active());
+        EXPECT_EQ(ScratchRows(), 1);
     }
-    EXPECT_FALSE(m_regt->Active());
     EXPECT_EQ(ScratchRows(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(TransmitDialogsTest, TheDatesAreCheckedBeforeAnythingIsSent)
         SCOPED_TRACE(c.name);
         m_prompts->Clear();
         wirrel::ClearCallLog();
-        TfrmDDChk dialog(*m_regt);
+        TfrmDDChk dialog(Data());
         dialog.FromDate()->SetDate(c.from);
         dialog.ToDate()->SetDate(c.to);
         dialog.btnTransmitClick();
@@ -131,7 +131,7 @@ TEST_F(TransmitDialogsTest, TheDatesAreCheckedBeforeAnythingIsSent)
 TEST_F(TransmitDialogsTest, ARecordedReportMovesTheNextFromDate)
 {
     NewRegistration(QStringLiteral("C0000001"));
-    TfrmDDChk dialog(*m_regt);
+    TfrmDDChk dialog(Data());
     dialog.show();
     dialog.FromDate()->SetDate(QDate(2024, 3, 1));
     dialog.ToDate()->SetDate(QDate(2024, 3, 31));
@@ -146,7 +146,7 @@ TEST_F(TransmitDialogsTest, ARecordedReportMovesTheNextFromDate)
 
 TEST_F(TransmitDialogsTest, ARefusedReportShowsTheHostMessagesAndStaysOpen)
 {
-    TfrmDDChk dialog(*m_regt);
+    TfrmDDChk dialog(Data());
     dialog.show();
     dialog.FromDate()->SetDate(QDate(2024, 3, 1));
     dialog.ToDate()->SetDate(QDate(2024, 3, 31));

@@ -1,8 +1,8 @@
-# The entry windows' rules without a window: the plate bookkeeping and the own row on the
-# shared registration cursor.
+# The entry windows' rules without a window: the plate bookkeeping and the window's own
+# registration cursor.
 zarn_add_test(registration_entryrules_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.h ${CMAKE_CURRENT_LIST_DIR}/TransmitTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.h ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestTPlateReservation.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/TestTRegtRowGuard.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestTRegtRow.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)

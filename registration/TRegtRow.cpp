@@ -1,0 +1,63 @@
+#include "TRegtRow.h"
+
+#include "TdmPELLOXRegt.h"
+#include "crypto/TEncTable.h"
+#include "db/DataSet.h"
+#include "records/TBlobAddress.h"
+
+TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId, const QString& control)
+    : m_table(std::make_unique<TEncTable>(std::move(database), QStringLiteral("MAREGT")))
+{
+    m_table->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+    KeepAddressSet(*m_table, m_addresses);
+    MoveTo(companyId, control);
+}
+
+TRegtRow::~TRegtRow()
+{
+    try {
+        m_table->Close();
+    } catch (...) {
+        // Closing on the way out: nothing more to do with it.
+    }
+}
+
+bool TRegtRow::MoveTo(int companyId, const QString& control)
+{
+    if (!m_table->Active())
+        m_table->Open();
+    m_table->CheckBrowseMode();
+    if (companyId != m_companyId || !m_found) {
+        m_companyId = companyId;
+        m_table->SetRange({companyId}, {companyId});
+    }
+    m_found = !control.isEmpty() && m_table->FindKey({companyId, control});
+    // Never another registration in its place: a key that is not there leaves the cursor
+    // empty.
+    if (!m_found)
+        m_table->SetRange({companyId, control}, {companyId, control});
+    return m_found;
+}
+
+void TRegtRow::KeepAddressSet(db::DataSet& table, std::unique_ptr<TBlobAddress>& set)
+{
+    table.SetAfterOpen([&set](db::DataSet&) {
+        set = std::make_unique<TBlobAddress>();
+        set->ClearAll();
+    });
+    table.SetBeforeClose([&set](db::DataSet&) { set.reset(); });
+    const auto follow = [&set](db::DataSet& ds) {
+        if (set)
+            set->ReadSection9(ds);
+    };
+    table.SetAfterScroll(follow);
+    // A new row and a cancelled edit or insert change what the current row holds without
+    // a scroll: the set follows them too.
+    table.SetOnNewRecord(follow);
+    table.SetAfterCancel(follow);
+    table.SetBeforePost([&set](db::DataSet& ds) {
+        if (set)
+            set->WriteSection9(ds);
+        TdmPELLOXRegt::SetStatusTextAndFullName(ds);
+    });
+}
