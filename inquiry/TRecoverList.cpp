@@ -180,9 +180,9 @@ void TRecoverList::SettlePendingEdit()
 void TRecoverList::Transmit()
 {
     SettlePendingEdit();
-    // A return code outside 1 to 6 is sent again without a word; giving up is told as
-    // the link error.
-    THostExchange exchange({THostExchange::Notice::None, true, true});
+    // As in the inquiry run, each return code outside 1 to 6 is named in an error box
+    // before the record goes again; giving up says nothing more.
+    THostExchange exchange({THostExchange::Notice::Error, false, true});
     if (!exchange.CreateParse())
         return;
     TdmKELBTbls& comm = CommTables();
