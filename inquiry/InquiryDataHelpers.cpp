@@ -1,19 +1,13 @@
 #include "InquiryDataHelpers.h"
 
-#include "Wirrel.h"
 #include "WirrelResults.h"
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
-#include "host/HostLayouts.h"
-#include "host/HostMessages.h"
-#include "host/HostRecord.h"
+#include "host/THostExchange.h"
 #include "host/TdmKELBTbls.h"
 #include "session/SessionState.h"
-#include "ui/MessageBoxes.h"
-
-#include <QCoreApplication>
 
 namespace inquiry::detail {
 
@@ -49,44 +43,15 @@ TdmKELBTbls& CommTables()
     return *dmKELBTbls;
 }
 
-int SendReceiveRecord(TParse& parse, QByteArray& buffer, quint16 length, quint16& replyLength,
+int SendReceiveRecord(THostExchange& exchange, QByteArray& buffer, quint16 length, quint16& replyLength,
                       const QString& kelbCode, QString& hostStatus)
 {
     hostStatus = QStringLiteral("0");
-    const QByteArray request = buffer;
-    for (int attempt = 1;; ++attempt) {
-        replyLength = length;
-        const int returnCode = WirrelKelbHostSendRcv(buffer, replyLength, kelbCode, QStringLiteral("T03."));
-        QCoreApplication::processEvents();
-        switch (returnCode) {
-        case wirrel::kReply: {
-            db::Table& header = *CommTables().CommHdrInqTbl();
-            header.Edit();
-            ParseHostRecord(&header, nullptr, buffer, {}, parse, HostMapReplyHeader, replyLength);
-            header.Post();
-            hostStatus = Trimmed(header, "Status");
-            return returnCode;
-        }
-        case wirrel::kHostText:
-            ShowHostTextReply(buffer);
-            return returnCode;
-        case wirrel::kUserAborted:
-        case wirrel::kCommunicationsFailure:
-        case wirrel::kTransmitError:
-        case wirrel::kReceiveError:
-            ShowHostLinkError(returnCode);
-            return returnCode;
-        default:
-            ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
-                              + QString::number(returnCode),
-                          mtError);
-            // The library keeps answering outside its codes: the exchange ends.
-            if (attempt >= MaxSendAttempts)
-                return wirrel::kCommunicationsFailure;
-            buffer = request;
-            break;
-        }
-    }
+    replyLength = length;
+    const int returnCode = exchange.SendReceive(buffer, replyLength, kelbCode);
+    if (returnCode == wirrel::kReply)
+        hostStatus = exchange.ReadReplyHeader(*CommTables().CommHdrInqTbl(), buffer, replyLength).trimmed();
+    return returnCode;
 }
 
 } // namespace inquiry::detail

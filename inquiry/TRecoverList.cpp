@@ -1,7 +1,7 @@
 #include "TRecoverList.h"
 
 #include "InquiryDataHelpers.h"
-#include "CommHeaderWrite.h"
+#include "host/CommHeaderWrite.h"
 #include "IRegtTransmitServices.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -19,6 +19,7 @@
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
 #include "host/TParse.h"
+#include "host/THostExchange.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "db/Transaction.h"
@@ -179,26 +180,22 @@ void TRecoverList::SettlePendingEdit()
 void TRecoverList::Transmit()
 {
     SettlePendingEdit();
-    std::unique_ptr<TParse> parse;
-    try {
-        parse = std::make_unique<TParse>();
-        parse->SetDateMode('L');
-    } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+    // As in the inquiry run, each return code outside 1 to 6 is named in an error box
+    // before the record goes again; giving up says nothing more.
+    THostExchange exchange({THostExchange::Notice::Error, false, true});
+    if (!exchange.CreateParse())
         return;
-    }
     TdmKELBTbls& comm = CommTables();
     comm.ClearInquiryComm();
-    m_firstHeader = true;
     m_openResult = -1;
-    RunCommDialog([this, &parse](TfrmCommInfo& dialog) { SendLoop(dialog, *parse); });
+    RunCommDialog([this, &exchange](TfrmCommInfo& dialog) { SendLoop(dialog, exchange); });
     if (m_openResult != wirrel::kOpened) {
         ShowHostLinkError(m_openResult);
     } else {
         ScopedWaitCursor wait;
         comm.FilterByMachine(false);
-        Classify(*parse);
-        Rebuild(*parse);
+        Classify(exchange.Parse());
+        Rebuild(exchange.Parse());
         db::Table& header = *comm.CommHdrInqTbl();
         if (header.Active() && !header.IsEmpty())
             header.Delete();
@@ -209,19 +206,12 @@ void TRecoverList::Transmit()
     Status(QString());
 }
 
-void TRecoverList::SendLoop(TfrmCommInfo& dialog, TParse& parse)
+void TRecoverList::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
 {
-    dialog.SetStatus(QStringLiteral("Opening communications session."));
-    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
-    if (Global)
-        Global->SetUserId(HostUserId);
-    const auto close = [&dialog] {
-        dialog.SetStatus(QStringLiteral("Closing communications session."));
-        WirrelKelbHostClose();
-        RegtTransmitServices().UpdateMessagePanel();
-    };
-    try {
-        if (m_openResult == wirrel::kOpened) {
+    m_openResult = exchange.RunSession(
+        HostUserId, StatusLineOf(dialog),
+        [&] {
+            m_openResult = exchange.OpenResult();
             Status(QString());
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();
@@ -233,40 +223,37 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, TParse& parse)
                 if (dialog.Aborted())
                     break;
                 const QString control = Trimmed(list, "Control");
-                WriteCommHeader(control);
+                WriteCommHeader(exchange, control);
                 quint16 length = 0;
-                if (!BuildHostRecord(comm.CommHdrInqTbl(), &list, m_buffer, parse, HostMapRecoverRequest, length)) {
+                if (!BuildHostRecord(comm.CommHdrInqTbl(), &list, m_buffer, exchange.Parse(), HostMapRecoverRequest,
+                                     length)) {
                     m_returnCode = wirrel::kTransmitError;
                     ShowHostLinkError(m_returnCode);
                     break;
                 }
                 dialog.ResetItemTime();
                 dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + control);
-                SendReceive(parse, length, control);
+                SendReceive(exchange, length, control);
                 if (LoopEnds(m_hostStatus, m_returnCode))
                     break;
             }
             ShowHostStatusMessage(m_hostStatus);
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+        },
+        [] { RegtTransmitServices().UpdateMessagePanel(); });
 }
 
-void TRecoverList::WriteCommHeader(const QString& control)
+void TRecoverList::WriteCommHeader(THostExchange& exchange, const QString& control)
 {
-    WriteCommHeaderRow(*CommTables().CommHdrInqTbl(), m_firstHeader,
-                       {dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString(), RecoverId, control, std::nullopt});
-    m_firstHeader = false;
+    exchange.WriteCommHeader(*CommTables().CommHdrInqTbl(),
+                             {dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString(), RecoverId, control,
+                              std::nullopt});
 }
 
-void TRecoverList::SendReceive(TParse& parse, quint16 length, const QString& control)
+void TRecoverList::SendReceive(THostExchange& exchange, quint16 length, const QString& control)
 {
     const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
     quint16 replyLength = 0;
-    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, kelbCode, m_hostStatus);
+    m_returnCode = SendReceiveRecord(exchange, m_buffer, length, replyLength, kelbCode, m_hostStatus);
     if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
         return;
     db::Table& replies = *CommTables().CommTbl();
@@ -291,12 +278,7 @@ quint16 TRecoverList::LoadReply(db::Table& replies)
 {
     m_replyControl = Trimmed(replies, "Control");
     Status(QStringLiteral("Processing control number ") + m_replyControl);
-    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
-    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(),
-                            int(qMin<qsizetype>(record.size(), HostRecordBufferSize)));
-    m_buffer.fill('\0', HostRecordBufferSize);
-    m_buffer.replace(0, size, record.left(size));
-    return quint16(size);
+    return THostExchange::LoadStoredReply(replies, m_buffer);
 }
 
 void TRecoverList::Classify(TParse& parse)

@@ -27,6 +27,7 @@
 class TdmPELLOXRegt;
 class TEncTable;
 class TParse;
+class THostExchange;
 class TfrmCommInfo;
 namespace db {
 class DataSet;
@@ -75,9 +76,9 @@ public:
 
 private:
     void SettlePendingEdit();
-    void SendLoop(TfrmCommInfo& dialog, TParse& parse);
-    void WriteCommHeader(const QString& control);
-    void SendReceive(TParse& parse, quint16 length, const QString& control);
+    void SendLoop(TfrmCommInfo& dialog, THostExchange& exchange);
+    void WriteCommHeader(THostExchange& exchange, const QString& control);
+    void SendReceive(THostExchange& exchange, quint16 length, const QString& control);
     void Classify(TParse& parse);
     void Rebuild(TParse& parse);
     quint16 LoadReply(db::Table& replies);
@@ -93,7 +94,6 @@ private:
     QString m_hostStatus;
     int m_returnCode = 0;
     int m_openResult = -1;
-    bool m_firstHeader = true;
     bool m_listMode = false;
     int m_messageCount = 0;
     QString m_replyControl;

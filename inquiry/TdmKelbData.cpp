@@ -21,6 +21,7 @@
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
 #include "host/TParse.h"
+#include "host/THostExchange.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "records/RegtCodes.h"
@@ -173,14 +174,11 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
 {
     if (!keepNameMode)
         NameInquiryMode.clear();
-    std::unique_ptr<TParse> parse;
-    try {
-        parse = std::make_unique<TParse>();
-        parse->SetDateMode('L');
-    } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+    // Each return code outside 1 to 6 is named in an error box before the record goes
+    // again; giving up says nothing more.
+    THostExchange exchange({THostExchange::Notice::Error, false, true});
+    if (!exchange.CreateParse())
         return false;
-    }
 
     TdmKELBTbls& comm = CommTables();
     comm.ClearCommHeaders();
@@ -188,8 +186,7 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
     OpenInquiry();
 
     bool result = false;
-    m_firstHeader = true;
-    RunCommDialog([this, &parse](TfrmCommInfo& dialog) { SendLoop(dialog, *parse); });
+    RunCommDialog([this, &exchange](TfrmCommInfo& dialog) { SendLoop(dialog, exchange); });
     if (m_openResult != wirrel::kOpened) {
         ShowHostLinkError(m_openResult);
         comm.ClearMachineFilter(false);
@@ -201,7 +198,7 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
         if (!replies.Active())
             replies.Open();
         if (!replies.IsEmpty())
-            result = DecodeReplies(*parse, preview);
+            result = DecodeReplies(exchange.Parse(), preview);
         if (!m_inquiry->IsEmpty() && !m_inquiry->Eof()) {
             insuranceCode = Trimmed(*m_inquiry, "S6InsuranceCompanyCode");
             insuranceName = Trimmed(*m_inquiry, "S6InsuranceCompanyName");
@@ -219,20 +216,12 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
     return result;
 }
 
-void TdmKelbData::SendLoop(TfrmCommInfo& dialog, TParse& parse)
+void TdmKelbData::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
 {
-    dialog.SetStatus(QStringLiteral("Opening communications session."));
     if (Global)
         Global->SetCommUserId(HostUserId);
-    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
-    if (Global)
-        Global->SetUserId(HostUserId);
-    const auto close = [&dialog] {
-        dialog.SetStatus(QStringLiteral("Closing communications session."));
-        WirrelKelbHostClose();
-    };
-    try {
-        if (m_openResult == wirrel::kOpened) {
+    m_openResult = exchange.RunSession(HostUserId, StatusLineOf(dialog), [&] {
+            m_openResult = exchange.OpenResult();
             Status(QString());
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();
@@ -250,12 +239,12 @@ void TdmKelbData::SendLoop(TfrmCommInfo& dialog, TParse& parse)
                 const bool nameRequest = IsNamePlaceholderRow()
                                          && (NameInquiryKind == QLatin1String("C") || NameInquiryKind == QLatin1String("F")
                                              || NameInquiryKind == QLatin1String("L"));
-                WriteCommHeader(nameRequest);
+                WriteCommHeader(exchange, nameRequest);
                 if (!comm.CommTbl()->Active())
                     comm.CommTbl()->Open();
                 quint16 length = 0;
-                if (!BuildHostRecord(comm.CommHdrInqTbl(), m_inquiry.get(), m_buffer, parse, HostMapInquiryRequest,
-                                     length)) {
+                if (!BuildHostRecord(comm.CommHdrInqTbl(), m_inquiry.get(), m_buffer, exchange.Parse(),
+                                     HostMapInquiryRequest, length)) {
                     // A row whose record does not fit the host buffer is never sent cut.
                     m_returnCode = wirrel::kTransmitError;
                     ShowHostLinkError(m_returnCode);
@@ -266,58 +255,44 @@ void TdmKelbData::SendLoop(TfrmCommInfo& dialog, TParse& parse)
                 dialog.SetStatus(QStringLiteral("Sending and receiving ") + Trimmed(*m_inquiry, "InqID") + QStringLiteral(", ")
                                  + QString::number(running) + QStringLiteral(" of ") + QString::number(count)
                                  + QStringLiteral("."));
-                SendReceive(parse, length);
+                SendReceive(exchange, length);
                 if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A")
                     || m_returnCode != wirrel::kReply)
                     break;
             }
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+    });
 }
 
-void TdmKelbData::WriteCommHeader(bool nameRequest)
+void TdmKelbData::WriteCommHeader(THostExchange& exchange, bool nameRequest)
 {
-    db::Table& header = *CommTables().CommHdrInqTbl();
+    TCommHeaderFields fields;
+    fields.failureText = QStringLiteral("Unable to write comm header.");
     try {
-        if (!header.Active())
-            header.Open();
-        if (!m_firstHeader && !header.IsEmpty())
-            header.Delete();
         LoadCompany();
-        header.Append();
-        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquiryCompanyId);
-        SetText(header, "UserID", HostUserId);
-        SetText(header, "MachineCode", MachineCode());
-        if (nameRequest) {
-            SetText(header, "Reference", Trimmed(*m_inquiry, "InqID"));
-            SetText(header, "StateCode", QStringLiteral("MA03"));
-            SetText(header, "TranType", QStringLiteral("NINQ"));
-        } else {
-            SetText(header, "Reference", m_company->Active() ? Trimmed(*m_company, "DMVCode") : QString());
-            SetText(header, "StateCode", QStringLiteral("MA02"));
-            SetText(header, "TranType", QStringLiteral("TINQ"));
-        }
-        SetText(header, "CompCode", m_company->Active() ? Trimmed(*m_company, "KELBCode") : QString());
-        SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
-        SetText(header, "ProcLevel", QStringLiteral("3"));
-        header.Post();
     } catch (const EDatabaseError&) {
-        if (header.Active() && Editing(header))
-            header.Cancel();
-        ShowMessageOk(QStringLiteral("Unable to write comm header."), mtError);
+        ShowMessageOk(fields.failureText, mtError);
         throw;
     }
-    m_firstHeader = false;
+    const bool company = m_company->Active();
+    fields.companyId = InquiryCompanyId;
+    if (nameRequest) {
+        fields.reference = Trimmed(*m_inquiry, "InqID");
+        fields.stateCode = QStringLiteral("MA03");
+        fields.tranType = QStringLiteral("NINQ");
+    } else {
+        fields.reference = company ? Trimmed(*m_company, "DMVCode") : QString();
+        fields.stateCode = QStringLiteral("MA02");
+        fields.tranType = QStringLiteral("TINQ");
+    }
+    fields.compCode = company ? Trimmed(*m_company, "KELBCode") : QString();
+    fields.procLevel = QStringLiteral("3");
+    exchange.WriteCommHeader(*CommTables().CommHdrInqTbl(), fields);
 }
 
-void TdmKelbData::SendReceive(TParse& parse, quint16 length)
+void TdmKelbData::SendReceive(THostExchange& exchange, quint16 length)
 {
     quint16 replyLength = 0;
-    m_returnCode = SendReceiveRecord(parse, m_buffer, length, replyLength, ActiveKelbCode(), m_hostStatus);
+    m_returnCode = SendReceiveRecord(exchange, m_buffer, length, replyLength, ActiveKelbCode(), m_hostStatus);
     if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
         return;
     QByteArray reply = m_buffer.left(replyLength);

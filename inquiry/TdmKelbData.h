@@ -25,6 +25,7 @@ class Table;
 } // namespace db
 class TEncTable;
 class TParse;
+class THostExchange;
 class TfrmCommInfo;
 
 // Company of the inquiry being sent or decoded, and its Type.
@@ -86,9 +87,9 @@ public:
     int LastOpenResult() const { return m_openResult; }
 
 private:
-    void SendLoop(TfrmCommInfo& dialog, TParse& parse);
-    void WriteCommHeader(bool nameRequest);
-    void SendReceive(TParse& parse, quint16 length);
+    void SendLoop(TfrmCommInfo& dialog, THostExchange& exchange);
+    void WriteCommHeader(THostExchange& exchange, bool nameRequest);
+    void SendReceive(THostExchange& exchange, quint16 length);
     bool DecodeReplies(TParse& parse, bool preview);
     bool DecodeReply(db::Table& replies, TParse& parse, bool preview);
     // The answer of the current inquiry row into the registration of RegControlNumber.
@@ -105,7 +106,6 @@ private:
     QString m_hostStatus;
     int m_returnCode = 0;
     int m_openResult = -1;
-    bool m_firstHeader = true;
     std::function<void(const QString&)> m_status;
 };
 

@@ -17,6 +17,7 @@
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
 #include "host/TParse.h"
+#include "host/THostExchange.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "records/RegtCodes.h"
@@ -97,20 +98,17 @@ void TBatchTransmit::Run()
 {
     if (InvHeldForDecals())
         return;
-    HostExchangeGuard exchange;
-    std::unique_ptr<TParse> parse;
-    try {
-        parse = std::make_unique<TParse>();
-        parse->SetDateMode('L');
-    } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+    HostExchangeGuard running;
+    // Each return code outside 1 to 6 is named in a warning before the record goes again;
+    // giving up is told as the link error.
+    THostExchange exchange({THostExchange::Notice::Warning, true, false});
+    if (!exchange.CreateParse())
         return;
-    }
-    m_trans.m_parse = parse.get();
-    struct ParseRelease {
-        TParse*& parse;
-        ~ParseRelease() { parse = nullptr; }
-    } release{m_trans.m_parse};
+    m_trans.m_exchange = &exchange;
+    struct ExchangeRelease {
+        THostExchange*& exchange;
+        ~ExchangeRelease() { exchange = nullptr; }
+    } release{m_trans.m_exchange};
 
     VerifyImportedInsurance();
     TdmKELBTbls& comm = CommTables();
@@ -155,65 +153,70 @@ void TBatchTransmit::VerifyImportedInsurance()
 
 void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
 {
-    m_trans.OpenSession(dialog);
-    auto close = [&dialog]() { TTransRegt::CloseSession(dialog); };
-    try {
-        if (m_trans.OpenResult() == wirrel::kOpened) {
-            m_trans.m_firstHeader = true;
-            TdmKELBTbls& comm = CommTables();
-            comm.ClearCommHeaders();
-            comm.FilterByMachine(true);
-            if (!m_list.Active())
-                m_list.Open();
-            for (m_list.First(); !m_list.Eof(); m_list.Next()) {
-                QCoreApplication::processEvents();
-                if (!m_list.FieldByName(QStringLiteral("Selected"))->AsBoolean())
-                    continue;
-                const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
-                if (!LocateRegistration(companyId, Text(m_list, "Control")))
-                    continue;
-                // An imported deal whose insurance was not verified is not sent.
-                if (m_unverified.contains(RowKey(companyId, Text(m_list, "Control"))))
-                    continue;
-                m_trans.m_buffer.fill('\0', HostRecordBufferSize);
-                m_trans.m_length = 0;
-                dialog.ResetItemTime();
-                QCoreApplication::processEvents();
-                if (dialog.Aborted())
-                    break;
-
-                m_trans.m_recordType = TTransRegt::RecordTypeFor(Text(m_regt, "TransType"));
-                m_trans.m_sentControl = Text(m_regt, "Control");
-                m_trans.WriteCommHeader();
-                m_regt.Edit();
-                m_previousStatus = Text(m_regt, "Status");
-                PackRegtForHost(m_regt);
-                const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_trans.m_buffer, *m_trans.m_parse,
-                                                   HostMapRegtRequest, m_trans.m_length);
-                if (!built) {
-                    // A row whose record does not fit the host buffer is never sent cut.
+    THostExchange& exchange = *m_trans.m_exchange;
+    m_trans.m_openResult = exchange.RunSession(
+        HostUserId, StatusLineOf(dialog), [&] {
+            m_trans.m_openResult = exchange.OpenResult();
+            try {
+                SendSelected(dialog);
+            } catch (...) {
+                if (m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
                     m_regt.Cancel();
-                    m_returnCode = wirrel::kTransmitError;
-                    ShowHostLinkError(m_returnCode);
-                    break;
-                }
-                SetText(m_regt, "Status", RegtStatus::Transmit);
-                m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
-                m_regt.Post();
-
-                SendReceiveOne(dialog);
-                if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A")
-                    || m_returnCode != wirrel::kReply)
-                    break;
+                throw;
             }
-        }
-    } catch (...) {
-        if (m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
+        },
+        [] { RegtTransmitServices().UpdateMessagePanel(); });
+}
+
+void TBatchTransmit::SendSelected(TfrmCommInfo& dialog)
+{
+    TdmKELBTbls& comm = CommTables();
+    comm.ClearCommHeaders();
+    comm.FilterByMachine(true);
+    if (!m_list.Active())
+        m_list.Open();
+    for (m_list.First(); !m_list.Eof(); m_list.Next()) {
+        QCoreApplication::processEvents();
+        if (!m_list.FieldByName(QStringLiteral("Selected"))->AsBoolean())
+            continue;
+        const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
+        if (!LocateRegistration(companyId, Text(m_list, "Control")))
+            continue;
+        // An imported deal whose insurance was not verified is not sent.
+        if (m_unverified.contains(RowKey(companyId, Text(m_list, "Control"))))
+            continue;
+        m_trans.m_buffer.fill('\0', HostRecordBufferSize);
+        m_trans.m_length = 0;
+        dialog.ResetItemTime();
+        QCoreApplication::processEvents();
+        if (dialog.Aborted())
+            break;
+
+        m_trans.m_recordType = TTransRegt::RecordTypeFor(Text(m_regt, "TransType"));
+        m_trans.m_sentControl = Text(m_regt, "Control");
+        m_trans.WriteCommHeader();
+        m_regt.Edit();
+        m_previousStatus = Text(m_regt, "Status");
+        PackRegtForHost(m_regt);
+        const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_trans.m_buffer, m_trans.m_exchange->Parse(),
+                                           HostMapRegtRequest, m_trans.m_length);
+        if (!built) {
+            // A row whose record does not fit the host buffer is never sent cut.
             m_regt.Cancel();
-        close();
-        throw;
+            m_returnCode = wirrel::kTransmitError;
+            ShowHostLinkError(m_returnCode);
+            break;
+        }
+        SetText(m_regt, "Status", RegtStatus::Transmit);
+        m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+        m_regt.Post();
+
+        dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
+        SendReceiveOne();
+        if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A")
+            || m_returnCode != wirrel::kReply)
+            break;
     }
-    close();
 }
 
 void TBatchTransmit::RestoreStatus()
@@ -224,17 +227,12 @@ void TBatchTransmit::RestoreStatus()
     m_regt.Post();
 }
 
-void TBatchTransmit::SendReceiveOne(TfrmCommInfo& dialog)
+void TBatchTransmit::SendReceiveOne()
 {
     TTransRegt::TSendReceiveHooks hooks;
     hooks.sortValue = SortValue();
     hooks.onRefused = [this] { RestoreStatus(); };
-    hooks.onUnexpectedReturnCode = [](int returnCode) {
-        ShowMessageOk(QStringLiteral("Unexpected return code from Wirrel Send Receive. RC = ")
-                          + QString::number(returnCode),
-                      mtWarning);
-    };
-    m_trans.SendReceive(dialog, hooks);
+    m_trans.SendReceive(hooks);
     m_returnCode = m_trans.ReturnCode();
     m_hostStatus = m_trans.HostStatus();
 }
@@ -278,17 +276,16 @@ void TBatchTransmit::ApplyReplies()
     TdmKELBTbls& comm = CommTables();
     QStringList documents;
     QStringList errorReports;
-    db::Table& replies = *comm.CommRegtTbl();
-    if (!replies.Active())
-        replies.Open();
-    replies.First();
-    while (!replies.Eof()) {
-        const QString type = Text(replies, "RecType");
-        if (type == QLatin1String("REGT") || type == QLatin1String("RENC"))
-            ApplyReply(replies, documents, errorReports); // deletes the row: the next one is current
-        else
-            replies.Next();
-    }
+    THostExchange::DrainReplies(
+        *comm.CommRegtTbl(),
+        [](const db::Table& replies) {
+            const QString type = Text(replies, "RecType");
+            return type == QLatin1String("REGT") || type == QLatin1String("RENC");
+        },
+        [&](db::Table& replies) {
+            ApplyReply(replies, documents, errorReports);
+            return true;
+        });
 
     if (!documents.isEmpty())
         PrintCompleted(documents);
@@ -308,11 +305,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
 {
     if (m_onProgress)
         m_onProgress(QStringLiteral("Processing control number ") + Text(replies, "Control"));
-    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
-    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
-    m_buffer.fill('\0', HostRecordBufferSize);
-    m_buffer.replace(0, qMin(size, HostRecordBufferSize), record.left(HostRecordBufferSize));
-    const quint16 length = quint16(qMin(size, HostRecordBufferSize));
+    const quint16 length = THostExchange::LoadStoredReply(replies, m_buffer);
     const QString control = Text(replies, "Control");
     m_trans.m_replyControl = control;
     m_trans.m_replyType = Text(replies, "RecType");
@@ -337,7 +330,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         m_trans.m_errorReport = false;
         ParseHostRecord(&header, &m_regt, m_buffer,
                         [this](const QByteArray& text, int textLength) { m_trans.StoreHostMessage(text, textLength); },
-                        *m_trans.m_parse, HostMapRegtReply, length);
+                        m_trans.m_exchange->Parse(), HostMapRegtReply, length);
         UnpackRegtFromHost(m_regt);
         header.Post();
 

@@ -51,7 +51,9 @@ public:
     void SetOnProgress(std::function<void(const QString&)> onProgress) { m_onProgress = std::move(onProgress); }
     // The steps inside the Communications dialog.
     void TransmitSelected(TfrmCommInfo& dialog);
-    void SendReceiveOne(TfrmCommInfo& dialog);
+    // The selected rows one by one inside the open session.
+    void SendSelected(TfrmCommInfo& dialog);
+    void SendReceiveOne();
     // The list's sort value of the registration's current row.
     QString SortValue() const;
 

@@ -1,6 +1,6 @@
 #include "TTransRegt.h"
 
-#include "CommHeaderWrite.h"
+#include "host/CommHeaderWrite.h"
 #include "IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
@@ -17,6 +17,7 @@
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
 #include "host/TParse.h"
+#include "host/THostExchange.h"
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "records/RegtCodes.h"
@@ -41,7 +42,6 @@ TTransRegt* TransRegt = nullptr;
 
 namespace {
 
-const QString TerminalCode = QStringLiteral("T03.");
 const QString ProcLevel = QStringLiteral("3");
 constexpr int MessageColumns = 10;
 
@@ -151,19 +151,16 @@ void TTransRegt::ClearReplyQueue()
 
 void TTransRegt::Transmit()
 {
-    std::unique_ptr<TParse> parse;
-    try {
-        parse = std::make_unique<TParse>();
-        parse->SetDateMode('L');
-    } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+    // A return code outside 1 to 6 is sent again without a word; giving up is told as
+    // the link error.
+    THostExchange exchange({THostExchange::Notice::None, true, false});
+    if (!exchange.CreateParse())
         return;
-    }
-    m_parse = parse.get();
-    struct ParseRelease {
-        TParse*& parse;
-        ~ParseRelease() { parse = nullptr; }
-    } release{m_parse};
+    m_exchange = &exchange;
+    struct ExchangeRelease {
+        THostExchange*& exchange;
+        ~ExchangeRelease() { exchange = nullptr; }
+    } release{m_exchange};
 
     TdmKELBTbls& comm = CommTables();
     comm.ClearRegtComm();
@@ -182,17 +179,17 @@ void TTransRegt::Transmit()
         QStringList errorReports;
         {
             WaitCursor wait;
-            db::Table& replies = *comm.CommRegtTbl();
-            if (!replies.Active())
-                replies.Open();
-            replies.First();
-            while (!replies.Eof()) {
-                const QString type = Text(replies, "RecType");
-                if (type == QLatin1String("REGT") || type == QLatin1String("RENC") || type == QLatin1String("DDOC"))
-                    ApplyReply(replies, documents, errorReports); // deletes the row: the next one is current
-                else
-                    replies.Next();
-            }
+            THostExchange::DrainReplies(
+                *comm.CommRegtTbl(),
+                [](const db::Table& replies) {
+                    const QString type = Text(replies, "RecType");
+                    return type == QLatin1String("REGT") || type == QLatin1String("RENC")
+                           || type == QLatin1String("DDOC");
+                },
+                [&](db::Table& replies) {
+                    ApplyReply(replies, documents, errorReports);
+                    return true;
+                });
             // No reply reached the row: the packing for the host is not a change of it.
             CancelPendingEdit();
         }
@@ -218,27 +215,12 @@ void TTransRegt::Transmit()
     }
 }
 
-void TTransRegt::OpenSession(TfrmCommInfo& dialog)
-{
-    dialog.SetStatus(QStringLiteral("Opening communications session."));
-    m_openResult = WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString());
-    if (Global)
-        Global->SetUserId(HostUserId);
-}
-
-void TTransRegt::CloseSession(TfrmCommInfo& dialog)
-{
-    dialog.SetStatus(QStringLiteral("Closing communications session."));
-    WirrelKelbHostClose();
-    RegtTransmitServices().UpdateMessagePanel();
-}
-
 void TTransRegt::Exchange(TfrmCommInfo& dialog)
 {
-    OpenSession(dialog);
-    auto close = [&dialog]() { CloseSession(dialog); };
-    try {
-        if (m_openResult == wirrel::kOpened) {
+    m_openResult = m_exchange->RunSession(
+        HostUserId, StatusLineOf(dialog),
+        [&] {
+            m_openResult = m_exchange->OpenResult();
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();
             comm.FilterByMachine(true);
@@ -249,85 +231,47 @@ void TTransRegt::Exchange(TfrmCommInfo& dialog)
             WriteCommHeader();
             m_packedByUs = !Editing(m_regt);
             PackRegtForHost(m_regt);
-            if (BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, *m_parse, HostMapRegtRequest, m_length)) {
-                SendReceive(dialog);
+            if (BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, m_exchange->Parse(), HostMapRegtRequest,
+                                m_length)) {
+                dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
+                SendReceive();
             } else {
                 // A row whose record does not fit the host buffer is never sent cut.
                 m_returnCode = wirrel::kTransmitError;
                 ShowHostLinkError(m_returnCode);
             }
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+        },
+        [] { RegtTransmitServices().UpdateMessagePanel(); });
 }
 
 void TTransRegt::WriteCommHeader()
 {
-    WriteCommHeaderRow(*CommTables().CommHdrTbl(), m_firstHeader,
-                       {CompanyKelbCode(), m_recordType, Text(m_regt, "Control"), ProcLevel});
-    m_firstHeader = false;
+    m_exchange->WriteCommHeader(*CommTables().CommHdrTbl(),
+                                {CompanyKelbCode(), m_recordType, Text(m_regt, "Control"), ProcLevel});
 }
 
-void TTransRegt::SendReceive(TfrmCommInfo& dialog, const TSendReceiveHooks& hooks)
+void TTransRegt::SendReceive(const TSendReceiveHooks& hooks)
 {
     m_hostStatus = QStringLiteral("0");
-    const QByteArray request = m_buffer;
-    const quint16 requestLength = m_length;
-    const QString kelbCode = CompanyKelbCode();
     auto refused = [&hooks] {
         if (hooks.onRefused)
             hooks.onRefused();
     };
-    for (int attempt = 1;; ++attempt) {
-        dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
-        m_returnCode = WirrelKelbHostSendRcv(m_buffer, m_length, kelbCode, TerminalCode);
-        QCoreApplication::processEvents();
-        switch (m_returnCode) {
-        case wirrel::kReply: {
-            db::Table& header = *CommTables().CommHdrTbl();
-            header.Edit();
-            ParseHostRecord(&header, nullptr, m_buffer, {}, *m_parse, HostMapReplyHeader, m_length);
-            header.Post();
-            m_hostStatus = Text(header, "Status");
-            // A network refusal or a closed RMV: nothing is kept of the reply.
-            if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
-                refused();
-            else
-                StoreReply(m_buffer, m_length, hooks.sortValue, m_instance);
-            return;
-        }
-        case wirrel::kHostText:
+    m_returnCode = m_exchange->SendReceive(m_buffer, m_length, CompanyKelbCode());
+    if (m_returnCode == wirrel::kReply) {
+        m_hostStatus = m_exchange->ReadReplyHeader(*CommTables().CommHdrTbl(), m_buffer, m_length);
+        // A network refusal or a closed RMV: nothing is kept of the reply.
+        if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
             refused();
-            ShowHostTextReply(m_buffer);
-            return;
-        case wirrel::kUserAborted:
-            refused();
-            ShowHostLinkError(m_returnCode);
-            return;
-        case wirrel::kCommunicationsFailure:
-        case wirrel::kTransmitError:
-        case wirrel::kReceiveError:
-            ShowHostLinkError(m_returnCode);
-            return;
-        default:
-            if (hooks.onUnexpectedReturnCode)
-                hooks.onUnexpectedReturnCode(m_returnCode);
-            if (attempt >= MaxSendAttempts) {
-                // The library keeps answering outside its codes: a communications
-                // failure (the batch's row stays marked as sent).
-                m_returnCode = wirrel::kCommunicationsFailure;
-                ShowHostLinkError(m_returnCode);
-                return;
-            }
-            // The same record again, as it was before the library answered.
-            m_buffer = request;
-            m_length = requestLength;
-            break;
-        }
+        else
+            StoreReply(m_buffer, m_length, hooks.sortValue, m_instance);
+        return;
     }
+    // A host text or the clerk's own cancel gives the row back; a failed link (also after
+    // giving up) leaves the batch's row marked as sent.
+    if (m_returnCode == wirrel::kHostText || m_returnCode == wirrel::kUserAborted)
+        refused();
+    m_exchange->TellClerk(m_buffer);
 }
 
 void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QString& sortValue, int instance)
@@ -361,11 +305,7 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
 
 void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports)
 {
-    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
-    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
-    m_buffer.fill('\0', HostRecordBufferSize);
-    m_buffer.replace(0, qMin(size, HostRecordBufferSize), record.left(HostRecordBufferSize));
-    const quint16 length = quint16(qMin(size, HostRecordBufferSize));
+    const quint16 length = THostExchange::LoadStoredReply(replies, m_buffer);
 
     m_replyControl = Text(replies, "Control");
     m_replyType = Text(replies, "RecType");
@@ -379,7 +319,7 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
     m_errorReport = false;
 
     ParseHostRecord(&header, &m_regt, m_buffer,
-                    [this](const QByteArray& text, int textLength) { StoreHostMessage(text, textLength); }, *m_parse,
+                    [this](const QByteArray& text, int textLength) { StoreHostMessage(text, textLength); }, m_exchange->Parse(),
                     HostMapRegtReply, length);
     UnpackRegtFromHost(m_regt);
     header.Post();

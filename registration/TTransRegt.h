@@ -37,7 +37,7 @@
 #include <span>
 
 class TfrmCommInfo;
-class TParse;
+class THostExchange;
 
 namespace db {
 class DataSet;
@@ -46,10 +46,6 @@ class Table;
 
 class TTransRegt {
 public:
-    // The most times one record is sent while the host library answers with a code
-    // outside 1 to 6; then the exchange ends as a communications failure.
-    static constexpr int MaxSendAttempts = 3;
-
     // On the current row of dmPELLOXRegt->RegtTbl() (which must exist and be open).
     TTransRegt();
     // On the current row of another dataset of the MAREGT layout.
@@ -67,27 +63,23 @@ public:
     // The whole transmission of the current row.
     void Transmit();
 
-    // The steps inside the Communications dialog. A session is opened (its result kept
-    // in OpenResult) and always closed again, which also refreshes the message panel.
-    void OpenSession(TfrmCommInfo& dialog);
-    static void CloseSession(TfrmCommInfo& dialog);
+    // The host session inside the Communications dialog (its open result kept in
+    // OpenResult); closing it refreshes the message panel.
     void Exchange(TfrmCommInfo& dialog);
     void WriteCommHeader();
-    // How a caller of SendReceive differs: the batch keeps its replies under the list's
-    // sort value, puts the row's previous status back when the host refuses the record
-    // (host status "2" or "A", a host text, a user abort; before the clerk is told), and
-    // warns of every return code outside 1 to 6.
+    // How the batch's SendReceive differs: it keeps its replies under the list's sort
+    // value, and puts the row's previous status back when the host refuses the record
+    // (host status "2" or "A", a host text, a user abort; before the clerk is told).
     struct TSendReceiveHooks {
         QString sortValue;
         std::function<void()> onRefused;
-        std::function<void(int returnCode)> onUnexpectedReturnCode;
     };
-    // Sends the packed record and keeps the answer: a reply's header is parsed into
+    // Sends the packed record (THostExchange::SendReceive, resent while the library
+    // answers outside its codes) and keeps the answer: a reply's header is parsed into
     // COMMHDR (its Status is the host status) and the reply stored in COMMREGT unless the
-    // host status is "2" or "A"; a host text (2) is shown, a link failure (3 to 6) told.
-    // Any other return code sends the same record again, at most MaxSendAttempts times in
-    // all; then the exchange ends as a communications failure.
-    void SendReceive(TfrmCommInfo& dialog, const TSendReceiveHooks& hooks = {});
+    // host status is "2" or "A"; a host text (2) is shown, a link failure (3 to 6) told,
+    // also when the exchange gave up.
+    void SendReceive(const TSendReceiveHooks& hooks = {});
 
     // The message handler of the reply's message fields: stores each text that is not
     // empty in the next Msg column of the registration's MAREGMSG row.
@@ -135,14 +127,14 @@ private:
     bool CompanyCompL2() const;
 
     db::DataSet& m_regt;
-    TParse* m_parse = nullptr;
+    // The exchange of the transmission in progress (the single one's or the batch's).
+    THostExchange* m_exchange = nullptr;
     QByteArray m_buffer;
     quint16 m_length = 0;
     int m_returnCode = 0;
     int m_openResult = -1;
     QString m_hostStatus = QStringLiteral("0");
     int m_instance = 0;
-    bool m_firstHeader = true;
     // The row was put in edit state by the packing for the host and not yet posted.
     bool m_packedByUs = false;
 

@@ -186,6 +186,44 @@ TEST_F(CompletedDealReportTest, TheContinuationKeyIsSentBackAndTheHostIsNotFollo
         << Prompts().toStdString();
 }
 
+// An answer outside the host library's codes asks for the same page again, as every host
+// exchange does: once, and the list comes; for good, and the clerk is told the link failed.
+TEST_F(CompletedDealReportTest, AnAnswerOutsideTheLibrarysCodesAsksForThePageAgain)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    HostCompletes("K0001", QDate(2024, 5, 14));
+    ASSERT_FALSE(HasFatalFailure());
+    const QDate day(2024, 5, 14);
+    const struct {
+        const char* name;
+        int unexpected;
+        QStringList controls;
+        int sends;
+        const char* told;
+    } cases[] = {
+        {"once, then answered", 1, {"K0001"}, 2, ""},
+        {"every time", 3, {}, 3, "Communications failure."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.unexpected; ++i)
+            wirrel::Simulator().PushResult({42, {}, {}});
+        wirrel::ClearCallLog();
+        m_prompts->Clear();
+        TCompletedDeals deals(*dmPELLOXRegt);
+        EXPECT_EQ(deals.RequestList(day, day), c.controls);
+        QList<QByteArray> sent;
+        for (const wirrel::WirrelCall& call : wirrel::CallLog())
+            if (call.name == QLatin1String("WirrelKelbHostSendRcv"))
+                sent.append(call.request);
+        ASSERT_EQ(sent.size(), c.sends);
+        for (const QByteArray& request : sent)
+            EXPECT_EQ(request, sent.first());
+        EXPECT_EQ(Prompts(), QString::fromLatin1(c.told));
+    }
+}
+
 TEST_F(CompletedDealReportTest, ABadRangeOrAnEmptyOneMakesNoReport)
 {
     Start();

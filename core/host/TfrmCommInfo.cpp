@@ -193,3 +193,8 @@ void RunCommDialog(const CommRoutine& routine)
     if (const std::exception_ptr failure = dialog->m_failure)
         std::rethrow_exception(failure);
 }
+
+std::function<void(const QString&)> StatusLineOf(TfrmCommInfo& dialog)
+{
+    return [&dialog](const QString& text) { dialog.SetStatus(text); };
+}

@@ -94,3 +94,6 @@ private:
 // the dialog has closed. Raises again an exception (other than EAbort) the routine
 // stopped with.
 void RunCommDialog(const CommRoutine& routine);
+
+// The dialog's status line as a host exchange writes its progress into it.
+std::function<void(const QString&)> StatusLineOf(TfrmCommInfo& dialog);

@@ -13,7 +13,7 @@
 #include "host/HostLayouts.h"
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
-#include "host/TParse.h"
+#include "host/THostExchange.h"
 #include "host/TfrmCommInfo.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString TerminalCode = QStringLiteral("T03.");
 constexpr int ControlWidth = 8;
 
 void SetText(db::DataSet& row, const char* column, const QString& value)
@@ -113,48 +112,30 @@ void TCompletedDeals::WriteRequest(const QDate& from, const QDate& to, const QSt
     request.Post();
 }
 
-bool TCompletedDeals::Exchange(TfrmCommInfo& dialog, TParse& parse)
+bool TCompletedDeals::Exchange(TfrmCommInfo& dialog, THostExchange& exchange)
 {
-    HostExchangeGuard exchange;
-    dialog.SetStatus(QStringLiteral("Opening communications session."));
-    if (WirrelKelbHostOpen(0, HostUserId, Global ? Global->GetProductCode() : QString()) != wirrel::kOpened)
-        return false;
-    if (Global)
-        Global->SetUserId(HostUserId);
     bool answered = false;
-    const auto close = [&dialog] {
-        dialog.SetStatus(QStringLiteral("Closing communications session."));
-        WirrelKelbHostClose();
-        RegtTransmitServices().UpdateMessagePanel();
-    };
-    try {
-        db::Table& request = *m_regt.RlstTbll();
-        QByteArray buffer(HostRecordBufferSize, '\0');
-        request.First();
-        if (!request.IsEmpty() && !dialog.Aborted()) {
+    exchange.RunSession(
+        HostUserId, StatusLineOf(dialog),
+        [&] {
+            db::Table& request = *m_regt.RlstTbll();
+            QByteArray buffer(HostRecordBufferSize, '\0');
+            request.First();
+            if (request.IsEmpty() || dialog.Aborted())
+                return;
             quint16 length = 0;
-            if (BuildHostRecord(nullptr, &request, buffer, parse, HostMapTransactionList, length)) {
-                dialog.ResetItemTime();
-                dialog.SetStatus(QStringLiteral("Requesting the completed deals."));
-                const int result = WirrelKelbHostSendRcv(buffer, length, KelbCode(), TerminalCode);
-                QCoreApplication::processEvents();
-                if (result == wirrel::kReply) {
-                    request.Edit();
-                    ParseHostRecord(nullptr, &request, buffer, {}, parse, HostMapTransactionList, length);
-                    request.Post();
-                    answered = true;
-                } else if (result == wirrel::kHostText) {
-                    ShowHostTextReply(buffer);
-                } else if (result >= wirrel::kUserAborted && result <= wirrel::kReceiveError) {
-                    ShowHostLinkError(result);
-                }
+            if (!BuildHostRecord(nullptr, &request, buffer, exchange.Parse(), HostMapTransactionList, length))
+                return;
+            dialog.ResetItemTime();
+            dialog.SetStatus(QStringLiteral("Requesting the completed deals."));
+            if (exchange.SendReceive(buffer, length, KelbCode()) == wirrel::kReply) {
+                request.Edit();
+                ParseHostRecord(nullptr, &request, buffer, {}, exchange.Parse(), HostMapTransactionList, length);
+                request.Post();
+                answered = true;
             }
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+        },
+        [] { RegtTransmitServices().UpdateMessagePanel(); });
     return answered;
 }
 
@@ -162,14 +143,11 @@ QStringList TCompletedDeals::RequestList(const QDate& from, const QDate& to)
 {
     m_sentKeys.clear();
     m_pageLimitReached = false;
-    std::unique_ptr<TParse> parse;
-    try {
-        parse = std::make_unique<TParse>();
-        parse->SetDateMode('L');
-    } catch (const std::exception&) {
-        ShowMessageOk(QStringLiteral("Communications failed. Unable to create parse."), mtError);
+    // A return code outside 1 to 6 is sent again without a word; giving up is told as
+    // the link error.
+    THostExchange exchange;
+    if (!exchange.CreateParse())
         return {};
-    }
     db::Table& request = *m_regt.RlstTbll();
     if (!request.Active())
         request.Open();
@@ -187,7 +165,7 @@ QStringList TCompletedDeals::RequestList(const QDate& from, const QDate& to)
         bool answered = false;
         bool cancelled = false;
         RunCommDialog([&](TfrmCommInfo& dialog) {
-            answered = Exchange(dialog, *parse);
+            answered = Exchange(dialog, exchange);
             cancelled = dialog.Aborted();
         });
         if (!answered)

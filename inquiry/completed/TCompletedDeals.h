@@ -17,7 +17,7 @@
 #include <QStringList>
 
 class TdmPELLOXRegt;
-class TParse;
+class THostExchange;
 class TfrmCommInfo;
 
 class TCompletedDeals {
@@ -59,7 +59,7 @@ public:
     static QString PageLimitText(int pages);
 
 private:
-    bool Exchange(TfrmCommInfo& dialog, TParse& parse);
+    bool Exchange(TfrmCommInfo& dialog, THostExchange& exchange);
     void WriteRequest(const QDate& from, const QDate& to, const QString& key);
 
     TdmPELLOXRegt& m_regt;

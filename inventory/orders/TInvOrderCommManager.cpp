@@ -21,7 +21,6 @@ const QString TInvOrderCommManager::OrderReceivedText =
 
 namespace {
 
-const QString TerminalCode = QStringLiteral("T03.");
 constexpr int MessageColumns = 10;
 constexpr int EmailPartLength = 30;
 constexpr int EmailLength = 50;
@@ -54,9 +53,11 @@ void SetText(db::Table& row, const char* column, const QString& value)
 } // namespace
 
 TInvOrderCommManager::TInvOrderCommManager()
-    : m_data(DataDatabase()), m_comm(std::make_unique<db::Table>(m_data, QStringLiteral("MAI7COMM")))
+    : m_data(DataDatabase())
+    , m_comm(std::make_unique<db::Table>(m_data, QStringLiteral("MAI7COMM")))
+    // The order window words every failure itself: nothing is shown in a box.
+    , m_exchange({THostExchange::Notice::None, false, false})
 {
-    m_parse.SetDateMode('L');
 }
 
 TInvOrderCommManager::~TInvOrderCommManager() = default;
@@ -140,38 +141,32 @@ bool TInvOrderCommManager::PrepareSentOrderRow(int orderId, const QString& trans
 
 bool TInvOrderCommManager::Exchange()
 {
-    HostExchangeGuard running;
+    if (!m_exchange.CreateParse())
+        return false;
     QString user = UserId();
-    const int opened = WirrelKelbHostOpen(0, user, Global ? Global->GetProductCode() : QString());
     bool accepted = false;
-    try {
-        if (opened != wirrel::kOpened) {
-            Messages << NoConnectionText;
-        } else {
-            QByteArray buffer(HostRecordBufferSize, '\0');
-            quint16 length = 0;
-            int answer = wirrel::kTransmitError;
-            if (BuildHostRecord(nullptr, m_comm.get(), buffer, m_parse, HostMapOrder, length))
-                answer = WirrelKelbHostSendRcv(buffer, length, CompanyKelbCode(m_data), TerminalCode);
-            if (answer == wirrel::kReply) {
-                m_comm->Edit();
-                ParseHostRecord(nullptr, m_comm.get(), buffer, {}, m_parse, HostMapOrder, length);
-                m_comm->Post();
-                accepted = Column("TransStatus") == QLatin1String("0");
-                for (int i = 1; i <= MessageColumns; ++i) {
-                    const QString line = m_comm->FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
-                    if (!line.isEmpty())
-                        Messages << line;
-                }
-            } else {
-                Messages << BadResponseText;
-            }
+    const int opened = m_exchange.RunSession(user, {}, [&] {
+        QByteArray buffer(HostRecordBufferSize, '\0');
+        quint16 length = 0;
+        int answer = wirrel::kTransmitError;
+        if (BuildHostRecord(nullptr, m_comm.get(), buffer, m_exchange.Parse(), HostMapOrder, length))
+            answer = m_exchange.SendReceive(buffer, length, CompanyKelbCode(m_data));
+        if (answer != wirrel::kReply) {
+            Messages << BadResponseText;
+            return;
         }
-    } catch (...) {
-        WirrelKelbHostClose();
-        throw;
-    }
-    WirrelKelbHostClose();
+        m_comm->Edit();
+        ParseHostRecord(nullptr, m_comm.get(), buffer, {}, m_exchange.Parse(), HostMapOrder, length);
+        m_comm->Post();
+        accepted = Column("TransStatus") == QLatin1String("0");
+        for (int i = 1; i <= MessageColumns; ++i) {
+            const QString line = m_comm->FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
+            if (!line.isEmpty())
+                Messages << line;
+        }
+    });
+    if (opened != wirrel::kOpened)
+        Messages << NoConnectionText;
     return accepted;
 }
 

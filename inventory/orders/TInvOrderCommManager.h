@@ -2,8 +2,10 @@
 // The inventory order exchanges with the host: INVO places an order, INVQ asks what the
 // RMV shipped for it, INVR confirms its receipt and INVU reports a status change of a
 // serial range. Each exchange writes this station's row of MAI7COMM, encodes it with the
-// inventory-order layout, sends it through the host library, decodes the answer into the
-// same row, and moves the order (MAIOMST) to its next status:
+// inventory-order layout, sends it through the host library (THostExchange: an answer
+// outside the library's codes sends the row again, as every host exchange does; what
+// goes wrong is worded in Messages, never in a box), decodes the answer into the same
+// row, and moves the order (MAIOMST) to its next status:
 //   INVO accepted N -> S (RMVOrderId, PoNumber, OrderDate); refused: stays N
 //   INVQ answered S or R -> R (ReceiveDate); refused: S
 //   INVR accepted R -> C; refused: R
@@ -18,7 +20,7 @@
 //   if (!manager.PlaceOrder(orderId))
 //       ... manager.Messages ...
 
-#include "host/TParse.h"
+#include "host/THostExchange.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,5 +92,5 @@ private:
 
     std::shared_ptr<db::Database> m_data;
     std::unique_ptr<db::Table> m_comm;
-    TParse m_parse;
+    THostExchange m_exchange;
 };

@@ -205,3 +205,33 @@ TEST_F(InvOrderTest, DamagedAndMissingItemsAreReportedThroughTheHost)
     EXPECT_EQ(Item("01002"), "01002/A/");
     InstallInvStatusReporter(nullptr);
 }
+
+// An answer outside the host library's codes sends the same row again, as every host
+// exchange does: once, and the exchange goes on; for good, and it is a bad response.
+TEST_F(InvOrderTest, AnAnswerOutsideTheLibrarysCodesSendsTheSameRowAgain)
+{
+    TInvOrderCommManager manager;
+    const struct {
+        const char* name;
+        int unexpected;
+        bool accepted;
+        int sends;
+    } cases[] = {
+        {"once, then answered", 1, true, 2},
+        {"every time", 3, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.unexpected; ++i)
+            wirrel::Simulator().PushResult({42, {}, {}});
+        wirrel::ClearCallLog();
+        EXPECT_EQ(manager.UpdateStatus("CON", "1", "01234", "01234", "M"), c.accepted);
+        const QList<QByteArray> sent = Requests("INVU");
+        ASSERT_EQ(sent.size(), c.sends);
+        for (const QByteArray& request : sent)
+            EXPECT_EQ(request, sent.first());
+        if (!c.accepted)
+            EXPECT_EQ(manager.Messages, QStringList{TInvOrderCommManager::BadResponseText});
+    }
+    wirrel::Simulator().ClearScript();
+}

@@ -1,4 +1,4 @@
-#include "CommHeaderWrite.h"
+#include "host/CommHeaderWrite.h"
 
 #include "db/DatabaseError.h"
 #include "db/Field.h"
@@ -10,8 +10,6 @@
 #include "ui/MessageBoxes.h"
 
 namespace {
-
-const QString StateCode = QStringLiteral("MA01");
 
 void SetText(db::DataSet& table, const char* column, const QString& value)
 {
@@ -28,9 +26,9 @@ void WriteCommHeaderRow(db::Table& header, bool firstHeader, const TCommHeaderFi
         if (!firstHeader && !header.IsEmpty())
             header.Delete();
         header.Append();
-        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(fields.companyId.value_or(ActiveCompanyId));
         SetText(header, "MachineCode", KELBApplication ? KELBApplication->MachineCode() : QString());
-        SetText(header, "StateCode", StateCode);
+        SetText(header, "StateCode", fields.stateCode);
         SetText(header, "CompCode", fields.compCode);
         SetText(header, "UserID", HostUserId);
         SetText(header, "TranType", fields.tranType);
@@ -44,7 +42,7 @@ void WriteCommHeaderRow(db::Table& header, bool firstHeader, const TCommHeaderFi
         if (header.Active()
             && (header.State() == db::DataSetState::Edit || header.State() == db::DataSetState::Insert))
             header.Cancel();
-        ShowMessageOk(QStringLiteral("Unable to write comm header"), mtError);
+        ShowMessageOk(fields.failureText, mtError);
         throw;
     }
 }
