@@ -24,6 +24,8 @@
 #include "TrptInvSum.h"
 #include "WindowChecks.h"
 
+#include <QTableView>
+
 #include "PreparedReport.h"
 #include "PrintJob.h"
 #include "ScopedTestPrinter.h"
@@ -127,6 +129,23 @@ protected:
                 return row;
         return -1;
     }
+    // What a paged grid shows in a cell, and its rows once counted.
+    static QString Cell(QTableView* grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static int GridRows(QTableView* grid)
+    {
+        QCoreApplication::processEvents();
+        return grid->model()->rowCount();
+    }
+    static int RowOf(QTableView* grid, int column, const QString& text)
+    {
+        for (int row = 0; row < GridRows(grid); ++row)
+            if (Cell(grid, row, column) == text)
+                return row;
+        return -1;
+    }
 
     // The words of every page of a PDF file.
     static QString PdfText(const QString& file)
@@ -177,10 +196,12 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
         EXPECT_TRUE(form.txtBegSerial->text().isEmpty()) << "emptied for the next entry";
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     });
-    ASSERT_EQ(list.InvMasterGrid->rowCount(), 1);
-    EXPECT_EQ(list.InvMasterGrid->item(0, 1)->text(), "123AB");
-    EXPECT_EQ(list.InvMasterGrid->item(0, 3)->text(), "10");
-    EXPECT_EQ(list.InvDetailGrid->rowCount(), 10);
+    ASSERT_EQ(GridRows(list.InvMasterGrid), 1);
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 0), "PASSENGER NORMAL");
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 1), "123AB");
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 3), "10");
+    EXPECT_EQ(GridRows(list.InvDetailGrid), 10);
+    EXPECT_EQ(Cell(list.InvDetailGrid, 0, 0), "Available");
 
     // The location list of the range; move the first half to the annex.
     TfrmInvLocList locations(list.CurrentMasterId());
@@ -227,7 +248,7 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
     // The item's detail shows the same history.
     const int item = RowOf(locations.InvDetailGrid, 1, "123AC");
     ASSERT_GE(item, 0);
-    EXPECT_EQ(locations.InvDetailGrid->item(item, 0)->text(), "Damaged");
+    EXPECT_EQ(Cell(locations.InvDetailGrid, item, 0), "Damaged");
     ModalDriver detail(QStringLiteral("frmInvDetail"));
     detail.Then([](QDialog& dialog) {
         auto& form = static_cast<TfrmInvDetail&>(dialog);
@@ -239,8 +260,9 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
         QTest::mouseClick(form.btnExit, Qt::LeftButton);
     });
     locations.resize(900, 900);
-    locations.InvDetailGrid->scrollToItem(locations.InvDetailGrid->item(item, 1));
-    const QRect cell = locations.InvDetailGrid->visualItemRect(locations.InvDetailGrid->item(item, 1));
+    const QModelIndex itemCell = locations.InvDetailGrid->model()->index(item, 1);
+    locations.InvDetailGrid->scrollTo(itemCell);
+    const QRect cell = locations.InvDetailGrid->visualRect(itemCell);
     // The first press of the pair picks the cell the second one double-clicks.
     QTest::mouseClick(locations.InvDetailGrid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(locations.InvDetailGrid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -437,19 +459,19 @@ TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
     Reserve(regt, "100AB");
     TfrmInvList list;
     list.show();
-    ASSERT_EQ(list.InvMasterGrid->rowCount(), 1);
+    ASSERT_EQ(GridRows(list.InvMasterGrid), 1);
 
     Prompts().QueueAnswer(mrYes);
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_EQ(Prompts().Texts().value(0),
               "About to delete\r\nPASSENGER NORMAL\r\n100AA - 100AD 4 items.\r\nOK to continue?");
     EXPECT_EQ(Prompts().LastText(), "All items in range must be available.");
-    EXPECT_EQ(list.InvMasterGrid->rowCount(), 1);
+    EXPECT_EQ(GridRows(list.InvMasterGrid), 1);
 
     Return(regt, "100AB");
     Prompts().QueueAnswer(mrYes);
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
-    EXPECT_EQ(list.InvMasterGrid->rowCount(), 0);
+    EXPECT_EQ(GridRows(list.InvMasterGrid), 0);
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIHST)||'/'||(SELECT COUNT(*) FROM MAIDET)||'/'||"
                            "(SELECT COUNT(*) FROM MAILOCMST)"),
               QStringList{"0/0/0"});
