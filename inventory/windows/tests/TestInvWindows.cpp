@@ -24,6 +24,8 @@
 #include "TrptInvSum.h"
 #include "WindowChecks.h"
 
+#include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QTableView>
 
 #include "PreparedReport.h"
@@ -450,6 +452,66 @@ TEST_F(InvWindowsTest, TheHistoryPrintsAsThePrintDialogSays)
     const QString text = PdfText(DataFolder() + "/history0.pdf");
     for (const char* expected : {"Inventory History", "100AA", "PASSENGER NORMAL", "CLERK1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
+}
+
+// A range of more items than a page: its items show the first page at once and every item
+// in order once counted, a double click on an item far down opens that item, the current
+// range stays through a refresh and sets the buttons, and closing the window gives the
+// rows read back. Both grids' models are checked as they change.
+TEST_F(InvWindowsTest, TheRangesAndItemsAreReadAPageAtATimeInTheirOrderAndTheCurrentRangeStays)
+{
+    Receive("PAN", QString(), "200AA", 3);
+    Receive("PAN", QString(), "100AA", 130);
+    QPointer<TfrmInvList> list = new TfrmInvList;
+    QAbstractItemModelTester masters(list->InvMasterGrid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester items(list->InvDetailGrid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list->resize(600, 700);
+    list->show();
+    EXPECT_EQ(list->InvDetailGrid->model()->rowCount(), 50) << "the first page before the count";
+
+    // The ranges in the order of type, series, month and first serial; the first is current.
+    ASSERT_EQ(GridRows(list->InvMasterGrid), 2);
+    EXPECT_EQ(Cell(list->InvMasterGrid, 0, 1), "100AA");
+    EXPECT_EQ(Cell(list->InvMasterGrid, 1, 1), "200AA");
+    EXPECT_EQ(list->InvMasterGrid->currentIndex().row(), 0);
+    QStringList serials;
+    for (int row = 0; row < GridRows(list->InvDetailGrid); ++row)
+        serials << Cell(list->InvDetailGrid, row, 1);
+    EXPECT_EQ(serials, Rows(Data(), "SELECT IvSerial FROM MAIDET WHERE IvMasterID = 2 ORDER BY IvDetailID"));
+    ASSERT_EQ(serials.size(), 130);
+
+    // An item far down opens as itself.
+    const QString far = serials.at(120);
+    ModalDriver detail(QStringLiteral("frmInvDetail"));
+    detail.Then([far](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Inventory Detail - " + far + " - PASSENGER NORMAL");
+        QTest::mouseClick(static_cast<TfrmInvDetail&>(dialog).btnExit, Qt::LeftButton);
+    });
+    const QModelIndex farCell = list->InvDetailGrid->model()->index(120, 1);
+    list->InvDetailGrid->scrollTo(farCell);
+    const QPoint at = list->InvDetailGrid->visualRect(farCell).center();
+    QTest::mouseClick(list->InvDetailGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->InvDetailGrid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(detail.AllStepsRun());
+
+    // The second range: its items, its buttons; it stays current through a refresh.
+    list->InvMasterGrid->setCurrentIndex(list->InvMasterGrid->model()->index(1, 0));
+    EXPECT_EQ(list->CurrentMasterId(), 1);
+    EXPECT_EQ(GridRows(list->InvDetailGrid), 3);
+    EXPECT_EQ(Cell(list->InvDetailGrid, 0, 0), "Available");
+    EXPECT_TRUE(list->btnOpen->isEnabled());
+    EXPECT_TRUE(list->btnDelete->isEnabled());
+    list->RefreshLists();
+    EXPECT_EQ(list->InvMasterGrid->currentIndex().row(), 1);
+    EXPECT_EQ(list->CurrentMasterId(), 1);
+    EXPECT_EQ(GridRows(list->InvDetailGrid), 3);
+
+    list->close();
+    ASSERT_FALSE(list.isNull());
+    EXPECT_EQ(list->InvMasterGrid->model()->rowCount(), 0);
+    EXPECT_EQ(list->InvDetailGrid->model()->rowCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
 }
 
 TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
