@@ -32,33 +32,37 @@ QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& tex
     return button;
 }
 
-QTableWidget* InvGrid(QWidget* parent, const char* name)
+namespace {
+
+// A read-only grid that selects whole rows; each column as wide as its widest text or
+// title, the last taking the rest.
+template <class Grid>
+Grid* ReadOnlyGrid(QWidget* parent, const char* name)
 {
-    auto* grid = new QTableWidget(parent);
+    auto* grid = new Grid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    // Each column as wide as its widest text or title; the last takes the rest.
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
+} // namespace
+
+QTableWidget* InvGrid(QWidget* parent, const char* name)
+{
+    return ReadOnlyGrid<QTableWidget>(parent, name);
+}
+
 QTableView* InvView(QWidget* parent, const char* name)
 {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
+    QTableView* view = ReadOnlyGrid<QTableView>(parent, name);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Widths from the rows in sight only: measuring every row would read them all.
     view->horizontalHeader()->setResizeContentsPrecision(0);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
 
