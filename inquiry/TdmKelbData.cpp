@@ -140,14 +140,18 @@ bool TdmKelbData::IsNamePlaceholderRow() const
     return NameInquiryMode == QLatin1String("Y") && Trimmed(*m_inquiry, "ControlNbr") == NamePlaceholderControl;
 }
 
+std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
+{
+    return {{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquiryCompanyId)},
+            {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId},
+            {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
+            {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
+}
+
 void TdmKelbData::FilterInquiries(bool printed)
 {
     m_inquiry->DisableControls();
-    m_inquiry->SetFilter({{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquiryCompanyId)},
-                          {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId},
-                          {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
-                          {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal,
-                           printed ? QStringLiteral("Yes") : QStringLiteral("No")}});
+    m_inquiry->SetFilter(InquiryViewFilter(printed));
     // The conditions restrict the view only while the filter is on.
     m_inquiry->SetFiltered(true);
     // Rows other cursors appended meanwhile belong to the view too.

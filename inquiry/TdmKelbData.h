@@ -12,11 +12,14 @@
 // Shared by every station of the dealership: each row carries the machine code of the
 // station that made it, and a run sends, decodes and deletes only its own station's rows.
 
+#include "db/FilterCondition.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Database;
@@ -59,6 +62,8 @@ public:
     // This clerk's rows of this station and company, printed or not yet printed; the
     // values are bound, never pasted into the filter's text.
     void FilterInquiries(bool printed);
+    // The conditions of that view (each an Equal on a text column).
+    static std::vector<db::FilterCondition> InquiryViewFilter(bool printed);
     // Whether the active company has an inquiry row of the control number.
     bool InquiryExists(const QString& control) const;
 

@@ -723,11 +723,17 @@ void TdmPELLOXInv::DeleteRegCertMasters()
 
 void TdmPELLOXInv::InvMasterTblCalcFields(db::DataSet& dataSet)
 {
-    const QString type = dataSet.FieldByName(QStringLiteral("IvTagType"))->AsString();
+    dataSet.FieldByName(QStringLiteral("Description"))
+        ->SetAsString(RangeDescription(dataSet.FieldByName(QStringLiteral("IvTagType"))->AsString(),
+                                       dataSet.FieldByName(QStringLiteral("IvSeries"))->AsString()));
+}
+
+QString TdmPELLOXInv::RangeDescription(const QString& type, const QString& series)
+{
     QString description = TypeDescription(type);
     if (type == QLatin1String("DEC"))
-        description += QLatin1Char(' ') + dataSet.FieldByName(QStringLiteral("IvSeries"))->AsString();
-    dataSet.FieldByName(QStringLiteral("Description"))->SetAsString(description);
+        description += QLatin1Char(' ') + series;
+    return description;
 }
 
 void TdmPELLOXInv::qInvMasterCalcFields(db::DataSet& dataSet)

@@ -181,6 +181,8 @@ public:
     // Deletes every UR1D master range.
     void DeleteRegCertMasters();
 
+    // The description a master range shows: its type's, with the series of a DEC range.
+    QString RangeDescription(const QString& type, const QString& series);
     // The Maivstat description of a status; empty when it has none.
     QString InvStatusDesc(const QString& code);
     static bool InvCanChangeStatus(const QString& newStatus, const QString& currentStatus);

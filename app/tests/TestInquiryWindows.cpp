@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -128,7 +129,7 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     Settle();
     auto* list = Child<TFrmKelbInquiry>("TFrmKelbInquiry");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->dgInquiries->rowCount(), 0);
+    EXPECT_EQ(list->dgInquiries->model()->rowCount(), 0);
     EXPECT_FALSE(list->btnTransmit->isEnabled());
 
     QTest::mouseClick(list->btnNew, Qt::LeftButton);
@@ -158,21 +159,22 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     // The number drawn and not used goes back to the company.
     EXPECT_EQ(Query(QStringLiteral("SELECT ControlNo FROM MACOMPNY")), QStringLiteral("A0002"));
 
-    ASSERT_EQ(list->dgInquiries->rowCount(), 1);
-    EXPECT_EQ(list->dgInquiries->item(0, 1)->text(), QString::fromLatin1(kVin));
+    ASSERT_EQ(list->dgInquiries->model()->rowCount(), 1);
+    const QModelIndex vinCell = list->dgInquiries->model()->index(0, 1);
+    EXPECT_EQ(vinCell.data().toString(), QString::fromLatin1(kVin));
     EXPECT_EQ(NarrowColumns(*list->dgInquiries, *list->dgInquiries->horizontalHeader()), QStringList());
     // One click marks the row, in aqua and red type, and Transmit can be pressed; the
     // next puts it back; a double click marks it once.
     QWidget* grid = list->dgInquiries->viewport();
-    const QPoint cell = list->dgInquiries->visualItemRect(list->dgInquiries->item(0, 1)).center();
+    const QPoint cell = list->dgInquiries->visualRect(vinCell).center();
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_TRUE(list->btnTransmit->isEnabled());
-    EXPECT_EQ(list->dgInquiries->item(0, 1)->background().color(), QColor(Qt::cyan));
-    EXPECT_EQ(list->dgInquiries->item(0, 1)->foreground().color(), QColor(Qt::red));
-    EXPECT_TRUE(list->dgInquiries->item(0, 1)->isSelected());
+    EXPECT_EQ(vinCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+    EXPECT_EQ(vinCell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_TRUE(list->dgInquiries->selectionModel()->isRowSelected(0, QModelIndex()));
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_FALSE(list->btnTransmit->isEnabled());
-    EXPECT_EQ(list->dgInquiries->item(0, 1)->background().style(), Qt::NoBrush);
+    EXPECT_FALSE(vinCell.data(Qt::BackgroundRole).isValid());
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     QTest::mousePress(grid, Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
@@ -192,9 +194,9 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
               QStringLiteral("A0001/0/Yes/FORD/FUSION/4D"));
     EXPECT_EQ(PrintedFiles().size(), 1);
     // Printed rows leave the view, and come back with the printed ones.
-    EXPECT_EQ(list->dgInquiries->rowCount(), 0);
+    EXPECT_EQ(list->dgInquiries->model()->rowCount(), 0);
     QTest::mouseClick(list->cbIncludePrintedInquiry, Qt::LeftButton);
-    EXPECT_EQ(list->dgInquiries->rowCount(), 1);
+    EXPECT_EQ(list->dgInquiries->model()->rowCount(), 1);
     EXPECT_EQ(Prompts(), QString());
     list->close();
     Settle();

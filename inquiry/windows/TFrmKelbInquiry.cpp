@@ -3,9 +3,11 @@
 #include "InquiryWindowParts.h"
 #include "TdmKelbData.h"
 
+#include "InquiryDataHelpers.h"
 #include "crypto/TEncTable.h"
 #include "db/DatabaseError.h"
 #include "db/Field.h"
+#include "db/PagedListModel.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ChildForms.h"
@@ -21,7 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,16 +69,28 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
 
     grpInqResult = new QGroupBox(QStringLiteral(" Inquiry Result "), this);
     grpInqResult->setObjectName(QStringLiteral("grpInqResult"));
-    dgInquiries = new QTableWidget(grpInqResult);
+    dgInquiries = new QTableView(grpInqResult);
     dgInquiries->setObjectName(QStringLiteral("dgInquiries"));
     KeepHint(dgInquiries, QStringLiteral("|Double click an item to select it for transmitting"));
-    dgInquiries->setColumnCount(5);
-    dgInquiries->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Inquiry"), QStringLiteral("Type"),
-                                            QStringLiteral("User ID"), QStringLiteral("Record Found  ")});
-    // Each column as wide as its widest text or title; the last takes the rest.
+    const auto trimmed = [](const QVariant& value, int) { return value.toString().trimmed(); };
+    m_rows = new db::PagedListModel(
+        InquiryModule().KelbInquiryTbl()->SharedDatabase(), QStringLiteral("KelbInquiry"),
+        {{QStringLiteral("Control"), QStringLiteral("ControlNbr"), trimmed},
+         {QStringLiteral("Inquiry"), QStringLiteral("InqID"),
+          [](const QVariant& value, int) { return value.toString().trimmed().mid(4, 30); }},
+         {QStringLiteral("Type"), QStringLiteral("DisplayType"), trimmed},
+         {QStringLiteral("User ID"), QStringLiteral("UserID"), trimmed},
+         {QStringLiteral("Record Found  "), QStringLiteral("InqRecordPrinted"), trimmed}},
+        {QStringLiteral("InqRecordSelected"), QStringLiteral("MachineCode")}, dgInquiries);
+    m_rows->SetRowLook([this](int row, int role) { return RowLook(row, role); });
+    dgInquiries->setModel(m_rows);
+    // Each column as wide as its widest text (of the rows in sight) or title; the last
+    // takes the rest.
+    dgInquiries->horizontalHeader()->setResizeContentsPrecision(0);
     dgInquiries->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     dgInquiries->horizontalHeader()->setStretchLastSection(true);
     dgInquiries->verticalHeader()->hide();
+    dgInquiries->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     dgInquiries->setSelectionBehavior(QAbstractItemView::SelectRows);
     dgInquiries->setSelectionMode(QAbstractItemView::SingleSelection);
     dgInquiries->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,7 +157,7 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
     });
     // One click marks or unmarks a row; a double click is one click (the marking of its
     // first press stands).
-    connect(dgInquiries, &QTableWidget::cellClicked, this, [this] { DbgInquirysDblClick(); });
+    connect(dgInquiries, &QTableView::clicked, this, [this] { DbgInquirysDblClick(); });
     connect(smByInquiry, &QAction::triggered, this, [this] {
         m_list.SortByInquiry(true);
         smByInquiry->setChecked(true);
@@ -185,45 +199,49 @@ void TFrmKelbInquiry::CloseList()
     m_closed = true;
     dmKelbData->SetStatusSink(nullptr);
     m_list.Close();
+    // The rows read go with the list.
+    m_rows->Clear();
 }
 
 void TFrmKelbInquiry::RefreshGrid()
 {
-    TdmKelbData& data = InquiryModule();
-    TEncTable& view = *data.KelbInquiryTbl();
-    const int current = qMax(0, dgInquiries->currentRow());
-    dgInquiries->setRowCount(0);
-    int row = 0;
+    TEncTable& view = *InquiryModule().KelbInquiryTbl();
+    const int current = qMax(0, dgInquiries->currentIndex().row());
     if (view.Active()) {
-        for (view.First(); !view.Eof(); view.Next(), ++row) {
-            dgInquiries->insertRow(row);
-            const auto text = [&view](const char* column) {
-                return view.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
-            };
-            const QStringList cells = {text("ControlNbr"), text("InqID").mid(4, 30), text("DisplayType"), text("UserID"),
-                                       text("InqRecordPrinted")};
-            for (int column = 0; column < cells.size(); ++column)
-                dgInquiries->setItem(row, column, new QTableWidgetItem(cells.at(column)));
-            PaintRow(row, data.IsOwnInquirySelected());
+        // The grid reads the view's rows in the view's order, a page at a time.
+        QStringList where;
+        QVariantList values;
+        for (const db::FilterCondition& condition : TdmKelbData::InquiryViewFilter(m_list.ShowsPrinted())) {
+            // A blank text is stored as null.
+            const QString value = condition.value.toString();
+            where << condition.field + (value.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+            if (!value.isEmpty())
+                values << value;
         }
+        m_rows->Rebuild(where.join(QStringLiteral(" AND ")), values, view.IndexFields().join(QStringLiteral(", ")));
         view.First();
+    } else {
+        m_rows->Clear();
     }
-    if (row > 0)
-        dgInquiries->setCurrentCell(qMin(current, row - 1), 0);
+    if (current >= m_rows->rowCount())
+        m_rows->CountRows();
+    if (m_rows->rowCount() > 0)
+        dgInquiries->setCurrentIndex(m_rows->index(qMin(current, m_rows->rowCount() - 1), 0));
     grpInqResult->setTitle(QStringLiteral(" Inquiry Request [ ") + QString::number(m_list.RowCount())
                            + QStringLiteral(" ] "));
     UpdateToolbarItems();
 }
 
-void TFrmKelbInquiry::PaintRow(int row, bool marked)
+QVariant TFrmKelbInquiry::RowLook(int row, int role) const
 {
-    for (int column = 0; column < dgInquiries->columnCount(); ++column) {
-        QTableWidgetItem* item = dgInquiries->item(row, column);
-        if (!item)
-            continue;
-        item->setBackground(marked ? QBrush(Qt::cyan) : QBrush());
-        item->setForeground(marked ? QBrush(Qt::red) : QBrush());
-    }
+    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+        return QVariant();
+    // As the inquiry module tells a row this station marked.
+    const bool marked = NameInquiryMode != QLatin1String("Y") && m_rows->Value(row, QStringLiteral("InqRecordSelected")).toBool()
+                        && m_rows->Value(row, QStringLiteral("MachineCode")).toString().trimmed() == inquiry::detail::MachineCode();
+    if (!marked)
+        return QVariant();
+    return role == Qt::BackgroundRole ? QBrush(Qt::cyan) : QBrush(Qt::red);
 }
 
 void TFrmKelbInquiry::UpdateToolbarItems()
@@ -238,8 +256,11 @@ void TFrmKelbInquiry::UpdateToolbarItems()
 void TFrmKelbInquiry::GoToGridRow()
 {
     TEncTable& view = *InquiryModule().KelbInquiryTbl();
-    view.First();
-    view.MoveBy(qMax(0, dgInquiries->currentRow()));
+    const qint64 row = m_rows->RowId(qMax(0, dgInquiries->currentIndex().row()));
+    if (row >= 0 && view.Active() && view.BookmarkValid(row))
+        view.GotoBookmark(row);
+    else
+        view.First();
 }
 
 void TFrmKelbInquiry::DbgInquirysDblClick()
@@ -250,7 +271,7 @@ void TFrmKelbInquiry::DbgInquirysDblClick()
     m_list.ToggleMark();
     // The rows stay where they are (a rebuilt grid would lose the click under way): the
     // marked row is painted again and the buttons follow the count.
-    PaintRow(dgInquiries->currentRow(), InquiryModule().IsOwnInquirySelected());
+    m_rows->Reread();
     UpdateToolbarItems();
 }
 
@@ -258,10 +279,10 @@ bool TFrmKelbInquiry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dgInquiries && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        const int row = dgInquiries->currentRow();
+        const int row = dgInquiries->currentIndex().row();
         DbgInquirysDblClick();
-        if (row + 1 < dgInquiries->rowCount())
-            dgInquiries->setCurrentCell(row + 1, 0);
+        if (row + 1 < m_rows->rowCount())
+            dgInquiries->setCurrentIndex(m_rows->index(row + 1, 0));
         return true;
     }
     return QWidget::eventFilter(watched, event);

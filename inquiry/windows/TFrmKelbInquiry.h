@@ -12,8 +12,12 @@ class QAction;
 class QCheckBox;
 class QGroupBox;
 class QStatusBar;
-class QTableWidget;
+class QTableView;
 class QToolButton;
+
+namespace db {
+class PagedListModel;
+}
 
 class TFrmKelbInquiry : public QWidget {
     Q_OBJECT
@@ -39,7 +43,9 @@ public:
     QCheckBox* cbIncludePrintedInquiry = nullptr;
     QCheckBox* cbPreviewReports = nullptr;
     QGroupBox* grpInqResult = nullptr;
-    QTableWidget* dgInquiries = nullptr;
+    // The rows of the list's view, in its order, read a page at a time
+    // (db::PagedListModel); a row marked by this station is aqua with red type.
+    QTableView* dgInquiries = nullptr;
     QAction* smByInquiry = nullptr;
     QAction* smByControl = nullptr;
 
@@ -55,9 +61,10 @@ private:
     void GoToGridRow();
     void ShowInput();
     void DbgInquirysDblClick();
-    // Paints a row as marked by this station (aqua, red type) or not.
-    void PaintRow(int row, bool marked);
+    // What a row shows beside its texts: this station's mark.
+    QVariant RowLook(int row, int role) const;
 
     TKelbInquiryList m_list;
+    db::PagedListModel* m_rows = nullptr;
     bool m_closed = false;
 };

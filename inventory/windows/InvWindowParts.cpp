@@ -1,6 +1,9 @@
 #include "InvWindowParts.h"
 
+#include "TdmPELLOXInv.h"
+
 #include "db/Database.h"
+#include "db/PagedListModel.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -28,18 +32,81 @@ QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& tex
     return button;
 }
 
-QTableWidget* InvGrid(QWidget* parent, const char* name)
+namespace {
+
+// A read-only grid that selects whole rows; each column as wide as its widest text or
+// title, the last taking the rest.
+template <class Grid>
+Grid* ReadOnlyGrid(QWidget* parent, const char* name)
 {
-    auto* grid = new QTableWidget(parent);
+    auto* grid = new Grid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    // Each column as wide as its widest text or title; the last takes the rest.
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
+}
+
+} // namespace
+
+QTableWidget* InvGrid(QWidget* parent, const char* name)
+{
+    return ReadOnlyGrid<QTableWidget>(parent, name);
+}
+
+QTableView* InvView(QWidget* parent, const char* name)
+{
+    QTableView* view = ReadOnlyGrid<QTableView>(parent, name);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Widths from the rows in sight only: measuring every row would read them all.
+    view->horizontalHeader()->setResizeContentsPrecision(0);
+    return view;
+}
+
+db::PagedListModel* InvViewModel(const QTableView* view)
+{
+    return qobject_cast<db::PagedListModel*>(view->model());
+}
+
+QTableView* InvItemView(QWidget* parent, TdmPELLOXInv& inv)
+{
+    QTableView* view = InvView(parent, "InvDetailGrid");
+    auto* model = new db::PagedListModel(
+        inv.MAInv(), QStringLiteral("MAIDET"),
+        {{QStringLiteral("Status"), QStringLiteral("IvStat"),
+          [&inv](const QVariant& status, int) { return inv.InvStatusDesc(status.toString()); }},
+         {QStringLiteral("Serial"), QStringLiteral("IvSerial")}},
+        {QStringLiteral("IvDetailID")}, view);
+    view->setModel(model);
+    return view;
+}
+
+void InvShowItems(QTableView* view, const QString& rangeField, int rangeId)
+{
+    // The range's items in the order of its index (range, item).
+    InvViewModel(view)->Rebuild(rangeField + QStringLiteral(" = ?"), {rangeId},
+                                rangeField + QStringLiteral(", IvDetailID"));
+    InvSetCurrentRow(view, QStringLiteral("IvDetailID"), QVariant());
+}
+
+void InvSetCurrentRow(QTableView* view, const QString& keyField, const QVariant& key)
+{
+    db::PagedListModel* model = InvViewModel(view);
+    if (model->rowCount() == 0)
+        return;
+    const int row = key.isValid() ? model->RowWhere(keyField, key) : -1;
+    view->setCurrentIndex(model->index(std::max(row, 0), 0));
+}
+
+QVariant InvViewKey(const QTableView* view, const QString& keyField)
+{
+    const int row = view->currentIndex().row();
+    if (row < 0)
+        return QVariant();
+    return InvViewModel(view)->Value(row, keyField);
 }
 
 QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length)

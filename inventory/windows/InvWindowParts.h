@@ -13,12 +13,15 @@
 
 class QComboBox;
 class QLineEdit;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 class QWidget;
+class TdmPELLOXInv;
 
 namespace db {
 class DataSet;
+class PagedListModel;
 }
 
 // The controls of the inventory windows: a tool button with its hint, a read-only grid
@@ -40,6 +43,20 @@ void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridC
                  const QString& keyField, const QVariant& current);
 // The key of the grid's current row; an invalid value when the grid is empty.
 QVariant InvGridKey(const QTableWidget* grid);
+
+// A read-only grid over a table that grows, its rows read a page at a time by its
+// model (db::PagedListModel, owned by the grid); it selects whole rows. Each column is as
+// wide as its widest text or title among the rows in sight; the last takes the rest.
+QTableView* InvView(QWidget* parent, const char* name);
+db::PagedListModel* InvViewModel(const QTableView* view);
+// The items grid (MAIDET; Status as its description, Serial) of a range: the items whose
+// rangeField (IvMasterID or IvLocMasterID) is rangeId, by IvDetailID, the first current.
+QTableView* InvItemView(QWidget* parent, TdmPELLOXInv& inv);
+void InvShowItems(QTableView* view, const QString& rangeField, int rangeId);
+// Puts the current row on the row whose keyField is key (the first row when none).
+void InvSetCurrentRow(QTableView* view, const QString& keyField, const QVariant& key);
+// The keyField of the view's current row; an invalid value when there is none.
+QVariant InvViewKey(const QTableView* view, const QString& keyField);
 
 // JANUARY to OCTOBER: the month-series number is the position + 1.
 const QStringList& InvMonthNames();

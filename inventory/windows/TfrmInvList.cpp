@@ -8,6 +8,7 @@
 #include "TdmPELLOXInv.h"
 
 #include "db/Field.h"
+#include "db/PagedListModel.h"
 #include "db/Table.h"
 #include "env/FileUtils.h"
 #include "logon/TPasswordDlg.h"
@@ -25,7 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,7 +63,22 @@ TfrmInvList::TfrmInvList(QWidget* parent) : QWidget(parent), m_inv(*dmPELLOXInv)
     tools->addStretch();
 
     auto* range = new QGroupBox(QStringLiteral(" Range "), this);
-    InvMasterGrid = InvGrid(range, "InvMasterGrid");
+    InvMasterGrid = InvView(range, "InvMasterGrid");
+    InvMasterGrid->setModel(new db::PagedListModel(
+        m_inv.MAInv(), QStringLiteral("MAIMST"),
+        {{QStringLiteral("Series"), QStringLiteral("IvTagType"),
+          [this](const QVariant& type, int row) {
+              const QString series = InvViewModel(InvMasterGrid)->Value(row, QStringLiteral("IvSeries")).toString();
+              const QString key = type.toString() + QLatin1Char('/') + series;
+              auto known = m_descriptions.constFind(key);
+              if (known == m_descriptions.constEnd())
+                  known = m_descriptions.insert(key, m_inv.RangeDescription(type.toString(), series));
+              return *known;
+          }},
+         {QStringLiteral("Begin Serial"), QStringLiteral("IvSerialBeg")},
+         {QStringLiteral("End Serial"), QStringLiteral("IvSerialEnd")},
+         {QStringLiteral("Available"), QStringLiteral("IvAvailable")}},
+        {QStringLiteral("IvMasterID"), QStringLiteral("IvSeries")}, InvMasterGrid));
     SetHint(InvMasterGrid, QStringLiteral("Double click to show inventory locations"));
     prgInventory = new QProgressBar(range);
     prgInventory->setRange(0, 100);
@@ -71,7 +87,7 @@ TfrmInvList::TfrmInvList(QWidget* parent) : QWidget(parent), m_inv(*dmPELLOXInv)
     rangeLayout->addWidget(InvMasterGrid);
     rangeLayout->addWidget(prgInventory);
     auto* detail = new QGroupBox(QStringLiteral(" Detail "), this);
-    InvDetailGrid = InvGrid(detail, "InvDetailGrid");
+    InvDetailGrid = InvItemView(detail, m_inv);
     SetHint(InvDetailGrid, QStringLiteral("Double click to show inventory detail"));
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->addWidget(InvDetailGrid);
@@ -86,12 +102,12 @@ TfrmInvList::TfrmInvList(QWidget* parent) : QWidget(parent), m_inv(*dmPELLOXInv)
     connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(btnHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(HelpContext); });
-    connect(InvMasterGrid, &QTableWidget::currentCellChanged, this, [this] {
+    connect(InvMasterGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_filling)
             InvMasterGridRowChanged();
     });
-    connect(InvMasterGrid, &QTableWidget::cellDoubleClicked, this, [this] { InvMasterGridDblClick(); });
-    connect(InvDetailGrid, &QTableWidget::cellDoubleClicked, this, [this] { InvDetailGridDblClick(); });
+    connect(InvMasterGrid, &QTableView::doubleClicked, this, [this] { InvMasterGridDblClick(); });
+    connect(InvDetailGrid, &QTableView::doubleClicked, this, [this] { InvDetailGridDblClick(); });
 
     move(0, 0);
     OpenDataSets();
@@ -114,6 +130,9 @@ void TfrmInvList::closeEvent(QCloseEvent* event)
                                  static_cast<db::DataSet*>(m_inv.InvDetailSerialTbl()),
                                  static_cast<db::DataSet*>(m_inv.InvHstListTbl())})
         dataSet->Close();
+    // The rows read go with the window.
+    InvViewModel(InvMasterGrid)->Clear();
+    InvViewModel(InvDetailGrid)->Clear();
     QWidget::closeEvent(event);
 }
 
@@ -121,34 +140,33 @@ void TfrmInvList::OpenDataSets()
 {
     if (!m_inv.InvMasterTbl()->Active())
         m_inv.InvMasterTbl()->Open();
-    if (!m_inv.InvDetailTbl()->Active())
-        m_inv.InvDetailTbl()->Open();
     RefreshLists();
 }
 
 int TfrmInvList::CurrentMasterId() const
 {
-    return InvGridKey(InvMasterGrid).toInt();
+    return InvViewKey(InvMasterGrid, QStringLiteral("IvMasterID")).toInt();
 }
 
 void TfrmInvList::RefreshLists()
 {
-    const QVariant current = InvGridKey(InvMasterGrid);
+    const QVariant current = InvViewKey(InvMasterGrid, QStringLiteral("IvMasterID"));
+    // The data set keeps the current range's values for the buttons and the windows
+    // opened from here; the grid reads the same ranges in the same order page by page.
     m_inv.InvMasterTbl()->Refresh();
+    m_descriptions.clear();
     m_filling = true;
-    InvFillGrid(InvMasterGrid, *m_inv.InvMasterTbl(),
-                {{QStringLiteral("Series"), QStringLiteral("Description")},
-                 {QStringLiteral("Begin Serial"), QStringLiteral("IvSerialBeg")},
-                 {QStringLiteral("End Serial"), QStringLiteral("IvSerialEnd")},
-                 {QStringLiteral("Available"), QStringLiteral("IvAvailable")}},
-                QStringLiteral("IvMasterID"), current);
+    InvViewModel(InvMasterGrid)
+        ->Rebuild(QStringLiteral("IvCompanyID = ?"), {ActiveCompanyId},
+                  QStringLiteral("IvCompanyID, IvTagType, IvSeries, IvMonth, IvSerialBeg"));
+    InvSetCurrentRow(InvMasterGrid, QStringLiteral("IvMasterID"), current);
     m_filling = false;
     InvMasterGridRowChanged();
 }
 
 void TfrmInvList::InvMasterGridRowChanged()
 {
-    const QVariant key = InvGridKey(InvMasterGrid);
+    const QVariant key = InvViewKey(InvMasterGrid, QStringLiteral("IvMasterID"));
     if (key.isValid())
         m_inv.InvMasterTbl()->Locate(QStringLiteral("IvMasterID"), {key});
     RefreshItems();
@@ -157,18 +175,17 @@ void TfrmInvList::InvMasterGridRowChanged()
 
 void TfrmInvList::RefreshItems()
 {
-    db::Table* items = m_inv.InvDetailTbl();
-    if (items->Active())
-        items->Refresh();
-    InvFillGrid(InvDetailGrid, *items,
-                {{QStringLiteral("Status"), QStringLiteral("StatusDesc")}, {QStringLiteral("Serial"), QStringLiteral("IvSerial")}},
-                QStringLiteral("IvDetailID"), QVariant());
+    const QVariant key = InvViewKey(InvMasterGrid, QStringLiteral("IvMasterID"));
+    if (key.isValid())
+        InvShowItems(InvDetailGrid, QStringLiteral("IvMasterID"), key.toInt());
+    else
+        InvViewModel(InvDetailGrid)->Clear();
 }
 
 void TfrmInvList::SetButtons()
 {
     db::Table* masters = m_inv.InvMasterTbl();
-    const bool any = InvMasterGrid->rowCount() > 0;
+    const bool any = InvViewModel(InvMasterGrid)->rowCount() > 0;
     const bool open = any
                       && (masters->FieldByName(QStringLiteral("IvCount"))->AsInteger() > 0
                           || masters->FieldByName(QStringLiteral("IvTagType"))->AsString() == QLatin1String("UR1D"));
@@ -237,7 +254,7 @@ void TfrmInvList::InvMasterGridDblClick()
 
 void TfrmInvList::InvDetailGridDblClick()
 {
-    const QVariant item = InvGridKey(InvDetailGrid);
+    const QVariant item = InvViewKey(InvDetailGrid, QStringLiteral("IvDetailID"));
     if (!item.isValid())
         return;
     TfrmInvDetail detail(this, item.toLongLong(), false, prgInventory);

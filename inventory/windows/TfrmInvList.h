@@ -4,10 +4,11 @@
 // the current range, Delete removes a range whose items are all available; a double click
 // opens the location ranges of a range or one item.
 
+#include <QHash>
 #include <QWidget>
 
 class QProgressBar;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class TdmPELLOXInv;
 
@@ -23,8 +24,10 @@ public:
     void RefreshLists();
     int CurrentMasterId() const;
 
-    QTableWidget* InvMasterGrid = nullptr;
-    QTableWidget* InvDetailGrid = nullptr;
+    // The ranges (their description, begin and end serial, available count) and the
+    // items of the current range, each read a page at a time (db::PagedListModel).
+    QTableView* InvMasterGrid = nullptr;
+    QTableView* InvDetailGrid = nullptr;
     QProgressBar* prgInventory = nullptr;
     QToolButton* btnNew = nullptr;
     QToolButton* btnOpen = nullptr;
@@ -49,4 +52,6 @@ private:
 
     TdmPELLOXInv& m_inv;
     bool m_filling = false;
+    // The type descriptions shown, read once per refresh.
+    QHash<QString, QString> m_descriptions;
 };

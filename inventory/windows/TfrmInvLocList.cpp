@@ -8,6 +8,7 @@
 
 #include "db/Field.h"
 #include "db/Database.h"
+#include "db/PagedListModel.h"
 #include "db/Query.h"
 #include "env/TKELBApplication.h"
 #include "env/FileUtils.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,7 +76,7 @@ TfrmInvLocList::TfrmInvLocList(int masterId, QWidget* parent)
     locationLayout->addWidget(InvLocMasterGrid);
     locationLayout->addWidget(prgInventory);
     auto* detail = new QGroupBox(QStringLiteral(" Detail "), this);
-    InvDetailGrid = InvGrid(detail, "InvDetailGrid");
+    InvDetailGrid = InvItemView(detail, m_inv);
     SetHint(InvDetailGrid, QStringLiteral("Double click to show inventory detail."));
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->addWidget(InvDetailGrid);
@@ -95,7 +97,7 @@ TfrmInvLocList::TfrmInvLocList(int masterId, QWidget* parent)
             SetButtons();
         }
     });
-    connect(InvDetailGrid, &QTableWidget::cellDoubleClicked, this, [this] { InvDetailGridDblClick(); });
+    connect(InvDetailGrid, &QTableView::doubleClicked, this, [this] { InvDetailGridDblClick(); });
     RefreshLists();
 }
 
@@ -141,22 +143,14 @@ void TfrmInvLocList::RefreshLists()
 
 void TfrmInvLocList::RefreshItems()
 {
-    db::Query items(m_inv.MAInv(), QStringLiteral("SELECT IvDetailID, IvSerial, IvStat FROM MAIDET WHERE IvLocMasterID = ? "
-                                                  "ORDER BY IvDetailID"));
-    items.SetParam(0, CurrentLocMasterId());
-    items.Open();
-    InvFillGrid(InvDetailGrid, items,
-                {{QStringLiteral("Status"), QStringLiteral("IvStat")}, {QStringLiteral("Serial"), QStringLiteral("IvSerial")}},
-                QStringLiteral("IvDetailID"), QVariant());
-    for (int row = 0; row < InvDetailGrid->rowCount(); ++row)
-        InvDetailGrid->item(row, 0)->setText(m_inv.InvStatusDesc(InvDetailGrid->item(row, 0)->text()));
+    InvShowItems(InvDetailGrid, QStringLiteral("IvLocMasterID"), CurrentLocMasterId());
 }
 
 void TfrmInvLocList::SetButtons()
 {
     const bool any = InvLocMasterGrid->rowCount() > 0;
     btnMove->setEnabled(any);
-    btnOpen->setEnabled(any && InvDetailGrid->rowCount() > 0);
+    btnOpen->setEnabled(any && InvViewModel(InvDetailGrid)->rowCount() > 0);
 }
 
 void TfrmInvLocList::btnMoveClick()
@@ -183,7 +177,7 @@ void TfrmInvLocList::btnOpenClick()
 
 void TfrmInvLocList::InvDetailGridDblClick()
 {
-    const QVariant item = InvGridKey(InvDetailGrid);
+    const QVariant item = InvViewKey(InvDetailGrid, QStringLiteral("IvDetailID"));
     if (!item.isValid())
         return;
     TfrmInvDetail detail(this, item.toLongLong(), true, prgInventory);

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QProgressBar;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 class TdmPELLOXInv;
@@ -27,7 +28,8 @@ public:
     QLineEdit* txtEndSerial = nullptr;
     QLineEdit* txtAvailable = nullptr;
     QTableWidget* InvLocMasterGrid = nullptr;
-    QTableWidget* InvDetailGrid = nullptr;
+    // The items of the current location range, read a page at a time.
+    QTableView* InvDetailGrid = nullptr;
     QProgressBar* prgInventory = nullptr;
     QToolButton* btnMove = nullptr;
     QToolButton* btnOpen = nullptr;

@@ -24,6 +24,10 @@
 #include "TrptInvSum.h"
 #include "WindowChecks.h"
 
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QTableView>
+
 #include "PreparedReport.h"
 #include "PrintJob.h"
 #include "ScopedTestPrinter.h"
@@ -127,6 +131,23 @@ protected:
                 return row;
         return -1;
     }
+    // What a paged grid shows in a cell, and its rows once counted.
+    static QString Cell(QTableView* grid, int row, int column)
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+    static int GridRows(QTableView* grid)
+    {
+        QCoreApplication::processEvents();
+        return grid->model()->rowCount();
+    }
+    static int RowOf(QTableView* grid, int column, const QString& text)
+    {
+        for (int row = 0; row < GridRows(grid); ++row)
+            if (Cell(grid, row, column) == text)
+                return row;
+        return -1;
+    }
 
     // The words of every page of a PDF file.
     static QString PdfText(const QString& file)
@@ -177,10 +198,12 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
         EXPECT_TRUE(form.txtBegSerial->text().isEmpty()) << "emptied for the next entry";
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     });
-    ASSERT_EQ(list.InvMasterGrid->rowCount(), 1);
-    EXPECT_EQ(list.InvMasterGrid->item(0, 1)->text(), "123AB");
-    EXPECT_EQ(list.InvMasterGrid->item(0, 3)->text(), "10");
-    EXPECT_EQ(list.InvDetailGrid->rowCount(), 10);
+    ASSERT_EQ(GridRows(list.InvMasterGrid), 1);
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 0), "PASSENGER NORMAL");
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 1), "123AB");
+    EXPECT_EQ(Cell(list.InvMasterGrid, 0, 3), "10");
+    EXPECT_EQ(GridRows(list.InvDetailGrid), 10);
+    EXPECT_EQ(Cell(list.InvDetailGrid, 0, 0), "Available");
 
     // The location list of the range; move the first half to the annex.
     TfrmInvLocList locations(list.CurrentMasterId());
@@ -227,7 +250,7 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
     // The item's detail shows the same history.
     const int item = RowOf(locations.InvDetailGrid, 1, "123AC");
     ASSERT_GE(item, 0);
-    EXPECT_EQ(locations.InvDetailGrid->item(item, 0)->text(), "Damaged");
+    EXPECT_EQ(Cell(locations.InvDetailGrid, item, 0), "Damaged");
     ModalDriver detail(QStringLiteral("frmInvDetail"));
     detail.Then([](QDialog& dialog) {
         auto& form = static_cast<TfrmInvDetail&>(dialog);
@@ -239,8 +262,9 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
         QTest::mouseClick(form.btnExit, Qt::LeftButton);
     });
     locations.resize(900, 900);
-    locations.InvDetailGrid->scrollToItem(locations.InvDetailGrid->item(item, 1));
-    const QRect cell = locations.InvDetailGrid->visualItemRect(locations.InvDetailGrid->item(item, 1));
+    const QModelIndex itemCell = locations.InvDetailGrid->model()->index(item, 1);
+    locations.InvDetailGrid->scrollTo(itemCell);
+    const QRect cell = locations.InvDetailGrid->visualRect(itemCell);
     // The first press of the pair picks the cell the second one double-clicks.
     QTest::mouseClick(locations.InvDetailGrid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(locations.InvDetailGrid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -430,6 +454,66 @@ TEST_F(InvWindowsTest, TheHistoryPrintsAsThePrintDialogSays)
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << qPrintable(text);
 }
 
+// A range of more items than a page: its items show the first page at once and every item
+// in order once counted, a double click on an item far down opens that item, the current
+// range stays through a refresh and sets the buttons, and closing the window gives the
+// rows read back. Both grids' models are checked as they change.
+TEST_F(InvWindowsTest, TheRangesAndItemsAreReadAPageAtATimeInTheirOrderAndTheCurrentRangeStays)
+{
+    Receive("PAN", QString(), "200AA", 3);
+    Receive("PAN", QString(), "100AA", 130);
+    QPointer<TfrmInvList> list = new TfrmInvList;
+    QAbstractItemModelTester masters(list->InvMasterGrid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester items(list->InvDetailGrid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list->resize(600, 700);
+    list->show();
+    EXPECT_EQ(list->InvDetailGrid->model()->rowCount(), 50) << "the first page before the count";
+
+    // The ranges in the order of type, series, month and first serial; the first is current.
+    ASSERT_EQ(GridRows(list->InvMasterGrid), 2);
+    EXPECT_EQ(Cell(list->InvMasterGrid, 0, 1), "100AA");
+    EXPECT_EQ(Cell(list->InvMasterGrid, 1, 1), "200AA");
+    EXPECT_EQ(list->InvMasterGrid->currentIndex().row(), 0);
+    QStringList serials;
+    for (int row = 0; row < GridRows(list->InvDetailGrid); ++row)
+        serials << Cell(list->InvDetailGrid, row, 1);
+    EXPECT_EQ(serials, Rows(Data(), "SELECT IvSerial FROM MAIDET WHERE IvMasterID = 2 ORDER BY IvDetailID"));
+    ASSERT_EQ(serials.size(), 130);
+
+    // An item far down opens as itself.
+    const QString far = serials.at(120);
+    ModalDriver detail(QStringLiteral("frmInvDetail"));
+    detail.Then([far](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Inventory Detail - " + far + " - PASSENGER NORMAL");
+        QTest::mouseClick(static_cast<TfrmInvDetail&>(dialog).btnExit, Qt::LeftButton);
+    });
+    const QModelIndex farCell = list->InvDetailGrid->model()->index(120, 1);
+    list->InvDetailGrid->scrollTo(farCell);
+    const QPoint at = list->InvDetailGrid->visualRect(farCell).center();
+    QTest::mouseClick(list->InvDetailGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->InvDetailGrid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(detail.AllStepsRun());
+
+    // The second range: its items, its buttons; it stays current through a refresh.
+    list->InvMasterGrid->setCurrentIndex(list->InvMasterGrid->model()->index(1, 0));
+    EXPECT_EQ(list->CurrentMasterId(), 1);
+    EXPECT_EQ(GridRows(list->InvDetailGrid), 3);
+    EXPECT_EQ(Cell(list->InvDetailGrid, 0, 0), "Available");
+    EXPECT_TRUE(list->btnOpen->isEnabled());
+    EXPECT_TRUE(list->btnDelete->isEnabled());
+    list->RefreshLists();
+    EXPECT_EQ(list->InvMasterGrid->currentIndex().row(), 1);
+    EXPECT_EQ(list->CurrentMasterId(), 1);
+    EXPECT_EQ(GridRows(list->InvDetailGrid), 3);
+
+    list->close();
+    ASSERT_FALSE(list.isNull());
+    EXPECT_EQ(list->InvMasterGrid->model()->rowCount(), 0);
+    EXPECT_EQ(list->InvDetailGrid->model()->rowCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+}
+
 TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
 {
     Receive("PAN", QString(), "100AA", 4);
@@ -437,19 +521,19 @@ TEST_F(InvWindowsTest, DeleteAsksAndRefusesARangeWithAnItemInUse)
     Reserve(regt, "100AB");
     TfrmInvList list;
     list.show();
-    ASSERT_EQ(list.InvMasterGrid->rowCount(), 1);
+    ASSERT_EQ(GridRows(list.InvMasterGrid), 1);
 
     Prompts().QueueAnswer(mrYes);
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_EQ(Prompts().Texts().value(0),
               "About to delete\r\nPASSENGER NORMAL\r\n100AA - 100AD 4 items.\r\nOK to continue?");
     EXPECT_EQ(Prompts().LastText(), "All items in range must be available.");
-    EXPECT_EQ(list.InvMasterGrid->rowCount(), 1);
+    EXPECT_EQ(GridRows(list.InvMasterGrid), 1);
 
     Return(regt, "100AB");
     Prompts().QueueAnswer(mrYes);
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
-    EXPECT_EQ(list.InvMasterGrid->rowCount(), 0);
+    EXPECT_EQ(GridRows(list.InvMasterGrid), 0);
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIHST)||'/'||(SELECT COUNT(*) FROM MAIDET)||'/'||"
                            "(SELECT COUNT(*) FROM MAILOCMST)"),
               QStringList{"0/0/0"});
