@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace db {
 
@@ -50,6 +51,18 @@ QDateTime DateTimeFromText(const QString& text)
         return QDateTime(date, QTime(0, 0));
     const QTime time = TimeFromText(t.mid(space + 1));
     return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// The date of DateTimeFromText(text), found without making a date and time of the local
+// zone (which looks the zone up for every value).
+QDate DateOfDateTimeText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int space = t.indexOf(QLatin1Char(' '));
+    const QDate date = DateFromText(space < 0 ? t : t.left(space));
+    if (!date.isValid() || space < 0)
+        return date;
+    return TimeFromText(t.mid(space + 1)).isValid() ? date : QDate();
 }
 
 QString DisplayDate(const QDate& d)
@@ -426,11 +439,33 @@ void Field::SetAsDateTime(const QDateTime& value)
 
 QDate Field::AsDate() const
 {
-    return AsDateTime().date();
+    // A date column's value is read as a date: a date and time of the local zone would
+    // look the zone up for every value. A field of a kind of its own (enciphered) answers
+    // through its own AsDateTime.
+    if (typeid(*this) != typeid(Field))
+        return AsDateTime().date();
+    switch (EffectiveType()) {
+    case FieldType::Date: {
+        const QVariant v = Raw();
+        return v.isNull() ? QDate() : QDate::fromString(v.toString(), StoredDate);
+    }
+    case FieldType::DateTime:
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QVariant v = Raw();
+        return v.isNull() ? QDate() : DateOfDateTimeText(v.toString());
+    }
+    default:
+        return AsDateTime().date();
+    }
 }
 
 void Field::SetAsDate(const QDate& value)
 {
+    if (typeid(*this) == typeid(Field) && EffectiveType() == FieldType::Date) {
+        SetRaw(value.isValid() ? QVariant(value.toString(StoredDate)) : QVariant());
+        return;
+    }
     SetAsDateTime(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
 }
 

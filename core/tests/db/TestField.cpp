@@ -109,6 +109,20 @@ TEST_F(FieldTest, AStoredTextThatIsNotADateReadsAsInvalid)
     EXPECT_FALSE(F("Name")->AsDateTime().isValid());
 }
 
+TEST_F(FieldTest, TheDateOfAStoredTextIsTheDateOfItsDateAndTime)
+{
+    m_t->Cancel();
+    for (const char* text : {"2024-05-15", "05/15/2024", "5/1/2024", "2024-05-15 13:45:10.250", "05/15/2024 13:45",
+                             "05/15/2024 1:45 PM", " 2024-05-15 ", "05/15/2024 late", "not a date", "2023-02-29", ""}) {
+        m_db->Execute(QStringLiteral("UPDATE PEOPLE SET City = ?"), {QString::fromLatin1(text)});
+        m_t->Refresh();
+        EXPECT_EQ(F("City")->AsDate(), F("City")->AsDateTime().date()) << text;
+    }
+    m_db->Execute(QStringLiteral("UPDATE PEOPLE SET City = '05/15/2024 13:45:10'"));
+    m_t->Refresh();
+    EXPECT_EQ(F("City")->AsDate(), QDate(2024, 5, 15));
+}
+
 TEST_F(FieldTest, MoneyIsReadAsCurrency)
 {
     F("Paid")->SetAsString(QStringLiteral("19.995"));
