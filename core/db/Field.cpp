@@ -15,9 +15,37 @@ const QString StoredDate = QStringLiteral("yyyy-MM-dd");
 const QString StoredTime = QStringLiteral("HH:mm:ss.zzz");
 const QString StoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+// A text of the stored form yyyy-MM-dd read digit by digit (the general parser is many
+// times slower); false when the text has another form.
+bool StoredFormDate(QStringView t, QDate& date)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            if (t[i] < u'0' || t[i] > u'9')
+                return false;
+            parts[part] = parts[part] * 10 + (t[i].unicode() - u'0');
+        }
+    }
+    date = QDate(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+QDate StoredDateFromText(const QString& text)
+{
+    QDate date;
+    return StoredFormDate(text, date) ? date : QDate::fromString(text, StoredDate);
+}
+
 QDate DateFromText(const QString& text)
 {
     const QString t = text.trimmed();
+    if (QDate date; StoredFormDate(t, date))
+        return date;
     for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(t, QLatin1String(format));
         if (d.isValid())
@@ -447,7 +475,7 @@ QDate Field::AsDate() const
     switch (EffectiveType()) {
     case FieldType::Date: {
         const QVariant v = Raw();
-        return v.isNull() ? QDate() : QDate::fromString(v.toString(), StoredDate);
+        return v.isNull() ? QDate() : StoredDateFromText(v.toString());
     }
     case FieldType::DateTime:
     case FieldType::String:
