@@ -35,7 +35,10 @@ db::TableDef SelectionDef()
 
 std::shared_ptr<db::Database> InvSelectionDatabase()
 {
-    return db::Database::ForFolder(KELBApplication->TempFolder());
+    // TEMP is shared by every station: each keeps its selection in a database of its own
+    // there, so that two stations choosing ranges at once never replace each other's.
+    return db::Database::ForFolder(KELBApplication->TempFolder() + QStringLiteral("IDRSEL-")
+                                   + KELBApplication->MachineCode());
 }
 
 void InvCreateSelection(const std::shared_ptr<db::Database>& data, int companyId)

@@ -1,7 +1,7 @@
 #pragma once
-// IDRSEL, the selection table of the inventory detail report, in the TEMP folder: a copy
-// of each master range of one company with its Selected flag. It exists only while the
-// report is being chosen and printed.
+// IDRSEL, the selection table of the inventory detail report, in the station's own
+// database under the TEMP folder: a copy of each master range of one company with its
+// Selected flag. It exists only while the report is being chosen and printed.
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@ namespace db {
 class Database;
 }
 
-// The TEMP folder's database, which holds the table.
+// The database that holds the table: TEMP/IDRSEL-<station's machine code>/.
 std::shared_ptr<db::Database> InvSelectionDatabase();
 // Deletes the table (a failure is ignored) and creates it anew, filled with the MAIMST
 // rows of the company, none selected.

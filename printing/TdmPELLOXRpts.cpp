@@ -11,6 +11,7 @@
 #include "session/AppContext.h"
 #include "session/SessionState.h"
 
+#include "InvDetailSelection.h"
 #include "TdmPELLOXInv.h"
 
 #include <QHash>
@@ -44,7 +45,7 @@ TdmPELLOXRpts::TdmPELLOXRpts()
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The program's folders are not set."));
     SetDatabasePath(&m_data, KELBApplication->DataFolder());
     SetDatabasePath(&m_tbls, KELBApplication->TblsFolder());
-    SetDatabasePath(&m_temp, KELBApplication->TempFolder());
+    m_temp = InvSelectionDatabase();
 
     m_regtRpt = std::make_unique<TEncQuery>(m_data, Sql(RegtRptSql));
     m_regtMsgs = std::make_unique<db::Query>(m_data, Sql(RegtMsgsSql));

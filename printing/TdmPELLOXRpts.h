@@ -17,7 +17,7 @@
 //   CompanyMainTbl      MACOMPNY, the master of the inventory lists
 //   InvMstTbl           MAIMST rows of the company, with the type's description and
 //                       short description and the company's name
-//   InvMasterListTbl    IDRSEL (the inventory detail selection, TEMP folder) with
+//   InvMasterListTbl    IDRSEL (the inventory detail selection, the station's own) with
 //                       Description
 //   InvLocMasterTbl     MAILOCMST by byMasterLocSer, detail of InvMasterListTbl by
 //                       IvMasterID, with LocationName

@@ -17,26 +17,53 @@ QString WithoutTrailingBlanks(QString text)
     return text;
 }
 
-// The first line that begins with key, searching from the file's start; an empty line
-// and the file's last line end the search without a match (the last line is the file's
-// closing line, never an entry).
-QString FindLine(const QString& path, const QString& key)
+// The lines a key is searched in, from the file's start: up to the first empty line, and
+// never the file's last line (its closing line, never an entry). A file that cannot be
+// read raises EInOutError naming it.
+QList<QByteArray> SearchedLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(EInOutError::CodeFromErrno(ENOENT, path), QStringLiteral("File not found: ") + path);
-    const QByteArray keyBytes = key.toLatin1();
+    QList<QByteArray> lines;
     QByteArray line = file.readLine();
     while (!file.atEnd()) {
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
-            return QString();
-        if (line.startsWith(keyBytes))
-            return QString::fromLatin1(line);
+            break;
+        lines.append(line);
         line = file.readLine();
     }
+    return lines;
+}
+
+// The first of the lines that begins with key; empty when none does.
+QString FindLine(const QList<QByteArray>& lines, const QString& key)
+{
+    const QByteArray keyBytes = key.toLatin1();
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(keyBytes))
+            return QString::fromLatin1(line);
+    }
     return QString();
+}
+
+const QString kFamilyFile = QStringLiteral("SPELL2ND.2ND");
+const QString kModelFile = QStringLiteral("SPELL.TAB");
+
+// The full model name through a line finder (file name, key) -> line.
+template <typename Finder>
+QString ModelNameThrough(Finder&& find, const QString& type, const QString& make, const QString& code)
+{
+    const QString family = find(kFamilyFile, make.leftJustified(5, QLatin1Char(' ')));
+    if (family.isEmpty())
+        return QString();
+    const QString key = type + family.mid(5, 4).leftJustified(4, QLatin1Char(' ')) + code;
+    QString name = find(kModelFile, key).mid(11, 27);
+    name.remove(QLatin1Char('-')).remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name : name.left(blank);
 }
 
 // The two explosion components' results, all emptied.
@@ -50,14 +77,32 @@ void Clear(QString& a, QString& b, QString& c, QString& d, QString& e, QString& 
 
 QString ReadFullModelName(const QString& folder, const QString& type, const QString& make, const QString& code)
 {
-    const QString family = FindLine(folder + QStringLiteral("SPELL2ND.2ND"), make.leftJustified(5, QLatin1Char(' ')));
-    if (family.isEmpty())
-        return QString();
-    const QString key = type + family.mid(5, 4).leftJustified(4, QLatin1Char(' ')) + code;
-    QString name = FindLine(folder + QStringLiteral("SPELL.TAB"), key).mid(11, 27);
-    name.remove(QLatin1Char('-')).remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
-    const qsizetype blank = name.indexOf(QLatin1Char(' '));
-    return blank < 0 ? name : name.left(blank);
+    return ModelNameThrough(
+        [&folder](const QString& file, const QString& key) { return FindLine(SearchedLines(folder + file), key); }, type,
+        make, code);
+}
+
+QString TModelNameFiles::FullModelName(const QString& folder, const QString& type, const QString& make,
+                                       const QString& code)
+{
+    if (folder != m_folder) {
+        m_files.clear();
+        m_found.clear();
+        m_folder = folder;
+    }
+    return ModelNameThrough(
+        [this](const QString& file, const QString& key) {
+            const QString memoKey = file + QLatin1Char('\t') + key;
+            if (auto it = m_found.constFind(memoKey); it != m_found.constEnd())
+                return it.value();
+            auto lines = m_files.constFind(file);
+            if (lines == m_files.constEnd())
+                lines = m_files.insert(file, SearchedLines(m_folder + file));
+            const QString line = FindLine(lines.value(), key);
+            m_found.insert(memoKey, line);
+            return line;
+        },
+        type, make, code);
 }
 
 QString TVinExplosionBase::Lookup(const TVinLookup& lookup, const QString& code, const char* propertyName,
@@ -107,7 +152,7 @@ void TVINExplosion::SetVIN(const QString& vin)
     const QString code = vehicle.type == QLatin1String("M") ? vehicle.model
                          : vehicle.type == QLatin1String("T") ? vehicle.series + vehicle.model
                                                               : vehicle.series;
-    m_fullModel = ReadFullModelName(m_polk.CurrentPath(), vehicle.type, vehicle.make, code);
+    m_fullModel = m_modelNames.FullModelName(m_polk.CurrentPath(), vehicle.type, vehicle.make, code);
     m_vehType = Lookup(VehTypeSource, vehicle.type, "VehTypeSource", kTail, false);
     m_year = vehicle.year;
     m_price = vehicle.price;
@@ -137,7 +182,7 @@ void TKelbVINExplosion::SetVIN(const QString& vin)
     const QString code = info[1] == QLatin1String("M") ? info[10]
                          : info[1] == QLatin1String("T") ? info[9] + info[10]
                                                          : info[9];
-    m_fullModel = ReadFullModelName(m_kelb.CurrentPath(), info[1], info[2], code);
+    m_fullModel = m_modelNames.FullModelName(m_kelb.CurrentPath(), info[1], info[2], code);
     m_vehType = Lookup(VehTypeSource, info[1], "VehTypeSource", kTail, true);
     m_year = info[3];
     m_doors = info[14];

@@ -9,6 +9,9 @@
 #include "TKelbPolkVIN.h"
 #include "TPolkVIN.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -20,6 +23,19 @@ class DataSet;
 // without "-", "/", "\" and cut before its first blank. Empty when either file has no
 // line for it. A file that cannot be read raises std::runtime_error naming it.
 QString ReadFullModelName(const QString& folder, const QString& type, const QString& make, const QString& code);
+
+// The same answers from files read once: the model-name files come with the decoder
+// library and do not change while it is loaded. A file that cannot be read is tried again
+// at the next look-up.
+class TModelNameFiles {
+public:
+    QString FullModelName(const QString& folder, const QString& type, const QString& make, const QString& code);
+
+private:
+    QString m_folder;
+    QHash<QString, QList<QByteArray>> m_files; // the searched lines by file name
+    QHash<QString, QString> m_found;           // file name, tab, key -> the line found
+};
 
 // One optional look-up: the data set (must be a table) and the field to read.
 struct TVinLookup {
@@ -58,6 +74,7 @@ protected:
     QString Lookup(const TVinLookup& lookup, const QString& code, const char* propertyName, const QString& errorTail,
                    bool searchErrorsGiveRaw) const;
 
+    TModelNameFiles m_modelNames;
     QString m_vin;
     QString m_body, m_fuel, m_make, m_model, m_vehType, m_year, m_price, m_cylinders, m_fullModel;
     bool m_noErrors = false;

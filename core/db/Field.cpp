@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace db {
 
@@ -14,9 +15,37 @@ const QString StoredDate = QStringLiteral("yyyy-MM-dd");
 const QString StoredTime = QStringLiteral("HH:mm:ss.zzz");
 const QString StoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+// A text of the stored form yyyy-MM-dd read digit by digit (the general parser is many
+// times slower); false when the text has another form.
+bool StoredFormDate(QStringView t, QDate& date)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            if (t[i] < u'0' || t[i] > u'9')
+                return false;
+            parts[part] = parts[part] * 10 + (t[i].unicode() - u'0');
+        }
+    }
+    date = QDate(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+QDate StoredDateFromText(const QString& text)
+{
+    QDate date;
+    return StoredFormDate(text, date) ? date : QDate::fromString(text, StoredDate);
+}
+
 QDate DateFromText(const QString& text)
 {
     const QString t = text.trimmed();
+    if (QDate date; StoredFormDate(t, date))
+        return date;
     for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(t, QLatin1String(format));
         if (d.isValid())
@@ -50,6 +79,18 @@ QDateTime DateTimeFromText(const QString& text)
         return QDateTime(date, QTime(0, 0));
     const QTime time = TimeFromText(t.mid(space + 1));
     return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+// The date of DateTimeFromText(text), found without making a date and time of the local
+// zone (which looks the zone up for every value).
+QDate DateOfDateTimeText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int space = t.indexOf(QLatin1Char(' '));
+    const QDate date = DateFromText(space < 0 ? t : t.left(space));
+    if (!date.isValid() || space < 0)
+        return date;
+    return TimeFromText(t.mid(space + 1)).isValid() ? date : QDate();
 }
 
 QString DisplayDate(const QDate& d)
@@ -426,11 +467,33 @@ void Field::SetAsDateTime(const QDateTime& value)
 
 QDate Field::AsDate() const
 {
-    return AsDateTime().date();
+    // A date column's value is read as a date: a date and time of the local zone would
+    // look the zone up for every value. A field of a kind of its own (enciphered) answers
+    // through its own AsDateTime.
+    if (typeid(*this) != typeid(Field))
+        return AsDateTime().date();
+    switch (EffectiveType()) {
+    case FieldType::Date: {
+        const QVariant v = Raw();
+        return v.isNull() ? QDate() : StoredDateFromText(v.toString());
+    }
+    case FieldType::DateTime:
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QVariant v = Raw();
+        return v.isNull() ? QDate() : DateOfDateTimeText(v.toString());
+    }
+    default:
+        return AsDateTime().date();
+    }
 }
 
 void Field::SetAsDate(const QDate& value)
 {
+    if (typeid(*this) == typeid(Field) && EffectiveType() == FieldType::Date) {
+        SetRaw(value.isValid() ? QVariant(value.toString(StoredDate)) : QVariant());
+        return;
+    }
     SetAsDateTime(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
 }
 

@@ -72,6 +72,21 @@ void RecordLocks::Take(Database& database, const QString& table, const QString& 
     job.Commit();
 }
 
+bool RecordLocks::DeleteUnlocked(Database& database, const QString& table, const QString& key,
+                                 const QString& deleteSql, qint64 rowid)
+{
+    EnsureTable(database);
+    const QString sql = deleteSql + QStringLiteral(
+                                        " AND NOT EXISTS (SELECT 1 FROM RecordLocks WHERE TableName = ? AND RecordKey = ?)");
+    QSqlQuery& remove = database.Prepare(sql);
+    database.Run(remove, {rowid, table.toUpper(), key}, QStringLiteral("Cannot delete a row of %1").arg(table));
+    const bool deleted = remove.numRowsAffected() == 1;
+    remove.finish();
+    // Nothing deleted: either a lock stands, or the row is gone already (the caller's
+    // delete then finds nothing too).
+    return deleted;
+}
+
 void RecordLocks::Release(Database& database, const QString& table, const QString& key)
 {
     database.Execute(QStringLiteral("DELETE FROM RecordLocks WHERE TableName = ? AND RecordKey = ? "

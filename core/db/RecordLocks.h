@@ -17,6 +17,11 @@ public:
     static void Take(Database& database, const QString& table, const QString& key);
     // Gives the lock back (nothing when it is not held by this process).
     static void Release(Database& database, const QString& table, const QString& key);
+    // Runs deleteSql (a DELETE of the record by its row id, one "?") only when no lock of
+    // the record stands, checked in the same statement; false when a lock stood and
+    // nothing was deleted.
+    static bool DeleteUnlocked(Database& database, const QString& table, const QString& key, const QString& deleteSql,
+                               qint64 rowid);
     // True when a process of this machine with that id is running.
     static bool ProcessAlive(qint64 pid);
 

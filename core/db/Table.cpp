@@ -856,13 +856,18 @@ void Table::CursorDelete(int position)
         Row current;
         LoadRow(position, current);
         const QString key = held ? m_lockKey : LockKey(current, rowid);
-        if (!held)
-            RecordLocks::Take(database, m_tableName, key);
-        QSqlQuery& remove = database.Prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                 .arg(SqlDialect::Quote(m_tableName), SqlDialect::RowId()));
-        database.Run(remove, {rowid}, QStringLiteral("Cannot delete a row of %1").arg(m_tableName));
-        remove.finish();
-        RecordLocks::Release(database, m_tableName, key);
+        const QString removeSql =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(SqlDialect::Quote(m_tableName), SqlDialect::RowId());
+        // A row nobody has locked goes in one statement that checks the locks as it deletes;
+        // otherwise the lock is taken (a stale one taken over, a live one refused) first.
+        if (held || !RecordLocks::DeleteUnlocked(database, m_tableName, key, removeSql, rowid)) {
+            if (!held)
+                RecordLocks::Take(database, m_tableName, key);
+            QSqlQuery& remove = database.Prepare(removeSql);
+            database.Run(remove, {rowid}, QStringLiteral("Cannot delete a row of %1").arg(m_tableName));
+            remove.finish();
+            RecordLocks::Release(database, m_tableName, key);
+        }
         job.Commit();
     }
     m_lockKey.clear();

@@ -366,29 +366,40 @@ void TStagedDealImport::ApplyImportMap(const QString& drawnControl, int mode)
     }
 
     const db::DataSet& source = m_staged;
-    QSet<QString> filled;
+    if (!m_mapResolved) {
+        QSet<QString> filled;
+        for (MapLine& line : m_mapLines) {
+            const db::Field* to = m_regt.FindField(line.target);
+            const db::Field* value = source.FindField(line.from);
+            line.to = to ? to->Index() : -1;
+            line.source = value ? value->Index() : -1;
+            if (!to || !value)
+                continue;
+            line.twice = filled.contains(to->FieldName().toUpper());
+            filled.insert(to->FieldName().toUpper());
+        }
+        m_mapResolved = true;
+    }
     for (const MapLine& line : m_mapLines) {
         const auto where = [&] { return QStringLiteral(" (line %1 of %2)").arg(line.lineNumber).arg(path); };
-        db::Field* to = m_regt.FindField(line.target);
-        if (!to) {
+        if (line.to < 0) {
             ShowMessageOk(QStringLiteral("Registration table field not found - ") + line.target + where(), mtError);
             continue;
         }
-        const db::Field* value = source.FindField(line.from);
-        if (!value) {
+        if (line.source < 0) {
             ShowMessageOk(QStringLiteral("Import table field not found - ") + line.from + where(), mtError);
             continue;
         }
-        if (filled.contains(to->FieldName().toUpper())) {
+        if (line.twice) {
             ShowMessageOk(QStringLiteral("Registration table field mapped twice - ") + line.target + where(), mtError);
             continue;
         }
-        filled.insert(to->FieldName().toUpper());
+        db::Field* to = m_regt.FieldAt(line.to);
         if (line.from.compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0 && Spreadsheet()
             && !drawnControl.isEmpty() && mode == 2)
             to->SetAsString(drawnControl);
         else
-            CopyValue(*value, *to);
+            CopyValue(*source.FieldAt(line.source), *to);
     }
 }
 

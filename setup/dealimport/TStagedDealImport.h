@@ -141,9 +141,15 @@ private:
         int lineNumber;
         QString target;
         QString from;
+        // The fields each names (-1: none of that name), found at the first deal; twice: the
+        // target was filled by an earlier line.
+        int to = -1;
+        int source = -1;
+        bool twice = false;
     };
     std::vector<MapLine> m_mapLines;
     bool m_mapLoaded = false;
+    bool m_mapResolved = false;
 };
 
 // The claimed deals of this workstation into the registration data module's MAREGT (the

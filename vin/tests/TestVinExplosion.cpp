@@ -81,6 +81,23 @@ TEST_F(VinExplosionTest, AMissingModelNameFileReachesTheCaller)
     EXPECT_THROW(explosion.SetVIN(kFordTruck), EInOutError);
 }
 
+// An explosion reads the model-name files once for the decodes that follow; one it could
+// not read is read again at the next decode.
+TEST_F(VinExplosionTest, TheExplosionReadsTheModelNameFilesOnceAndAgainAfterAFailedRead)
+{
+    QFile::remove(m_polk + QStringLiteral("SPELL.TAB"));
+    TVINExplosion explosion(ProgramFolder(), m_polk);
+    EXPECT_THROW(explosion.SetVIN(kFordTruck), EInOutError);
+    WriteSpellFiles("FORD F001 FORD\nLAST\n", "TF001C28T84F-150 XL\nEND\n");
+    explosion.SetVIN(kFordTruck);
+    EXPECT_EQ(explosion.FullModelName(), QStringLiteral("F150"));
+    WriteSpellFiles("FORD F001 FORD\nLAST\n", "TF001C28T84RANGER\nEND\n");
+    explosion.SetVIN(kFordTruck);
+    EXPECT_EQ(explosion.FullModelName(), QStringLiteral("F150"));
+    EXPECT_EQ(ReadFullModelName(m_polk, QStringLiteral("T"), QStringLiteral("FORD"), QStringLiteral("C28T84")),
+              QStringLiteral("RANGER"));
+}
+
 TEST_F(VinExplosionTest, TheLibraryExplosionLooksUpTheMakeAndKeepsAnUnknownCodeRaw)
 {
     auto database = db::Database::ForFolder(m_dir->path());

@@ -109,6 +109,29 @@ TEST_F(FieldTest, AStoredTextThatIsNotADateReadsAsInvalid)
     EXPECT_FALSE(F("Name")->AsDateTime().isValid());
 }
 
+TEST_F(FieldTest, TheDateOfAStoredTextIsTheDateOfItsDateAndTime)
+{
+    m_t->Cancel();
+    const QDate may15(2024, 5, 15);
+    const struct {
+        const char* text;
+        QDate date;
+    } cases[] = {{"2024-05-15", may15},          {"05/15/2024", may15},        {"5/1/2024", QDate(2024, 5, 1)},
+                 {"05/15/2024 13:45:10", may15}, {"2024-05-15 13:45", may15},  {"05/15/2024 1:45 PM", may15},
+                 {" 2024-05-15 ", may15},        {"05/15/2024 late", QDate()}, {"not a date", QDate()},
+                 {"2023-02-29", QDate()},        {"2024-13-01", QDate()},      {"2024-05-1x", QDate()},
+                 {"0000-01-01", QDate()},        {"", QDate()}};
+    for (const auto& c : cases) {
+        m_db->Execute(QStringLiteral("UPDATE PEOPLE SET City = ?, Born = ?"),
+                      {QString::fromLatin1(c.text), QString::fromLatin1(c.text).trimmed()});
+        m_t->Refresh();
+        EXPECT_EQ(F("City")->AsDate(), c.date) << c.text;
+        EXPECT_EQ(F("City")->AsDate(), F("City")->AsDateTime().date()) << c.text;
+        if (QString::fromLatin1(c.text).trimmed().size() == 10 && c.text[4] == '-')
+            EXPECT_EQ(F("Born")->AsDate(), c.date) << "stored in a date column: " << c.text;
+    }
+}
+
 TEST_F(FieldTest, MoneyIsReadAsCurrency)
 {
     F("Paid")->SetAsString(QStringLiteral("19.995"));

@@ -130,3 +130,11 @@ TEST_F(RecordLockTest, DeleteRefusesARowLockedElsewhere)
     EXPECT_EQ(m_t->RecordCount(), 1);
     EXPECT_EQ(LockRows(m_db), 1);
 }
+
+TEST_F(RecordLockTest, DeleteTakesOverAStaleLockOfThisStation)
+{
+    PlantLock(*m_db, GetStationMachineCode(), GonePid());
+    m_t->Delete();
+    EXPECT_EQ(m_t->RecordCount(), 1);
+    EXPECT_EQ(LockRows(m_db), 0) << "taken over, then given back";
+}

@@ -11,6 +11,7 @@
 #include "db/Field.h"
 
 #include "IInvStatusReporter.h"
+#include "InvDetailSelection.h"
 #include "TfrmInvDetail.h"
 #include "TfrmInvInput.h"
 #include "TfrmInvList.h"
@@ -53,6 +54,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -611,7 +613,7 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     db::Table& regt = Registration("C0001");
     Reserve(regt, "100AB");
     ExecSql(Data(), "DELETE FROM MAREGT");
-    const auto temp = db::Database::ForFolder(m_app->TempFolder());
+    const auto temp = InvSelectionDatabase();
 
     // Leaving without a report takes the selection table with it.
     {
@@ -697,6 +699,52 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     EXPECT_TRUE(page(1).contains(titles) && page(1).contains("10060")) << qPrintable(page(1));
     EXPECT_TRUE(page(2).contains("MASTER RANGE:") && page(2).contains("100AA")) << qPrintable(page(2));
     EXPECT_FALSE(page(2).contains("10059")) << "nothing of the first range";
+}
+
+// Two stations choose ranges for the detail report at the same time on one data root:
+// neither the other's list nor its leaving touches a station's selection.
+TEST_F(InvWindowsTest, TwoStationsChoosingDetailReportRangesAtOnceKeepTheirOwnSelections)
+{
+    Receive("PAN", QString(), "100AA", 3);
+    Receive("CON", QString(), "10001", 60, 2, 1);
+    TKELBApplication* const stationA = KELBApplication;
+    qputenv("KELB_STATION_SERIAL", "5678EF01");
+    TKELBApplication stationB(stationA->ProgramFolder());
+    ASSERT_NE(stationB.MachineCode(), stationA->MachineCode());
+    const auto backToA = qScopeGuard([stationA] { KELBApplication = stationA; });
+    const auto pick = [](TfrmInvReportList& list, const char* firstSerial) {
+        const int row = RowOf(list.grdRanges, 1, firstSerial);
+        ASSERT_GE(row, 0) << firstSerial;
+        list.grdRanges->setCurrentCell(row, 0);
+        QTest::keyClick(list.grdRanges, Qt::Key_Space);
+    };
+    const auto picked = [this] { return Rows(InvSelectionDatabase(), "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"); };
+
+    TfrmInvReportList listA;
+    listA.show();
+    pick(listA, "100AA");
+
+    KELBApplication = &stationB;
+    {
+        TfrmInvReportList listB;
+        listB.show();
+        pick(listB, "10001");
+        EXPECT_EQ(picked(), QStringList{"10001"});
+        KELBApplication = stationA;
+        EXPECT_EQ(picked(), QStringList{"100AA"}) << "the other station's list replaced this one's selection";
+        KELBApplication = &stationB;
+        QTest::mouseClick(listB.btnExit, Qt::LeftButton);
+    }
+
+    KELBApplication = stationA;
+    EXPECT_EQ(picked(), QStringList{"100AA"}) << "the other station's leaving took this one's selection";
+    QTest::mouseClick(listA.btnPrint, Qt::LeftButton);
+    TrptInvDetail report(Data(), Tbls(), 1);
+    const QString file = DataFolder() + "/stationA.pdf";
+    ASSERT_TRUE(rpt::WritePdf(report.Prepare(), file, report.ReportTitle()));
+    const QString text = PdfText(file);
+    EXPECT_TRUE(text.contains("100AA")) << qPrintable(text);
+    EXPECT_FALSE(text.contains("10001")) << qPrintable(text);
 }
 
 } // namespace

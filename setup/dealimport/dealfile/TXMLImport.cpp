@@ -8,6 +8,9 @@
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
+#include "db/SqlDialect.h"
+#include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
@@ -374,10 +377,7 @@ bool TXMLImport::ScanXml()
     m_fileControls.clear();
     m_refused.clear();
     m_knownControls.clear();
-    for (Table->First(); !Table->Eof(); Table->Next()) {
-        if (IsCompanyRow())
-            m_knownControls.insert(Table->FieldByName(QStringLiteral("Control"))->AsString());
-    }
+    ReadKnownControls();
     bool scanned = true;
     {
         // The file's deals are staged together or not at all.
@@ -567,6 +567,25 @@ QString TXMLImport::SelectionColumn(int position) const
     return column.compare(TempPosition, Qt::CaseInsensitive) == 0 ? QString() : column;
 }
 
+void TXMLImport::ReadKnownControls()
+{
+    // The control numbers alone, straight from the table: walking the table would read
+    // every staged deal whole for each deal file.
+    if (const auto* table = dynamic_cast<const db::Table*>(Table)) {
+        db::Query known(table->SharedDatabase(),
+                        QStringLiteral("SELECT Control FROM %1 WHERE CompanyId = ?").arg(db::SqlDialect::Quote(table->TableName())));
+        known.SetParam(0, m_settings.companyId);
+        known.Open();
+        for (; !known.Eof(); known.Next())
+            m_knownControls.insert(known.FieldAt(0)->AsString());
+        return;
+    }
+    for (Table->First(); !Table->Eof(); Table->Next()) {
+        if (IsCompanyRow())
+            m_knownControls.insert(Table->FieldByName(QStringLiteral("Control"))->AsString());
+    }
+}
+
 bool TXMLImport::IsCompanyRow() const
 {
     return Table->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == m_settings.companyId;
@@ -612,6 +631,12 @@ void TXMLImport::SelectAllDeals()
     if (!wasOpen)
         Table->Open();
     db::Field* field = column.isEmpty() ? nullptr : Table->FindField(column);
+    if (field && field->FieldName().compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0
+        && SelectControlsInKeyOrder()) {
+        if (!wasOpen)
+            Table->Close();
+        return;
+    }
     for (Table->First(); field && !Table->Eof(); Table->Next()) {
         if (!IsCompanyRow())
             continue;
@@ -620,6 +645,31 @@ void TXMLImport::SelectAllDeals()
     }
     if (!wasOpen)
         Table->Close();
+}
+
+bool TXMLImport::SelectControlsInKeyOrder()
+{
+    // The control numbers alone, in the order of the table's key, when the table shows
+    // every row in that order; otherwise the table is walked.
+    const auto* table = dynamic_cast<const db::Table*>(Table);
+    if (!table || table->Filtered() || !table->IndexName().isEmpty())
+        return false;
+    const QStringList order = table->IndexFieldNames().isEmpty() ? table->Def().PrimaryKey()
+                                                                 : table->IndexFieldNames().split(u';');
+    if (order.size() != 2 || order.at(0).trimmed().compare(QLatin1String("CompanyId"), Qt::CaseInsensitive) != 0
+        || order.at(1).trimmed().compare(QLatin1String("Control"), Qt::CaseInsensitive) != 0)
+        return false;
+    db::Query controls(table->SharedDatabase(),
+                       QStringLiteral("SELECT Control FROM %1 WHERE CompanyId = ? ORDER BY Control, rowid")
+                           .arg(db::SqlDialect::Quote(table->TableName())));
+    controls.SetParam(0, m_settings.companyId);
+    controls.Open();
+    for (; !controls.Eof(); controls.Next()) {
+        const QString control = controls.FieldAt(0)->AsString();
+        SelectedControls += control + u',';
+        m_runControls.insert(control);
+    }
+    return true;
 }
 
 void TXMLImport::ChooseDeals(const QStringList& controls)

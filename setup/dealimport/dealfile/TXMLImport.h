@@ -125,6 +125,11 @@ private:
     void SetFieldValue(const QString& value, const QString& column);
     QString SelectionColumn(int position) const;
     bool IsCompanyRow() const;
+    // The control numbers of the company's deals staged already, into m_knownControls.
+    void ReadKnownControls();
+    // SelectAllDeals by the control numbers alone; false when the table's order or filter
+    // asks for walking it.
+    bool SelectControlsInKeyOrder();
 
     TDealFileSettings m_settings;
     int m_converted = 0;
