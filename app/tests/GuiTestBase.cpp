@@ -1,4 +1,5 @@
 #include "GuiTestBase.h"
+#include "FakeServices.h"
 #include "settings/TGlobal.h"
 
 #include "StartupSequence.h"
@@ -60,7 +61,7 @@ void GuiTestBase::SetUp()
     qunsetenv("KELB_HOST_ADDRESS");
     qunsetenv("KELB_HOSTSIM_CONFIG");
     wirrel::Reset();
-    ResetServices();
+    ResetTestServices();
     TFormRegistry::Clear();
 
     // The program folder: the string libraries beside the program, and the simulator's
@@ -93,7 +94,7 @@ void GuiTestBase::TearDown()
     FreePrinterSetting();
     SetPrinterSystem(nullptr);
     wirrel::Reset();
-    ResetServices();
+    ResetTestServices();
     TFormRegistry::Clear();
     QDir::setCurrent(m_savedCurrentFolder);
     DataRootTest::TearDown();

@@ -1,38 +1,16 @@
-#include "StandInMaintenanceServices.h"
+#include "FakeMaintenanceServices.h"
 
-#include "StandInTableRepair.h"
+#include "FakeTableRepair.h"
 #include "data/TdmMASS.h"
 
-bool StandInMaintenanceServices::EnsureCompanyExists()
+bool FakeMaintenanceServices::EnsureCompanyExists()
 {
     if (!dmMASS)
         return false;
     return !dmMASS->FillCompanyList().isEmpty();
 }
 
-namespace {
-
-TableRepairFactory& InstalledFactory()
-{
-    static TableRepairFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void InstallTableRepairFactory(TableRepairFactory factory)
-{
-    InstalledFactory() = std::move(factory);
-}
-
-std::unique_ptr<ITableRepair> CreateInstalledTableRepair()
-{
-    if (InstalledFactory())
-        return InstalledFactory()();
-    return std::make_unique<StandInTableRepair>();
-}
-
-std::unique_ptr<ITableRepair> StandInMaintenanceServices::CreateTableRepair()
+std::unique_ptr<ITableRepair> FakeMaintenanceServices::CreateTableRepair()
 {
     return CreateInstalledTableRepair();
 }
