@@ -5,6 +5,7 @@
 
 #include "TransmitTest.h"
 
+#include "FakeServices.h"
 #include "HostResponder.h"
 #include "InquiryResponder.h"
 #include "InquirySession.h"
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         rpt::SetPrinterRedirect(nullptr);
-        InstallInquiryServices(nullptr);
+        ResetTestServices();
         m_services.reset();
         m_inquiry.reset();
         TransmitTest::TearDown();

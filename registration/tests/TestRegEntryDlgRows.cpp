@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "KnownVins.h"
 #include "entryform/TEntryForm.h"
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallVinServices(nullptr);
+        ResetTestServices();
         RegEntryDlgTest::TearDown();
     }
     QString Stored(const char* control, const char* column) const
