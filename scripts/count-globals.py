@@ -135,7 +135,7 @@ def scan(path):
         c = text[i]
         if c == "{":
             flat = re.sub(r"\s+", " ", text[stmt_start:i]).strip()
-            if re.search(r"(^|\s)namespace(\s+[\w:]+)?$", flat) or flat.startswith('extern ""'):
+            if re.search(r"(^|\s)namespace(\s+[\w:]+)?$", flat) or flat == 'extern ""':
                 kind = "ns"
             elif re.match(r"^(template\s*<.*>\s*)?(class|struct|union|enum)\b", flat) and "=" not in flat \
                     and "(" not in flat:
