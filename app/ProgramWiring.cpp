@@ -1,99 +1,62 @@
 #include "ProgramWiring.h"
 
-#include "TFormRegistry.h"
+#include "AccountingWindowsWiring.h"
+#include "CompanyReport.h"
+#include "CompletedReportWiring.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
 #include "data/TableBuilder.h"
+#include "DocImagingWiring.h"
 #include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
-#include "records/RegistrationAddressSet.h"
-#include "services/IMaintenanceServices.h"
-#include "services/Services.h"
-#include "services/StandInMaintenanceServices.h"
-#include "session/SessionState.h"
-#include "ui/MessageBoxes.h"
-
-#include "WirrelWindows.h"
-
-#ifdef ZARN_HAVE_INVENTORY
+#include "HostServicesWiring.h"
+#include "InquiryWiring.h"
 #include "InvTblBuilder.h"
 #include "InvWindowsWiring.h"
-#include "TInvOrderStatusReporter.h"
-#include "TInventoryServices.h"
-#include "TdmPELLOXInv.h"
-#include "TfrmInvOrd.h"
-#endif
-
-#ifdef ZARN_HAVE_SETUP_TABLES
-#include "TTableRepair.h"
-#include "services/ITableRepair.h"
-#endif
-
-#ifdef ZARN_HAVE_HOSTSERVICES
-#include "HostServicesWiring.h"
-#endif
-
-#ifdef ZARN_HAVE_VIN
-#include "TdmPELLOXPolk.h"
-#endif
-
-#ifdef ZARN_HAVE_SETUP_COMPANY
-#include "CompanyReport.h"
-#include "TCompanyMaintenanceServices.h"
-#endif
-
-#ifdef ZARN_HAVE_INQUIRY
-#include "InquiryWiring.h"
-#include "CompletedReportWiring.h"
-#endif
-#ifdef ZARN_HAVE_ACCOUNTING
-#include "AccountingWindowsWiring.h"
-#endif
-#ifdef ZARN_HAVE_OVERNIGHT
-#include "OvernightWiring.h"
-#endif
-#ifdef ZARN_HAVE_MIGRATION
-#include "TfrmEncDBMigrate.h"
-#endif
-#ifdef ZARN_HAVE_PRINTING
-#include "PrintingWiring.h"
-#include "TdmPELLOXRpts.h"
-#include "TZARNPrinterSetting.h"
-#include "TfrmReportPreview.h"
-#include "TrptCompanyReport.h"
-#endif
-
-#ifdef ZARN_HAVE_SETUP_BACKUP
-#include "PurgeSteps.h"
-#include "TfrmBack.h"
-#include "TfrmPurgeMaint.h"
-#include "TfrmRest.h"
-#endif
-
-#ifdef ZARN_HAVE_SETUP_MAINT
 #include "MaintForms.h"
-#endif
-#ifdef ZARN_HAVE_IMAGING
-#include "DocImagingWiring.h"
-#include "TDocImageSetting.h"
-#include "TfraDocImageOptions.h"
-#endif
-#ifdef ZARN_HAVE_SETUP_SYSMAINT
-#include "TdmdAI.h"
-#include "TfrmSystemMaint.h"
-#include "crypto/TEncBase.h"
-#include "crypto/TInitEnc.h"
-#include "settings/TGlobal.h"
-#include <QAction>
-#endif
-
-#ifdef ZARN_HAVE_REGISTRATION
+#include "OvernightWiring.h"
+#include "PrintingWiring.h"
+#include "PurgeSteps.h"
+#include "records/RegistrationAddressSet.h"
 #include "RegistrationWiring.h"
-#include "TProgramRegistrationFamilies.h"
 #include "SalvageEntryWiring.h"
-#include "TfrmRenEntryDlg.h"
+#include "services/IMaintenanceServices.h"
+#include "services/ITableRepair.h"
+#include "services/Services.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "TCompanyMaintenanceServices.h"
 #include "TDealWriteBackServices.h"
+#include "TdmdAI.h"
+#include "TdmPELLOXInv.h"
+#include "TdmPELLOXPolk.h"
+#include "TdmPELLOXRpts.h"
+#include "TDocImageSetting.h"
+#include "TFormRegistry.h"
+#include "TfraDocImageOptions.h"
+#include "TfrmBack.h"
+#include "TfrmEncDBMigrate.h"
+#include "TfrmInvOrd.h"
+#include "TfrmPurgeMaint.h"
+#include "TfrmRenEntryDlg.h"
+#include "TfrmReportPreview.h"
+#include "TfrmRest.h"
+#include "TfrmSystemMaint.h"
+#include "TInventoryServices.h"
+#include "TInvOrderStatusReporter.h"
 #include "TitleEntryWiring.h"
-#endif
+#include "TProgramRegistrationFamilies.h"
+#include "TrptCompanyReport.h"
+#include "TTableRepair.h"
+#include "TZARNPrinterSetting.h"
+#include "ui/MessageBoxes.h"
+#include "WirrelWindows.h"
+
+#include <QAction>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -103,49 +66,15 @@ void RegisterForm(const QString& formClass, std::function<QWidget*(QWidget*)> fa
     TFormRegistry::Register(formClass, std::move(factory));
 }
 
-// Set-up and database maintenance as far as it is built; the rest answers as the
-// stand-in does.
+// Set-up and database maintenance.
 class ProgramMaintenanceServices final : public IMaintenanceServices {
 public:
-    bool EnsureCompanyExists() override
-    {
-#ifdef ZARN_HAVE_SETUP_COMPANY
-        return ::EnsureCompanyExists();
-#else
-        return m_standIn.EnsureCompanyExists();
-#endif
-    }
-    bool RunMigration() override
-    {
-#ifdef ZARN_HAVE_MIGRATION
-        return RunEncDBMigration();
-#else
-        return m_standIn.RunMigration();
-#endif
-    }
-    std::unique_ptr<ITableRepair> CreateTableRepair() override { return m_standIn.CreateTableRepair(); }
-    void PurgeRun() override
-    {
-#ifdef ZARN_HAVE_SETUP_BACKUP
-        RunPurge();
-#else
-        m_standIn.PurgeRun();
-#endif
-    }
-    bool PurgeAvailable() const override
-    {
-#ifdef ZARN_HAVE_SETUP_BACKUP
-        return true;
-#else
-        return false;
-#endif
-    }
-
-private:
-    StandInMaintenanceServices m_standIn;
+    bool EnsureCompanyExists() override { return ::EnsureCompanyExists(); }
+    bool RunMigration() override { return RunEncDBMigration(); }
+    std::unique_ptr<ITableRepair> CreateTableRepair() override { return MakeTableRepair(); }
+    void PurgeRun() override { RunPurge(); }
 };
 
-#ifdef ZARN_HAVE_SETUP_SYSMAINT
 // System Maintenance works on an accounting module of the main window's company, its own
 // for its life; its answer on the Accounting button reaches the main window's button.
 QWidget* MakeSystemMaint(QWidget* parent)
@@ -164,126 +93,95 @@ QWidget* MakeSystemMaint(QWidget* parent)
         QObject::connect(form, &TfrmSystemMaint::AccountingButtonChanged, button, &QAction::setVisible);
     return form;
 }
-#endif
+
+// The services the program makes here, alive for the rest of the process.
+struct ProgramServices {
+    ProgramMaintenanceServices maintenance;
+    TInventoryServices inventory;
+    TInvOrderStatusReporter statusReporter;
+    TProgramRegistrationFamilies families;
+    std::unique_ptr<TDealWriteBackServices> dealWriteBack;
+};
 
 } // namespace
 
 void WireSubsystems()
 {
     wirrel::InstallLibraryWindows();
-    static ProgramMaintenanceServices maintenance;
-    InstallMaintenanceServices(&maintenance);
-#ifdef ZARN_HAVE_HOSTSERVICES
+    static ProgramServices services;
+    InstallMaintenanceServices(&services.maintenance);
     InstallHostServicesModule();
-#endif
-#ifdef ZARN_HAVE_VIN
     InstallVinModule();
-#endif
-#ifdef ZARN_HAVE_SETUP_COMPANY
     RegisterCompanyForms(RegisterForm);
-#endif
-#ifdef ZARN_HAVE_INVENTORY
-    static TInventoryServices inventory;
-    InstallInventoryServices(&inventory);
-    static TInvOrderStatusReporter statusReporter;
-    InstallInvStatusReporter(&statusReporter);
+    InstallInventoryServices(&services.inventory);
+    InstallInvStatusReporter(&services.statusReporter);
     RegisterForm(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
     RegisterInventoryForms(RegisterForm);
-#endif
-#ifdef ZARN_HAVE_REGISTRATION
     RegisterRegistrationForms(RegisterForm);
     RegisterTitleEntryForms(RegisterForm);
     RegisterSalvageEntryForms(RegisterForm);
     RegisterRenewalForms(RegisterForm);
-    static TProgramRegistrationFamilies families;
-    InstallRegistrationFamilies(&families);
-#endif
-#ifdef ZARN_HAVE_SETUP_TABLES
+    InstallRegistrationFamilies(&services.families);
     InstallTableRepairFactory(MakeTableRepair);
-#endif
-#ifdef ZARN_HAVE_PRINTING
     RegisterPrintingForms(RegisterForm);
     InstallPrintingServices();
-#ifdef ZARN_HAVE_SETUP_COMPANY
     // Company Maintenance prints its company report on the station's default printer.
     InstallCompanyReportPrinter([](const db::DataSet& company) {
         TrptCompanyReport report(company);
         SelectReportPrinter(&report);
         PrintReport(report);
     });
-#endif
-#endif
-#ifdef ZARN_HAVE_REGISTRATION
     // A transmission writes completed imported deals back for the dealer-management
     // system and leaves its printing to the services installed before (the printing's).
-    static TDealWriteBackServices dealWriteBack(&RegtTransmitServices());
-    InstallRegtTransmitServices(&dealWriteBack);
-#endif
-#ifdef ZARN_HAVE_SETUP_BACKUP
+    if (!services.dealWriteBack)
+        services.dealWriteBack = std::make_unique<TDealWriteBackServices>(RegtTransmitServices());
+    InstallRegtTransmitServices(services.dealWriteBack.get());
     TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
     TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
     TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
-#endif
-#ifdef ZARN_HAVE_INQUIRY
     InstallInquiryServicesOfModule();
     RegisterInquiryForms(RegisterForm);
     RegisterCompletedReportForms(RegisterForm);
-#endif
-#ifdef ZARN_HAVE_ACCOUNTING
     RegisterAccountingForms(RegisterForm);
     WireAccounting();
-#endif
-#ifdef ZARN_HAVE_OVERNIGHT
     InstallOvernightModule();
-#endif
-#ifdef ZARN_HAVE_SETUP_MAINT
     RegisterMaintForms(RegisterForm);
-#endif
-#ifdef ZARN_HAVE_IMAGING
     InstallDocImagingHooks();
-#endif
-#ifdef ZARN_HAVE_SETUP_SYSMAINT
     RegisterForm(QStringLiteral("TfrmSystemMaint"), MakeSystemMaint);
-#ifdef ZARN_HAVE_IMAGING
     // The scan page of System Maintenance holds the station's scanner options.
     TfrmSystemMaint::SetScanOptionsFactory([](QWidget* page) -> QWidget* {
         auto* frame = new TfraDocImageOptions(page);
         frame->LoadSettings(docimage::SettingsFile(KELBApplication->DataRoot()));
         return frame;
     });
-#endif
-#endif
+    RequireWiredServices();
+}
+
+bool WireProgram(const std::function<void()>& wire)
+{
+    try {
+        wire();
+        return true;
+    } catch (const EMissingWiring& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        ShowMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
 }
 
 void WireSubsystemModules()
 {
-#ifdef ZARN_HAVE_REGISTRATION
     WireRegistrationModules();
-#endif
-#ifdef ZARN_HAVE_INVENTORY
     WireInventoryModules();
-#endif
-#ifdef ZARN_HAVE_PRINTING
     WireReportModules();
-#endif
-#ifdef ZARN_HAVE_INQUIRY
     WireInquiryModules();
-#endif
-#ifdef ZARN_HAVE_ACCOUNTING
     WireAccountingModules();
-#endif
 }
 
 void WireTableBuilderSteps(TableBuilderSteps& steps)
 {
-#ifdef ZARN_HAVE_INVENTORY
     InstallInventoryTableSteps(steps);
-#else
-    Q_UNUSED(steps);
-#endif
-#ifdef ZARN_HAVE_INQUIRY
     InstallInquiryTableStep(steps);
-#endif
 }
 
 void EnsureProgramTables()

@@ -1,13 +1,19 @@
 #pragma once
 // Where the program puts the subsystems together: the windows each subsystem opens from
 // the main window, its services, its data modules and its steps of the start-up table
-// builder. A subsystem that is not built yet leaves its entries to the stand-ins, and the
-// main window keeps the entries of its windows disabled.
+// builder.
+
+#include <functional>
 
 struct TableBuilderSteps;
 
-// Registers the subsystems' windows and installs their services (once per process).
+// Registers the subsystems' windows and installs their services (once per process). A
+// service left unwired is a fault of the program: EMissingWiring names every one.
 void WireSubsystems();
+// The wiring of the program's start (WireSubsystems unless told otherwise): a missing
+// wiring is told to the clerk and on the error output, and the answer is false (the
+// program ends).
+bool WireProgram(const std::function<void()>& wire = WireSubsystems);
 // Lets the application context make the subsystems' data modules at their place in the
 // start-up (the start-up sequence calls it).
 void WireSubsystemModules();

@@ -3,7 +3,6 @@
 #include "ProgramMain.h"
 #include "ProgramWiring.h"
 #include "TPelloxApplication.h"
-#include "services/Services.h"
 #include "ui/WidgetPromptService.h"
 
 int main(int argc, char** argv)
@@ -16,7 +15,10 @@ int main(int argc, char** argv)
 
     WidgetPromptService prompts;
     SetPromptService(&prompts);
-    WireSubsystems();
+    if (!WireProgram()) {
+        SetPromptService(nullptr);
+        return 1;
+    }
 
     const int result = RunProgram();
     SetPromptService(nullptr);

@@ -1,5 +1,6 @@
 #include "TInquiryServices.h"
 
+#include "InquirySession.h"
 #include "TInqNameViewForm.h"
 #include "TKelbInquiryList.h"
 #include "TNameInq.h"
@@ -99,7 +100,7 @@ bool TInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, cons
                                               VehicleInquiryKind kind, const QString& plateType)
 {
     Q_UNUSED(plateType);
-    InquiryCompanyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId;
     TKelbInquiryList list(m_data);
     list.Refilter(false);
     const bool found = list.TransmitVehicleInquiry(controlNumber, value, kind, true);

@@ -1,5 +1,6 @@
 #include "TKelbInquiryList.h"
 
+#include "InquirySession.h"
 #include "TInquiryServices.h"
 #include "TWebServiceParams.h"
 #include "TdmKelbData.h"
@@ -24,9 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-
-bool InquiryInputIsNew = true;
-QString ReservedInquiryControl;
 
 namespace {
 
@@ -69,8 +67,8 @@ TKelbInquiryList::TKelbInquiryList(TdmKelbData& data) : m_data(data) {}
 
 void TKelbInquiryList::Open()
 {
-    InquiryCompanyId = ActiveCompanyId;
-    InquiryInputIsNew = true;
+    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().inputIsNew = true;
     m_data.LoadCompany();
     m_data.KelbInquiryTbl()->SetIndexName(QStringLiteral("ByControl"));
     if (!m_data.MaRegtTbl()->Active())
@@ -348,14 +346,14 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
     rows.Refresh();
     const QString key = InquiryKey(input);
     const QString control = input.control.trimmed();
-    const QString company = QString::number(InquiryCompanyId);
+    const QString company = QString::number(InquirySession().companyId);
     if (adding
         && rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
                        {company, HostUserId, key, control, MachineCode()})) {
         Beep();
         m_data.LoadCompany();
         db::Table& companies = *m_data.KelbCompanyTbl();
-        const QString name = companies.Active() && companies.FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquiryCompanyId
+        const QString name = companies.Active() && companies.FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquirySession().companyId
                                  ? Text(companies, "Name1")
                                  : QStringLiteral("Unknown");
         const QString printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes")
@@ -419,7 +417,7 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
         throw;
     }
     m_data.KelbInquiryTbl()->Refresh();
-    InquiryInputIsNew = true;
+    InquirySession().inputIsNew = true;
     return true;
 }
 
@@ -454,7 +452,7 @@ bool TInquiryInputRules::FindByControl(const QString& control, TInquiryInput& in
     if (!rows.Active())
         rows.Open();
     rows.Refresh();
-    if (!rows.Locate(QStringLiteral("CompanyCode;ControlNbr"), {QString::number(InquiryCompanyId), control.trimmed()}))
+    if (!rows.Locate(QStringLiteral("CompanyCode;ControlNbr"), {QString::number(InquirySession().companyId), control.trimmed()}))
         return false;
     printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes");
     LoadRow(input, !printed);
@@ -471,7 +469,7 @@ bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
         rows.Open();
     rows.Refresh();
     if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(InquiryCompanyId), HostUserId, Text(view, "InqID"), Text(view, "ControlNbr"),
+                     {QString::number(InquirySession().companyId), HostUserId, Text(view, "InqID"), Text(view, "ControlNbr"),
                       MachineCode()}))
         return false;
     LoadRow(input, true);
@@ -483,7 +481,7 @@ QString TInquiryInputRules::RegistrationCheck(const QString& number, QString& st
     status.clear();
     db::Query regt(m_data.KelbInquiryTbl()->SharedDatabase(),
                    QStringLiteral("SELECT Status FROM MAREGT WHERE CompanyId = :CompanyId AND Control = :Control"));
-    regt.SetParam(QStringLiteral("CompanyId"), InquiryCompanyId);
+    regt.SetParam(QStringLiteral("CompanyId"), InquirySession().companyId);
     regt.SetParam(QStringLiteral("Control"), number.trimmed());
     regt.Open();
     if (regt.IsEmpty())
@@ -500,31 +498,31 @@ QString TInquiryInputRules::RegistrationCheck(const QString& number, QString& st
 
 QString TInquiryInputRules::ReserveControl()
 {
-    ReservedInquiryControl.clear();
+    InquirySession().reservedControl.clear();
     if (dmMASS)
-        dmMASS->NextControlNumber(ReservedInquiryControl);
-    return ReservedInquiryControl;
+        dmMASS->NextControlNumber(InquirySession().reservedControl);
+    return InquirySession().reservedControl;
 }
 
 void TInquiryInputRules::ReturnReservedControl(const QString& shownControl, const QString& key)
 {
-    if (ReservedInquiryControl.isEmpty() || !dmMASS)
+    if (InquirySession().reservedControl.isEmpty() || !dmMASS)
         return;
     bool saved = false;
-    if (shownControl.trimmed() == ReservedInquiryControl) {
+    if (shownControl.trimmed() == InquirySession().reservedControl) {
         db::Query rows(m_data.KelbInquiryTbl()->SharedDatabase(),
                        QStringLiteral("SELECT COUNT(*) AS N FROM KelbInquiry WHERE CompanyCode = :CompanyCode AND "
                                       "UserID = :UserID AND InqID = :InqID AND ControlNbr = :ControlNbr AND "
                                       "MachineCode = :MachineCode"));
-        rows.SetParam(QStringLiteral("CompanyCode"), QString::number(InquiryCompanyId));
+        rows.SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
         rows.SetParam(QStringLiteral("UserID"), HostUserId);
         rows.SetParam(QStringLiteral("InqID"), key);
-        rows.SetParam(QStringLiteral("ControlNbr"), ReservedInquiryControl);
+        rows.SetParam(QStringLiteral("ControlNbr"), InquirySession().reservedControl);
         rows.SetParam(QStringLiteral("MachineCode"), MachineCode());
         rows.Open();
         saved = rows.FieldByName(QStringLiteral("N"))->AsInteger() > 0;
     }
     if (!saved)
-        dmMASS->SetControlNumber(ReservedInquiryControl);
-    ReservedInquiryControl.clear();
+        dmMASS->SetControlNumber(InquirySession().reservedControl);
+    InquirySession().reservedControl.clear();
 }

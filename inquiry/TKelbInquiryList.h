@@ -12,11 +12,6 @@
 class TdmKelbData;
 enum class VehicleInquiryKind;
 
-// True while the input window adds a new inquiry (false: it edits the list's current one).
-extern bool InquiryInputIsNew;
-// The control number drawn from the company's sequence for the input window.
-extern QString ReservedInquiryControl;
-
 struct TInquiryButtons {
     bool open = false;
     bool transmit = false;
@@ -117,7 +112,7 @@ public:
     // status (empty: no registration).
     QString RegistrationCheck(const QString& number, QString& status) const;
 
-    // Draws the company's next control number into ReservedInquiryControl.
+    // Draws the company's next control number into the session's reserved control.
     QString ReserveControl();
     // Gives the reserved number back when it was not used under its own number.
     void ReturnReservedControl(const QString& shownControl, const QString& key);

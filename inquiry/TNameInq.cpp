@@ -1,6 +1,7 @@
 #include "TNameInq.h"
 
 #include "EntryDialogHelpers.h"
+#include "InquirySession.h"
 #include "TdmKelbData.h"
 #include "components/TDateMaskEdit.h"
 #include "crypto/TEncQuery.h"
@@ -34,7 +35,7 @@ std::unique_ptr<TEncQuery> AnswerQuery(TdmKelbData& data, bool answeredOnly)
         sql += QStringLiteral(" and Status = :RStatus");
     auto query = std::make_unique<TEncQuery>(data.KelbInquiryTbl()->SharedDatabase(), sql);
     query->SetParam(QStringLiteral("ControlNbr"), TNameInq::PlaceholderControl);
-    query->SetParam(QStringLiteral("CompanyCode"), QString::number(InquiryCompanyId));
+    query->SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
     query->SetParam(QStringLiteral("UserID"), HostUserId);
     query->SetParam(QStringLiteral("MachineCode"), MachineCode());
     if (answeredOnly)
@@ -55,7 +56,7 @@ void DeletePlaceholder(TdmKelbData& data)
         input.Open();
     input.Refresh();
     while (input.Locate(QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                        {QString::number(InquiryCompanyId), TNameInq::PlaceholderControl, HostUserId, MachineCode()}))
+                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId, MachineCode()}))
         input.Delete();
 }
 
@@ -83,7 +84,7 @@ void AppendPlaceholder(TdmKelbData& data, int page)
     input.FieldByName(QStringLiteral("InqRecordTransmitOK"))->SetAsBoolean(false);
     input.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(true);
     set("MachineCode", MachineCode());
-    set("CompanyCode", QString::number(InquiryCompanyId));
+    set("CompanyCode", QString::number(InquirySession().companyId));
     set("UserID", HostUserId);
     input.Post();
 }
@@ -93,7 +94,7 @@ bool RequestPage(TdmKelbData& data, int page)
 {
     DeletePlaceholder(data);
     AppendPlaceholder(data, page);
-    NameInquiryMode = QStringLiteral("Y");
+    InquirySession().nameInquiryMode = QStringLiteral("Y");
     QString name;
     QString code;
     bool answered = false;
@@ -157,7 +158,7 @@ TNameChoice ShowPage(TdmKelbData& data, const TNameInq::Chooser& chooser)
     const auto answer = AnswerQuery(data, true);
     if (answer->IsEmpty())
         return TNameChoice::None;
-    if (NameInquiryKind == QLatin1String("D")) {
+    if (InquirySession().nameInquiryKind == QLatin1String("D")) {
         if (Column(*answer, QStringLiteral("S6CodeName1stLienholder")).isEmpty())
             return TNameChoice::None;
         CopyLicenceAnswer(*answer);
@@ -214,9 +215,9 @@ TNamePage TNameInq::PageOfAnswer(const std::function<QString(const QString& colu
 
 bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
 {
-    InquiryCompanyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId;
     data.LoadCompany();
-    NameInquiryKind = NameSearchRecord.searchKind.trimmed();
+    InquirySession().nameInquiryKind = NameSearchRecord.searchKind.trimmed();
     TEncTable& inquiries = *data.KelbInquiryTbl();
     const bool wasOpen = inquiries.Active();
     TNameChoice outcome = TNameChoice::None;
@@ -235,7 +236,7 @@ bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
         // The search ends without an answer; the placeholder still goes.
         outcome = TNameChoice::None;
     }
-    NameInquiryMode.clear();
+    InquirySession().nameInquiryMode.clear();
     try {
         DeletePlaceholder(data);
         if (!wasOpen)

@@ -2,6 +2,7 @@
 
 #include "InquiryDataHelpers.h"
 #include "InquiryRules.h"
+#include "InquirySession.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXRpts.h"
 #include "TfrmReportPreview.h"
@@ -43,11 +44,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QStringList>
-
-int InquiryCompanyId = 0;
-QString InquiryCompanyType;
-QString NameInquiryMode;
-QString NameInquiryKind;
 
 namespace {
 
@@ -121,15 +117,15 @@ void TdmKelbData::LoadCompany()
 {
     if (!m_company->Active())
         m_company->Open();
-    if (m_company->Locate(QStringLiteral("CompanyId"), {InquiryCompanyId})) {
-        InquiryCompanyId = m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
-        InquiryCompanyType = Text(*m_company, "Type");
+    if (m_company->Locate(QStringLiteral("CompanyId"), {InquirySession().companyId})) {
+        InquirySession().companyId = m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
+        InquirySession().companyType = Text(*m_company, "Type");
     }
 }
 
 bool TdmKelbData::IsOwnInquirySelected() const
 {
-    if (NameInquiryMode == QLatin1String("Y"))
+    if (InquirySession().nameInquiryMode == QLatin1String("Y"))
         return false;
     return m_inquiry->FieldByName(QStringLiteral("InqRecordSelected"))->AsBoolean()
            && Trimmed(*m_inquiry, "MachineCode") == MachineCode();
@@ -137,12 +133,12 @@ bool TdmKelbData::IsOwnInquirySelected() const
 
 bool TdmKelbData::IsNamePlaceholderRow() const
 {
-    return NameInquiryMode == QLatin1String("Y") && Trimmed(*m_inquiry, "ControlNbr") == NamePlaceholderControl;
+    return InquirySession().nameInquiryMode == QLatin1String("Y") && Trimmed(*m_inquiry, "ControlNbr") == NamePlaceholderControl;
 }
 
 std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
 {
-    return {{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquiryCompanyId)},
+    return {{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquirySession().companyId)},
             {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId},
             {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
             {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
@@ -177,7 +173,7 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
                              QString& insuranceCode)
 {
     if (!keepNameMode)
-        NameInquiryMode.clear();
+        InquirySession().nameInquiryMode.clear();
     // Each return code outside 1 to 6 is named in an error box before the record goes
     // again; giving up says nothing more.
     THostExchange exchange({THostExchange::Notice::Error, false, true});
@@ -236,13 +232,13 @@ void TdmKelbData::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
                 QCoreApplication::processEvents();
                 if (!IsOwnInquirySelected() && !IsNamePlaceholderRow())
                     continue;
-                InquiryCompanyId = Trimmed(*m_inquiry, "CompanyCode").toInt();
+                InquirySession().companyId = Trimmed(*m_inquiry, "CompanyCode").toInt();
                 m_buffer.fill('\0', HostRecordBufferSize);
                 if (dialog.Aborted())
                     break;
                 const bool nameRequest = IsNamePlaceholderRow()
-                                         && (NameInquiryKind == QLatin1String("C") || NameInquiryKind == QLatin1String("F")
-                                             || NameInquiryKind == QLatin1String("L"));
+                                         && (InquirySession().nameInquiryKind == QLatin1String("C") || InquirySession().nameInquiryKind == QLatin1String("F")
+                                             || InquirySession().nameInquiryKind == QLatin1String("L"));
                 WriteCommHeader(exchange, nameRequest);
                 if (!comm.CommTbl()->Active())
                     comm.CommTbl()->Open();
@@ -278,7 +274,7 @@ void TdmKelbData::WriteCommHeader(THostExchange& exchange, bool nameRequest)
         throw;
     }
     const bool company = m_company->Active();
-    fields.companyId = InquiryCompanyId;
+    fields.companyId = InquirySession().companyId;
     if (nameRequest) {
         fields.reference = Trimmed(*m_inquiry, "InqID");
         fields.stateCode = QStringLiteral("MA03");
@@ -303,7 +299,7 @@ void TdmKelbData::SendReceive(THostExchange& exchange, quint16 length)
     reply.replace('\0', ' ');
     db::Table& replies = *CommTables().CommTbl();
     replies.Append();
-    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquiryCompanyId);
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquirySession().companyId);
     SetText(replies, "MachineCode", MachineCode());
     SetText(replies, "Control", Trimmed(*m_inquiry, "ControlNbr"));
     SetText(replies, "InquiryID", Trimmed(*m_inquiry, "InqID"));
@@ -344,7 +340,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     const QString control = Trimmed(replies, "Control");
     const QString userId = Global ? Global->GetCommUserId() : HostUserId;
     const bool found = m_inquiry->Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                                         {QString::number(InquiryCompanyId), userId, inquiryId, control, MachineCode()});
+                                         {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
     if (!found) {
         // The row was sent in this run; a row that has gone meanwhile has nothing to take
         // the answer.
@@ -378,7 +374,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
         header.Edit();
     m_inquiry->Edit();
     ParseHostRecord(&header, m_inquiry.get(), m_buffer, {}, parse, HostMapInquiryReply, quint16(reply.size()));
-    header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquiryCompanyId);
+    header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquirySession().companyId);
     SetText(header, "MachineCode", MachineCode());
     header.Post();
     const QString status = Trimmed(header, "Status");
@@ -388,11 +384,11 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     SetText(*m_inquiry, "DMVErrorMessage", QString());
     LoadCompany();
     const QString companyName =
-        m_company->Active() && m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquiryCompanyId
+        m_company->Active() && m_company->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == InquirySession().companyId
             ? Trimmed(*m_company, "Name1")
             : QStringLiteral("Unknown");
 
-    if (NameInquiryMode == QLatin1String("Y")) {
+    if (InquirySession().nameInquiryMode == QLatin1String("Y")) {
         // The name inquiry reads the decoded row where it stands.
         m_inquiry->Post();
         replies.Delete();
@@ -455,7 +451,7 @@ void TdmKelbData::TransferToRegistration()
         m_regt->Open();
     else
         m_regt->Refresh();
-    const bool exists = m_regt->Locate(QStringLiteral("CompanyId;Control"), {InquiryCompanyId, control});
+    const bool exists = m_regt->Locate(QStringLiteral("CompanyId;Control"), {InquirySession().companyId, control});
     if (exists)
         m_regt->Edit();  // reads the row afresh under its lock
     else
@@ -543,7 +539,7 @@ void TdmKelbData::TransferToRegistration()
                     Text(inq, "S5ResidStreet2"));
         addresses.WriteSection9(regt);
 
-        if (InquiryCompanyType != QLatin1String("I"))
+        if (InquirySession().companyType != QLatin1String("I"))
             SetText(regt, "DealerSale", QStringLiteral("D"));
         SetText(regt, "VehOdometerStatus", QStringLiteral("A"));
         regt.FieldByName(QStringLiteral("VehPurchaseDate"))->SetAsDate(Clock::Today());
@@ -627,7 +623,7 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
 {
     // The inquiry is the active company's: the company and the inquiry view are taken
     // for it, whatever company an earlier inquiry of the run was for.
-    InquiryCompanyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId;
     LoadCompany();
     const QString control = FreeInquiryControl(Trimmed(regt, "Control"),
                                                [this](const QString& candidate) { return InquiryExists(candidate); });

@@ -7,7 +7,7 @@
 // registration; and the insurance verification of a registration.
 //
 // One instance (dmKelbData) lives for the program run; the answer values and the
-// process-wide inquiry state below outlive every run.
+// inquiry session (InquirySession.h) outlive every run.
 //
 // Shared by every station of the dealership: each row carries the machine code of the
 // station that made it, and a run sends, decodes and deletes only its own station's rows.
@@ -31,13 +31,6 @@ class TParse;
 class THostExchange;
 class TfrmCommInfo;
 
-// Company of the inquiry being sent or decoded, and its Type.
-extern int InquiryCompanyId;
-extern QString InquiryCompanyType;
-// "Y" while a name inquiry runs; the kind of name search ("C", "D", "F" or "L").
-extern QString NameInquiryMode;
-extern QString NameInquiryKind;
-
 class TdmKelbData {
 public:
     // The tables of the data folder's database; nothing is open yet.
@@ -55,7 +48,7 @@ public:
     TEncTable* MaRegtTbl() const { return m_regt.get(); }
     db::Table* KelbCompanyTbl() const { return m_company.get(); }
 
-    // Finds the company of InquiryCompanyId; when found InquiryCompanyType takes its Type.
+    // Finds the inquiry session's company; when found the session takes its Type.
     void LoadCompany();
     bool IsOwnInquirySelected() const;
     bool IsNamePlaceholderRow() const;

@@ -45,7 +45,10 @@ QString Folder(const QString& folder)
 
 } // namespace
 
-OvernightProcess::OvernightProcess(OvernightView view) : m_view(std::move(view)) {}
+OvernightProcess::OvernightProcess(OvernightView view)
+    : m_view(std::move(view)), m_reports(MakeProgramReports()), m_accounting(MakeProgramAccounting())
+{
+}
 
 OvernightProcess::~OvernightProcess() = default;
 
@@ -301,7 +304,7 @@ void OvernightProcess::BundleReports()
     }
     held.Close();
     Line(QStringLiteral("Bundle Report Begin: ") + NowAsText());
-    OvernightReports().MakeBundleAndPlateReports(*m_log);
+    m_reports->MakeBundleAndPlateReports(*m_log);
     Line(QStringLiteral("Bundle Report End:   ") + NowAsText());
     Line(QString());
 }
@@ -375,11 +378,11 @@ void OvernightProcess::Accounting()
         accounting.OpenTables();
         const bool enabled = accounting.IsInterfaceEnabled();
         if (enabled)
-            OvernightAccounting().PurgePostStatus(*m_log);
-        if (enabled && OvernightAccounting().IsOvernightPosting()) {
+            m_accounting->PurgePostStatus(*m_log);
+        if (enabled && m_accounting->IsOvernightPosting()) {
             Task(QStringLiteral("Performing Accounting Interface"));
             Line(QStringLiteral("Accounting Interface Begin: ") + NowAsText());
-            OvernightAccounting().PostAccountingDate(mdy, *m_log);
+            m_accounting->PostAccountingDate(mdy, *m_log);
             Line(QStringLiteral("Accounting Interface End:   ") + NowAsText());
             Line(QString());
         }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class IOvernightAccounting;
 class IOvernightHost;
+class IOvernightReports;
 class TLog;
 
 struct OvernightView {
@@ -71,6 +73,8 @@ private:
     void Advance(int amount);
 
     OvernightView m_view;
+    std::unique_ptr<IOvernightReports> m_reports;
+    std::unique_ptr<IOvernightAccounting> m_accounting;
     std::unique_ptr<TLog> m_log;
     QString m_procDate;
     QString m_task;

@@ -105,29 +105,14 @@ public:
     }
 };
 
-ProgramReports programReports;
-ProgramAccounting programAccounting;
-IOvernightReports* installedReports = nullptr;
-IOvernightAccounting* installedAccounting = nullptr;
-
 } // namespace
 
-IOvernightReports& OvernightReports()
+std::unique_ptr<IOvernightReports> MakeProgramReports()
 {
-    return installedReports ? *installedReports : programReports;
+    return std::make_unique<ProgramReports>();
 }
 
-void InstallOvernightReports(IOvernightReports* reports)
+std::unique_ptr<IOvernightAccounting> MakeProgramAccounting()
 {
-    installedReports = reports;
-}
-
-IOvernightAccounting& OvernightAccounting()
-{
-    return installedAccounting ? *installedAccounting : programAccounting;
-}
-
-void InstallOvernightAccounting(IOvernightAccounting* accounting)
-{
-    installedAccounting = accounting;
+    return std::make_unique<ProgramAccounting>();
 }

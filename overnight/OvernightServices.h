@@ -1,10 +1,11 @@
 #pragma once
 // The overnight steps whose work belongs to other subsystems: the day's bundle and plate
 // reports (the report forms of the printing), and each company's accounting posting (the
-// accounting module and its transfer window). The program's own are used unless another
-// is installed in their place.
+// accounting module and its transfer window). Each run makes its own.
 
 #include <QString>
+
+#include <memory>
 
 class TLog;
 
@@ -30,8 +31,6 @@ public:
     virtual void PostAccountingDate(const QString& mdyDate, TLog& log) = 0;
 };
 
-IOvernightReports& OvernightReports();
-// nullptr puts the program's own back.
-void InstallOvernightReports(IOvernightReports* reports);
-IOvernightAccounting& OvernightAccounting();
-void InstallOvernightAccounting(IOvernightAccounting* accounting);
+// The program's own: the printing's report forms and the accounting module.
+std::unique_ptr<IOvernightReports> MakeProgramReports();
+std::unique_ptr<IOvernightAccounting> MakeProgramAccounting();

@@ -1,4 +1,4 @@
 #pragma once
-// Puts the overnight run in place of the host services' stand-in.
+// Installs the overnight run as the host services' overnight process.
 
 void InstallOvernightModule();

@@ -306,10 +306,8 @@ bool TKELBBaseUpdater::Install(const QString& fileType, const QString& localPath
                 // One transaction for the whole file: the table's rows are replaced
                 // only when every line loaded.
                 db::Transaction job(table->GetDatabase());
-                if (lien) {
-                    LienholderUpdatePending = true;
-                    SchemaEnsureLienholderTable(m_dataFolder);
-                }
+                if (lien)
+                    SchemaEnsureLienholderTable(m_dataFolder, LienholderTable::Replace);
                 LoadReferenceRows(*table, lines, fields, load, m_mayDelete);
                 if (lien)
                     SchemaMergeLienholderBackup(m_dataFolder);
@@ -340,7 +338,6 @@ bool TKELBBaseUpdater::Install(const QString& fileType, const QString& localPath
                 }
             }
         } catch (const std::exception&) {
-            LienholderUpdatePending = false;
             if (table && table->Active())
                 table->Close();
             if (!loaded)

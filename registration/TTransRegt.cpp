@@ -38,8 +38,6 @@
 #include <stdexcept>
 #include <vector>
 
-TTransRegt* TransRegt = nullptr;
-
 namespace {
 
 const QString ProcLevel = QStringLiteral("3");
@@ -525,11 +523,7 @@ bool TTransRegt::CompanyCompL2() const
 void TransmitRegistration(db::DataSet& regt)
 {
     HostExchangeGuard exchange;
-    auto transmitter = std::make_unique<TTransRegt>(regt);
-    TransRegt = transmitter.get();
-    struct Release {
-        ~Release() { TransRegt = nullptr; }
-    } release;
-    transmitter->ClearReplyQueue();
-    transmitter->Transmit();
+    TTransRegt transmitter(regt);
+    transmitter.ClearReplyQueue();
+    transmitter.Transmit();
 }

@@ -14,10 +14,9 @@
 //
 //   row in its final state, posted;
 //   HostExchangeGuard exchange;                // HostExchangeActive while it runs
-//   TransRegt = new TTransRegt(...);
-//   TransRegt->ClearReplyQueue();
-//   TransRegt->Transmit();
-//   delete TransRegt;                          // also when an error escapes
+//   TTransRegt transmitter(row);
+//   transmitter.ClearReplyQueue();
+//   transmitter.Transmit();                    // freed also when an error escapes
 //
 // Status of the registration by host status: "0" complete "Z" (StatDate today,
 // BundleDate the zero date), "2R" reserved "R" (StatDate today), "1" with a validated
@@ -155,10 +154,7 @@ private:
 // it: such a row never goes to the staging table.
 bool IsImportedDeal(const db::DataSet& regt);
 
-// The transmitter of the transmission in progress; null otherwise.
-extern TTransRegt* TransRegt;
-
-// The calling order of every Transmit on the row: HostExchangeActive set, TransRegt
-// created, ClearReplyQueue, Transmit, TransRegt freed and the flag cleared, also when
-// an error escapes (it passes on to the caller).
+// The calling order of every Transmit on the row: HostExchangeActive set, the
+// transmitter created, ClearReplyQueue, Transmit, the transmitter freed and the flag
+// cleared, also when an error escapes (it passes on to the caller).
 void TransmitRegistration(db::DataSet& regt);

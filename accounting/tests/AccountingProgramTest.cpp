@@ -2,6 +2,7 @@
 
 #include "AccountingFixtures.h"
 #include "AccountingModule.h"
+#include "FakeServices.h"
 #include "TestTables.h"
 #include "Wirrel.h"
 
@@ -44,7 +45,7 @@ void AccountingProgramTest::SetUp()
 
 void AccountingProgramTest::TearDown()
 {
-    InstallAccountingServices(nullptr);
+    ResetTestServices();
     m_module = nullptr;
     FreeContext();
     wirrel::Reset();

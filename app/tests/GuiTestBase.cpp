@@ -1,4 +1,5 @@
 #include "GuiTestBase.h"
+#include "FakeServices.h"
 #include "settings/TGlobal.h"
 
 #include "StartupSequence.h"
@@ -63,7 +64,7 @@ void GuiTestBase::SetUp()
     wirrel::Reset();
     // The host library's windows, as the program hands them over.
     wirrel::InstallLibraryWindows();
-    ResetServices();
+    ResetTestServices();
     TFormRegistry::Clear();
 
     // The program folder: the string libraries beside the program, and the simulator's
@@ -96,7 +97,7 @@ void GuiTestBase::TearDown()
     FreePrinterSetting();
     SetPrinterSystem(nullptr);
     wirrel::Reset();
-    ResetServices();
+    ResetTestServices();
     TFormRegistry::Clear();
     QDir::setCurrent(m_savedCurrentFolder);
     DataRootTest::TearDown();

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of every test of the program's windows: a fresh data root, a program
 // folder of its own with the string libraries and the host simulator's user list, the
-// in-process host simulator, the stand-in services, no registered windows, and one
+// in-process host simulator, the services' test doubles, no registered windows, and one
 // printer ("PDF Printer", the station's default) whose jobs become PDF files. The main
 // window is made on demand and driven offscreen; ModalDriver plays the clerk at the
 // modal dialogs it opens.

@@ -15,7 +15,6 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 
-#ifdef ZARN_HAVE_REGISTRATION
 #include "TRegtListModel.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
@@ -34,7 +33,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <algorithm>
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -318,7 +316,6 @@ TEST_F(ChildWindowsTest, AModalWindowOpensOverTheWorkAreaClearOfTheMenuBar)
     }
 }
 
-#ifdef ZARN_HAVE_REGISTRATION
 namespace {
 
 // A registration of company 1 with an individual owner 1.
@@ -533,4 +530,3 @@ TEST_F(ChildWindowsTest, EveryPageOfEveryEntryDialogIsUsableAtTheDefaultSize)
     }
     TFormRegistry::Clear();
 }
-#endif

@@ -62,7 +62,6 @@ TEST_F(ScreenshotTest, MainWindowLoggedOn)
 
 } // namespace
 
-#ifdef ZARN_HAVE_REGISTRATION
 // The transaction list opened from the Registration navigation entry, as a clerk sees it
 // after logging on: screenshots/registration-list.png.
 TEST_F(ScreenshotTest, TransactionListFromTheNavigation)
@@ -93,4 +92,3 @@ TEST_F(ScreenshotTest, TransactionListFromTheNavigation)
     ASSERT_TRUE(window.grab().toImage().save(folder + QStringLiteral("registration-list.png")));
     TFormRegistry::Clear();
 }
-#endif

@@ -5,6 +5,7 @@
 
 #include "GuiTestBase.h"
 #include "ProgramMain.h"
+#include "ProgramWiring.h"
 #include "SingleInstance.h"
 #include "StartupSequence.h"
 #include "TPelloxMain.h"
@@ -12,6 +13,7 @@
 #include "crypto/TEncTable.h"
 #include "crypto/TInitEnc.h"
 #include "data/TdmMASS.h"
+#include "services/Services.h"
 #include "db/Database.h"
 #include "db/Field.h"
 #include "env/StationCode.h"
@@ -465,3 +467,25 @@ TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingEl
     for (const QString& path : kept)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
+
+namespace {
+
+// The program wires in every service; one left out stops the start, named to the clerk.
+TEST_F(StartupTest, TheProgramWiresEveryServiceAndAMissingOneStopsTheStart)
+{
+    CreateMainWindow();
+    ResetServices();
+    EXPECT_TRUE(WireProgram());
+    EXPECT_TRUE(MissingServices().isEmpty());
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+
+    EXPECT_FALSE(WireProgram([] {
+        InstallVinServices(nullptr);
+        InstallTableRepairFactory(nullptr);
+        RequireWiredServices();
+    }));
+    EXPECT_EQ(m_prompts->Texts(),
+              QStringList{QStringLiteral("The program has these services not wired in: VIN services, table repair")});
+}
+
+} // namespace

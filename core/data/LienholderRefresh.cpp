@@ -14,9 +14,6 @@
 #include <QSaveFile>
 #include <optional>
 
-bool LienholderUpdatePending = false;
-bool LienholderFirstBackup = false;
-
 namespace {
 
 const QString LienTable = QStringLiteral("MALIENHD");
@@ -105,11 +102,8 @@ void SchemaAddLienholderFavourite(const QString& folder, const QString& tableNam
     database->AddColumn(tableName, *all.FindColumn(Favourite));
 }
 
-bool SchemaBackupLienholderTable(const QString& folder)
+void SchemaBackupLienholderTable(const QString& folder)
 {
-    if (!LienholderUpdatePending)
-        return false;
-
     auto database = db::Database::ForFolder(folder);
     const QString marker = MarkerPath(folder);
     const std::optional<QByteArray> earlierMarker = ReadMarker(marker);
@@ -145,17 +139,15 @@ bool SchemaBackupLienholderTable(const QString& folder)
             QFile::remove(marker);
         throw;
     }
-    LienholderFirstBackup = firstBackup;
-    return true;
 }
 
 void SchemaMergeLienholderBackup(const QString& folder)
 {
     const QString target = SchemaFolderOrData(folder);
     auto database = db::Database::ForFolder(target);
+    const std::optional<QByteArray> marker = ReadMarker(MarkerPath(target));
     db::Transaction job(*database);
-    MergeRows(database, LienholderFirstBackup);
+    MergeRows(database, marker && *marker == FirstMark);
     job.Commit();
     RemoveMarker(MarkerPath(target));
-    LienholderFirstBackup = false;
 }

@@ -83,15 +83,16 @@ void SchemaCreateRegCertTable(const QString& folder)
     CreateFromLayout(*db::Database::ForFolder(folder), RegCertTable);
 }
 
-bool SchemaEnsureLienholderTable(const QString& folder)
+bool SchemaEnsureLienholderTable(const QString& folder, LienholderTable use)
 {
-    // The pending flag serves the base-folder pass too, and ends with this routine.
-    struct ClearPending {
-        ~ClearPending() { LienholderUpdatePending = false; }
-    } clearPending;
-    return ForFolderAndBase(folder, [](const QString& f) {
+    // The replacement serves the base-folder pass too.
+    return ForFolderAndBase(folder, [use](const QString& f) {
         const bool created = EnsureInFolder(
-            f, QStringLiteral("MALIENHD"), [](const QString& g) { SchemaBackupLienholderTable(g); },
+            f, QStringLiteral("MALIENHD"),
+            [use](const QString& g) {
+                if (use == LienholderTable::Replace)
+                    SchemaBackupLienholderTable(g);
+            },
             [](const QString& g) { SchemaCreateLienholderTable(g); });
         SchemaAddLienholderFavourite(f, QStringLiteral("MALIENHD"));
         return created;

@@ -8,9 +8,11 @@
 
 #include <QString>
 
-// MALIENHD: refresh backup when an update is pending, FAVOURITE added when missing; the
-// pending flag is cleared at the end (see LienholderRefresh.h).
-bool SchemaEnsureLienholderTable(const QString& folder = QString());
+// MALIENHD: FAVOURITE added when missing; with Replace (the reference-data updater's, before
+// it loads a new list) an existing table first goes to its refresh backup (see
+// LienholderRefresh.h).
+enum class LienholderTable { Keep, Replace };
+bool SchemaEnsureLienholderTable(const QString& folder = QString(), LienholderTable use = LienholderTable::Keep);
 // MAINSURE; afterwards, for the data folder only, SchemaImportInsuranceDefaults.
 bool SchemaEnsureInsuranceTable(const QString& folder = QString());
 bool SchemaEnsureOwnerTable(const QString& folder = QString());

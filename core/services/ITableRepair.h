@@ -17,8 +17,8 @@ public:
     virtual bool FixAll() = 0;
 };
 
-// The table repair the program wires in (set-up's TTableRepair); until one is installed,
-// the stand-in, which has nothing to repair.
+// The table repair the program wires in (set-up's TTableRepair); asked for before one is
+// installed, EMissingWiring (Services.h).
 using TableRepairFactory = std::function<std::unique_ptr<ITableRepair>()>;
 void InstallTableRepairFactory(TableRepairFactory factory);
 std::unique_ptr<ITableRepair> CreateInstalledTableRepair();

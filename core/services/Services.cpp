@@ -7,103 +7,123 @@
 #include "IInventoryServices.h"
 #include "IMaintenanceServices.h"
 #include "IReportServices.h"
+#include "ITableRepair.h"
 #include "IVinServices.h"
-#include "StandInAccountingServices.h"
-#include "StandInCredentialCache.h"
-#include "StandInHostServices.h"
-#include "StandInInquiryServices.h"
-#include "StandInInventoryServices.h"
-#include "StandInMaintenanceServices.h"
-#include "StandInReportServices.h"
-#include "StandInVinServices.h"
-
-#include <memory>
 
 namespace {
 
-// One slot per service: the stand-in, made on first use, and the installed service.
-template <typename Interface, typename StandIn>
+// One place per service: the installed one, or none.
+template <typename Interface>
 struct Slot {
-    std::unique_ptr<StandIn> standIn;
+    const char* name;
     Interface* installed = nullptr;
 
-    Interface& Get()
+    Interface& Get() const
     {
-        if (installed)
-            return *installed;
-        if (!standIn)
-            standIn = std::make_unique<StandIn>();
-        return *standIn;
-    }
-    void Reset()
-    {
-        installed = nullptr;
-        standIn.reset();
+        if (!installed)
+            throw EMissingWiring(std::string("The program has no ") + name + " wired in");
+        return *installed;
     }
 };
 
-Slot<IHostServices, StandInHostServices> hostSlot;
-Slot<ICredentialCache, StandInCredentialCache> cacheSlot;
-Slot<IVinServices, StandInVinServices> vinSlot;
-Slot<IInquiryServices, StandInInquiryServices> inquirySlot;
-Slot<IInventoryServices, StandInInventoryServices> inventorySlot;
-Slot<IReportServices, StandInReportServices> reportSlot;
-Slot<IAccountingServices, StandInAccountingServices> accountingSlot;
-Slot<IMaintenanceServices, StandInMaintenanceServices> maintenanceSlot;
+// What the program wired in.
+struct Wiring {
+    Slot<IHostServices> host{"host services"};
+    Slot<ICredentialCache> cache{"credential cache"};
+    Slot<IVinServices> vin{"VIN services"};
+    Slot<IInquiryServices> inquiry{"inquiry services"};
+    Slot<IInventoryServices> inventory{"inventory services"};
+    Slot<IReportServices> report{"report services"};
+    Slot<IAccountingServices> accounting{"accounting services"};
+    Slot<IMaintenanceServices> maintenance{"maintenance services"};
+    TableRepairFactory tableRepair;
+    HostTicketCall ticketCall;
+    EFormCall eFormCall;
+};
+
+Wiring wiring;
 
 } // namespace
 
-IHostServices& HostServices() { return hostSlot.Get(); }
-void InstallHostServices(IHostServices* services) { hostSlot.installed = services; }
+IHostServices& HostServices() { return wiring.host.Get(); }
+void InstallHostServices(IHostServices* services) { wiring.host.installed = services; }
 
-ICredentialCache& CacheValues() { return cacheSlot.Get(); }
-void InstallCredentialCache(ICredentialCache* cache) { cacheSlot.installed = cache; }
+ICredentialCache& CacheValues() { return wiring.cache.Get(); }
+void InstallCredentialCache(ICredentialCache* cache) { wiring.cache.installed = cache; }
 
-IVinServices& VinServices() { return vinSlot.Get(); }
-void InstallVinServices(IVinServices* services) { vinSlot.installed = services; }
+IVinServices& VinServices() { return wiring.vin.Get(); }
+void InstallVinServices(IVinServices* services) { wiring.vin.installed = services; }
 
-IInquiryServices& InquiryServices() { return inquirySlot.Get(); }
-void InstallInquiryServices(IInquiryServices* services) { inquirySlot.installed = services; }
-
-namespace {
-
-HostTicketCall installedTicketCall;
-EFormCall installedEFormCall;
-
-} // namespace
+IInquiryServices& InquiryServices() { return wiring.inquiry.Get(); }
+void InstallInquiryServices(IInquiryServices* services) { wiring.inquiry.installed = services; }
 
 QString GetHostTicket(const QString& kelbCode, const QString& service)
 {
-    return installedTicketCall ? installedTicketCall(kelbCode, service)
-                               : InquiryServices().GetHostTicket(kelbCode, service);
+    return wiring.ticketCall ? wiring.ticketCall(kelbCode, service) : InquiryServices().GetHostTicket(kelbCode, service);
 }
 
 void TEFormLink::OpenForm(const QString& ticket, const QString& controlNumber)
 {
-    if (installedEFormCall)
-        installedEFormCall(ticket, controlNumber);
+    if (wiring.eFormCall)
+        wiring.eFormCall(ticket, controlNumber);
     else
         InquiryServices().OpenEForm(ticket, controlNumber);
 }
 
 void InstallTicketCalls(HostTicketCall ticket, EFormCall eForm)
 {
-    installedTicketCall = std::move(ticket);
-    installedEFormCall = std::move(eForm);
+    wiring.ticketCall = std::move(ticket);
+    wiring.eFormCall = std::move(eForm);
 }
 
-IInventoryServices& InventoryServices() { return inventorySlot.Get(); }
-void InstallInventoryServices(IInventoryServices* services) { inventorySlot.installed = services; }
+IInventoryServices& InventoryServices() { return wiring.inventory.Get(); }
+void InstallInventoryServices(IInventoryServices* services) { wiring.inventory.installed = services; }
 
-IReportServices& ReportServices() { return reportSlot.Get(); }
-void InstallReportServices(IReportServices* services) { reportSlot.installed = services; }
+IReportServices& ReportServices() { return wiring.report.Get(); }
+void InstallReportServices(IReportServices* services) { wiring.report.installed = services; }
 
-IAccountingServices& AccountingServices() { return accountingSlot.Get(); }
-void InstallAccountingServices(IAccountingServices* services) { accountingSlot.installed = services; }
+IAccountingServices& AccountingServices() { return wiring.accounting.Get(); }
+void InstallAccountingServices(IAccountingServices* services) { wiring.accounting.installed = services; }
 
-IMaintenanceServices& MaintenanceServices() { return maintenanceSlot.Get(); }
-void InstallMaintenanceServices(IMaintenanceServices* services) { maintenanceSlot.installed = services; }
-bool HasInstalledMaintenanceServices() { return maintenanceSlot.installed != nullptr; }
+IMaintenanceServices& MaintenanceServices() { return wiring.maintenance.Get(); }
+void InstallMaintenanceServices(IMaintenanceServices* services) { wiring.maintenance.installed = services; }
+bool HasInstalledMaintenanceServices() { return wiring.maintenance.installed != nullptr; }
+
+void InstallTableRepairFactory(TableRepairFactory factory) { wiring.tableRepair = std::move(factory); }
+
+std::unique_ptr<ITableRepair> CreateInstalledTableRepair()
+{
+    if (!wiring.tableRepair)
+        throw EMissingWiring("The program has no table repair wired in");
+    return wiring.tableRepair();
+}
+
+QStringList MissingServices()
+{
+    QStringList missing;
+    const auto check = [&missing](const auto& slot) {
+        if (!slot.installed)
+            missing << QString::fromLatin1(slot.name);
+    };
+    check(wiring.host);
+    check(wiring.cache);
+    check(wiring.vin);
+    check(wiring.inquiry);
+    check(wiring.inventory);
+    check(wiring.report);
+    check(wiring.accounting);
+    check(wiring.maintenance);
+    if (!wiring.tableRepair)
+        missing << QStringLiteral("table repair");
+    return missing;
+}
+
+void RequireWiredServices()
+{
+    const QStringList missing = MissingServices();
+    if (!missing.isEmpty())
+        throw EMissingWiring("The program has these services not wired in: " + missing.join(QStringLiteral(", ")).toStdString());
+}
 
 bool UpdateCachedCredentials(ICredentialCache& cache, const QString& applicationId, const QString& userId,
                              const QString& stateCode, const QString& companyCode, const QString& reserved1,
@@ -121,15 +141,7 @@ void RefreshServiceTicket(ICredentialCache& cache, bool force, QString& ticket)
 
 void ResetServices()
 {
-    hostSlot.Reset();
-    cacheSlot.Reset();
-    InstallTicketCalls(nullptr, nullptr);
-    vinSlot.Reset();
-    inquirySlot.Reset();
+    wiring = Wiring();
     VehicleInquiryAnswer.Clear();
     NameSearchRecord.Clear();
-    inventorySlot.Reset();
-    reportSlot.Reset();
-    accountingSlot.Reset();
-    maintenanceSlot.Reset();
 }

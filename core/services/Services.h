@@ -1,14 +1,16 @@
 #pragma once
 // Where the program finds the services of the subsystems above the core. Each service is
 // an interface of its own; the program installs the real implementation at start-up
-// (tests install fakes). Until one is installed, a stand-in answers: it does the least
-// the callers rely on (see the StandIn* classes) and is replaced by the subsystem's own
-// implementation when that subsystem exists.
+// (tests install fakes). A service asked for before it is installed is a wiring fault:
+// the call throws EMissingWiring, and the start-up refuses to go on while any service is
+// missing (RequireWiredServices).
 //
-// Installed services are not owned; installing nullptr puts the stand-in back.
+// Installed services are not owned; installing nullptr removes one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 class IAccountingServices;
 class ICredentialCache;
@@ -18,6 +20,12 @@ class IInventoryServices;
 class IMaintenanceServices;
 class IReportServices;
 class IVinServices;
+
+// A service was asked for that the program has not wired in.
+class EMissingWiring : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 IHostServices& HostServices();
 void InstallHostServices(IHostServices* services);
@@ -59,9 +67,14 @@ void InstallAccountingServices(IAccountingServices* services);
 IMaintenanceServices& MaintenanceServices();
 void InstallMaintenanceServices(IMaintenanceServices* services);
 
-// True when a real implementation is installed (menu entries whose work only a real
-// implementation does stay disabled while the stand-in answers).
+// True when maintenance services are installed (the menu entries whose work they do stay
+// disabled otherwise).
 bool HasInstalledMaintenanceServices();
+
+// The names of the services not installed yet, in the order above; empty when every one is.
+QStringList MissingServices();
+// Throws EMissingWiring naming every service not installed.
+void RequireWiredServices();
 
 // The credential-cache calls of the logon, in the order the host services take them.
 bool UpdateCachedCredentials(ICredentialCache& cache, const QString& applicationId, const QString& userId,
@@ -70,6 +83,5 @@ bool UpdateCachedCredentials(ICredentialCache& cache, const QString& application
                              const QString& registryKey);
 void RefreshServiceTicket(ICredentialCache& cache, bool force, QString& ticket);
 
-// Back to the stand-ins, each in its start-up state, and the inquiry records emptied
-// (tests).
+// Every service removed and the inquiry records emptied (tests).
 void ResetServices();

@@ -4,6 +4,7 @@
 // its control number, the rules of the dialog and of its inquiries.
 
 #include "ListTest.h"
+#include "FakeServices.h"
 #include "ModalDriver.h"
 
 #include "RenEntryFormDef.h"
@@ -701,7 +702,7 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
-        InstallInquiryServices(nullptr);
+        ResetTestServices();
         RenewalTest::TearDown();
         CommonStringLibrary.Free();
         ProductStringLibrary.Free();

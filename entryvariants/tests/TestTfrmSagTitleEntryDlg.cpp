@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "ModalDriver.h"
 #include "SagTitleEntryFormDef.h"
 #include "TfrmSagTitleEntryDlg.h"
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallInquiryServices(nullptr);
+        ResetTestServices();
         VehicleInquiryAnswer.Clear();
         RegEntryDlgTest::TearDown();
     }

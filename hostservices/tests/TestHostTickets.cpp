@@ -1,6 +1,7 @@
 // Named host tickets and the eForms page.
 
 #include "HostServicesWiring.h"
+#include "FakeServices.h"
 #include "HostTickets.h"
 #include "WebServiceTest.h"
 #include "services/Services.h"
@@ -99,6 +100,7 @@ TEST_F(HostTicketsTest, TheProgramsEFormsCallsAreTheHostServices)
     InstallHostServicesModule();
     ::TEFormLink::OpenForm(::GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), QStringLiteral("C7"));
     RemoveHostServicesModule();
+    ResetTestServices();
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("ticket")), QStringLiteral("EFORMS-TICKET-1"));
     EXPECT_EQ(m_host.ticketNames, QStringList{QStringLiteral("EFORMS")});

@@ -1,4 +1,5 @@
 #include "InquiryTest.h"
+#include "InquirySession.h"
 #include "TestTables.h"
 
 #include "InquiryResponder.h"
@@ -69,7 +70,7 @@ void InquiryTest::SetUp()
     Global->SetCompanyKelbCode(QStringLiteral("KELB0001"));
     HostUserId = QStringLiteral("DEMO");
     ActiveCompanyId = 1;
-    InquiryCompanyId = 1;
+    InquirySession().companyId = 1;
     VehicleInquiryAnswer.Clear();
 
     const auto data = Data();

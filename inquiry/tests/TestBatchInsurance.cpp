@@ -5,8 +5,10 @@
 
 #include "TransmitTest.h"
 
+#include "FakeServices.h"
 #include "HostResponder.h"
 #include "InquiryResponder.h"
+#include "InquirySession.h"
 #include "PrintJob.h"
 #include "ScopedTestPrinter.h"
 #include "TBatchTransmit.h"
@@ -50,7 +52,7 @@ protected:
                                           QString(), QString()));
         wirrel::InstallInquiryResponder(wirrel::Simulator());
         // No inquiry was made yet in this program run.
-        InquiryCompanyId = 0;
+        InquirySession().companyId = 0;
         ASSERT_TRUE(TdmKelbData::CreateInquiryTable(Data()));
         m_inquiry = std::make_unique<TdmKelbData>(Data());
         m_services = std::make_unique<TInquiryServices>(*m_inquiry);
@@ -63,7 +65,7 @@ protected:
     void TearDown() override
     {
         rpt::SetPrinterRedirect(nullptr);
-        InstallInquiryServices(nullptr);
+        ResetTestServices();
         m_services.reset();
         m_inquiry.reset();
         TransmitTest::TearDown();

@@ -1,5 +1,6 @@
 #include "TFrmInquiryInput.h"
 
+#include "InquirySession.h"
 #include "InquiryWindowParts.h"
 #include "TdmKelbData.h"
 
@@ -134,7 +135,7 @@ TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(I
         box->installEventFilter(this);
 
     connect(actNew, &QAction::triggered, this, [this] {
-        InquiryInputIsNew = true;
+        InquirySession().inputIsNew = true;
         Clear();
     });
     connect(actSave, &QAction::triggered, this, [this] { btnSaveClick(); });
@@ -151,12 +152,12 @@ TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(I
         });
     connect(dblcPlateType, &QComboBox::currentIndexChanged, this, [this] { actSaveUpdate(); });
 
-    InquiryCompanyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId;
     TInquiryInput input;
-    if (!InquiryInputIsNew && m_rules.LoadCurrent(input)) {
+    if (!InquirySession().inputIsNew && m_rules.LoadCurrent(input)) {
         Show(input);
     } else {
-        InquiryInputIsNew = true;
+        InquirySession().inputIsNew = true;
         setWindowTitle(QStringLiteral("Inquiry - by Vehicle License Plate"));
         Clear();
     }
@@ -167,7 +168,7 @@ TFrmInquiryInput::~TFrmInquiryInput() = default;
 
 void TFrmInquiryInput::closeEvent(QCloseEvent* event)
 {
-    if (!m_closed && InquiryInputIsNew && dmKelbData)
+    if (!m_closed && InquirySession().inputIsNew && dmKelbData)
         m_rules.ReturnReservedControl(txtControlNumber->text(), TInquiryInputRules::InquiryKey(Input()));
     m_closed = true;
     QWidget::closeEvent(event);
@@ -248,7 +249,7 @@ void TFrmInquiryInput::btnSaveClick()
     if (!TInquiryInputRules::CanSave(Input()))
         return;
     TInquiryInput input = Input();
-    if (!m_rules.Save(input, InquiryInputIsNew)) {
+    if (!m_rules.Save(input, InquirySession().inputIsNew)) {
         txtControlNumber->setFocus();
         return;
     }
@@ -282,7 +283,7 @@ void TFrmInquiryInput::txtControlNumberExit()
     TInquiryInput found;
     bool printed = false;
     if (m_rules.FindByControl(control, found, printed)) {
-        InquiryInputIsNew = false;
+        InquirySession().inputIsNew = false;
         Show(found);
     }
     if (!cbTransferToReg->isChecked())

@@ -1,5 +1,6 @@
 #include "TFrmKelbInquiry.h"
 
+#include "InquirySession.h"
 #include "InquiryWindowParts.h"
 #include "TdmKelbData.h"
 
@@ -126,14 +127,14 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
     ApplyHints(this, Global ? Global->GetShowHints() : true);
 
     connect(btnNew, &QToolButton::clicked, this, [this] {
-        InquiryInputIsNew = true;
+        InquirySession().inputIsNew = true;
         ShowInput();
     });
     connect(btnOpen, &QToolButton::clicked, this, [this] {
         if (m_list.RowCount() == 0)
             return;
         GoToGridRow();
-        InquiryInputIsNew = false;
+        InquirySession().inputIsNew = false;
         ShowInput();
     });
     connect(btnTransmit, &QToolButton::clicked, this, [this] {

@@ -3,6 +3,7 @@
 
 #include "InventoryTest.h"
 
+#include "FakeServices.h"
 #include "IInvStatusReporter.h"
 #include "InvPlateAssignment.h"
 #include "InvResync.h"
@@ -342,7 +343,7 @@ TEST_F(PlateAssignmentTest, TheProgramReachesTheInventoryThroughItsServices)
     EXPECT_TRUE(services.ResyncCounts(nullptr));
     InventoryServices().InvResyncCounts(nullptr);
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
-    ResetServices();
+    ResetTestServices();
 }
 
 TEST_F(PlateAssignmentTest, ResyncNeverReleasesAReservationMadeSinceItsRegistrationsLastSave)

@@ -44,7 +44,6 @@ protected:
         Clock::SetFixed(QDateTime(QDate(2024, 3, 5), QTime(23, 59)));
         m_app = &Context().CreateEnvironment(ProgramFolder());
         Context().CreateSettings();
-        LienholderUpdatePending = false;
         SchemaEnsureLienholderTable();
         m_data = db::Database::ForFolder(m_app->DataFolder());
         CreateLayoutTables(*m_data, {"MAINSURE"});
@@ -71,7 +70,6 @@ protected:
         m_tables.clear();
         m_data.reset();
         wirrel::Reset();
-        LienholderUpdatePending = false;
         Clock::Reset();
         DataRootTest::TearDown();
     }

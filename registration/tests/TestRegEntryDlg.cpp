@@ -4,6 +4,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "InvPlateAssignment.h"
 #include "ModalDriver.h"
 #include "TfrmRegWizard.h"
@@ -586,7 +587,7 @@ TEST_F(RegEntryDlgTests, EFormsAndDocumentsUseTheRowsControlNumber)
     class EFormsLink final : public IInquiryServices {
     public:
         explicit EFormsLink(QStringList& calls) : m_calls(calls) { InstallInquiryServices(this); }
-        ~EFormsLink() override { InstallInquiryServices(nullptr); }
+        ~EFormsLink() override { ResetTestServices(); }
         bool VerifyInsurance(db::DataSet&) override { return false; }
         bool CreateVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&,
                                   const QString&) override

@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "KnownVins.h"
 #include "RegEntryOpening.h"
 #include "TRegtListModel.h"
@@ -40,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallVinServices(nullptr);
+        ResetTestServices();
         RegEntryDlgTest::TearDown();
     }
     QString Stored(const char* control, const char* column) const

@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "KnownVins.h"
 #include "RegEntryPreparation.h"
 #include "TRegEntryFields.h"
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallVinServices(nullptr);
+        ResetTestServices();
         Global->SetLimitPrice(false);
         Global->SetLimitGrossWgt(false);
         RegEntryDlgTest::TearDown();

@@ -5,6 +5,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "TRegEntryInquiries.h"
 #include "TdmPELLOXRegt.h"
 #include "entryform/TEntryForm.h"
@@ -142,7 +143,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallInquiryServices(nullptr);
+        ResetTestServices();
         VehicleInquiryAnswer.Clear();
         NameSearchRecord.Clear();
         RegEntryDlgTest::TearDown();
@@ -311,7 +312,7 @@ TEST_F(RegEntryInquiriesTest, AVehicleInquiryWithoutAUsableAnswerChangesNothing)
 
 TEST_F(RegEntryInquiriesTest, WithoutAnInquiryExchangeTheAnswerComesFromTheVinItself)
 {
-    InstallInquiryServices(nullptr);
+    ResetTestServices();
     AddRegistration(QStringLiteral("C0001"), {{"VehNewUsed", "U"}, {"VehVIN", "1HGCM8263LA004352"}});
     Open();
 

@@ -4,6 +4,7 @@
 
 #include "RegEntryDlgTest.h"
 
+#include "FakeServices.h"
 #include "KnownVins.h"
 #include "TRegEntryVin.h"
 #include "entryform/TEntryForm.h"
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallVinServices(nullptr);
+        ResetTestServices();
         RegEntryDlgTest::TearDown();
     }
 

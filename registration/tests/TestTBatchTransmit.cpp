@@ -1,5 +1,6 @@
 #include "TransmitTest.h"
 
+#include "FakeServices.h"
 #include "TBatchTransmit.h"
 
 #include "Wirrel.h"
@@ -271,7 +272,7 @@ struct InsuranceCheck final : IInquiryServices {
     QStringList asked;
     bool askedInsideASession = false;
     InsuranceCheck() { InstallInquiryServices(this); }
-    ~InsuranceCheck() override { InstallInquiryServices(nullptr); }
+    ~InsuranceCheck() override { ResetTestServices(); }
     bool VerifyInsurance(db::DataSet& regt) override
     {
         const QString control = regt.FieldByName("Control")->AsString().trimmed();

@@ -24,7 +24,6 @@ protected:
         EXPECT_FALSE(HostExchangeActive);
         TransmitRegistration(*m_regt);
         EXPECT_FALSE(HostExchangeActive);
-        EXPECT_EQ(TransRegt, nullptr);
     }
 
     QStringList ErrorTexts() const
@@ -417,5 +416,4 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
         EXPECT_ANY_THROW(TransmitRegistration(*m_regt));
     }
     EXPECT_FALSE(HostExchangeActive);
-    EXPECT_EQ(TransRegt, nullptr);
 }

@@ -1,17 +1,10 @@
 #include "TDealWriteBackServices.h"
 
-#include "StandInRegtTransmitServices.h"
 #include "TStagedDealImport.h"
 
-TDealWriteBackServices::TDealWriteBackServices(IRegtTransmitServices* others)
+TDealWriteBackServices::TDealWriteBackServices(IRegtTransmitServices& others)
     : m_others(others)
 {
-}
-
-IRegtTransmitServices& TDealWriteBackServices::Others() const
-{
-    static StandInRegtTransmitServices standIn;
-    return m_others ? *m_others : standIn;
 }
 
 void TDealWriteBackServices::PrintRmvDocuments(const QStringList& controls)

@@ -1,14 +1,14 @@
 #pragma once
 // What a transmission asks of the deal import: the write-back of a completed imported
 // registration into MAIMPEXP (Status "0"). The printing and the message panel stay with
-// the services installed before (the stand-in when none).
+// the services installed before.
 
 #include "IRegtTransmitServices.h"
 
 class TDealWriteBackServices final : public IRegtTransmitServices {
 public:
-    // The services the other calls go to; null: the stand-in.
-    explicit TDealWriteBackServices(IRegtTransmitServices* others = nullptr);
+    // The services the other calls go to (not owned).
+    explicit TDealWriteBackServices(IRegtTransmitServices& others);
 
     void PrintRmvDocuments(const QStringList& controls) override;
     void PrintRegtErrorReports(const QStringList& controls) override;
@@ -18,6 +18,6 @@ public:
     void UpdateMessagePanel() override;
 
 private:
-    IRegtTransmitServices& Others() const;
-    IRegtTransmitServices* m_others;
+    IRegtTransmitServices& Others() const { return m_others; }
+    IRegtTransmitServices& m_others;
 };

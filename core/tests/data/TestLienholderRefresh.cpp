@@ -13,26 +13,20 @@ protected:
     void SetUp() override
     {
         DataTablesTest::SetUp();
-        LienholderUpdatePending = false;
-        LienholderFirstBackup = false;
         SchemaEnsureLienholderTable();
-    }
-    void TearDown() override
-    {
-        LienholderUpdatePending = false;
-        LienholderFirstBackup = false;
-        DataTablesTest::TearDown();
     }
     // What the reference-data updater does: back up, load the new list, merge.
     void Refresh(const QStringList& newCodes)
     {
-        LienholderUpdatePending = true;
-        SchemaEnsureLienholderTable();
+        SchemaEnsureLienholderTable({}, LienholderTable::Replace);
         for (const QString& code : newCodes)
             AddLien(DataFolder(), code, "New " + code);
         SchemaMergeLienholderBackup(DataFolder());
     }
-    QString Marker() const { return DataFolder() + "MALIENHD_BACKUP.unmerged"; }
+    QString Marker(const QString& folder = QString()) const
+    {
+        return (folder.isEmpty() ? DataFolder() : folder) + "MALIENHD_BACKUP.unmerged";
+    }
 };
 
 TEST_F(LienholderRefreshTest, FirstRefreshKeepsEveryMissingRowLaterOnesOnlyTheUsersAndFavouritesSurvive)
@@ -42,10 +36,7 @@ TEST_F(LienholderRefreshTest, FirstRefreshKeepsEveryMissingRowLaterOnesOnlyTheUs
     AddLien(DataFolder(), "C", "Old C");
     AddLien(BaseFolder(), "X", "Base X");
 
-    LienholderUpdatePending = true;
-    EXPECT_FALSE(SchemaEnsureLienholderTable());
-    EXPECT_FALSE(LienholderUpdatePending);
-    EXPECT_TRUE(LienholderFirstBackup);
+    EXPECT_FALSE(SchemaEnsureLienholderTable({}, LienholderTable::Replace));
     for (const QString& folder : {DataFolder(), BaseFolder()}) {
         ExpectLayout(folder, "MALIENHD");
         ExpectLayout(folder, "MALIENHD_BACKUP");
@@ -58,7 +49,6 @@ TEST_F(LienholderRefreshTest, FirstRefreshKeepsEveryMissingRowLaterOnesOnlyTheUs
     AddLien(DataFolder(), "A", "New A");
     AddLien(DataFolder(), "D", "New D");
     SchemaMergeLienholderBackup(DataFolder());
-    EXPECT_FALSE(LienholderFirstBackup);
     EXPECT_FALSE(QFile::exists(Marker()));
     EXPECT_EQ(LienRows(DataFolder()), (QStringList{"A/New A//", "B/Old B/U/Z", "C/Old C/U/", "D/New D//"}));
     // The name parts are not carried.
@@ -74,17 +64,32 @@ TEST_F(LienholderRefreshTest, FirstRefreshKeepsEveryMissingRowLaterOnesOnlyTheUs
 TEST_F(LienholderRefreshTest, WithoutPendingUpdateTheTableIsLeftAlone)
 {
     AddLien(DataFolder(), "A", "Old A");
-    EXPECT_FALSE(SchemaBackupLienholderTable(DataFolder()));
+    EXPECT_FALSE(SchemaEnsureLienholderTable());
     EXPECT_FALSE(Db(DataFolder())->TableExists("MALIENHD_BACKUP"));
     EXPECT_EQ(LienRows(DataFolder()), QStringList{"A/Old A//"});
+}
+
+// The base folder had its first refresh long ago; the data folder's first backup must still
+// keep every row the new list lacks, not only the user's.
+TEST_F(LienholderRefreshTest, EachFolderMergesByItsOwnFirstBackup)
+{
+    SchemaEnsureLienholderTable(BaseFolder(), LienholderTable::Replace);
+    SchemaMergeLienholderBackup(BaseFolder());
+    ASSERT_TRUE(Db(BaseFolder())->TableExists("MALIENHD_BACKUP"));
+    AddLien(DataFolder(), "A", "Old A");
+
+    Refresh({"B"});
+    EXPECT_EQ(LienRows(DataFolder()), (QStringList{"A/Old A/U/", "B/New B//"}));
+    EXPECT_FALSE(QFile::exists(Marker()));
+    // The base folder's later backup awaits its own merge.
+    EXPECT_TRUE(QFile::exists(Marker(BaseFolder())));
 }
 
 TEST_F(LienholderRefreshTest, FailedMergeChangesNothingAndTheNextRefreshStillCarriesTheRows)
 {
     AddLien(DataFolder(), "A", "Old A");
     AddLien(DataFolder(), "C", "Old C", QString(), "Z");
-    LienholderUpdatePending = true;
-    SchemaEnsureLienholderTable();
+    SchemaEnsureLienholderTable({}, LienholderTable::Replace);
     AddLien(DataFolder(), "A", "New A");
     // The favourites update cannot run on this table: the merge fails after its appends.
     Db(DataFolder())->Execute("ALTER TABLE MALIENHD DROP COLUMN FAVOURITE");
@@ -92,7 +97,6 @@ TEST_F(LienholderRefreshTest, FailedMergeChangesNothingAndTheNextRefreshStillCar
     EXPECT_THROW(SchemaMergeLienholderBackup(DataFolder()), EDatabaseError);
     EXPECT_EQ(LienRows(DataFolder()), QStringList{"A/New A//-"});
     EXPECT_EQ(LienRows(DataFolder(), "MALIENHD_BACKUP"), (QStringList{"A/Old A//", "C/Old C//Z"}));
-    EXPECT_TRUE(LienholderFirstBackup);
     EXPECT_TRUE(QFile::exists(Marker()));
 
     // The next refresh merges the unmerged backup (as the first backup it was) before
@@ -111,9 +115,7 @@ TEST_F(LienholderRefreshTest, FailedBackupLeavesTableAndEarlierBackupAsTheyWere)
     // The marker cannot be written: a folder stands in its way.
     ASSERT_TRUE(QDir().mkpath(Marker()));
 
-    LienholderUpdatePending = true;
-    EXPECT_THROW(SchemaEnsureLienholderTable(), EInOutError);
-    EXPECT_FALSE(LienholderUpdatePending);
+    EXPECT_THROW(SchemaEnsureLienholderTable({}, LienholderTable::Replace), EInOutError);
     EXPECT_EQ(LienRows(DataFolder()), (QStringList{"A/New A//", "C/Old C/U/"}));
     EXPECT_EQ(LienRows(DataFolder(), "MALIENHD_BACKUP"), QStringList{"C/Old C/U/"});
     ExpectLayout(DataFolder(), "MALIENHD");

@@ -1,9 +1,10 @@
 #pragma once
 // A data root with the program folder, the settings and the host library, as the
 // services use them; StartHost starts the host library against its simulator. Every
-// service is reset before and after each test.
+// service is back to its test double before and after each test.
 
 #include "DataRootTest.h"
+#include "FakeServices.h"
 #include "Wirrel.h"
 #include "WirrelCalls.h"
 #include "env/TKELBApplication.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        ResetServices();
+        ResetTestServices();
         m_app = &Context().CreateEnvironment(ProgramFolder());
         m_global = &Context().CreateSettings();
         wirrel::Reset();
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetServices();
+        ResetTestServices();
         wirrel::Reset();
         m_global.reset();
         m_app.reset();

@@ -3,6 +3,7 @@
 // installed, and the process-wide inquiry records.
 
 #include "BrowserRecorder.h"
+#include "FakeServices.h"
 #include "KnownVins.h"
 #include "ServicesTest.h"
 #include "Wirrel.h"
@@ -150,7 +151,7 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeInsuranceAndNameSearchAnswer
 
     // The records go back to empty with the services.
     VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
-    ResetServices();
+    ResetTestServices();
     EXPECT_TRUE(NameSearchRecord.searchValue.isEmpty());
     EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty());
 }
@@ -232,7 +233,7 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromThe
     InstallVinServices(nullptr);
 }
 
-// An inquiry exchange installed over the stand-in answers instead of it, and the eForms
+// An installed inquiry exchange answers, and the eForms
 // calls reach it.
 class FakeInquiries : public IInquiryServices {
 public:
@@ -261,7 +262,7 @@ public:
     }
 };
 
-TEST_F(InquiryServicesTest, AnInstalledInquiryExchangeAnswersInsteadOfTheStandIn)
+TEST_F(InquiryServicesTest, AnInstalledInquiryExchangeAnswersAndWithoutOneEveryCallIsAWiringFault)
 {
     FakeInquiries fake;
     InstallInquiryServices(&fake);
@@ -271,7 +272,8 @@ TEST_F(InquiryServicesTest, AnInstalledInquiryExchangeAnswersInsteadOfTheStandIn
                                                          VehicleInquiryKind::Vin, QString()));
     EXPECT_TRUE(VehicleInquiryAnswer.ready);
     InstallInquiryServices(nullptr);
-    EXPECT_FALSE(InquiryServices().ExecuteNameInquiry());
+    EXPECT_THROW(InquiryServices().ExecuteNameInquiry(), EMissingWiring);
+    EXPECT_THROW(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), EMissingWiring);
 }
 
 TEST(NameSearchRecordLayout, FieldsAreCutToTheirWidthsAndTheRecordKeepsItsSize)

@@ -1,6 +1,7 @@
-// The services of the subsystems above the core: the registry, and the stand-ins that
-// answer until each subsystem installs its own.
+// The services of the subsystems above the core: the registry, its refusal of a service
+// that is not wired in, and the test doubles the tests of the lower subsystems rely on.
 
+#include "FakeTableRepair.h"
 #include "ServicesTest.h"
 #include "Wirrel.h"
 #include "WirrelCalls.h"
@@ -16,7 +17,6 @@
 #include "services/IOvernightHost.h"
 #include "services/ITableRepair.h"
 #include "services/Services.h"
-#include "services/StandInTableRepair.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
 
@@ -58,29 +58,50 @@ public:
     bool HasShipContact() override { return false; }
 };
 
-TEST_F(ServicesTest, InstalledServicesAnswerUntilRemovedAndTheStandInsStandBehind)
+TEST_F(ServicesTest, InstalledServicesAnswerAndAMissingOneIsAWiringFaultNamedAtStartUp)
 {
-    EXPECT_TRUE(InventoryServices().HasShipContact()) << "the stand-in holds nothing up";
-    EXPECT_FALSE(HasInstalledMaintenanceServices());
+    EXPECT_TRUE(MissingServices().isEmpty()) << "the test doubles stand for every service";
+    EXPECT_NO_THROW(RequireWiredServices());
     FakeInventory inventory;
     InstallInventoryServices(&inventory);
     EXPECT_FALSE(InventoryServices().HasShipContact());
     InstallInventoryServices(nullptr);
-    EXPECT_TRUE(InventoryServices().HasShipContact());
+    EXPECT_THROW(InventoryServices().HasShipContact(), EMissingWiring);
 
-    // The accounting stand-in keeps its company and enables no interface.
+    // Every missing service is named, in one refusal.
+    InstallMaintenanceServices(nullptr);
+    InstallTableRepairFactory(nullptr);
+    EXPECT_FALSE(HasInstalledMaintenanceServices());
+    EXPECT_EQ(MissingServices(),
+              (QStringList{QStringLiteral("inventory services"), QStringLiteral("maintenance services"),
+                           QStringLiteral("table repair")}));
+    try {
+        RequireWiredServices();
+        ADD_FAILURE() << "a missing wiring went unnoticed";
+    } catch (const EMissingWiring& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("The program has these services not wired in: inventory services, "
+                                 "maintenance services, table repair"));
+    }
+    EXPECT_THROW(MaintenanceServices(), EMissingWiring);
+    EXPECT_THROW(CreateInstalledTableRepair(), EMissingWiring);
+    ResetServices();
+    EXPECT_EQ(MissingServices().size(), 9);
+    ResetTestServices();
+
+    // The accounting double keeps its company and enables no interface.
     AccountingServices().SetCompanyIdText(QStringLiteral("3"));
     EXPECT_EQ(AccountingServices().CompanyIdText(), QStringLiteral("3"));
     EXPECT_FALSE(AccountingServices().IsInterfaceEnabled());
     EXPECT_TRUE(AccountingServices().GetRejectedKeys().isEmpty());
-    ResetServices();
+    ResetTestServices();
     EXPECT_TRUE(AccountingServices().CompanyIdText().isEmpty());
 
-    // The table repair stand-in keeps its folders and finds every table sound.
+    // The table repair double keeps its folders and finds every table sound.
     std::unique_ptr<ITableRepair> repair = MaintenanceServices().CreateTableRepair();
     ASSERT_NE(repair, nullptr);
     repair->SetSourceDirectory(QStringLiteral("/d/"));
-    EXPECT_EQ(static_cast<StandInTableRepair&>(*repair).SourceDirectory(), QStringLiteral("/d/"));
+    EXPECT_EQ(static_cast<FakeTableRepair&>(*repair).SourceDirectory(), QStringLiteral("/d/"));
     EXPECT_TRUE(repair->FixAll());
     EXPECT_TRUE(MaintenanceServices().RunMigration());
 }
@@ -119,7 +140,7 @@ TEST_F(ServicesTest, TheCredentialCacheSignsOnAgainOnlyWhenTheSignOnChanged)
     EXPECT_TRUE(ticket.isEmpty()) << "the simulator issues no tickets";
 }
 
-TEST_F(ServicesTest, TheOvernightStandInDoesWhatTheOvernightWindowDoesWhenItCloses)
+TEST_F(ServicesTest, TheOvernightDoubleDoesWhatTheOvernightWindowDoesWhenItCloses)
 {
     Clock::SetFixed(QDateTime(QDate(2024, 2, 1), QTime(0, 0, 1)));
     Global->SetOverNightProcDate(QStringLiteral("20240131"));
@@ -133,7 +154,7 @@ TEST_F(ServicesTest, TheOvernightStandInDoesWhatTheOvernightWindowDoesWhenItClos
                                        QStringLiteral("Enable"), QStringLiteral("RefreshCompanies")}));
 }
 
-TEST_F(ServicesTest, TheCompanyCheckStandInAnswersWhetherACompanyIsOnFile)
+TEST_F(ServicesTest, TheCompanyCheckDoubleAnswersWhetherACompanyIsOnFile)
 {
     EXPECT_FALSE(MaintenanceServices().EnsureCompanyExists()) << "no company module";
     TdmMASS::EnsureCompanyTable(KELBApplication->DataFolder());

@@ -2,6 +2,7 @@
 // model year, maker and vehicle type), and the value list the dialogs read by name.
 
 #include "DataRootTest.h"
+#include "FakeServices.h"
 #include "services/IVinServices.h"
 #include "services/Services.h"
 #include "services/VinSelfDecoder.h"
@@ -15,12 +16,12 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        ResetServices();
+        ResetTestServices();
         Clock::SetFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     }
     void TearDown() override
     {
-        ResetServices();
+        ResetTestServices();
         DataRootTest::TearDown();
     }
 

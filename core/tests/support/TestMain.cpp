@@ -1,4 +1,7 @@
-// Runs the GoogleTest cases inside a QApplication, headless unless told otherwise.
+// Runs the GoogleTest cases inside a QApplication, headless unless told otherwise, with
+// the test doubles of the services installed.
+
+#include "FakeServices.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@ int main(int argc, char** argv)
     // helper programs the tests load or start.
     if (!qEnvironmentVariableIsSet("ZARN_BIN_DIR"))
         qputenv("ZARN_BIN_DIR", QApplication::applicationDirPath().toUtf8());
+    InstallFakeServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
-#include "StandInInquiryServices.h"
+#include "FakeInquiryServices.h"
 
-#include "EFormLink.h"
-#include "IVinServices.h"
-#include "Services.h"
+#include "services/EFormLink.h"
+#include "services/IVinServices.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ QString HostVehicleType(const QString& decodedType)
 
 } // namespace
 
-bool StandInInquiryServices::VerifyInsurance(db::DataSet& regt)
+bool FakeInquiryServices::VerifyInsurance(db::DataSet& regt)
 {
     Q_UNUSED(regt);
     return false;
 }
 
-bool StandInInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const QString& value,
+bool FakeInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const QString& value,
                                                   VehicleInquiryKind kind, const QString& plateType,
                                                   const QString& reasonCode)
 {
@@ -36,7 +36,7 @@ bool StandInInquiryServices::CreateVehicleInquiry(const QString& controlNumber, 
     return true;
 }
 
-bool StandInInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, const QString& value,
+bool FakeInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, const QString& value,
                                                     VehicleInquiryKind kind, const QString& plateType)
 {
     const auto found = m_inquiries.find(controlNumber);
@@ -72,7 +72,7 @@ bool StandInInquiryServices::TransmitVehicleInquiry(const QString& controlNumber
     return true;
 }
 
-bool StandInInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QString, QString>& columns)
+bool FakeInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QString, QString>& columns)
 {
     columns.clear();
     const auto found = m_inquiries.constFind(controlNumber);
@@ -82,12 +82,12 @@ bool StandInInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHa
     return true;
 }
 
-QString StandInInquiryServices::GetHostTicket(const QString& kelbCode, const QString& service)
+QString FakeInquiryServices::GetHostTicket(const QString& kelbCode, const QString& service)
 {
     return FetchHostTicket(kelbCode, service);
 }
 
-void StandInInquiryServices::OpenEForm(const QString& ticket, const QString& controlNumber)
+void FakeInquiryServices::OpenEForm(const QString& ticket, const QString& controlNumber)
 {
     OpenEFormsPage(ticket, controlNumber);
 }

@@ -1,13 +1,13 @@
 #pragma once
-// Stand-in of the host services until they exist: the overnight run does only what its
+// A test double: the host services: the overnight run does only what its
 // window does when it closes, so that the billing station's schedule, the maintenance
 // file and the main window behave as after a real run: today becomes the process date,
 // the run is scheduled again, TEMP/PELLOXMaint.ccf is deleted, the company table opened,
 // the main window enabled and the company list refreshed.
 
-#include "IHostServices.h"
+#include "services/IHostServices.h"
 
-class StandInHostServices final : public IHostServices {
+class FakeHostServices final : public IHostServices {
 public:
     void RunOvernightProcess(IOvernightHost& host) override;
 };

@@ -1,10 +1,10 @@
 #pragma once
-// Stand-in of the reports until the text listing exists: a log file is opened with the
+// A test double: the reports: a log file is opened with the
 // desktop's viewer (existing local files only), not previewed as a report.
 
-#include "IReportServices.h"
+#include "services/IReportServices.h"
 
-class StandInReportServices final : public IReportServices {
+class FakeReportServices final : public IReportServices {
 public:
     void PreviewTextFile(const QString& fileName, const QString& printerSection,
                          const QString& printerName) override;

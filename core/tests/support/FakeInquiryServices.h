@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in of the host inquiries until they exist. There is no inquiry table and no
-// inquiry exchange yet:
+// A test double: the host inquiries. It keeps no inquiry table and
+// makes no inquiry exchange:
 // - No insurance is verified (the registration is not sent by the paths that need it).
 // - A vehicle inquiry row is kept in memory. Transmitting a VIN inquiry answers from the
 //   VIN itself (VinServices(): make, model, body, year and vehicle type), as a host that
@@ -12,11 +12,11 @@
 // - The name search finds nobody and leaves NameSearchRecord as it is.
 // The host ticket and the eForms page are the real ones (EFormLink.h).
 
-#include "IInquiryServices.h"
+#include "services/IInquiryServices.h"
 
 #include <QHash>
 
-class StandInInquiryServices final : public IInquiryServices {
+class FakeInquiryServices final : public IInquiryServices {
 public:
     bool VerifyInsurance(db::DataSet& regt) override;
     bool CreateVehicleInquiry(const QString& controlNumber, const QString& value, VehicleInquiryKind kind,

@@ -1,11 +1,11 @@
 #pragma once
-// Stand-in of the accounting data module until it exists: it keeps the company id text,
+// A test double: the accounting data module: it keeps the company id text,
 // has no tables to open or close, and no interface is enabled. No key is rejected (the
 // real module's set is empty as well).
 
-#include "IAccountingServices.h"
+#include "services/IAccountingServices.h"
 
-class StandInAccountingServices final : public IAccountingServices {
+class FakeAccountingServices final : public IAccountingServices {
 public:
     void CreateGenAITables() override {}
     QString CompanyIdText() const override { return m_companyId; }

@@ -1,6 +1,6 @@
-#include "StandInHostServices.h"
+#include "FakeHostServices.h"
 
-#include "IOvernightHost.h"
+#include "services/IOvernightHost.h"
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-void StandInHostServices::RunOvernightProcess(IOvernightHost& host)
+void FakeHostServices::RunOvernightProcess(IOvernightHost& host)
 {
     const QString procDate = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
     if (Global)

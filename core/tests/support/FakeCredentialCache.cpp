@@ -1,4 +1,4 @@
-#include "StandInCredentialCache.h"
+#include "FakeCredentialCache.h"
 
 #include "Wirrel.h"
 
@@ -14,12 +14,12 @@ void Wipe(QString& text)
 
 } // namespace
 
-StandInCredentialCache::~StandInCredentialCache()
+FakeCredentialCache::~FakeCredentialCache()
 {
     Clear();
 }
 
-bool StandInCredentialCache::UpdateCachedCredentials(const QString& applicationId, const QString& userId,
+bool FakeCredentialCache::UpdateCachedCredentials(const QString& applicationId, const QString& userId,
                                                      const QString& stateCode, const QString& companyCode,
                                                      const QString& reserved1, int reserved2,
                                                      const QString& reserved3, const QString& password,
@@ -44,7 +44,7 @@ bool StandInCredentialCache::UpdateCachedCredentials(const QString& applicationI
     return m_authenticated;
 }
 
-void StandInCredentialCache::RefreshServiceTicket(bool force, QString& ticket)
+void FakeCredentialCache::RefreshServiceTicket(bool force, QString& ticket)
 {
     Q_UNUSED(force);
     Wipe(m_ticket);
@@ -52,7 +52,7 @@ void StandInCredentialCache::RefreshServiceTicket(bool force, QString& ticket)
     ticket = m_ticket;
 }
 
-void StandInCredentialCache::Clear()
+void FakeCredentialCache::Clear()
 {
     m_applicationId.clear();
     Wipe(m_userId);

@@ -1,10 +1,10 @@
 #pragma once
-// Stand-in of the table repair until it exists: it keeps its folders and has nothing to
+// A test double: the table repair: it keeps its folders and has nothing to
 // repair, so every table counts as sound.
 
-#include "ITableRepair.h"
+#include "services/ITableRepair.h"
 
-class StandInTableRepair final : public ITableRepair {
+class FakeTableRepair final : public ITableRepair {
 public:
     void SetAltSourceDirectory(const QString& folder) override { m_altSource = folder; }
     void SetSourceDirectory(const QString& folder) override { m_source = folder; }

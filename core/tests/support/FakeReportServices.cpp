@@ -1,8 +1,8 @@
-#include "StandInReportServices.h"
+#include "FakeReportServices.h"
 
 #include "env/FileUtils.h"
 
-void StandInReportServices::PreviewTextFile(const QString& fileName, const QString& printerSection,
+void FakeReportServices::PreviewTextFile(const QString& fileName, const QString& printerSection,
                                             const QString& printerName)
 {
     Q_UNUSED(printerSection);

@@ -1,13 +1,13 @@
 #pragma once
-// Stand-in of the credential cache until the web-service client exists: it keeps the
+// A test double: the credential cache: it keeps the
 // credentials of the last accepted logon in memory and takes the VIN service ticket
 // from the host library. The password and the ticket never leave the object.
 
-#include "ICredentialCache.h"
+#include "services/ICredentialCache.h"
 
-class StandInCredentialCache final : public ICredentialCache {
+class FakeCredentialCache final : public ICredentialCache {
 public:
-    ~StandInCredentialCache() override;
+    ~FakeCredentialCache() override;
 
     bool UpdateCachedCredentials(const QString& applicationId, const QString& userId,
                                  const QString& stateCode, const QString& companyCode,

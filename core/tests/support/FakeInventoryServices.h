@@ -1,11 +1,11 @@
 #pragma once
-// Stand-in of the inventory until it exists: there are no decal series to renew and no
+// A test double: the inventory: there are no decal series to renew and no
 // counts to resync; the ship-to contact counts as present, so no inventory order is
 // held up by it.
 
-#include "IInventoryServices.h"
+#include "services/IInventoryServices.h"
 
-class StandInInventoryServices final : public IInventoryServices {
+class FakeInventoryServices final : public IInventoryServices {
 public:
     void InvRefreshDecalSeries() override {}
     void InvResyncCounts(TLog*) override {}

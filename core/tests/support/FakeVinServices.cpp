@@ -1,14 +1,14 @@
-#include "StandInVinServices.h"
+#include "FakeVinServices.h"
 
-#include "VinSelfDecoder.h"
+#include "services/VinSelfDecoder.h"
 #include "session/Clock.h"
 
-bool StandInVinServices::DecodeVin(const QString& vin)
+bool FakeVinServices::DecodeVin(const QString& vin)
 {
     return DecodeVinItself(vin, Clock::Today().year(), m_values);
 }
 
-QString StandInVinServices::GetVinValue(const QString& name) const
+QString FakeVinServices::GetVinValue(const QString& name) const
 {
     // Names are found as a name=value list finds them: without regard to case.
     for (const auto& [valueName, value] : m_values) {
@@ -18,7 +18,7 @@ QString StandInVinServices::GetVinValue(const QString& name) const
     return QString();
 }
 
-QString StandInVinServices::PoweredByText() const
+QString FakeVinServices::PoweredByText() const
 {
     return QStringLiteral("VIN Explosion powered by Polk");
 }

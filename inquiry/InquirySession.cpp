@@ -1,0 +1,7 @@
+#include "InquirySession.h"
+
+TInquirySession& InquirySession()
+{
+    static TInquirySession session;
+    return session;
+}
