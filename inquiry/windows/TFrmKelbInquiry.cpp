@@ -238,7 +238,7 @@ QVariant TFrmKelbInquiry::RowLook(int row, int role) const
     if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
         return QVariant();
     // As the inquiry module tells a row this station marked.
-    const bool marked = NameInquiryMode != QLatin1String("Y") && m_rows->Value(row, QStringLiteral("InqRecordSelected")).toBool()
+    const bool marked = InquirySession().nameInquiryMode != QLatin1String("Y") && m_rows->Value(row, QStringLiteral("InqRecordSelected")).toBool()
                         && m_rows->Value(row, QStringLiteral("MachineCode")).toString().trimmed() == inquiry::detail::MachineCode();
     if (!marked)
         return QVariant();
