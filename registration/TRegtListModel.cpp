@@ -94,69 +94,42 @@ QString TRegtListModel::SortText(int sort)
     }
 }
 
-TRegtListModel::TRegtListModel(std::shared_ptr<db::Database> database, QObject* parent)
-    : QAbstractTableModel(parent), m_database(std::move(database)),
-      m_query(std::make_unique<db::PagedQuery>(m_database, RegtTable, ListColumns()))
+namespace {
+
+std::vector<db::PagedListModel::Column> GridOfList()
 {
-    for (const GridColumn& column : GridColumns())
-        m_gridColumns.push_back(m_query->ColumnIndex(QString::fromLatin1(column.field)));
-    m_selectedColumn = m_query->ColumnIndex(QStringLiteral("Selected"));
+    std::vector<db::PagedListModel::Column> grid;
+    for (const TRegtListModel::GridColumn& column : TRegtListModel::GridColumns())
+        grid.push_back({QString::fromLatin1(column.title), QString::fromLatin1(column.field)});
+    return grid;
+}
+
+} // namespace
+
+TRegtListModel::TRegtListModel(std::shared_ptr<db::Database> database, QObject* parent)
+    : db::PagedListModel(std::move(database), RegtTable, GridOfList(), ListColumns(), parent)
+{
+    SetRowLook([this](int row, int role) -> QVariant {
+        if (role == Qt::BackgroundRole && IsRowSelected(row))
+            return QBrush(QColor(Qt::cyan)); // aqua
+        return QVariant();
+    });
 }
 
 TRegtListModel::~TRegtListModel() = default;
 
 void TRegtListModel::Rebuild(int companyId, bool showAll, const QDate& today, int sort)
 {
-    beginResetModel();
-    try {
-        m_query->Close();
-        QVariantList values{companyId};
-        if (!showAll)
-            values << companyId << today;
-        m_query->SetWhere(WhereText(showAll), values);
-        m_query->SetOrderBy(SortOrder(sort));
-        m_query->Open();
-    } catch (...) {
-        m_rows = 0;
-        endResetModel();
-        throw;
-    }
-    m_rows = m_query->KnownRowCount();
-    endResetModel();
-    if (!m_query->Counted())
-        QMetaObject::invokeMethod(this, &TRegtListModel::CountRows, Qt::QueuedConnection);
-}
-
-int TRegtListModel::CountRows()
-{
-    if (!m_query->Active())
-        return 0;
-    const int count = m_query->RowCount();
-    if (count > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, count - 1);
-        m_rows = count;
-        endInsertRows();
-    }
-    return m_rows;
-}
-
-void TRegtListModel::Clear()
-{
-    beginResetModel();
-    m_query->Close();
-    m_rows = 0;
-    endResetModel();
-}
-
-bool TRegtListModel::IsOpen() const
-{
-    return m_query->Active();
+    QVariantList values{companyId};
+    if (!showAll)
+        values << companyId << today;
+    db::PagedListModel::Rebuild(WhereText(showAll), values, SortOrder(sort));
 }
 
 std::unique_ptr<db::Query> TRegtListModel::SelectionQuery() const
 {
-    auto query = std::make_unique<db::Query>(m_database, m_query->SelectSql());
-    const QVariantList& values = m_query->WhereValues();
+    auto query = std::make_unique<db::Query>(SharedDatabase(), Query().SelectSql());
+    const QVariantList& values = Query().WhereValues();
     for (int i = 0; i < values.size(); ++i)
         query->SetParam(i, values.at(i));
     return query;
@@ -164,86 +137,27 @@ std::unique_ptr<db::Query> TRegtListModel::SelectionQuery() const
 
 QString TRegtListModel::Text(int row, const QString& column) const
 {
-    return m_query->Value(row, column).toString();
+    return Value(row, column).toString();
 }
 
 bool TRegtListModel::IsRowSelected(int row) const
 {
-    return m_query->Value(row, m_selectedColumn).toInt() != 0;
+    return Value(row, QStringLiteral("Selected")).toInt() != 0;
 }
 
 int TRegtListModel::CompanyId(int row) const
 {
-    return m_query->Value(row, QStringLiteral("CompanyID")).toInt();
-}
-
-qint64 TRegtListModel::RowId(int row) const
-{
-    return m_query->RowId(row);
-}
-
-int TRegtListModel::RowOf(qint64 rowId)
-{
-    const int row = m_query->RowOf(rowId);
-    if (row >= m_rows)
-        CountRows();
-    return row < m_rows ? row : -1;
-}
-
-int TRegtListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int TRegtListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(GridColumns().size());
-}
-
-QVariant TRegtListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows || index.column() >= columnCount())
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_query->Value(index.row(), m_gridColumns[size_t(index.column())]).toString();
-    case Qt::BackgroundRole:
-        if (IsRowSelected(index.row()))
-            return QBrush(QColor(Qt::cyan)); // aqua
-        return QVariant();
-    default:
-        return QVariant();
-    }
+    return Value(row, QStringLiteral("CompanyID")).toInt();
 }
 
 QVariant TRegtListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    const GridColumn& column = GridColumns()[size_t(section)];
-    const QString field = QString::fromLatin1(column.field);
-    switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromLatin1(column.title);
-    case Qt::DecorationRole:
-        // The sortable columns carry the sort arrow.
-        if (field == QLatin1String("Control") || field == QLatin1String("FullName") ||
-            field == QLatin1String("PlateNo"))
+    // The sortable columns carry the sort arrow.
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0 && section < columnCount()) {
+        const QLatin1StringView field(GridColumns()[size_t(section)].field);
+        if (field == RegtColumn::Control || field == RegtColumn::FullName || field == RegtColumn::PlateNo)
             return QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
         return QVariant();
-    default:
-        return QVariant();
     }
-}
-
-Qt::ItemFlags TRegtListModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable; // read-only
-}
-
-int TRegtListModel::PagesRead() const
-{
-    return m_query->PagesRead();
+    return db::PagedListModel::headerData(section, orientation, role);
 }

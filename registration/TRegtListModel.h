@@ -20,20 +20,20 @@
 // Errors 11 "Messages". A selected row has an aqua background. The titles of the
 // sortable columns (Control, FullName, PlateNo) carry the sort arrow.
 
-#include <QAbstractTableModel>
+#include "db/PagedListModel.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace db {
-class Database;
-class PagedQuery;
 class Query;
 } // namespace db
 
-class TRegtListModel : public QAbstractTableModel {
+class TRegtListModel : public db::PagedListModel {
     Q_OBJECT
 
 public:
@@ -69,12 +69,6 @@ public:
 
     // Reads the selection again (the view is reset).
     void Rebuild(int companyId, bool showAll, const QDate& today, int sort);
-    // Counts the rows when they are not counted yet (the rows past the first page are
-    // inserted); the count.
-    int CountRows();
-    // Drops the rows (the list is closed).
-    void Clear();
-    bool IsOpen() const;
 
     // A dataset of the same selection, read at once (the batch transmission walks it).
     std::unique_ptr<db::Query> SelectionQuery() const;
@@ -83,23 +77,8 @@ public:
     QString Text(int row, const QString& column) const;
     bool IsRowSelected(int row) const;
     int CompanyId(int row) const;
-    // The row's identity, and the row of an identity (-1 when not in the list).
-    qint64 RowId(int row) const;
-    int RowOf(qint64 rowId);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Pages read since the last rebuild (tests and measurements).
-    int PagesRead() const;
 
-private:
-    std::shared_ptr<db::Database> m_database;
-    std::unique_ptr<db::PagedQuery> m_query;
-    int m_rows = 0; // the rows the view knows of
-    std::vector<int> m_gridColumns; // list column of each grid column
-    int m_selectedColumn = -1;
 };

@@ -83,6 +83,11 @@ public:
     int PagesRead() const;
     int PagesHeld() const;
 
+protected:
+    // The query behind the rows (a subclass reads its SQL and bound values).
+    const PagedQuery& Query() const { return *m_query; }
+    const std::shared_ptr<Database>& SharedDatabase() const { return m_database; }
+
 private:
     std::shared_ptr<Database> m_database;
     std::vector<Column> m_columns;
