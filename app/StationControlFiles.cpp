@@ -1,5 +1,7 @@
 #include "StationControlFiles.h"
 
+#include "env/FileLocks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,16 +14,6 @@ namespace {
 
 // The maintenance file this process made last, kept open: its lock lives with it.
 int g_heldMaintenanceFile = -1;
-
-struct flock WholeFile(short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    return lock;
-}
 
 void ReleaseHeldMaintenanceFile()
 {
@@ -72,7 +64,7 @@ bool StationControlFiles::CreateMaintenanceFile(const QString& path, const QStri
         return false;
     // The lock comes before the name: a named file without a lock is one whose run is gone.
     // A lock held by another run that still lives is that run's; this one goes on without.
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = WholeFileLock(F_WRLCK);
     ::fcntl(fd, F_OFD_SETLK, &lock);
     const QByteArray text = (machineCode + QLatin1Char(' ') + QString::number(QCoreApplication::applicationPid())
                              + QLatin1Char('\n'))
@@ -92,7 +84,7 @@ StationControlFiles::MaintenanceState StationControlFiles::CheckMaintenanceFile(
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Exists(path) ? MaintenanceState::Running : MaintenanceState::None;
-    struct flock probe = WholeFile(F_WRLCK);
+    struct flock probe = WholeFileLock(F_WRLCK);
     const bool probed = ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
     char buffer[128];
     const ssize_t read = ::read(fd, buffer, sizeof buffer);

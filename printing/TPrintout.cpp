@@ -7,6 +7,7 @@
 
 #include "components/IPrinterSystem.h"
 #include "env/TKELBApplication.h"
+#include "env/FileLocks.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
@@ -29,16 +30,6 @@ constexpr int kMaxNameTries = 1000;
 // The scratch files printouts are written in before they get their names.
 const QString kScratchPattern = QStringLiteral("printout-XXXXXX.part");
 
-struct flock WholeFile(short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    return lock;
-}
-
 // A lock on the scratch file for as long as it is written and named: another station's
 // start-up leaves a locked scratch file alone. The lock lives with its own descriptor,
 // so closing the file to rename it does not let go of it.
@@ -46,7 +37,7 @@ class ScratchLock {
 public:
     explicit ScratchLock(int handle) : m_fd(handle >= 0 ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1)
     {
-        struct flock lock = WholeFile(F_WRLCK);
+        struct flock lock = WholeFileLock(F_WRLCK);
         if (m_fd >= 0)
             ::fcntl(m_fd, F_OFD_SETLK, &lock);
     }
@@ -68,7 +59,7 @@ bool HeldByAProcess(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return true;
-    struct flock probe = WholeFile(F_WRLCK);
+    struct flock probe = WholeFileLock(F_WRLCK);
     const bool probed = ::fcntl(fd, F_OFD_GETLK, &probe) == 0;
     ::close(fd);
     return !probed || probe.l_type != F_UNLCK;
