@@ -1,15 +1,13 @@
 #include "TfrmInvLocList.h"
 
 #include "InvWindowParts.h"
+#include "TInvRangeReads.h"
 #include "TfrmInvDetail.h"
 #include "TfrmInvLocInput.h"
 #include "TfrmInvMove.h"
 #include "TdmPELLOXInv.h"
 
-#include "db/Field.h"
-#include "db/Database.h"
 #include "db/Query.h"
-#include "env/TKELBApplication.h"
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -106,29 +104,16 @@ int TfrmInvLocList::CurrentLocMasterId() const
 
 void TfrmInvLocList::RefreshLists()
 {
-    db::Query master(m_inv.MAInv(), QStringLiteral("SELECT IvTagType, IvSeries, IvSerialBeg, IvSerialEnd, IvAvailable "
-                                                   "FROM MAIMST WHERE IvMasterID = ?"));
-    master.SetParam(0, m_masterId);
-    master.Open();
-    if (!master.IsEmpty()) {
-        db::Query code(db::Database::ForFolder(KELBApplication->TblsFolder()),
-                       QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"));
-        code.SetParam(0, master.FieldByName(QStringLiteral("IvTagType"))->AsString());
-        code.Open();
-        txtDescription->setText(code.IsEmpty() ? QString() : code.FieldByName(QStringLiteral("IvDescription"))->AsString());
-        txtBegSerial->setText(master.FieldByName(QStringLiteral("IvSerialBeg"))->AsString());
-        txtEndSerial->setText(master.FieldByName(QStringLiteral("IvSerialEnd"))->AsString());
-        txtAvailable->setText(master.FieldByName(QStringLiteral("IvAvailable"))->AsString());
+    const TInvRangeReads reads(m_inv);
+    if (const auto master = reads.Master(m_masterId)) {
+        txtDescription->setText(TInvRangeReads::TypeDescription(master->type));
+        txtBegSerial->setText(master->first);
+        txtEndSerial->setText(master->last);
+        txtAvailable->setText(QString::number(master->available));
     }
     const QVariant current = InvGridKey(InvLocMasterGrid);
-    db::Query ranges(m_inv.MAInv(),
-                     QStringLiteral("SELECT R.IvLocMasterID, L.Name AS Location, R.IvSerialBeg, R.IvSerialEnd, R.IvAvailable, "
-                                    "R.IvCount FROM MAILOCMST R LEFT JOIN MALOCATN L ON L.LocationID = R.LocationID "
-                                    "WHERE R.IvMasterID = ? ORDER BY R.LocationID, R.IvSerialBeg"));
-    ranges.SetParam(0, m_masterId);
-    ranges.Open();
     m_filling = true;
-    InvFillGrid(InvLocMasterGrid, ranges,
+    InvFillGrid(InvLocMasterGrid, *reads.LocationRanges(m_masterId),
                 {{QStringLiteral("Location"), QStringLiteral("Location")},
                  {QStringLiteral("Beg Serial"), QStringLiteral("IvSerialBeg")},
                  {QStringLiteral("End Serial"), QStringLiteral("IvSerialEnd")},
@@ -141,11 +126,7 @@ void TfrmInvLocList::RefreshLists()
 
 void TfrmInvLocList::RefreshItems()
 {
-    db::Query items(m_inv.MAInv(), QStringLiteral("SELECT IvDetailID, IvSerial, IvStat FROM MAIDET WHERE IvLocMasterID = ? "
-                                                  "ORDER BY IvDetailID"));
-    items.SetParam(0, CurrentLocMasterId());
-    items.Open();
-    InvFillGrid(InvDetailGrid, items,
+    InvFillGrid(InvDetailGrid, *TInvRangeReads(m_inv).Items(CurrentLocMasterId()),
                 {{QStringLiteral("Status"), QStringLiteral("IvStat")}, {QStringLiteral("Serial"), QStringLiteral("IvSerial")}},
                 QStringLiteral("IvDetailID"), QVariant());
     for (int row = 0; row < InvDetailGrid->rowCount(); ++row)
