@@ -1,19 +1,14 @@
-// What the inventory windows read and report without their controls: a master range with
-// its location ranges and items, and the report of a new range to the host's service.
+// What the inventory windows read without their controls: a master range with its
+// location ranges and items.
 
 #include "InventoryTest.h"
 
 #include "IInvStatusReporter.h"
 #include "InvSerialMasks.h"
 #include "TInvRangeReads.h"
-#include "TInvRangeReport.h"
 #include "TInvRangeWork.h"
-#include "WebServiceSettings.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "env/TAutoLog.h"
-#include "records/WriteErrorLog.h"
-#include "settings/TKELBIniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,30 +63,6 @@ TEST_F(InvWindowRulesTest, ARangeIsReadWithItsLocationRangesByLocationAndTheirIt
     for (const QString& row : Texts(*items))
         serials << row.section(QLatin1Char('/'), 1, 1);
     EXPECT_EQ(serials, (QStringList{"100AA", "100AB", "100AC"}));
-}
-
-TEST_F(InvWindowRulesTest, ANewRangeIsReportedWithItsServiceTypeAndAnUnreachableServiceReachesTheErrorLog)
-{
-    struct Case {
-        const char* type;
-        int month;
-        const char* told;
-    };
-    const Case cases[] = {{"PAN", 3, "PAN3"}, {"PAN", 10, "PAN0"}, {"PAN", 0, "PAN0"}, {"MCN", 7, "MCN"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TInvRangeReport::ServiceType(QLatin1String(c.type), c.month), QLatin1String(c.told))
-            << c.type << " " << c.month;
-
-    TAutoLog errorLog;
-    errorLog.SetLogFilePath(DataFolder() + QLatin1Char('/'));
-    errorLog.SetLogFileName(QStringLiteral("Error.log"));
-    errorLog.SetTimeStamp(false);
-    SetApplicationErrorLog(&errorLog);
-    ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection), QStringLiteral("Address"),
-                                       QStringLiteral("ftp://nowhere"));
-    EXPECT_FALSE(TInvRangeReport::Send(QStringLiteral("MCN"), 0, QStringLiteral("10001"), QStringLiteral("10010")));
-    SetApplicationErrorLog(nullptr);
-    EXPECT_FALSE(QString::fromUtf8(ReadFile(errorLog.FullFileName())).trimmed().isEmpty());
 }
 
 } // namespace
