@@ -2,23 +2,16 @@
 
 #include "InvSerialMasks.h"
 #include "InvWindowParts.h"
+#include "TInvRangeReads.h"
+#include "TInvRangeReport.h"
 #include "TInvRangeWork.h"
 #include "TdmPELLOXInv.h"
 
-#include "Sentrum.h"
-#include "TWebServiceParams.h"
-#include "WebServiceRequests.h"
-#include "Wirrel.h"
-
 #include "data/TdmPELLOXTbls.h"
-#include "db/Database.h"
 #include "db/Field.h"
-#include "db/Query.h"
 #include "db/Table.h"
 #include "env/FileUtils.h"
-#include "records/WriteErrorLog.h"
 #include "session/SessionState.h"
-#include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
 
@@ -46,29 +39,10 @@ const QStringList NoSerialTypes = {QStringLiteral("DECAL"), QStringLiteral("TEMP
                                    QStringLiteral("MOTORCYCLE TEMP PLATE SLEEVES")};
 
 
-// The master range the dialog works on.
-struct MasterRow {
-    QString type, series, first, last;
-    int month = 0;
-    int available = 0;
-};
-
-MasterRow ReadMaster(TdmPELLOXInv& inv, int masterId)
+// The master range the dialog works on; empty when it is gone.
+TInvMasterRange ReadMaster(TdmPELLOXInv& inv, int masterId)
 {
-    MasterRow row;
-    db::Query query(inv.MAInv(), QStringLiteral("SELECT IvTagType, IvSeries, IvSerialBeg, IvSerialEnd, IvMonth, IvAvailable "
-                                                "FROM MAIMST WHERE IvMasterID = ?"));
-    query.SetParam(0, masterId);
-    query.Open();
-    if (query.IsEmpty())
-        return row;
-    row.type = query.FieldByName(QStringLiteral("IvTagType"))->AsString();
-    row.series = query.FieldByName(QStringLiteral("IvSeries"))->AsString();
-    row.first = query.FieldByName(QStringLiteral("IvSerialBeg"))->AsString();
-    row.last = query.FieldByName(QStringLiteral("IvSerialEnd"))->AsString();
-    row.month = query.FieldByName(QStringLiteral("IvMonth"))->AsInteger();
-    row.available = query.FieldByName(QStringLiteral("IvAvailable"))->AsInteger();
-    return row;
+    return TInvRangeReads(inv).Master(masterId).value_or(TInvMasterRange());
 }
 
 bool IsEnterKey(const QKeyEvent& key)
@@ -261,7 +235,7 @@ void TfrmInvInput::FormActivate()
     SetEnabledWithLabel(dblIvTagType, false);
     cbLocation->hide();
     lblLocation->hide();
-    const MasterRow master = ReadMaster(m_inv, m_masterId);
+    const TInvMasterRange master = ReadMaster(m_inv, m_masterId);
     {
         const QSignalBlocker quiet(dblIvTagType);
         dblIvTagType->setCurrentIndex(dblIvTagType->findData(master.type));
@@ -426,7 +400,7 @@ void TfrmInvInput::SaveSerialRun()
     if (m_mode == QLatin1Char('N')) {
         if (m_refresh)
             m_refresh();
-        InvReportNewRange(TypeCode(), MonthNumber(), first, last);
+        TInvRangeReport::Send(TypeCode(), MonthNumber(), first, last);
         ClearForNext();
     } else {
         accept();
@@ -440,26 +414,4 @@ void TfrmInvInput::ClearForNext()
     txtEndSerial->clear();
     txtBatchCount->clear();
     dblIvTagType->setFocus();
-}
-
-void InvReportNewRange(const QString& type, int month, const QString& first, const QString& last)
-{
-    QString cmf;
-    QString pcId;
-    QString password;
-    WirrelGetCMF(cmf);
-    WirrelPCID(pcId);
-    WirrelGetLastPassword(password);
-    TAuthenticateParams params(cmf, Global ? Global->GetProductCode() : QString(), QStringLiteral("MA"), HostUserId,
-                               password, pcId);
-    // A PAN range names its month by the last digit of the month-series number.
-    params.SetSlot(12, type == QLatin1String("PAN") ? type + QString::number(month % 10) : type);
-    params.SetSerialRange(first, last);
-    try {
-        SendAuthentication(params);
-    } catch (const std::exception& error) {
-        params.SetSlot(18, QString::fromUtf8(error.what()));
-    }
-    if (!params.Succeeded())
-        WriteErrorLog(params.Message());
 }

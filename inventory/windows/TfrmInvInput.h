@@ -68,7 +68,3 @@ private:
     QLabel* lblStatus = nullptr;
     QLabel* lblLocation = nullptr;
 };
-
-// Reports a newly received serial range to the host's inventory service; a failure
-// reaches the error log besides the service's own message.
-void InvReportNewRange(const QString& type, int month, const QString& first, const QString& last);

@@ -1,6 +1,7 @@
 #include "TfrmInvLocList.h"
 
 #include "InvWindowParts.h"
+#include "TInvRangeReads.h"
 #include "TfrmInvDetail.h"
 #include "TfrmInvLocInput.h"
 #include "TfrmInvMove.h"
@@ -10,7 +11,6 @@
 #include "db/Database.h"
 #include "db/PagedListModel.h"
 #include "db/Query.h"
-#include "env/TKELBApplication.h"
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -108,29 +108,16 @@ int TfrmInvLocList::CurrentLocMasterId() const
 
 void TfrmInvLocList::RefreshLists()
 {
-    db::Query master(m_inv.MAInv(), QStringLiteral("SELECT IvTagType, IvSeries, IvSerialBeg, IvSerialEnd, IvAvailable "
-                                                   "FROM MAIMST WHERE IvMasterID = ?"));
-    master.SetParam(0, m_masterId);
-    master.Open();
-    if (!master.IsEmpty()) {
-        db::Query code(db::Database::ForFolder(KELBApplication->TblsFolder()),
-                       QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"));
-        code.SetParam(0, master.FieldByName(QStringLiteral("IvTagType"))->AsString());
-        code.Open();
-        txtDescription->setText(code.IsEmpty() ? QString() : code.FieldByName(QStringLiteral("IvDescription"))->AsString());
-        txtBegSerial->setText(master.FieldByName(QStringLiteral("IvSerialBeg"))->AsString());
-        txtEndSerial->setText(master.FieldByName(QStringLiteral("IvSerialEnd"))->AsString());
-        txtAvailable->setText(master.FieldByName(QStringLiteral("IvAvailable"))->AsString());
+    const TInvRangeReads reads(m_inv);
+    if (const auto master = reads.Master(m_masterId)) {
+        txtDescription->setText(TInvRangeReads::TypeDescription(master->type));
+        txtBegSerial->setText(master->first);
+        txtEndSerial->setText(master->last);
+        txtAvailable->setText(QString::number(master->available));
     }
     const QVariant current = InvGridKey(InvLocMasterGrid);
-    db::Query ranges(m_inv.MAInv(),
-                     QStringLiteral("SELECT R.IvLocMasterID, L.Name AS Location, R.IvSerialBeg, R.IvSerialEnd, R.IvAvailable, "
-                                    "R.IvCount FROM MAILOCMST R LEFT JOIN MALOCATN L ON L.LocationID = R.LocationID "
-                                    "WHERE R.IvMasterID = ? ORDER BY R.LocationID, R.IvSerialBeg"));
-    ranges.SetParam(0, m_masterId);
-    ranges.Open();
     m_filling = true;
-    InvFillGrid(InvLocMasterGrid, ranges,
+    InvFillGrid(InvLocMasterGrid, *reads.LocationRanges(m_masterId),
                 {{QStringLiteral("Location"), QStringLiteral("Location")},
                  {QStringLiteral("Beg Serial"), QStringLiteral("IvSerialBeg")},
                  {QStringLiteral("End Serial"), QStringLiteral("IvSerialEnd")},

@@ -1,5 +1,7 @@
 #include "TCompanyRules.h"
 
+#include "StandardTemplate.h"
+
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Query.h"
@@ -166,6 +168,30 @@ bool TCompanyRules::EnsureDefaultLocation(int companyId)
     if (!wasOpen)
         locations.Close();
     return true;
+}
+
+void TCompanyRules::SaveCompany(db::DataSet& company, TdmPELLOXRegt* registrations)
+{
+    const int companyId = company.FieldByName(QStringLiteral("CompanyId"))->AsInteger();
+    db::Table& locations = *m_companies.LocationTbl();
+    try {
+        db::Transaction transaction(*m_companies.MASSData());
+        // The company row goes last: when a write fails the row is still in edit, and the
+        // clerk may save it again.
+        EnsureDefaultLocation(companyId);
+        if (registrations)
+            EnsureStandardTemplate(companyId, registrations);
+        company.Post();
+        transaction.Commit();
+    } catch (...) {
+        // A location that failed to post is dropped, one posted before the failure went
+        // with the transaction: the table shows what is on file, ready for the next save.
+        if (locations.Active()) {
+            locations.Cancel();
+            locations.Refresh();
+        }
+        throw;
+    }
 }
 
 QStringList TCompanyRules::DeleteRefusals(int companyId, const QString& name1)

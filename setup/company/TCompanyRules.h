@@ -8,6 +8,11 @@
 #include <QStringList>
 
 class TdmMASS;
+class TdmPELLOXRegt;
+
+namespace db {
+class DataSet;
+}
 
 // The typed texts of the company form that the rules judge.
 struct CompanyEntry {
@@ -51,6 +56,12 @@ public:
     // Appends the location "BILLING CLERK" (default) when the company has no default
     // location; true when it did.
     bool EnsureDefaultLocation(int companyId);
+
+    // Saves the company row being edited together with the default location it must have
+    // and, when registrations is given, its standard registration template: all in one
+    // transaction. On a failure nothing is written, the row stays in edit and the error
+    // passes to the caller.
+    void SaveCompany(db::DataSet& company, TdmPELLOXRegt* registrations);
 
     // Why the company may not be deleted: its inventory ranges and its registrations, each
     // a message "Unable to delete <name>.\n\r<reason>"; empty when it may.

@@ -4,8 +4,8 @@
 
 #include "CompanyReport.h"
 #include "EntryDialogHelpers.h"
-#include "StandardTemplate.h"
 #include "TKeyFilter.h"
+#include "TdmPELLOXRegt.h"
 #include "TfrmLocation.h"
 #include "components/TDBComboBox.h"
 #include "components/TMapComboBox.h"
@@ -480,11 +480,8 @@ bool TfrmCompany::SaveCompany()
         // and folder.
         if (creating)
             TCompanyRules::ForgetCompanyLeftovers(companyId);
-        m_table->Post();
+        m_rules.SaveCompany(*m_table, dmPELLOXRegt);
         BeginEdit(false);
-        m_rules.EnsureDefaultLocation(companyId);
-        if (dmPELLOXRegt)
-            EnsureStandardTemplate(companyId);
     }
     m_new = false;
     m_modified = false;

@@ -4,8 +4,6 @@
 #include "components/TDBComboBox.h"
 #include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXTbls.h"
-#include "db/Field.h"
-#include "db/Table.h"
 #include "ui/MessageBoxes.h"
 
 #include <QFormLayout>
@@ -23,6 +21,7 @@ namespace {
 constexpr int kRowIdRole = Qt::UserRole + 1;
 const QStringList kColumns{QStringLiteral("City"), QStringLiteral("Garage"), QStringLiteral("Code"),
                            QStringLiteral("ZipCode"), QStringLiteral("Source")};
+constexpr int kSourceColumn = 4;
 
 QPushButton* Button(QWidget* parent, QLayout* layout, const char* name, const QString& caption)
 {
@@ -35,7 +34,7 @@ QPushButton* Button(QWidget* parent, QLayout* layout, const char* name, const QS
 
 } // namespace
 
-TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_table(dmPELLOXTbls->GarCountyTbl())
+TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_towns(*dmPELLOXTbls->GarCountyTbl())
 {
     setObjectName(QStringLiteral("TfrmGarageMaint"));
     setWindowTitle(QStringLiteral("Garage Town Maintenance"));
@@ -103,61 +102,48 @@ TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_table(dmP
 
 TfrmGarageMaint::~TfrmGarageMaint()
 {
-    if (m_table->Active()) {
-        m_table->Cancel();
-        m_table->Close();
-    }
-}
-
-bool TfrmGarageMaint::FilterRecord(const QString& filter, const QString& city, const QString& garage)
-{
-    return filter.isEmpty() || city.contains(filter, Qt::CaseSensitive) || garage.contains(filter, Qt::CaseSensitive);
+    m_towns.Close();
 }
 
 void TfrmGarageMaint::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_table->Active())
-        m_table->Open();
+    m_towns.Open();
     edtFilter->clear();
     Reload();
 }
 
+int TfrmGarageMaint::CurrentGarageId() const
+{
+    const int row = grdGarage->currentRow();
+    return row >= 0 && grdGarage->item(row, 0) ? grdGarage->item(row, 0)->data(kRowIdRole).toInt() : 0;
+}
+
 void TfrmGarageMaint::Reload()
 {
-    const int keep = grdGarage->currentRow() >= 0 && grdGarage->item(grdGarage->currentRow(), 0)
-                         ? grdGarage->item(grdGarage->currentRow(), 0)->data(kRowIdRole).toInt()
-                         : 0;
+    const int keep = CurrentGarageId();
     grdGarage->setRowCount(0);
-    m_table->Refresh();
-    for (m_table->First(); !m_table->Eof(); m_table->Next()) {
-        const QString city = m_table->FieldByName(QStringLiteral("City"))->AsString();
-        const QString garage = m_table->FieldByName(QStringLiteral("Garage"))->AsString();
-        if (!FilterRecord(m_filter, city, garage))
-            continue;
+    for (const GarageTown& town : m_towns.Rows(m_filter)) {
         const int row = grdGarage->rowCount();
         grdGarage->insertRow(row);
+        const QString texts[] = {town.city, town.garage, town.code, town.zipCode, town.source};
         for (int column = 0; column < kColumns.size(); ++column) {
-            auto* item = new QTableWidgetItem(m_table->FieldByName(kColumns.at(column))->AsString());
-            item->setData(kRowIdRole, m_table->FieldByName(QStringLiteral("GarageId"))->AsInteger());
+            auto* item = new QTableWidgetItem(texts[column]);
+            item->setData(kRowIdRole, town.garageId);
             grdGarage->setItem(row, column, item);
         }
-        if (m_table->FieldByName(QStringLiteral("GarageId"))->AsInteger() == keep)
+        if (town.garageId == keep)
             grdGarage->selectRow(row);
     }
     UpdateButtons();
 }
 
-bool TfrmGarageMaint::Editing() const
-{
-    return m_table->State() == db::DataSetState::Edit || m_table->State() == db::DataSetState::Insert;
-}
-
 void TfrmGarageMaint::UpdateButtons()
 {
-    const bool editing = Editing();
+    const bool editing = m_towns.Editing();
     const int row = grdGarage->currentRow();
-    const bool shipped = row >= 0 && grdGarage->item(row, 4) && grdGarage->item(row, 4)->text() == QLatin1String("F");
+    const bool shipped = row >= 0 && grdGarage->item(row, kSourceColumn)
+                         && GarageTown::ShippedSource(grdGarage->item(row, kSourceColumn)->text());
     btnDelete->setEnabled(!editing && row >= 0 && !shipped);
     for (QPushButton* button : {btnAdd, btnEdit, btnClearFilter, btnExit})
         button->setEnabled(!editing);
@@ -168,20 +154,18 @@ void TfrmGarageMaint::UpdateButtons()
 
 void TfrmGarageMaint::StartEntry(bool append)
 {
-    const int row = grdGarage->currentRow();
     if (append) {
-        m_table->Append();
-        m_table->FieldByName(QStringLiteral("Code"))->SetAsInteger(0);
+        m_towns.BeginNew();
         edtZip->clear();
         cbCity->SetText(QString());
         edtGarage->clear();
     } else {
-        if (row < 0 || !m_table->Locate(QStringLiteral("GarageId"), {grdGarage->item(row, 0)->data(kRowIdRole)}))
+        GarageTown town;
+        if (grdGarage->currentRow() < 0 || !m_towns.BeginEdit(CurrentGarageId(), town))
             return;
-        m_table->Edit();
-        edtZip->setText(m_table->FieldByName(QStringLiteral("ZipCode"))->AsString());
-        cbCity->SetText(m_table->FieldByName(QStringLiteral("City"))->AsString());
-        edtGarage->setText(m_table->FieldByName(QStringLiteral("Garage"))->AsString());
+        edtZip->setText(town.zipCode);
+        cbCity->SetText(town.city);
+        edtGarage->setText(town.garage);
     }
     grpEntry->setVisible(true);
     edtZip->setFocus();
@@ -190,40 +174,34 @@ void TfrmGarageMaint::StartEntry(bool append)
 
 void TfrmGarageMaint::SaveClick()
 {
-    if (!Editing())
+    if (!m_towns.Editing())
         return;
-    m_table->FieldByName(QStringLiteral("ZipCode"))->SetAsString(edtZip->text().trimmed());
-    m_table->FieldByName(QStringLiteral("City"))->SetAsString(cbCity->Text().trimmed().toUpper());
-    m_table->FieldByName(QStringLiteral("Garage"))->SetAsString(edtGarage->text().trimmed().toUpper());
-    m_table->Post();
+    m_towns.Save(edtZip->text(), cbCity->Text(), edtGarage->text());
     grpEntry->setVisible(false);
     Reload();
 }
 
 void TfrmGarageMaint::CancelClick()
 {
-    m_table->Cancel();
+    m_towns.Cancel();
     grpEntry->setVisible(false);
     Reload();
 }
 
 void TfrmGarageMaint::DeleteClick()
 {
-    const int row = grdGarage->currentRow();
-    if (row < 0 || Editing())
-        return;
-    if (!m_table->Locate(QStringLiteral("GarageId"), {grdGarage->item(row, 0)->data(kRowIdRole)})
-        || m_table->FieldByName(QStringLiteral("Source"))->AsString() == QLatin1String("F"))
+    const int garageId = CurrentGarageId();
+    if (grdGarage->currentRow() < 0 || !m_towns.MayDelete(garageId))
         return;
     if (ShowMessageOkCancel(QStringLiteral("About to delete record. OK to continue?"), mtConfirmation) == mrOk)
-        m_table->Delete();
+        m_towns.Delete(garageId);
     Reload();
 }
 
 void TfrmGarageMaint::ZipExit()
 {
     const QString zip = edtZip->text().trimmed();
-    if (zip.isEmpty() || !Editing())
+    if (zip.isEmpty() || !m_towns.Editing())
         return;
     if (!FillFromZipCode(*dmPELLOXTbls, zip, cbCity, nullptr, nullptr))
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);

@@ -3,6 +3,8 @@
 // by city or garage; rows users add or edit in the entry group; rows of the shipped
 // files (Source "F") cannot be deleted. Modal.
 
+#include "TGarageTowns.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -10,33 +12,27 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TDBComboBox;
-namespace db {
-class Table;
-}
 
 class TfrmGarageMaint : public QDialog {
 public:
     explicit TfrmGarageMaint(QWidget* parent = nullptr);
     ~TfrmGarageMaint() override;
 
-    // A row is shown when the filter text occurs (exact, case-sensitive) in its city or
-    // its garage.
-    static bool FilterRecord(const QString& filter, const QString& city, const QString& garage);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The town of the selected row; 0 when none is selected.
+    int CurrentGarageId() const;
     void Reload();
     void UpdateButtons();
-    bool Editing() const;
     void StartEntry(bool append);
     void SaveClick();
     void CancelClick();
     void DeleteClick();
     void ZipExit();
 
-    db::Table* m_table = nullptr;
+    TGarageTowns m_towns;
     QString m_filter;
     QLineEdit* edtFilter = nullptr;
     QTableWidget* grdGarage = nullptr;

@@ -13,6 +13,7 @@
 #include "IInvStatusReporter.h"
 #include "InvDetailSelection.h"
 #include "TfrmInvDetail.h"
+#include "TInvRangeReport.h"
 #include "TfrmInvInput.h"
 #include "TfrmInvList.h"
 #include "TfrmInvLocInput.h"
@@ -165,6 +166,20 @@ protected:
 
     ScriptedPromptService& Prompts() { return *m_prompts; }
 
+    // The application's error log: Error.log in the data folder, without time stamps.
+    void LogErrorsIn(TAutoLog& errorLog) const
+    {
+        errorLog.SetLogFilePath(DataFolder() + QLatin1Char('/'));
+        errorLog.SetLogFileName(QStringLiteral("Error.log"));
+        errorLog.SetTimeStamp(false);
+        SetApplicationErrorLog(&errorLog);
+    }
+    // The web services answer at this address.
+    static void UseServiceAt(const QString& address)
+    {
+        ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection), QStringLiteral("Address"), address);
+    }
+
     // New on the list: the day's second access code is accepted, then the step plays the
     // clerk at the input dialog.
     static void NewEntry(TfrmInvList& list, const std::function<void(TfrmInvInput&)>& step)
@@ -286,12 +301,8 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
 TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARefusalOnlyReachesTheErrorLog)
 {
     TAutoLog errorLog;
-    errorLog.SetLogFilePath(DataFolder() + QLatin1Char('/'));
-    errorLog.SetLogFileName(QStringLiteral("Error.log"));
-    errorLog.SetTimeStamp(false);
-    SetApplicationErrorLog(&errorLog);
-    ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection), QStringLiteral("Address"),
-                                       QLatin1String(sentrum::kInProcessAddress));
+    LogErrorsIn(errorLog);
+    UseServiceAt(QLatin1String(sentrum::kInProcessAddress));
     sentrum::Reset();
     // The clerk is logged on to the host, whose library then knows the CMF and password.
     wirrel::Reset();
@@ -334,6 +345,26 @@ TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARef
     SetApplicationErrorLog(nullptr);
     sentrum::Reset();
     wirrel::Reset();
+}
+
+TEST_F(InvWindowsTest, ANewRangeIsReportedWithItsServiceTypeAndAnUnreachableServiceReachesTheErrorLog)
+{
+    struct Case {
+        const char* type;
+        int month;
+        const char* told;
+    };
+    const Case cases[] = {{"PAN", 3, "PAN3"}, {"PAN", 10, "PAN0"}, {"PAN", 0, "PAN0"}, {"MCN", 7, "MCN"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TInvRangeReport::ServiceType(QLatin1String(c.type), c.month), QLatin1String(c.told))
+            << c.type << " " << c.month;
+
+    TAutoLog errorLog;
+    LogErrorsIn(errorLog);
+    UseServiceAt(QStringLiteral("ftp://nowhere"));
+    EXPECT_FALSE(TInvRangeReport::Send(QStringLiteral("MCN"), 0, QStringLiteral("10001"), QStringLiteral("10010")));
+    SetApplicationErrorLog(nullptr);
+    EXPECT_FALSE(QString::fromUtf8(ReadFile(errorLog.FullFileName())).trimmed().isEmpty());
 }
 
 TEST_F(InvWindowsTest, BadInputInTheInputDialogIsRefusedAndStoresNothing)

@@ -1,6 +1,7 @@
 // The location list, the default location of the station and the garage towns.
 
 #include "CompanyTest.h"
+#include "TGarageTowns.h"
 #include "TestTables.h"
 #include "TfrmGarageMaint.h"
 #include "TfrmLocation.h"
@@ -147,6 +148,65 @@ TEST_F(CompanyListsTest, GarageTownsAreFilteredAddedAndOnlyTheUsersDeleted)
     Click(form, "btnDelete");
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("About to delete record. OK to continue?"));
     EXPECT_TRUE(QueryRows(tbls, QStringLiteral("SELECT 1 FROM GarTown WHERE Garage = 'SALEM NORTH'")).isEmpty());
+}
+
+TEST_F(CompanyListsTest, TheGarageTownFilterLooksForTheTextInCityOrGarage)
+{
+    struct Case {
+        const char* filter;
+        const char* city;
+        const char* garage;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", "SALEM", "SALEM", true},       {"WOR", "WORCESTER", "AUBURN", true}, {"WOR", "AUBURN", "NORWORTH", true},
+        {"wor", "WORCESTER", "WORCESTER", false}, {"SALEM ", "SALEM", "SALEM", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TGarageTowns::Matches(QLatin1String(c.filter), QLatin1String(c.city), QLatin1String(c.garage)),
+                  c.shown)
+            << c.filter << " " << c.city << " " << c.garage;
+}
+
+TEST_F(CompanyListsTest, AShippedGarageTownStaysAndAUsersTownIsSavedInCapitalsAndDeleted)
+{
+    TGarageTowns towns(*dmPELLOXTbls->GarCountyTbl());
+    towns.Open();
+    const auto tbls = db::Database::ForFolder(KELBApplication->TblsFolder());
+    const QList<GarageTown> shipped = towns.Rows(QStringLiteral("WOR"));
+    ASSERT_FALSE(shipped.isEmpty());
+    const GarageTown& first = shipped.first();
+    ASSERT_TRUE(first.Shipped());
+    EXPECT_FALSE(towns.MayDelete(first.garageId));
+    EXPECT_FALSE(towns.Delete(first.garageId));
+    EXPECT_EQ(QueryRows(tbls, QStringLiteral("SELECT COUNT(*) FROM GarTown WHERE GarageId = %1").arg(first.garageId)),
+              QStringList{QStringLiteral("1")});
+
+    towns.BeginNew();
+    EXPECT_TRUE(towns.Editing());
+    EXPECT_FALSE(towns.MayDelete(first.garageId)) << "nothing is deleted while a town is entered";
+    towns.Save(QStringLiteral(" 01970 "), QStringLiteral(" salem "), QStringLiteral("salem north "));
+    EXPECT_FALSE(towns.Editing());
+    const QList<GarageTown> added = towns.Rows(QStringLiteral("SALEM NORTH"));
+    ASSERT_EQ(added.size(), 1);
+    const GarageTown& town = added.first();
+    EXPECT_EQ(QStringList({town.city, town.garage, town.code, town.zipCode, town.source}).join(QLatin1Char('/')),
+              QStringLiteral("SALEM/SALEM NORTH/0/01970/"));
+
+    GarageTown edited;
+    ASSERT_TRUE(towns.BeginEdit(town.garageId, edited));
+    EXPECT_EQ(edited.garage, QStringLiteral("SALEM NORTH"));
+    towns.Save(edited.zipCode, edited.city, QStringLiteral("salem west"));
+    EXPECT_EQ(QueryRows(tbls, QStringLiteral("SELECT Garage FROM GarTown WHERE GarageId = %1").arg(town.garageId)),
+              QStringList{QStringLiteral("SALEM WEST")});
+
+    EXPECT_TRUE(towns.MayDelete(town.garageId));
+    EXPECT_TRUE(towns.Delete(town.garageId));
+    EXPECT_TRUE(towns.Rows(QStringLiteral("SALEM WEST")).isEmpty());
+    EXPECT_FALSE(towns.Delete(town.garageId)) << "gone";
+    EXPECT_FALSE(towns.BeginEdit(town.garageId, edited));
+    EXPECT_FALSE(towns.Editing());
+    towns.Close();
 }
 
 } // namespace

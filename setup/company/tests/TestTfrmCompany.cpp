@@ -104,6 +104,34 @@ TEST_F(CompanyFormTest, SavingTwiceKeepsOneLocationAndOneTemplate)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM MAREGTPT")), QStringList{QStringLiteral("1")});
 }
 
+TEST_F(CompanyFormTest, ASaveThatFailsInAnyOfItsWritesLeavesNothingAndMayBeRepeated)
+{
+    // The company row, its default location and its standard template are one save.
+    const char* tables[] = {"MACOMPNY", "MALOCATN", "MAREGTPT"};
+    const QStringList none{QStringLiteral("0/0/0")};
+    const QString counts = QStringLiteral("SELECT (SELECT COUNT(*) FROM MACOMPNY), (SELECT COUNT(*) FROM MALOCATN), "
+                                          "(SELECT COUNT(*) FROM MAREGTPT)");
+    for (const char* failing : tables) {
+        SCOPED_TRACE(failing);
+        TfrmCompany& form = Show();
+        FillCompany(form, QStringLiteral("KELB0001"), QStringLiteral("FIRST"));
+        Data()->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                            .arg(QLatin1String(failing)));
+        EXPECT_ANY_THROW(form.SaveCompany());
+        EXPECT_EQ(Rows(counts), none);
+
+        Data()->Execute(QStringLiteral("DROP TRIGGER refuse"));
+        EXPECT_TRUE(form.SaveCompany()) << "the typed company is still there to save";
+        EXPECT_EQ(Rows(QStringLiteral("SELECT c.CompanyId, c.Name1, l.Name, t.Name FROM MACOMPNY c "
+                                      "JOIN MALOCATN l ON l.CompanyID = c.CompanyId "
+                                      "JOIN MAREGTPT t ON t.CompanyID = c.CompanyId")),
+                  QStringList{QStringLiteral("1/FIRST/BILLING CLERK/STANDARD TEMPLATE")});
+        m_form.reset();
+        for (const char* table : tables)
+            Data()->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
 TEST_F(CompanyFormTest, ARefusedSaveNamesTheFieldAndWritesNothing)
 {
     AddCompany(1, QStringLiteral("FIRST"), QStringLiteral("KELB0001"));
