@@ -1,7 +1,11 @@
 #pragma once
-// Every SQL text that depends on the engine (SQLite today) is written here, so that a
-// PostgreSQL backend means another implementation of this class and nothing else.
-// Everything else the layer writes is plain SQL both engines accept, with bound values.
+// The engine-dependent SQL text of the data layer's own classes (SQLite's): quoting,
+// column and index clauses, the row identity, connection set-up and the catalogue. It is
+// a class of static functions, not an interface, and it is not the only place such text
+// stands: other modules still write SQLite-only SQL (rowid, sqlite_master, PRAGMA,
+// NOCASE, instr, IS ?), and a few draw numbers as MAX + 1, which is safe only because
+// SQLite lets one writer at a time hold the database. Another engine would need all of
+// those found and moved here first.
 
 #include "db/ColumnDef.h"
 #include "db/DatabaseError.h"
