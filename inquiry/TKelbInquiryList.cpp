@@ -145,7 +145,6 @@ void TKelbInquiryList::Open()
     InquirySession().inputIsNew = true;
     InquirySession().listRow = -1;
     m_data.LoadCompany();
-    m_open = true;
     Refilter(false);
 }
 
@@ -203,10 +202,7 @@ qint64 TKelbInquiryList::Current() const
 void TKelbInquiryList::Refilter(bool printed)
 {
     m_printed = printed;
-    m_rows = 0;
-    m_selected = 0;
-    if (!m_open)
-        return;
+    m_open = true;
     QVariantList values;
     const QString where = ViewWhere(values);
     const QList<QVariantList> counts = ReadRows(

@@ -33,8 +33,8 @@ public:
     // Unmarks this station's marked rows of the view and closes the module's cursors.
     void Close();
 
-    // The view with or without printed inquiries; RowCount and SelectedCount are
-    // recounted.
+    // The view with or without printed inquiries (the list is open from then on);
+    // RowCount and SelectedCount are recounted.
     void Refilter(bool printed);
     bool ShowsPrinted() const { return m_printed; }
     int RowCount() const;

@@ -139,8 +139,11 @@ void TfrmAIAccountingList::Refresh()
     if (!HasRows())
         return;
     int row = wasOn ? m_rows->RowWhere(QStringLiteral("VoucherSeqDate"), current.voucherSeqDate) : -1;
-    if (row < 0)
-        row = qBound(0, at, m_rows->CountRows() - 1);
+    if (row < 0) {
+        row = qMax(0, at);
+        if (row >= m_rows->rowCount())
+            row = qMin(row, m_rows->CountRows() - 1);
+    }
     dbgAccountingList->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 

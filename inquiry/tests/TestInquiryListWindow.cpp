@@ -159,7 +159,7 @@ TEST_F(InquiryTest, TheListsRulesWorkOnTheRowTheClerkIsOnByItsIdentityWithoutOpe
     EXPECT_EQ(m_printed.size(), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT InqRecordPrinted, InqRecordPrintedDate, InqRecordSelected FROM KelbInquiry "
                                   "WHERE ControlNbr = 'A0002'")),
-              QStringList{"Yes/2024-05-15/0"});
+              QStringList{"Yes/05/15/2024/False"});
     EXPECT_EQ(list.RowCount(), 3);
     EXPECT_EQ(list.SelectedCount(), 0);
     list.Reprint(false);

@@ -15,6 +15,7 @@
 #include "Wirrel.h"
 
 #include "components/TDateMaskEdit.h"
+#include "db/Transaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,9 +204,15 @@ TEST_F(AccountingWindowsTest, AListOfYearsOfDatesReadsAPageAtATimeAndTakesTheSel
 {
     EnableQjvInterface();
     const QDate first(2024, 1, 1);
-    for (int day = 0; day < 400; ++day)
-        AddStatus(first.addDays(day).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("JE%1").arg(day), QStringLiteral("1.00"),
-                  QStringLiteral("Posted to G/L"));
+    {
+        // One connection for the rows and their transaction.
+        const std::shared_ptr<db::Database> database = WorkCompanyModule().Database();
+        db::Transaction job(*database);
+        for (int day = 0; day < 400; ++day)
+            AddStatus(first.addDays(day).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("JE%1").arg(day),
+                      QStringLiteral("1.00"), QStringLiteral("Posted to G/L"));
+        job.Commit();
+    }
     TfrmAIAccountingList list;
     QAbstractItemModel& rows = *list.dbgAccountingList->model();
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
