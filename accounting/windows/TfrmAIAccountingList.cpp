@@ -112,8 +112,7 @@ void TfrmAIAccountingList::Refresh()
 {
     // The clerk stays on the accounting date he was on, else at its place.
     const int at = dbgAccountingList->currentIndex().row();
-    accounting::PostStatusRow current;
-    const bool wasOn = CurrentRow(current);
+    qint64 current = m_rows->RowId(at);
     try {
         accounting::TdmdAI& module = accounting::WorkCompanyModule();
         if (!module.TableExists(QString::fromLatin1(accounting::kStatusTable))) {
@@ -128,6 +127,7 @@ void TfrmAIAccountingList::Refresh()
                 delete selection;
                 delete m_rows;
                 m_rows = rows;
+                current = -1; // a row of another company's table
             }
             m_rows->Reload(module);
         }
@@ -136,15 +136,9 @@ void TfrmAIAccountingList::Refresh()
         ShowMessageOk(error.Message(), mtError);
     }
     dbgAccountingList->clearSelection();
-    if (!HasRows())
-        return;
-    int row = wasOn ? m_rows->RowWhere(QStringLiteral("VoucherSeqDate"), current.voucherSeqDate) : -1;
-    if (row < 0) {
-        row = qMax(0, at);
-        if (row >= m_rows->rowCount())
-            row = qMin(row, m_rows->CountRows() - 1);
-    }
-    dbgAccountingList->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
+    const int row = m_rows->RowToKeep(current, at);
+    if (row >= 0)
+        dbgAccountingList->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 bool TfrmAIAccountingList::HasRows() const

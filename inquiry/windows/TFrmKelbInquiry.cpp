@@ -217,14 +217,9 @@ void TFrmKelbInquiry::RefreshGrid()
     } else {
         m_rows->Clear();
     }
-    int row = currentRow >= 0 ? m_rows->RowOf(currentRow) : -1;
-    if (row < 0) {
-        row = current;
-        if (row >= m_rows->rowCount())
-            m_rows->CountRows();
-    }
-    if (m_rows->rowCount() > 0)
-        dgInquiries->setCurrentIndex(m_rows->index(qMin(row, m_rows->rowCount() - 1), 0));
+    const int row = m_rows->RowToKeep(currentRow, current);
+    if (row >= 0)
+        dgInquiries->setCurrentIndex(m_rows->index(row, 0));
     grpInqResult->setTitle(QStringLiteral(" Inquiry Request [ ") + QString::number(m_list.RowCount())
                            + QStringLiteral(" ] "));
     UpdateToolbarItems();
