@@ -60,9 +60,7 @@ int CompanyOf(int rows)
 
 struct Fixture {
     QTemporaryDir dir;
-    std::unique_ptr<TKELBApplication> app;
-    std::unique_ptr<TGlobal> global;
-    std::unique_ptr<ScriptedPromptService> prompts;
+    BenchStation station{dir};
     std::shared_ptr<db::Database> database;
     std::map<int, std::shared_ptr<db::Database>> accounting; // by rows
     // Owns the registration module the recover grid writes through.
@@ -70,14 +68,7 @@ struct Fixture {
 
     Fixture()
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
-        global = std::make_unique<TGlobal>();
-        Global = global.get();
-        prompts = std::make_unique<ScriptedPromptService>();
-        LoggedOn = true;
-
-        database = db::Database::ForFolder(app->DataFolder());
+        database = db::Database::ForFolder(station.app->DataFolder());
         for (const char* table : {"MAREGT", "MAREGMSG", "MARECOVR"})
             database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(table))));
         {
