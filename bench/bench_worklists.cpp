@@ -5,11 +5,12 @@
 //                                      the order the numbers were added, and the empty row
 //                                      for the next number) read afresh and its first
 //                                      screenful read
-//   BM_RawRecoverPage/<rows>           the same page by one hand-written LIMIT query
+//   BM_RawRecoverPage/<rows>           the same page (the rows and columns the grid reads:
+//                                      51 rows) by one hand-written LIMIT query
 //   BM_AccountingFirstScreenful/<rows> the accounting list's grid (a company's posting
 //                                      status table by accounting date) built and its first
 //                                      screenful read
-//   BM_RawAccountingPage/<rows>        the same page by one LIMIT query
+//   BM_RawAccountingPage/<rows>        the same page (51 rows) by one LIMIT query
 //   BM_RecoverLastScreenful/<rows>     the recover grid read afresh, counted and its last
 //                                      screenful read
 //   BM_RawRecoverLastPage/<rows>       the count and the same page by LIMIT and OFFSET
@@ -45,6 +46,9 @@
 namespace {
 
 constexpr int Screenful = 40;
+// The rows a grid reads at its first screenful: a page of 50 and one more (which tells
+// whether the page holds them all).
+constexpr int FirstRead = 51;
 
 // The recover grid's page: the row identity, its columns, its company and order.
 const QString RawRecover = QStringLiteral(
@@ -153,7 +157,7 @@ void BM_RawRecoverPage(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadRaw(*g_data->database, RawRecover, {CompanyOf(rows), Screenful, 0}));
+        benchmark::DoNotOptimize(ReadRaw(*g_data->database, RawRecover, {CompanyOf(rows), FirstRead, 0}));
 }
 
 void BM_AccountingFirstScreenful(benchmark::State& state)
@@ -170,7 +174,7 @@ void BM_RawAccountingPage(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadRaw(*g_data->accounting.at(rows), RawAccounting, {Screenful}));
+        benchmark::DoNotOptimize(ReadRaw(*g_data->accounting.at(rows), RawAccounting, {FirstRead}));
 }
 
 void BM_RecoverLastScreenful(benchmark::State& state)
