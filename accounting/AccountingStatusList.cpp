@@ -37,11 +37,6 @@ QList<PostStatusRow> AccountingStatusList::Read(const QString& condition, const 
     return rows;
 }
 
-QList<PostStatusRow> AccountingStatusList::Rows() const
-{
-    return Read(QString(), {}, QStringLiteral("VoucherSeqDate"));
-}
-
 void AccountingStatusList::DeleteRows(const QStringList& voucherSeqDates)
 {
     if (voucherSeqDates.isEmpty() || !m_module.TableExists(QString::fromLatin1(kStatusTable)))
@@ -117,6 +112,52 @@ QString AccountingStatusList::CentsText(qint64 cents)
     const qint64 magnitude = cents < 0 ? -cents : cents;
     return sign + QString::number(magnitude / 100) + QLatin1Char('.')
            + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+// --- the list's grid --------------------------------------------------------------------
+
+namespace {
+
+const QStringList kRowFields = {QStringLiteral("VoucherSeqDate"), QStringLiteral("SourceCo"),
+                                QStringLiteral("Reference"),      QStringLiteral("VoucherDate"),
+                                QStringLiteral("DebitAmount"),    QStringLiteral("TransactionDate"),
+                                QStringLiteral("Status"),         QStringLiteral("ErrorMessage")};
+
+std::vector<db::PagedListModel::Column> StatusColumns(const QString& kind)
+{
+    return {{kind == QLatin1String(kKindZz) ? QStringLiteral("Store No") : QStringLiteral("Company"), kRowFields.at(1)},
+            {QStringLiteral("Reference"), kRowFields.at(2)},
+            {QStringLiteral("Accounting Date"), kRowFields.at(3)},
+            {QStringLiteral("Debit Amount"), kRowFields.at(4)},
+            {QStringLiteral("Transaction Date"), kRowFields.at(5)},
+            {QStringLiteral("Status"), kRowFields.at(6)},
+            {QStringLiteral("Error Message"), kRowFields.at(7),
+             [](const QVariant& value, int) { return AccountingStatusList::ShownErrorMessage(value.toString()); }}};
+}
+
+} // namespace
+
+PostStatusModel::PostStatusModel(std::shared_ptr<db::Database> database, const QString& kind, QObject* parent)
+    : db::PagedListModel(std::move(database), QString::fromLatin1(kStatusTable), StatusColumns(kind), kRowFields, parent)
+{
+}
+
+void PostStatusModel::Reload(const TdmdAI& module)
+{
+    if (!module.TableExists(QString::fromLatin1(kStatusTable))) {
+        Clear();
+        return;
+    }
+    Rebuild(QString(), {}, kRowFields.at(0));
+}
+
+PostStatusRow PostStatusModel::Row(int row) const
+{
+    QStringList values;
+    for (const QString& field : kRowFields)
+        values << Value(row, field).toString();
+    return PostStatusRow{values.at(0), values.at(1), values.at(2), values.at(3),
+                         values.at(4), values.at(5), values.at(6), values.at(7)};
 }
 
 } // namespace accounting

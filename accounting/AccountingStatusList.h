@@ -1,10 +1,12 @@
 #pragma once
 // What the accounting list shows and does on the company's posting status table, without
-// widgets: its rows (one per accounting date, in date order), the deletion of rows from
-// this station's table, the rows of the posting status report for chosen dates, the
-// questions put to the clerk and the report's money arithmetic.
+// widgets: its rows (one per accounting date, in date order, read a page at a time by
+// PostStatusModel), the deletion of rows from this station's table, the rows of the
+// posting status report for chosen dates, the questions put to the clerk and the
+// report's money arithmetic.
 
 #include "TdmdAI.h"
+#include "db/PagedListModel.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +29,6 @@ class AccountingStatusList {
 public:
     explicit AccountingStatusList(TdmdAI& module) : m_module(module) {}
 
-    // Every row, by accounting date; none when the table does not exist.
-    QList<PostStatusRow> Rows() const;
     // Deletes the rows of those accounting dates (yyyymmdd) from this station's table.
     void DeleteRows(const QStringList& voucherSeqDates);
     // The rows whose VoucherDate is one of the dates, by accounting date and then
@@ -55,6 +55,21 @@ private:
     QList<PostStatusRow> Read(const QString& condition, const QVariantList& values, const QString& order) const;
 
     TdmdAI& m_module;
+};
+
+// The accounting list's grid: the rows of a company's status table by accounting date,
+// read a page at a time; the first column is titled "Store No" for a ZZ company
+// (kind), else "Company".
+class PostStatusModel : public db::PagedListModel {
+public:
+    PostStatusModel(std::shared_ptr<db::Database> database, const QString& kind, QObject* parent = nullptr);
+
+    // Reads the rows afresh; none when the module's company has no status table.
+    void Reload(const TdmdAI& module);
+    // The row's values (an empty row outside the rows).
+    PostStatusRow Row(int row) const;
+    // The database the rows come from.
+    const std::shared_ptr<db::Database>& Database() const { return SharedDatabase(); }
 };
 
 } // namespace accounting

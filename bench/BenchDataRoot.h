@@ -2,8 +2,11 @@
 // A data root of a benchmark's own below a temporary folder: the environment variables
 // that point the program at it and the environment object with its folders made.
 
+#include "crypto/TInitEnc.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/ScriptedPromptService.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,6 +25,25 @@ inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDi
     KELBApplication = app.get();
     return app;
 }
+
+// A signed-on station on a benchmark's own data root: the environment (KELBApplication),
+// the field cipher's key, the settings (Global) and a prompt service that answers every
+// question cautiously. The caller keeps it alive while it runs.
+struct BenchStation {
+    std::unique_ptr<TKELBApplication> app;
+    std::unique_ptr<TGlobal> global;
+    std::unique_ptr<ScriptedPromptService> prompts;
+
+    explicit BenchStation(const QTemporaryDir& dir)
+        : app(MakeBenchApplication(dir))
+    {
+        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
+        global = std::make_unique<TGlobal>();
+        Global = global.get();
+        prompts = std::make_unique<ScriptedPromptService>();
+        LoggedOn = true;
+    }
+};
 
 // The main program of a benchmark whose data is made once before the runs (into data,
 // which the benchmarks read) and freed after them. App is the application object (a

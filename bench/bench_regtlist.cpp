@@ -74,25 +74,17 @@ constexpr int RawColumns = 11;
 
 struct Fixture {
     QTemporaryDir dir;
-    std::unique_ptr<TKELBApplication> app;
-    std::unique_ptr<TGlobal> global;
-    std::unique_ptr<ScriptedPromptService> prompts;
+    BenchStation station{dir};
     std::shared_ptr<db::Database> database;
     // Owns the registration module behind dmPELLOXRegt.
     AppContext context;
 
     Fixture()
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
-        global = std::make_unique<TGlobal>();
-        Global = global.get();
-        prompts = std::make_unique<ScriptedPromptService>();
         ActiveCompanyId = 1;
-        LoggedOn = true;
         Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
 
-        database = db::Database::ForFolder(app->DataFolder());
+        database = db::Database::ForFolder(station.app->DataFolder());
         for (const char* table : {"MAREGT", "MAREGMSG"})
             database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(table))));
         db::Transaction job(*database);

@@ -4,6 +4,7 @@
 // way, and what the input window is doing. One object per program run.
 
 #include <QString>
+#include <QtGlobal>
 
 struct TInquirySession {
     // Company of the inquiry being sent or decoded, and its Type.
@@ -14,6 +15,8 @@ struct TInquirySession {
     QString nameInquiryKind;
     // True while the input window adds a new inquiry (false: it edits the list's current one).
     bool inputIsNew = true;
+    // The row the inquiry list stands on (its row id; -1: none).
+    qint64 listRow = -1;
     // The control number drawn from the company's sequence for the input window.
     QString reservedControl;
 };

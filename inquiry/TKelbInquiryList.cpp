@@ -13,6 +13,11 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/Database.h"
+#include "db/SqlDialect.h"
+#include "db/TableDef.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
 #include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
 #include "services/IInquiryServices.h"
@@ -24,6 +29,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrl>
 
 namespace {
@@ -63,16 +70,81 @@ void Beep()
 
 // --- the list ---------------------------------------------------------------------------
 
+namespace {
+
+const QString InquiryTable = QStringLiteral("KelbInquiry");
+// The columns of an inquiry row's key, in the table's key order.
+const QStringList KeyColumns = {QStringLiteral("CompanyCode"), QStringLiteral("UserID"), QStringLiteral("InqID"),
+                                QStringLiteral("ControlNbr"), QStringLiteral("MachineCode")};
+
+std::shared_ptr<db::Database> InquiryDatabase(const TdmKelbData& data)
+{
+    return data.KelbInquiryTbl()->SharedDatabase();
+}
+
+bool NameInquiryRuns()
+{
+    return InquirySession().nameInquiryMode == QLatin1String("Y");
+}
+
+// The rows of a query with its values bound, each as its columns' values.
+QList<QVariantList> ReadRows(db::Database& database, const QString& sql, const QVariantList& values)
+{
+    QList<QVariantList> rows;
+    QSqlQuery& query = database.Prepare(sql);
+    database.Run(query, values, QStringLiteral("Cannot read rows of %1").arg(InquiryTable));
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        for (int c = 0; c < columns; ++c)
+            row << query.value(c);
+        rows << row;
+    }
+    query.finish();
+    return rows;
+}
+
+// The key of an inquiry row (KeyColumns' texts, trimmed); empty when the row is gone.
+QStringList KeyOf(db::Database& database, qint64 rowId)
+{
+    if (rowId < 0)
+        return {};
+    QStringList quoted;
+    for (const QString& column : KeyColumns)
+        quoted << db::SqlDialect::Quote(column);
+    const QList<QVariantList> rows = ReadRows(
+        database,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(quoted.join(QStringLiteral(", ")), db::SqlDialect::Quote(InquiryTable), db::SqlDialect::RowId()),
+        {rowId});
+    QStringList key;
+    for (const QVariant& value : rows.value(0))
+        key << value.toString().trimmed();
+    return key;
+}
+
+// Sets columns of rows of KelbInquiry; the number of rows changed.
+int Update(db::Database& database, const QString& set, const QString& where, const QVariantList& values)
+{
+    return database.Execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(db::SqlDialect::Quote(InquiryTable), set, where), values);
+}
+
+QString ByRowId()
+{
+    return db::SqlDialect::RowId() + QStringLiteral(" = ?");
+}
+
+} // namespace
+
 TKelbInquiryList::TKelbInquiryList(TdmKelbData& data) : m_data(data) {}
 
 void TKelbInquiryList::Open()
 {
     InquirySession().companyId = ActiveCompanyId;
     InquirySession().inputIsNew = true;
+    InquirySession().listRow = -1;
     m_data.LoadCompany();
-    m_data.KelbInquiryTbl()->SetIndexName(QStringLiteral("ByControl"));
-    if (!m_data.MaRegtTbl()->Active())
-        m_data.MaRegtTbl()->Open();
     Refilter(false);
 }
 
@@ -83,27 +155,69 @@ void TKelbInquiryList::Close()
     } catch (const EDatabaseError&) {
         // The rows stay marked; the next list unmarks them.
     }
+    m_open = false;
+    m_rows = 0;
+    m_selected = 0;
+    InquirySession().listRow = -1;
     m_data.KelbInquiryTbl()->Close();
     m_data.KelbInquiryInputTbl()->Close();
     m_data.MaRegtTbl()->Close();
     m_data.KelbCompanyTbl()->Close();
 }
 
+QString TKelbInquiryList::ViewWhere(QVariantList& values) const
+{
+    QStringList where;
+    values.clear();
+    for (const db::FilterCondition& condition : TdmKelbData::InquiryViewFilter(m_printed)) {
+        // A blank text is stored as null.
+        const QString value = condition.value.toString();
+        where << db::SqlDialect::Quote(condition.field) + (value.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        if (!value.isEmpty())
+            values << value;
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
+QString TKelbInquiryList::ViewOrder() const
+{
+    // The columns of the table's index of that name.
+    const QString name = m_byInquiry ? QStringLiteral("ByInquiry") : QStringLiteral("ByControl");
+    const TableLayout* layout = FindTableLayout(InquiryTable);
+    const db::TableDef def = layout ? TableDefFromLayout(*layout) : db::TableDef();
+    const db::IndexDef* index = def.FindIndex(name);
+    return index ? index->fields.join(QStringLiteral(", ")) : QString();
+}
+
+void TKelbInquiryList::SetCurrent(qint64 rowId)
+{
+    InquirySession().listRow = rowId;
+}
+
+qint64 TKelbInquiryList::Current() const
+{
+    return InquirySession().listRow;
+}
+
 void TKelbInquiryList::Refilter(bool printed)
 {
     m_printed = printed;
-    m_data.FilterInquiries(printed);
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    m_selected = 0;
-    for (view.First(); !view.Eof(); view.Next())
-        if (m_data.IsOwnInquirySelected())
-            ++m_selected;
-    view.First();
+    m_open = true;
+    QVariantList values;
+    const QString where = ViewWhere(values);
+    const QList<QVariantList> counts = ReadRows(
+        *InquiryDatabase(m_data),
+        QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN InqRecordSelected = 1 THEN 1 END) FROM %1 WHERE %2")
+            .arg(db::SqlDialect::Quote(InquiryTable), where),
+        values);
+    m_rows = counts.value(0).value(0).toInt();
+    // During a name inquiry no row counts as this station's mark.
+    m_selected = NameInquiryRuns() ? 0 : counts.value(0).value(1).toInt();
 }
 
 int TKelbInquiryList::RowCount() const
 {
-    return m_data.KelbInquiryTbl()->Active() ? m_data.KelbInquiryTbl()->RecordCount() : 0;
+    return m_rows;
 }
 
 TInquiryButtons TKelbInquiryList::Buttons() const
@@ -123,29 +237,39 @@ TInquiryButtons TKelbInquiryList::Buttons() const
 
 void TKelbInquiryList::ToggleMark()
 {
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    if (RowCount() == 0 || view.Eof())
+    if (RowCount() == 0)
         return;
-    const bool own = Text(view, "MachineCode") == MachineCode();
-    const bool marked = !Flag(view, "InqRecordSelected");
-    view.Edit();
-    SetFlag(view, "InqRecordSelected", marked);
-    view.Post();
-    if (own)
+    db::Database& database = *InquiryDatabase(m_data);
+    const QList<QVariantList> row = ReadRows(
+        database,
+        QStringLiteral("SELECT InqRecordSelected, MachineCode FROM %1 WHERE %2").arg(db::SqlDialect::Quote(InquiryTable), ByRowId()),
+        {Current()});
+    if (row.isEmpty())
+        return;
+    const bool own = row.first().value(1).toString().trimmed() == MachineCode();
+    const bool marked = !row.first().value(0).toBool();
+    Update(database, QStringLiteral("InqRecordSelected = ?"), ByRowId(), {db::SqlDialect::BindableValue(marked), Current()});
+    if (own && !NameInquiryRuns())
         m_selected += marked ? 1 : -1;
 }
 
 void TKelbInquiryList::DeleteCurrent()
 {
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    if (RowCount() > 0 && !view.Eof()) {
+    const QStringList key = RowCount() > 0 ? KeyOf(*InquiryDatabase(m_data), Current()) : QStringList();
+    if (!key.isEmpty()) {
         Beep();
-        if (ShowMessageYesNo(QStringLiteral("About to delete ") + Text(view, "InqID")
-                             + QStringLiteral(" record. Ok to continue? "))
+        if (ShowMessageYesNo(QStringLiteral("About to delete ") + key.at(2) + QStringLiteral(" record. Ok to continue? "))
             == mrYes) {
-            if (m_data.IsOwnInquirySelected())
-                --m_selected;
-            view.Delete();
+            // On a cursor of the row alone, which refuses a row another station holds.
+            TEncTable row(InquiryDatabase(m_data), InquiryTable);
+            std::vector<db::FilterCondition> conditions;
+            for (int i = 0; i < KeyColumns.size(); ++i)
+                conditions.push_back({KeyColumns.at(i), db::FilterOp::Equal, key.at(i)});
+            row.SetFilter(conditions);
+            row.SetFiltered(true);
+            row.Open();
+            if (!row.IsEmpty())
+                row.Delete();
         }
     }
     Refilter(m_printed);
@@ -158,19 +282,21 @@ void TKelbInquiryList::Reprint(bool preview)
         ShowMessageOk(QStringLiteral("No inquiries selected to reprint."), mtInformation);
         return;
     }
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    view.SetFilter({});
-    view.Refresh();
-    for (view.First(); !view.Eof(); view.Next()) {
-        if (!m_data.IsOwnInquirySelected() || !Flag(view, "InqRecordTransmitOK"))
-            continue;
-        m_data.PrintInquiryReport(Text(view, "ControlNbr"), preview);
-        view.Edit();
-        SetFlag(view, "PrintInqResponse", false);
-        SetText(view, "InqRecordPrinted", QStringLiteral("Yes"));
-        view.FieldByName(QStringLiteral("InqRecordPrintedDate"))->SetAsDate(Clock::Today());
-        SetFlag(view, "InqRecordSelected", false);
-        view.Post();
+    // This station's marked, answered rows of every view, in the list's order.
+    db::Database& database = *InquiryDatabase(m_data);
+    const QList<QVariantList> marked = ReadRows(
+        database,
+        QStringLiteral("SELECT %1, ControlNbr FROM %2 WHERE MachineCode = ? AND InqRecordSelected = 1 AND "
+                       "InqRecordTransmitOK = 1 ORDER BY %3")
+            .arg(db::SqlDialect::RowId(), db::SqlDialect::Quote(InquiryTable), ViewOrder()),
+        {MachineCode()});
+    for (const QVariantList& row : marked) {
+        m_data.PrintInquiryReport(row.value(1).toString().trimmed(), preview);
+        Update(database,
+               QStringLiteral("PrintInqResponse = ?, InqRecordPrinted = ?, InqRecordPrintedDate = ?, InqRecordSelected = ?"),
+               ByRowId(),
+               {db::SqlDialect::BindableValue(false), QStringLiteral("Yes"), db::SqlDialect::BindableValue(Clock::Today()),
+                db::SqlDialect::BindableValue(false), row.value(0)});
         --m_selected;
     }
     Refilter(m_printed);
@@ -178,9 +304,9 @@ void TKelbInquiryList::Reprint(bool preview)
 
 void TKelbInquiryList::RequestTitleHistories()
 {
-    TEncQuery rows(m_data.KelbInquiryTbl()->SharedDatabase(),
+    TEncQuery rows(InquiryDatabase(m_data),
                    QStringLiteral("Select CompanyCode, ControlNbr, KELB1, KELB2, S3Request, InqRecordSelected "
-                                  "From KelbInquiry Where DisplayType = 'VIN' "));
+                                  "From KelbInquiry Where DisplayType = 'VIN' And InqRecordSelected = 1"));
     rows.Open();
     for (; !rows.Eof(); rows.Next()) {
         if (Text(rows, "KELB1") == QLatin1String("Y") && Flag(rows, "InqRecordSelected"))
@@ -195,9 +321,19 @@ bool TKelbInquiryList::Transmit(bool preview)
     {
         HostExchangeGuard exchange;
         RequestTitleHistories();
+        // The run sends the view's marked rows in the list's order; its cursor goes with it.
+        TEncTable& view = *m_data.KelbInquiryTbl();
+        view.SetIndexName(m_byInquiry ? QStringLiteral("ByInquiry") : QStringLiteral("ByControl"));
+        m_data.FilterInquiries(m_printed);
         QString name;
         QString code;
-        result = m_data.RunInquiry(preview, m_printed, false, name, code);
+        try {
+            result = m_data.RunInquiry(preview, m_printed, false, name, code);
+        } catch (...) {
+            view.Close();
+            throw;
+        }
+        view.Close();
     }
     Refilter(m_printed);
     return result;
@@ -205,16 +341,12 @@ bool TKelbInquiryList::Transmit(bool preview)
 
 void TKelbInquiryList::UnmarkOwnRows()
 {
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    if (!view.Active())
+    if (!m_open || NameInquiryRuns())
         return;
-    for (view.First(); !view.Eof(); view.Next()) {
-        if (!m_data.IsOwnInquirySelected())
-            continue;
-        view.Edit();
-        SetFlag(view, "InqRecordSelected", false);
-        view.Post();
-    }
+    QVariantList values;
+    const QString where = ViewWhere(values);
+    Update(*InquiryDatabase(m_data), QStringLiteral("InqRecordSelected = ?"),
+           where + QStringLiteral(" AND InqRecordSelected = 1"), QVariantList{db::SqlDialect::BindableValue(false)} + values);
     m_selected = 0;
 }
 
@@ -222,18 +354,17 @@ bool TKelbInquiryList::TransmitVehicleInquiry(const QString& control, const QStr
                                               bool preview)
 {
     UnmarkOwnRows();
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    const QString key = TInquiryServices::InquiryId(value, kind);
-    bool found = false;
-    for (view.First(); !view.Eof() && !found; view.Next()) {
-        if (Text(view, "ControlNbr") != control || Text(view, "InqID") != key)
-            continue;
-        view.Edit();
-        SetFlag(view, "InqRecordSelected", true);
-        view.Post();
+    QVariantList values;
+    const QString where = ViewWhere(values);
+    const bool found =
+        m_open
+        && Update(*InquiryDatabase(m_data), QStringLiteral("InqRecordSelected = ?"),
+                  where + QStringLiteral(" AND ControlNbr = ? AND InqID = ?"),
+                  QVariantList{db::SqlDialect::BindableValue(true)} + values
+                      + QVariantList{control, TInquiryServices::InquiryId(value, kind)})
+               > 0;
+    if (found)
         ++m_selected;
-        found = true;
-    }
     Transmit(preview);
     try {
         UnmarkOwnRows();
@@ -245,7 +376,6 @@ bool TKelbInquiryList::TransmitVehicleInquiry(const QString& control, const QStr
 void TKelbInquiryList::SortByInquiry(bool byInquiry)
 {
     m_byInquiry = byInquiry;
-    m_data.KelbInquiryTbl()->SetIndexName(byInquiry ? QStringLiteral("ByInquiry") : QStringLiteral("ByControl"));
     Refilter(m_printed);
 }
 
@@ -368,10 +498,10 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
     if (adding) {
         rows.Append();
     } else {
-        TEncTable& view = *m_data.KelbInquiryTbl();
-        if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                         {Text(view, "CompanyCode"), Text(view, "UserID"), Text(view, "InqID"), Text(view, "ControlNbr"),
-                          Text(view, "MachineCode")}))
+        const QStringList current = KeyOf(*InquiryDatabase(m_data), InquirySession().listRow);
+        if (current.isEmpty()
+            || !rows.Locate(KeyColumns.join(QLatin1Char(';')),
+                            QVariantList(current.begin(), current.end())))
             return false;
         rows.Edit();
     }
@@ -416,7 +546,8 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
             rows.Cancel();
         throw;
     }
-    m_data.KelbInquiryTbl()->Refresh();
+    if (m_data.KelbInquiryTbl()->Active())
+        m_data.KelbInquiryTbl()->Refresh();
     InquirySession().inputIsNew = true;
     return true;
 }
@@ -461,15 +592,15 @@ bool TInquiryInputRules::FindByControl(const QString& control, TInquiryInput& in
 
 bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
 {
-    TEncTable& view = *m_data.KelbInquiryTbl();
-    if (!view.Active() || view.IsEmpty() || view.Eof())
+    const QStringList current = KeyOf(*InquiryDatabase(m_data), InquirySession().listRow);
+    if (current.isEmpty())
         return false;
     TEncTable& rows = *m_data.KelbInquiryInputTbl();
     if (!rows.Active())
         rows.Open();
     rows.Refresh();
-    if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(InquirySession().companyId), HostUserId, Text(view, "InqID"), Text(view, "ControlNbr"),
+    if (!rows.Locate(KeyColumns.join(QLatin1Char(';')),
+                     {QString::number(InquirySession().companyId), HostUserId, current.at(2), current.at(3),
                       MachineCode()}))
         return false;
     LoadRow(input, true);

@@ -3,9 +3,14 @@
 // their widgets: the view of this clerk's inquiry rows and its marks, delete, reprint and
 // transmit (with the title-history reports asked for first), and the entry of one
 // inquiry by plate, VIN or title number.
+//
+// The list reads what it needs by query: the view's rows and marks are counted by the
+// engine, and the row the clerk is on is named by its row id (SetCurrent), so that
+// nothing the list keeps grows with the table.
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -23,17 +28,26 @@ class TKelbInquiryList {
 public:
     explicit TKelbInquiryList(TdmKelbData& data);
 
-    // Opening: the company of the list, the cursors, the table's newer columns, the view.
+    // Opening: the company of the list and the view's counts.
     void Open();
-    // Unmarks this station's marked rows of the view and closes the cursors.
+    // Unmarks this station's marked rows of the view and closes the module's cursors.
     void Close();
 
-    // The view with or without printed inquiries; SelectedCount is recounted.
+    // The view with or without printed inquiries (the list is open from then on);
+    // RowCount and SelectedCount are recounted.
     void Refilter(bool printed);
     bool ShowsPrinted() const { return m_printed; }
     int RowCount() const;
     int SelectedCount() const { return m_selected; }
     TInquiryButtons Buttons() const;
+
+    // The view as a selection of KelbInquiry: its condition (values bound in order) and
+    // its order (the columns of the sort's index).
+    QString ViewWhere(QVariantList& values) const;
+    QString ViewOrder() const;
+    // The row the clerk is on, by its row id (-1: none); Open edits it.
+    void SetCurrent(qint64 rowId);
+    qint64 Current() const;
 
     // Flips the mark of the current row.
     void ToggleMark();
@@ -57,6 +71,8 @@ private:
     void RequestTitleHistories();
 
     TdmKelbData& m_data;
+    bool m_open = false;
+    int m_rows = 0;
     int m_selected = 0;
     bool m_printed = false;
     bool m_byInquiry = false;
@@ -104,7 +120,7 @@ public:
     bool Save(TInquiryInput& input, bool adding);
     // The inquiry of a typed control number of this company, when there is one.
     bool FindByControl(const QString& control, TInquiryInput& input, bool& printed);
-    // The current row of the list as input (transfer settings included).
+    // The list's current row as input (transfer settings included).
     bool LoadCurrent(TInquiryInput& input);
 
     // The registration check of a control number: the clerk's message when the

@@ -68,11 +68,8 @@ void TRecoverList::Open()
     } catch (const EDatabaseError&) {
         list.Close();
     }
+    // The registrations' cursor is opened by the run that rebuilds them.
     list.Open();
-    if (!m_regt.RegtRcvrTbl()->Active())
-        m_regt.RegtRcvrTbl()->Open();
-    if (!m_regt.RegtListTbl()->Active())
-        m_regt.RegtListTbl()->Open();
 }
 
 void TRecoverList::Close()
@@ -80,12 +77,6 @@ void TRecoverList::Close()
     m_regt.RecoverTbl()->Close();
     m_regt.RegtRcvrTbl()->Close();
     m_regt.RegtListTbl()->Close();
-}
-
-bool TRecoverList::HasRows() const
-{
-    const TModuleTable& list = *m_regt.RecoverTbl();
-    return list.Active() && !list.IsEmpty();
 }
 
 QStringList TRecoverList::CleanControlList(const QStringList& lines)

@@ -41,12 +41,10 @@ public:
     TRecoverList(const TRecoverList&) = delete;
     TRecoverList& operator=(const TRecoverList&) = delete;
 
-    // Deletes the rows finished in an earlier run (Msg1 not "Ready") and opens the list,
-    // the registration cursor of the recovery and the list table's cursor.
+    // Deletes the rows finished in an earlier run (Msg1 not "Ready") and opens the list's
+    // cursor.
     void Open();
     void Close();
-    // Whether the active company's list holds rows.
-    bool HasRows() const;
 
     // The control numbers of typed or pasted lines as the list takes them: trimmed, in
     // upper case, cut to the column's 8 characters; blank lines and repeats left out.

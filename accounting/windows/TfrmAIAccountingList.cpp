@@ -1,5 +1,6 @@
 #include "TfrmAIAccountingList.h"
 
+#include "AccountingLayouts.h"
 #include "AccountingModule.h"
 #include "ui/WebHelp.h"
 #include "TZARNPrinterSetting.h"
@@ -15,7 +16,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,11 +24,6 @@
 namespace {
 
 QPointer<TfrmAIAccountingList> openList;
-
-const QStringList kTitles = {QStringLiteral("Company"),          QStringLiteral("Reference"),
-                             QStringLiteral("Accounting Date"),  QStringLiteral("Debit Amount"),
-                             QStringLiteral("Transaction Date"), QStringLiteral("Status"),
-                             QStringLiteral("Error Message")};
 
 } // namespace
 
@@ -65,13 +61,14 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     ToolBar->addActions({selectAll, deselectAll});
     layout->addWidget(ToolBar);
 
-    dbgAccountingList = new QTableWidget(0, int(kTitles.size()), this);
+    dbgAccountingList = new QTableView(this);
     dbgAccountingList->setObjectName(QStringLiteral("dbgAccountingList"));
-    dbgAccountingList->setHorizontalHeaderLabels(kTitles);
     dbgAccountingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgAccountingList->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgAccountingList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgAccountingList->verticalHeader()->hide();
+    // Each column as wide as its widest text of the rows in sight (or its title).
+    dbgAccountingList->horizontalHeader()->setResizeContentsPrecision(0);
     dbgAccountingList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     dbgAccountingList->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(dbgAccountingList);
@@ -88,8 +85,9 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
     } catch (const EDatabaseError& error) {
         ShowMessageOk(error.Message(), mtError);
     }
-    if (m_kind == QLatin1String(accounting::kKindZz))
-        dbgAccountingList->horizontalHeaderItem(0)->setText(QStringLiteral("Store No"));
+    // Empty until the company's rows are read.
+    m_rows = new accounting::PostStatusModel(nullptr, m_kind, dbgAccountingList);
+    dbgAccountingList->setModel(m_rows);
     Refresh();
 }
 
@@ -112,39 +110,61 @@ QToolButton* TfrmAIAccountingList::AddButton(const QString& name, const QString&
 
 void TfrmAIAccountingList::Refresh()
 {
+    // The clerk stays on the accounting date he was on, else at its place.
+    const int at = dbgAccountingList->currentIndex().row();
+    qint64 current = m_rows->RowId(at);
     try {
-        m_rows = accounting::AccountingStatusList(accounting::WorkCompanyModule()).Rows();
+        accounting::TdmdAI& module = accounting::WorkCompanyModule();
+        if (!module.TableExists(QString::fromLatin1(accounting::kStatusTable))) {
+            m_rows->Clear();
+        } else {
+            // The rows of the work company's own database.
+            const std::shared_ptr<db::Database> database = module.Database();
+            if (m_rows->Database() != database) {
+                auto* rows = new accounting::PostStatusModel(database, m_kind, dbgAccountingList);
+                QItemSelectionModel* selection = dbgAccountingList->selectionModel();
+                dbgAccountingList->setModel(rows);
+                delete selection;
+                delete m_rows;
+                m_rows = rows;
+                current = -1; // a row of another company's table
+            }
+            m_rows->Reload(module);
+        }
     } catch (const EDatabaseError& error) {
-        m_rows.clear();
+        m_rows->Clear();
         ShowMessageOk(error.Message(), mtError);
     }
     dbgAccountingList->clearSelection();
-    dbgAccountingList->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        const accounting::PostStatusRow& row = m_rows.at(i);
-        const QStringList texts = {row.sourceCo, row.reference, row.voucherDate, row.debitAmount,
-                                   row.transactionDate, row.status,
-                                   accounting::AccountingStatusList::ShownErrorMessage(row.errorMessage)};
-        for (int column = 0; column < int(texts.size()); ++column)
-            dbgAccountingList->setItem(i, column, new QTableWidgetItem(texts.at(column)));
-    }
-    if (!m_rows.isEmpty() && dbgAccountingList->currentRow() < 0)
-        dbgAccountingList->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    const int row = m_rows->RowToKeep(current, at);
+    if (row >= 0)
+        dbgAccountingList->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
-QList<int> TfrmAIAccountingList::SelectedRows() const
+bool TfrmAIAccountingList::HasRows() const
+{
+    return m_rows->rowCount() > 0;
+}
+
+QList<accounting::PostStatusRow> TfrmAIAccountingList::SelectedRows() const
 {
     QList<int> rows;
     for (const QModelIndex& index : dbgAccountingList->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
-    return rows;
+    QList<accounting::PostStatusRow> selected;
+    for (int row : rows)
+        selected << m_rows->Row(row);
+    return selected;
 }
 
-const accounting::PostStatusRow* TfrmAIAccountingList::CurrentRow() const
+bool TfrmAIAccountingList::CurrentRow(accounting::PostStatusRow& row) const
 {
-    const int row = dbgAccountingList->currentRow();
-    return row >= 0 && row < int(m_rows.size()) ? &m_rows.at(row) : nullptr;
+    const int at = dbgAccountingList->currentIndex().row();
+    if (at < 0 || at >= m_rows->rowCount())
+        return false;
+    row = m_rows->Row(at);
+    return true;
 }
 
 QString TfrmAIAccountingList::PostingOption() const
@@ -182,17 +202,16 @@ void TfrmAIAccountingList::NewBtnClick()
 
 void TfrmAIAccountingList::TransmitBtnClick()
 {
-    if (m_rows.isEmpty())
+    if (!HasRows())
         return;
-    if (SelectedRows().size() > 1) {
+    if (dbgAccountingList->selectionModel()->selectedRows().size() > 1) {
         ShowMessageOk(QStringLiteral("Multiple selections cannot be transmitted\rSelect a single transaction to be transmitted"),
                       mtError);
         return;
     }
-    const accounting::PostStatusRow* current = CurrentRow();
-    if (!current)
+    accounting::PostStatusRow row;
+    if (!CurrentRow(row))
         return;
-    const accounting::PostStatusRow row = *current;
     const QString question = accounting::AccountingStatusList::TransmitQuestion(PostingOption(), row);
     dbgAccountingList->clearSelection();
     // The clerk chose this date again: it is posted even when it was posted before.
@@ -202,20 +221,20 @@ void TfrmAIAccountingList::TransmitBtnClick()
 
 void TfrmAIAccountingList::DeleteBtnClick()
 {
-    if (m_rows.isEmpty())
+    if (!HasRows())
         return;
-    const QList<int> selected = SelectedRows();
+    const QList<accounting::PostStatusRow> selected = SelectedRows();
     QStringList doomed;
     if (selected.size() <= 1) {
-        const accounting::PostStatusRow* current = CurrentRow();
-        if (!current || ShowMessageYesNo(accounting::AccountingStatusList::DeleteQuestion(current->reference)) != mrYes)
+        accounting::PostStatusRow current;
+        if (!CurrentRow(current) || ShowMessageYesNo(accounting::AccountingStatusList::DeleteQuestion(current.reference)) != mrYes)
             return;
-        doomed << current->voucherSeqDate;
+        doomed << current.voucherSeqDate;
     } else {
         if (ShowMessageYesNo(accounting::AccountingStatusList::DeleteSelectedQuestion(int(selected.size()))) != mrYes)
             return;
-        for (int row : selected)
-            doomed << m_rows.at(row).voucherSeqDate;
+        for (const accounting::PostStatusRow& row : selected)
+            doomed << row.voucherSeqDate;
     }
     try {
         accounting::AccountingStatusList(accounting::WorkCompanyModule()).DeleteRows(doomed);
@@ -228,12 +247,11 @@ void TfrmAIAccountingList::DeleteBtnClick()
 void TfrmAIAccountingList::DisplayBtnClick()
 {
     QStringList dates;
-    for (int row : SelectedRows())
-        dates << m_rows.at(row).voucherDate;
-    if (dates.isEmpty()) {
-        if (const accounting::PostStatusRow* current = CurrentRow())
-            dates << current->voucherDate;
-    }
+    for (const accounting::PostStatusRow& row : SelectedRows())
+        dates << row.voucherDate;
+    accounting::PostStatusRow current;
+    if (dates.isEmpty() && CurrentRow(current))
+        dates << current.voucherDate;
     try {
         accounting::TdmdAI& module = accounting::WorkCompanyModule();
         const QList<accounting::PostStatusRow> rows = accounting::AccountingStatusList(module).ReportRows(dates);

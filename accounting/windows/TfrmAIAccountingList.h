@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class QAction;
-class QTableWidget;
+class QTableView;
 class QToolBar;
 class QToolButton;
 
@@ -30,7 +30,9 @@ public:
     // Reads the rows again (after a posting or deletion).
     void Refresh();
 
-    QTableWidget* dbgAccountingList = nullptr;
+    // The company's status rows, read a page at a time (accounting::PostStatusModel);
+    // the clerk's selection is taken by the rows' accounting dates.
+    QTableView* dbgAccountingList = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolButton* NewBtn = nullptr;
     QToolButton* DeleteBtn = nullptr;
@@ -42,8 +44,10 @@ public:
 private:
     QToolButton* AddButton(const QString& name, const QString& caption, const QString& hint);
     // The rows the clerk selected, in the grid's order.
-    QList<int> SelectedRows() const;
-    const accounting::PostStatusRow* CurrentRow() const;
+    QList<accounting::PostStatusRow> SelectedRows() const;
+    // The row the clerk is on; false when there is none.
+    bool CurrentRow(accounting::PostStatusRow& row) const;
+    bool HasRows() const;
     QString PostingOption() const;
 
     void NewBtnClick();
@@ -52,6 +56,6 @@ private:
     void DisplayBtnClick();
     void HelpBtnClick();
 
-    QList<accounting::PostStatusRow> m_rows;
+    accounting::PostStatusModel* m_rows = nullptr;
     QString m_kind;
 };

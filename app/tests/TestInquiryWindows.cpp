@@ -27,7 +27,9 @@
 #include "host/HostLayouts.h"
 #include "services/IInquiryServices.h"
 #include "ui/ChildForms.h"
+#include "ui/MessageBoxes.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -253,11 +255,11 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
         // Typed in lower case, one number a row; a blank row and a repeated number are
         // not taken.
         for (const char* typed : {"d0001", "x9999", "", "D0001"}) {
-            QTableWidget& grid = *form.dbgRecover;
-            const int row = grid.rowCount() - 1;
-            grid.setCurrentCell(row, 0);
-            grid.editItem(grid.item(row, 0));
-            auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(row, 0)));
+            QTableView& grid = *form.dbgRecover;
+            const QModelIndex cell = grid.model()->index(grid.model()->rowCount() - 1, 0);
+            grid.setCurrentIndex(cell);
+            grid.edit(cell);
+            auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
             ASSERT_NE(editor, nullptr);
             QTest::keyClicks(editor, QString::fromLatin1(typed));
             QTest::keyClick(editor, Qt::Key_Return);
@@ -265,11 +267,12 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }
-        ASSERT_EQ(form.dbgRecover->rowCount(), 3);
+        const QAbstractItemModel& rows = *form.dbgRecover->model();
+        ASSERT_EQ(rows.rowCount(), 3);
         ASSERT_TRUE(form.btnTransmit->isEnabled());
         QTest::mouseClick(form.btnTransmit, Qt::LeftButton);
-        for (int row = 0; row + 1 < form.dbgRecover->rowCount(); ++row)
-            outcomes << form.dbgRecover->item(row, 0)->text() + QLatin1Char(' ') + form.dbgRecover->item(row, 1)->text();
+        for (int row = 0; row + 1 < rows.rowCount(); ++row)
+            outcomes << rows.index(row, 0).data().toString() + QLatin1Char(' ') + rows.index(row, 1).data().toString();
         QTest::mouseClick(form.btnExit, Qt::LeftButton);
     });
     // The host has a message for the clerk: the run's closing session shows it waiting.
@@ -295,6 +298,78 @@ TEST_F(InquiryWindowsTest, ALostRegistrationIsRecoveredFromTheHostWithItsPlateIs
               QStringLiteral("1"));
     // Nothing was rebuilt for the number the host did not know.
     EXPECT_EQ(StoredColumn(QStringLiteral("X9999"), "Status"), QStringLiteral("<no row>"));
+}
+
+// The recover list over more rows than a page: its grid reads them a page at a time, a
+// number typed over a row far down is written to that row (by its number), and the clerk
+// stays on his row, by its identity, when the rows are read again.
+TEST_F(InquiryWindowsTest, TheRecoverListReadsItsRowsAPageAtATimeAndTypingWritesThroughToTheRow)
+{
+    StartOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
+    for (int i = 0; i < 120; ++i)
+        data->Execute(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, ?, 'Ready')"),
+                      {ActiveCompanyId, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'))});
+    data->Execute(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, 'OTHERCO', 'Ready')"),
+                  {ActiveCompanyId + 1});
+
+    TfrmRecoverList form;
+    QTableView& grid = *form.dbgRecover;
+    QAbstractItemModel& rows = *grid.model();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.show();
+    EXPECT_EQ(rows.rowCount(), 51) << "the first page and the empty row, before the count";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows.rowCount(), 121);
+    EXPECT_EQ(rows.index(100, 0).data().toString(), "R0100");
+    EXPECT_EQ(rows.index(100, 1).data().toString(), "Ready");
+    EXPECT_EQ(rows.index(120, 0).data().toString(), "");
+    EXPECT_FALSE(rows.flags(rows.index(100, 1)).testFlag(Qt::ItemIsEditable));
+
+    // Typing over a row far down: that row takes the number, and the clerk moves on; a
+    // number the list holds already is refused with the module's message.
+    const auto type = [&](int row, const QString& text) {
+        const QModelIndex cell = rows.index(row, 0);
+        grid.scrollTo(cell);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const QString before = Query(QStringLiteral("SELECT rowid FROM MARECOVR WHERE Control = 'R0100'"));
+    type(100, QStringLiteral("r9100"));
+    EXPECT_EQ(Query(QStringLiteral("SELECT rowid FROM MARECOVR WHERE Control = 'R9100'")), before);
+    EXPECT_EQ(rows.index(100, 0).data().toString(), "R9100");
+    EXPECT_EQ(grid.currentIndex().row(), 101);
+    type(101, QStringLiteral("R0000"));
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("Control number already exists."))) << Prompts().toStdString();
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM MARECOVR WHERE Control IN ('R0000', 'R0101')")), "2");
+    type(120, QStringLiteral("N0001"));
+    EXPECT_EQ(rows.rowCount(), 122);
+    EXPECT_EQ(rows.index(120, 0).data().toString(), "N0001");
+
+    // Another station takes a row out above the clerk: he stays on his number.
+    grid.setCurrentIndex(rows.index(50, 0));
+    data->Execute(QStringLiteral("DELETE FROM MARECOVR WHERE Control = 'R0010'"));
+    form.RefreshGrid();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex().data().toString(), "R0050");
+    EXPECT_EQ(grid.currentIndex().row(), 49);
+
+    // Delete takes the row the clerk is on, by its number.
+    m_prompts->QueueAnswer(mrYes);
+    QTest::mouseClick(form.btnDelete, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_prompts->LastText(), "About to delete R0050. OK to continue?");
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM MARECOVR WHERE Control = 'R0050'")), "0");
+    EXPECT_EQ(grid.currentIndex().data().toString(), "R0051");
+    form.close();
 }
 
 TEST_F(InquiryWindowsTest, TheListModeRebuildsOnlyTheListTable)

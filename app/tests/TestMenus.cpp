@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -237,7 +238,7 @@ TEST_F(MenusTest, TheAccountingButtonOpensTheListOfACompanyWhoseInterfaceIsEnabl
     QWidget* list = Window().FindChildForm(QStringLiteral("TfrmAIAccountingList"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Accounting List"));
-    EXPECT_EQ(list->findChild<QTableWidget*>(QStringLiteral("dbgAccountingList"))->rowCount(), 0);
+    EXPECT_EQ(list->findChild<QTableView*>(QStringLiteral("dbgAccountingList"))->model()->rowCount(), 0);
 }
 
 TEST_F(MenusTest, ThePaneHidesOnceTheOvernightLaunchTimeHasPassed)

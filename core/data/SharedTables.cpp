@@ -65,6 +65,24 @@ bool EnsurePlain(const QString& folder, const QString& table)
     return ForFolderAndBase(folder, [&](const QString& f) { return EnsureInFolder(f, table, {}, {}); });
 }
 
+// Adds the indexes of the table's layout that a table made before them lacks, each built
+// once from the rows; a second station that built the same index first is no failure.
+void AddMissingIndexes(const QString& folder, const QString& table)
+{
+    auto database = db::Database::ForFolder(folder);
+    const db::TableDef wanted = TableDefFromLayout(*FindTableLayout(table), LayoutColumns::Created);
+    for (const db::IndexDef& index : wanted.Indexes()) {
+        if (database->ReadTableDef(table).FindIndex(index.name))
+            continue;
+        try {
+            database->CreateIndex(table, index);
+        } catch (const EDatabaseError&) {
+            if (!database->ReadTableDef(table).FindIndex(index.name))
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 QString SchemaFolderOrData(const QString& folder)
@@ -138,7 +156,10 @@ bool SchemaEnsureRegCertTable(const QString& folder)
 
 bool SchemaEnsureRecoverTable(const QString& folder)
 {
-    return EnsurePlain(folder, QStringLiteral("MARECOVR"));
+    const QString table = QStringLiteral("MARECOVR");
+    return ForFolderAndBase(folder, [&](const QString& f) {
+        return EnsureInFolder(f, table, [&](const QString& g) { AddMissingIndexes(g, table); }, {});
+    });
 }
 
 bool SchemaEnsureRegListTable(const QString& folder)

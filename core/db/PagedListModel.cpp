@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -127,6 +129,17 @@ int PagedListModel::RowWhere(const QString& field, const QVariant& value)
     const qint64 rowId = query.next() ? query.value(0).toLongLong() : -1;
     query.finish();
     return rowId < 0 ? -1 : RowOf(rowId);
+}
+
+int PagedListModel::RowToKeep(qint64 rowId, int row)
+{
+    const int kept = rowId >= 0 ? RowOf(rowId) : -1;
+    if (kept >= 0)
+        return kept;
+    row = std::max(0, row);
+    if (row >= m_rows)
+        CountRows();
+    return m_rows > 0 ? std::min(row, m_rows - 1) : -1;
 }
 
 int PagedListModel::rowCount(const QModelIndex& parent) const

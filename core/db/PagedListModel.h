@@ -70,6 +70,10 @@ public:
     // A row of the selection whose column holds the value (for a key column: the row);
     // -1 when none.
     int RowWhere(const QString& field, const QVariant& value);
+    // The row to stand on once the rows were read again: the row of the identity while
+    // it is still selected, else the row at that place (the last when fewer are left);
+    // -1 when there are none.
+    int RowToKeep(qint64 rowId, int row);
 
     void SetRowLook(RowLook look) { m_look = std::move(look); }
 

@@ -5,6 +5,8 @@
 #include "InquiryTest.h"
 
 #include "TFrmKelbInquiry.h"
+#include "crypto/TEncTable.h"
+#include "ui/MessageBoxes.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -64,6 +66,7 @@ TEST_F(InquiryTest, TheListShowsItsViewPageByPageAndMarksTheRowTheClerkIsOnHowev
     EXPECT_EQ(Cell(grid, 65, 1, Qt::ForegroundRole), QColor(Qt::red).name());
     EXPECT_FALSE(grid->model()->index(64, 1).data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(list->btnTransmit->isEnabled());
+    EXPECT_FALSE(dmKelbData->KelbInquiryTbl()->Active()) << "the list reads its rows by query";
 
     // A click on a row far down marks that row; Space marks the next and moves on.
     const QModelIndex cell = grid->model()->index(60, 0);
@@ -92,4 +95,84 @@ TEST_F(InquiryTest, TheListShowsItsViewPageByPageAndMarksTheRowTheClerkIsOnHowev
     EXPECT_EQ(Rows(QStringLiteral("SELECT ControlNbr FROM KelbInquiry WHERE InqRecordSelected = 1 ORDER BY ControlNbr")),
               (QStringList{"A0100", "A0101"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The list's rules read what they need by query: the module's view of the rows stays
+// closed, and the row the clerk is on is named by its identity, for marking, opening,
+// editing, deleting and reprinting alike.
+TEST_F(InquiryTest, TheListsRulesWorkOnTheRowTheClerkIsOnByItsIdentityWithoutOpeningTheView)
+{
+    for (const char* control : {"A0001", "A0002", "A0003", "A0004", "A0005"})
+        AddInquiry(QString::fromLatin1(control), QStringLiteral("VIN"), QStringLiteral("VIN") + QString::fromLatin1(control));
+    AddInquiry(QStringLiteral("B0001"), QStringLiteral("VIN"), QStringLiteral("OTHERCLERK"));
+    Data()->Execute(QStringLiteral("UPDATE KelbInquiry SET UserID = 'OTHER' WHERE ControlNbr = 'B0001'"));
+    Data()->Execute(QStringLiteral("UPDATE KelbInquiry SET InqRecordSelected = 0 WHERE ControlNbr LIKE 'A%' AND ControlNbr <> 'A0002'"));
+    const auto rowOf = [this](const char* control) {
+        return Rows(QStringLiteral("SELECT rowid FROM KelbInquiry WHERE ControlNbr = '%1'").arg(QLatin1String(control)))
+            .value(0, QStringLiteral("-1"))
+            .toLongLong();
+    };
+    const auto marked = [this] {
+        return Rows(QStringLiteral("SELECT ControlNbr FROM KelbInquiry WHERE InqRecordSelected = 1 ORDER BY ControlNbr"));
+    };
+
+    TKelbInquiryList list(*m_module);
+    list.Open();
+    EXPECT_EQ(list.RowCount(), 5);
+    EXPECT_EQ(list.SelectedCount(), 1);
+    EXPECT_TRUE(list.Buttons().transmit);
+
+    // A mark of the row the clerk is on, and its input.
+    list.SetCurrent(rowOf("A0004"));
+    list.ToggleMark();
+    EXPECT_EQ(marked(), (QStringList{"A0002", "A0004", "B0001"}));
+    EXPECT_EQ(list.SelectedCount(), 2);
+    TInquiryInputRules input(*m_module);
+    TInquiryInput current;
+    ASSERT_TRUE(input.LoadCurrent(current));
+    EXPECT_EQ(current.control, "A0004");
+    EXPECT_EQ(current.vin, "VINA0004");
+    current.reason = QStringLiteral("RI");
+    ASSERT_TRUE(input.Save(current, false));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ControlNbr FROM KelbInquiry WHERE S2ReasonCode = 'RI'")), QStringList{"A0004"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM KelbInquiry")), QStringList{"6"});
+
+    // Delete asks first; a refusal keeps the row.
+    m_prompts->QueueAnswer(mrNo);
+    list.DeleteCurrent();
+    EXPECT_EQ(m_prompts->LastText(), "About to delete VIN:VINA0004 record. Ok to continue? ");
+    EXPECT_EQ(list.RowCount(), 5);
+    m_prompts->QueueAnswer(mrYes);
+    list.DeleteCurrent();
+    EXPECT_EQ(InquiryValue(QStringLiteral("A0004"), "ControlNbr"), "<no row>");
+    EXPECT_EQ(list.RowCount(), 4);
+    EXPECT_EQ(list.SelectedCount(), 1);
+    // A row gone is no current row any more.
+    EXPECT_FALSE(input.LoadCurrent(current));
+    m_prompts->Clear();
+    list.DeleteCurrent();
+    EXPECT_TRUE(m_prompts->Asked().isEmpty());
+
+    // Reprint: this station's marked, answered rows are printed and leave the view.
+    Data()->Execute(QStringLiteral("UPDATE KelbInquiry SET InqRecordTransmitOK = 1 WHERE ControlNbr = 'A0002'"));
+    list.Reprint(false);
+    EXPECT_EQ(m_printed.size(), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT InqRecordPrinted, InqRecordPrintedDate, InqRecordSelected FROM KelbInquiry "
+                                  "WHERE ControlNbr = 'A0002'")),
+              QStringList{"Yes/05/15/2024/False"});
+    EXPECT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.SelectedCount(), 0);
+    list.Reprint(false);
+    EXPECT_EQ(m_prompts->LastText(), "No inquiries selected to reprint.");
+    list.Refilter(true);
+    EXPECT_EQ(list.RowCount(), 1);
+
+    // Closing unmarks this clerk's rows of the view only.
+    list.Refilter(false);
+    list.SetCurrent(rowOf("A0005"));
+    list.ToggleMark();
+    EXPECT_EQ(marked(), (QStringList{"A0005", "B0001"}));
+    EXPECT_FALSE(m_module->KelbInquiryTbl()->Active()) << "nothing read the view";
+    list.Close();
+    EXPECT_EQ(marked(), QStringList{"B0001"});
 }

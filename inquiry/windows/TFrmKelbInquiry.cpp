@@ -206,28 +206,20 @@ void TFrmKelbInquiry::CloseList()
 
 void TFrmKelbInquiry::RefreshGrid()
 {
-    TEncTable& view = *InquiryModule().KelbInquiryTbl();
+    // The clerk stays on the row he was on (by its identity), else at its place.
     const int current = qMax(0, dgInquiries->currentIndex().row());
-    if (view.Active()) {
+    const qint64 currentRow = m_rows->RowId(current);
+    if (!m_closed) {
         // The grid reads the view's rows in the view's order, a page at a time.
-        QStringList where;
         QVariantList values;
-        for (const db::FilterCondition& condition : TdmKelbData::InquiryViewFilter(m_list.ShowsPrinted())) {
-            // A blank text is stored as null.
-            const QString value = condition.value.toString();
-            where << condition.field + (value.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
-            if (!value.isEmpty())
-                values << value;
-        }
-        m_rows->Rebuild(where.join(QStringLiteral(" AND ")), values, view.IndexFields().join(QStringLiteral(", ")));
-        view.First();
+        const QString where = m_list.ViewWhere(values);
+        m_rows->Rebuild(where, values, m_list.ViewOrder());
     } else {
         m_rows->Clear();
     }
-    if (current >= m_rows->rowCount())
-        m_rows->CountRows();
-    if (m_rows->rowCount() > 0)
-        dgInquiries->setCurrentIndex(m_rows->index(qMin(current, m_rows->rowCount() - 1), 0));
+    const int row = m_rows->RowToKeep(currentRow, current);
+    if (row >= 0)
+        dgInquiries->setCurrentIndex(m_rows->index(row, 0));
     grpInqResult->setTitle(QStringLiteral(" Inquiry Request [ ") + QString::number(m_list.RowCount())
                            + QStringLiteral(" ] "));
     UpdateToolbarItems();
@@ -256,12 +248,7 @@ void TFrmKelbInquiry::UpdateToolbarItems()
 
 void TFrmKelbInquiry::GoToGridRow()
 {
-    TEncTable& view = *InquiryModule().KelbInquiryTbl();
-    const qint64 row = m_rows->RowId(qMax(0, dgInquiries->currentIndex().row()));
-    if (row >= 0 && view.Active() && view.BookmarkValid(row))
-        view.GotoBookmark(row);
-    else
-        view.First();
+    m_list.SetCurrent(m_rows->RowId(qMax(0, dgInquiries->currentIndex().row())));
 }
 
 void TFrmKelbInquiry::DbgInquirysDblClick()

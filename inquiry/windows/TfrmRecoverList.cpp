@@ -2,6 +2,7 @@
 
 #include "InquiryWindowParts.h"
 #include "TRecoverList.h"
+#include "TRecoverListModel.h"
 #include "TdmPELLOXRegt.h"
 
 #include "data/TModuleTable.h"
@@ -19,22 +20,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QString Text(const db::DataSet& table, const char* column)
-{
-    return table.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
-}
-
-bool Editing(const db::DataSet& table)
-{
-    return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
-}
 
 TdmPELLOXRegt& RegtModule()
 {
@@ -59,10 +50,10 @@ TfrmRecoverList::TfrmRecoverList(QWidget* parent)
     btnTransmit->setProperty("tag", 0);
 
     auto* caption = new QLabel(QStringLiteral("Enter list of control numbers to recover."), this);
-    dbgRecover = new QTableWidget(this);
+    dbgRecover = new QTableView(this);
     dbgRecover->setObjectName(QStringLiteral("dbgRecover"));
-    dbgRecover->setColumnCount(2);
-    dbgRecover->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Message")});
+    m_rows = new TRecoverListModel(RegtModule(), dbgRecover);
+    dbgRecover->setModel(m_rows);
     dbgRecover->horizontalHeader()->setStretchLastSection(true);
     dbgRecover->verticalHeader()->hide();
     dbgRecover->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,7 +78,16 @@ TfrmRecoverList::TfrmRecoverList(QWidget* parent)
     connect(btnDelete, &QToolButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QDialog::close);
     connect(btnHelp, &QToolButton::clicked, this, [] { ShowWebHelp(); });
-    connect(dbgRecover, &QTableWidget::cellChanged, this, [this](int row, int column) { dbgRecoverCellChanged(row, column); });
+    // The rows are read again once the cell's editor has closed.
+    connect(m_rows, &TRecoverListModel::Typed, this, [this](int row) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                RefreshGrid();
+                SetCurrentRow(row + 1);
+            },
+            Qt::QueuedConnection);
+    });
     RefreshGrid();
 }
 
@@ -117,77 +117,32 @@ void TfrmRecoverList::LoadControlList(const QStringList& controls)
 
 void TfrmRecoverList::UpdateButtons()
 {
-    const bool rows = m_recover->HasRows();
+    const bool rows = m_rows->ListRows() > 0;
     btnDelete->setEnabled(rows);
     btnTransmit->setEnabled(rows);
 }
 
-void TfrmRecoverList::RefreshGrid()
+int TfrmRecoverList::CurrentRow() const
 {
-    m_filling = true;
-    TModuleTable& list = *RegtModule().RecoverTbl();
-    const int current = qMax(0, dbgRecover->currentRow());
-    dbgRecover->setRowCount(0);
-    if (list.Active() && !Editing(list)) {
-        list.Refresh();
-        int row = 0;
-        for (list.First(); !list.Eof(); list.Next(), ++row) {
-            dbgRecover->insertRow(row);
-            auto* control = new QTableWidgetItem(Text(list, "Control"));
-            control->setData(Qt::UserRole, Text(list, "Control"));
-            dbgRecover->setItem(row, 0, control);
-            auto* message = new QTableWidgetItem(Text(list, "Msg1"));
-            message->setFlags(message->flags() & ~Qt::ItemIsEditable);
-            dbgRecover->setItem(row, 1, message);
-        }
-    }
-    // The empty row a new control number is typed into.
-    const int last = dbgRecover->rowCount();
-    dbgRecover->insertRow(last);
-    dbgRecover->setItem(last, 0, new QTableWidgetItem);
-    auto* empty = new QTableWidgetItem;
-    empty->setFlags(empty->flags() & ~Qt::ItemIsEditable);
-    dbgRecover->setItem(last, 1, empty);
-    dbgRecover->setCurrentCell(qMin(current, last), 0);
-    m_filling = false;
-    UpdateButtons();
+    return dbgRecover->currentIndex().row();
 }
 
-void TfrmRecoverList::dbgRecoverCellChanged(int row, int column)
+void TfrmRecoverList::SetCurrentRow(int row)
 {
-    if (m_filling || column != 0)
-        return;
-    TModuleTable& list = *RegtModule().RecoverTbl();
-    QTableWidgetItem* item = dbgRecover->item(row, 0);
-    const QString typed = item->text().trimmed().toUpper();
-    const QString previous = item->data(Qt::UserRole).toString();
-    try {
-        if (previous.isEmpty()) {
-            // A new row without a number is dropped, not refused.
-            if (typed.isEmpty())
-                return;
-            list.Append();
-            list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
-        } else {
-            if (typed == previous || !list.Locate(QStringLiteral("Control"), {previous}))
-                return;
-            list.Edit();
-        }
-        list.FieldByName(QStringLiteral("Control"))->SetAsString(typed);
-        list.Post();
-    } catch (const EAbort&) {
-        // The data module told the clerk why (empty or repeated number).
-    }
-    if (Editing(list))
-        list.Cancel();
-    // The grid is read again once the cell's editor has closed.
-    QMetaObject::invokeMethod(
-        this,
-        [this, row] {
-            RefreshGrid();
-            dbgRecover->setCurrentCell(qMin(row + 1, dbgRecover->rowCount() - 1), 0);
-        },
-        Qt::QueuedConnection);
+    dbgRecover->setCurrentIndex(m_rows->index(qBound(0, row, m_rows->rowCount() - 1), 0));
+}
+
+void TfrmRecoverList::RefreshGrid()
+{
+    // The clerk stays on the number he was on, else at its place.
+    const int current = qMax(0, CurrentRow());
+    const qint64 currentRow = m_rows->RowId(current);
+    m_rows->Refresh();
+    const int row = currentRow >= 0 ? m_rows->RowOf(currentRow) : -1;
+    if (row < 0 && current >= m_rows->ListRows())
+        m_rows->CountRows();
+    SetCurrentRow(row >= 0 ? row : current);
+    UpdateButtons();
 }
 
 bool TfrmRecoverList::eventFilter(QObject* watched, QEvent* event)
@@ -195,7 +150,7 @@ bool TfrmRecoverList::eventFilter(QObject* watched, QEvent* event)
     if (watched == dbgRecover && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
-            dbgRecover->setCurrentCell(qMin(dbgRecover->currentRow() + 1, dbgRecover->rowCount() - 1), 0);
+            SetCurrentRow(CurrentRow() + 1);
             return true;
         }
     }
@@ -205,9 +160,8 @@ bool TfrmRecoverList::eventFilter(QObject* watched, QEvent* event)
 void TfrmRecoverList::btnDeleteClick()
 {
     TModuleTable& list = *RegtModule().RecoverTbl();
-    QTableWidgetItem* item = dbgRecover->item(dbgRecover->currentRow(), 0);
-    const QString control = item ? item->data(Qt::UserRole).toString() : QString();
-    if (control.isEmpty() || !list.Locate(QStringLiteral("Control"), {control}))
+    const QString control = m_rows->Control(CurrentRow());
+    if (!m_rows->GoTo(control))
         return;
     if (ShowMessageYesNo(QStringLiteral("About to delete ") + control + QStringLiteral(". OK to continue?")) == mrYes)
         list.Delete();

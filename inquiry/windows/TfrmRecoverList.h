@@ -8,9 +8,10 @@
 #include <memory>
 
 class QStatusBar;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class TRecoverList;
+class TRecoverListModel;
 
 class TfrmRecoverList : public QDialog {
     Q_OBJECT
@@ -27,7 +28,9 @@ public:
 
     TRecoverList& Recover() { return *m_recover; }
 
-    QTableWidget* dbgRecover = nullptr;
+    // The list's rows, read a page at a time, and the empty row for the next number
+    // (TRecoverListModel).
+    QTableView* dbgRecover = nullptr;
     QStatusBar* sbStatus = nullptr;
     QToolButton* btnTransmit = nullptr;
     QToolButton* btnDelete = nullptr;
@@ -41,8 +44,10 @@ protected:
 private:
     void btnTransmitClick();
     void btnDeleteClick();
-    void dbgRecoverCellChanged(int row, int column);
+    // The row the clerk is on, and the row to stand on next.
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
 
     std::unique_ptr<TRecoverList> m_recover;
-    bool m_filling = false;
+    TRecoverListModel* m_rows = nullptr;
 };

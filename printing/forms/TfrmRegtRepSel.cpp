@@ -3,9 +3,9 @@
 #include "ui/WebHelp.h"
 #include "TdmPELLOXRpts.h"
 
-#include "crypto/TEncQuery.h"
 #include "data/TdmMASS.h"
 #include "db/Field.h"
+#include "db/PagedListModel.h"
 #include "db/Query.h"
 #include "services/IInquiryServices.h"
 #include "services/Services.h"
@@ -15,6 +15,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -23,8 +24,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,16 +63,22 @@ QString OrderBy(int sort)
 {
     switch (sort) {
     case 0:
-        return QStringLiteral(" ORDER BY Control");
+        return QStringLiteral("Control");
     case 1:
-        return QStringLiteral(" ORDER BY FullName");
+        return QStringLiteral("FullName");
     case 2:
-        return QStringLiteral(" ORDER BY PlateNo");
+        return QStringLiteral("PlateNo");
     case 5:
-        return QStringLiteral(" ORDER BY ProcDate");
+        return QStringLiteral("ProcDate");
     default:
         return {};
     }
+}
+
+// A stored date ("yyyy-MM-dd"); invalid when blank.
+QDate StoredDate(const QVariant& value)
+{
+    return QDate::fromString(value.toString().trimmed(), Qt::ISODate);
 }
 
 bool CompL2Set()
@@ -92,13 +101,24 @@ TfrmRegtRepSel::TfrmRegtRepSel(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmRegtRepSel"));
     setWindowTitle(QStringLiteral("Registration Selection for Reprints"));
 
-    grdRegt = new QTableWidget(this);
+    grdRegt = new QTableView(this);
     grdRegt->setObjectName(QStringLiteral("grdRegt"));
-    grdRegt->setColumnCount(int(std::size(Columns)));
-    QStringList titles;
-    for (const GridColumn& column : Columns)
-        titles << QString::fromLatin1(column.title);
-    grdRegt->setHorizontalHeaderLabels(titles);
+    std::vector<db::PagedListModel::Column> columns;
+    for (const GridColumn& column : Columns) {
+        const QString field = QString::fromLatin1(column.field);
+        if (field == QLatin1String("ProcDate"))
+            columns.push_back({QString::fromLatin1(column.title), field, [](const QVariant& value, int) {
+                                   const QDate date = StoredDate(value);
+                                   return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+                               }});
+        else
+            columns.push_back(
+                {QString::fromLatin1(column.title), field, [](const QVariant& value, int) { return value.toString().trimmed(); }});
+    }
+    // The registrations' database is the reports module's (none before it is made).
+    m_rows = new db::PagedListModel(dmPELLOXRpts ? dmPELLOXRpts->MARpts() : nullptr, QStringLiteral("MAREGT"),
+                                    std::move(columns), {}, grdRegt);
+    grdRegt->setModel(m_rows);
     grdRegt->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRegt->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdRegt->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -181,46 +201,34 @@ void TfrmRegtRepSel::Reload()
 {
     const int sort = Global ? Global->GetRegtRepSort() : 0;
     lblSort->setText(SortCaption(sort));
-    const int currentRow = grdRegt->currentRow();
-    const QString current = currentRow >= 0 && grdRegt->item(currentRow, 0) ? grdRegt->item(currentRow, 0)->text() : QString();
+    // The row the clerk is on stays current (by its identity).
+    const qint64 current = m_rows->RowId(grdRegt->currentIndex().row());
     QSignalBlocker block(grdRegt->selectionModel());
-    grdRegt->setRowCount(0);
-    if (!dmPELLOXRpts)
+    if (!dmPELLOXRpts) {
+        m_rows->Clear();
         return;
-    TEncQuery rows(dmPELLOXRpts->MARpts(),
-                   QStringLiteral("SELECT Control, TransDesc, ProcDate, FullName, PlateNo FROM MAREGT WHERE CompanyId = ? "
-                                  "AND Status = ?")
-                       + OrderBy(sort));
-    rows.SetParam(0, ActiveCompanyId);
-    rows.SetParam(1, QStringLiteral("Z"));
-    rows.Open();
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const int row = grdRegt->rowCount();
-        grdRegt->insertRow(row);
-        for (int c = 0; c < int(std::size(Columns)); ++c) {
-            const db::Field* field = rows.FieldByName(QString::fromLatin1(Columns[c].field));
-            auto* item = new QTableWidgetItem;
-            if (QLatin1String(Columns[c].field) == QLatin1String("ProcDate")) {
-                const QDate date = field->AsString().trimmed().isEmpty() ? QDate() : field->AsDate();
-                item->setText(date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString());
-                item->setData(Qt::UserRole, date);
-            } else {
-                item->setText(field->AsString().trimmed());
-            }
-            grdRegt->setItem(row, c, item);
-        }
-        if (!current.isEmpty() && grdRegt->item(row, 0)->text() == current)
-            grdRegt->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
     }
+    m_rows->Rebuild(QStringLiteral("CompanyId = ? AND Status = ?"), {ActiveCompanyId, QStringLiteral("Z")}, OrderBy(sort));
+    const int row = current >= 0 ? m_rows->RowOf(current) : -1;
+    if (row >= 0)
+        grdRegt->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
     UpdateButtons();
+}
+
+QList<int> TfrmRegtRepSel::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : grdRegt->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QStringList TfrmRegtRepSel::SelectedControls() const
 {
     QStringList controls;
-    for (int row = 0; row < grdRegt->rowCount(); ++row)
-        if (grdRegt->selectionModel()->isRowSelected(row, QModelIndex()))
-            controls << grdRegt->item(row, 0)->text();
+    for (int row : SelectedRows())
+        controls << m_rows->Value(row, QStringLiteral("Control")).toString().trimmed();
     return controls;
 }
 
@@ -247,9 +255,9 @@ void TfrmRegtRepSel::UpdateButtons()
 void TfrmRegtRepSel::CheckCertificate()
 {
     QList<TReprintRow> rows;
-    for (int row = 0; row < grdRegt->rowCount(); ++row)
-        if (grdRegt->selectionModel()->isRowSelected(row, QModelIndex()))
-            rows.append({grdRegt->item(row, 0)->text(), grdRegt->item(row, 2)->data(Qt::UserRole).toDate()});
+    for (int row : SelectedRows())
+        rows.append({m_rows->Value(row, QStringLiteral("Control")).toString().trimmed(),
+                     StoredDate(m_rows->Value(row, QStringLiteral("ProcDate")))});
     const QString late = LateCertificateControl(rows, Clock::Today());
     if (late.isEmpty())
         return;

@@ -14,7 +14,10 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+namespace db {
+class PagedListModel;
+}
 
 class TfrmRegtRepSel : public QWidget {
     Q_OBJECT
@@ -29,7 +32,9 @@ public:
     QStringList SelectedControls() const;
     TReprintChoices Choices() const;
 
-    QTableWidget* grdRegt = nullptr;
+    // The company's completed registrations in the chosen order, read a page at a time
+    // (db::PagedListModel); the clerk's selection is taken by the rows' control numbers.
+    QTableView* grdRegt = nullptr;
     QCheckBox* chkPullTicket = nullptr;
     QCheckBox* chkCertificate = nullptr;
     QCheckBox* chkApplication = nullptr;
@@ -53,6 +58,9 @@ private:
     void PrintClick();
     void EFormsClick();
     void HeaderClick(int column);
+    // The selected rows, in the grid's order.
+    QList<int> SelectedRows() const;
 
+    db::PagedListModel* m_rows = nullptr;
     bool m_printing = false;
 };

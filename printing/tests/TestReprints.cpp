@@ -19,7 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModelTester>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,8 +51,9 @@ protected:
     static QStringList Listed(const TfrmRegtRepSel& window)
     {
         QStringList controls;
-        for (int row = 0; row < window.grdRegt->rowCount(); ++row)
-            controls << window.grdRegt->item(row, 0)->text();
+        const QAbstractItemModel& rows = *window.grdRegt->model();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            controls << rows.index(row, 0).data().toString();
         return controls;
     }
     static void SelectRows(TfrmRegtRepSel& window, std::initializer_list<int> rows)
@@ -100,6 +102,42 @@ TEST_F(ReprintsTest, TheListHoldsTheCompletedRegistrationsSortedByTheClickedColu
         EXPECT_EQ(Listed(window), c.order) << c.column;
     }
     EXPECT_EQ(Global->GetRegtRepSort(), 5);
+}
+
+// More completed registrations than a page: the list reads them a page at a time, the
+// selection of rows far apart is taken by their control numbers, and the row the clerk
+// is on stays current when another order is chosen.
+TEST_F(ReprintsTest, ALongListReadsAPageAtATimeAndKeepsTheClerksRowWhenResorted)
+{
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray control = "C" + QByteArray::number(1000 + i);
+        const QByteArray name = "NAME" + QByteArray::number(1059 - i);
+        AddDone(control.constData(), "NA", i % 3, name.constData(), control.constData());
+    }
+    Global->SetRegtRepSort(0);
+    TfrmRegtRepSel window;
+    QAbstractItemModel& rows = *window.grdRegt->model();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    window.show();
+    EXPECT_EQ(rows.rowCount(), 50) << "the first page before the count";
+    // The window's activation reads the list again: its count comes a round later.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows.rowCount(), 60);
+    EXPECT_EQ(rows.index(56, 0).data().toString(), "C1056");
+    EXPECT_EQ(rows.index(56, 2).data().toString(), Today.addDays(-2).toString(QStringLiteral("MM/dd/yyyy")));
+
+    SelectRows(window, {3, 56});
+    EXPECT_EQ(window.SelectedControls(), (QStringList{"C1003", "C1056"}));
+    EXPECT_TRUE(window.btnEForms->isEnabled());
+
+    // By name the order turns round; the clerk's row is found where it went.
+    window.grdRegt->selectionModel()->setCurrentIndex(rows.index(55, 0), QItemSelectionModel::NoUpdate);
+    ClickTitle(window, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.index(0, 0).data().toString(), "C1059");
+    EXPECT_EQ(window.grdRegt->currentIndex().row(), 4);
+    EXPECT_EQ(window.grdRegt->currentIndex().data().toString(), "C1055");
 }
 
 TEST_F(ReprintsTest, TheDocumentChoicesAreKeptAndTheDecalReceiptIsOnlyForACompanyWithoutInventory)

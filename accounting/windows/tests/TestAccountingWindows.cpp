@@ -10,17 +10,20 @@
 #include "WindowChecks.h"
 #include "TfrmAINewPostRequest.h"
 #include "TfrmReportPreview.h"
+#include "TestTables.h"
 #include "TqrPostingStatus.h"
 #include "Wirrel.h"
 
 #include "components/TDateMaskEdit.h"
+#include "db/Transaction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModelTester>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,8 +73,7 @@ class AccountingWindowsTest : public AccountingProgramTest {
 protected:
     QString Cell(const TfrmAIAccountingList& list, int row, int column) const
     {
-        const QTableWidgetItem* item = list.dbgAccountingList->item(row, column);
-        return item ? item->text() : QString();
+        return list.dbgAccountingList->model()->index(row, column).data().toString();
     }
     // Adds a status row straight into the company's table.
     void AddStatus(const QString& ymd, const QString& reference, const QString& debit, const QString& status)
@@ -90,7 +92,7 @@ TEST_F(AccountingWindowsTest, MainRoadPostingTheListPostsADateThroughQjvAndTheRe
     TfrmAIAccountingList list;
     list.show();
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Accounting List"));
-    EXPECT_EQ(list.dbgAccountingList->rowCount(), 0);
+    EXPECT_EQ(list.dbgAccountingList->model()->rowCount(), 0);
 
     {
         ModalDriver request(QStringLiteral("frmAINewPostRequest"));
@@ -103,7 +105,7 @@ TEST_F(AccountingWindowsTest, MainRoadPostingTheListPostsADateThroughQjvAndTheRe
     }
     ASSERT_FALSE(m_prompts->Asked().isEmpty());
     EXPECT_EQ(m_prompts->Asked().first().text, kCreate);
-    ASSERT_EQ(list.dbgAccountingList->rowCount(), 1);
+    ASSERT_EQ(list.dbgAccountingList->model()->rowCount(), 1);
     EXPECT_EQ(Cell(list, 0, 0), QStringLiteral("C1"));
     EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE1001"));
     EXPECT_EQ(Cell(list, 0, 2), QStringLiteral("12/16/2026"));
@@ -131,7 +133,7 @@ TEST_F(AccountingWindowsTest, MainRoadPostingTheListPostsADateThroughQjvAndTheRe
     m_prompts->QueueAnswer(mrYes);
     ModalDriver again(QStringLiteral("dlgAIAcctgTrans"));
     again.Then(CloseWhenDone);
-    list.dbgAccountingList->setCurrentCell(0, 0);
+    list.dbgAccountingList->setCurrentIndex(list.dbgAccountingList->model()->index(0, 0));
     QTest::mouseClick(list.TransmitBtn, Qt::LeftButton);
     EXPECT_TRUE(again.AllStepsRun());
     EXPECT_EQ(m_prompts->Asked().first().text, QStringLiteral("Are you sure you want to POST\rReference JE1001 to the DMS ?"));
@@ -146,7 +148,7 @@ TEST_F(AccountingWindowsTest, TheListsRefusalsQuestionsAndDeletions)
     AddStatus(QStringLiteral("20261101"), QStringLiteral("JE6"), QStringLiteral("1.00"), QStringLiteral("Posted to G/L"));
     TfrmAIAccountingList list;
     list.show();
-    ASSERT_EQ(list.dbgAccountingList->rowCount(), 3);
+    ASSERT_EQ(list.dbgAccountingList->model()->rowCount(), 3);
     EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE6")) << "by accounting date";
 
     // Cancel in the new-request dialog asks nothing.
@@ -179,21 +181,71 @@ TEST_F(AccountingWindowsTest, TheListsRefusalsQuestionsAndDeletions)
     QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(),
               QStringLiteral("Are you sure you want to DELETE the 2\rSelected transactions from this work station ?"));
-    EXPECT_EQ(list.dbgAccountingList->rowCount(), 3);
+    EXPECT_EQ(list.dbgAccountingList->model()->rowCount(), 3);
     m_prompts->QueueAnswer(mrYes);
     QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
-    ASSERT_EQ(list.dbgAccountingList->rowCount(), 1);
+    ASSERT_EQ(list.dbgAccountingList->model()->rowCount(), 1);
     EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("JE6"));
 
     // A single row names its reference.
     m_prompts->QueueAnswer(mrYes);
-    list.dbgAccountingList->setCurrentCell(0, 0);
+    list.dbgAccountingList->setCurrentIndex(list.dbgAccountingList->model()->index(0, 0));
     QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Are you sure you want to DELETE\rReference JE6 from this work station ?"));
-    EXPECT_EQ(list.dbgAccountingList->rowCount(), 0);
+    EXPECT_EQ(list.dbgAccountingList->model()->rowCount(), 0);
     m_prompts->Clear();
     QTest::mouseClick(list.DisplayBtn, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("No Transactions Processed for the dates entered"));
+}
+
+// Years of accounting dates: the list reads them a page at a time, and what the clerk
+// selects, rows far apart, is taken by their accounting dates.
+TEST_F(AccountingWindowsTest, AListOfYearsOfDatesReadsAPageAtATimeAndTakesTheSelectionByDate)
+{
+    EnableQjvInterface();
+    const QDate first(2024, 1, 1);
+    {
+        // One connection for the rows and their transaction.
+        const std::shared_ptr<db::Database> database = WorkCompanyModule().Database();
+        db::Transaction job(*database);
+        for (int day = 0; day < 400; ++day)
+            AddStatus(first.addDays(day).toString(QStringLiteral("yyyyMMdd")), QStringLiteral("JE%1").arg(day),
+                      QStringLiteral("1.00"), QStringLiteral("Posted to G/L"));
+        job.Commit();
+    }
+    TfrmAIAccountingList list;
+    QAbstractItemModel& rows = *list.dbgAccountingList->model();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.show();
+    EXPECT_EQ(rows.rowCount(), 50) << "the first page before the count";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows.rowCount(), 400);
+    EXPECT_EQ(Cell(list, 399, 1), QStringLiteral("JE399"));
+    EXPECT_EQ(Cell(list, 399, 2), QStringLiteral("02/03/2025"));
+
+    // Two rows far apart selected, then deleted by their dates.
+    QItemSelectionModel& selection = *list.dbgAccountingList->selectionModel();
+    list.dbgAccountingList->selectRow(3);
+    selection.select(rows.index(350, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_prompts->QueueAnswer(mrYes);
+    QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
+    EXPECT_EQ(m_prompts->LastText(),
+              QStringLiteral("Are you sure you want to DELETE the 2\rSelected transactions from this work station ?"));
+    EXPECT_EQ(QueryRows(WorkCompanyModule().Database(),
+                        QStringLiteral("SELECT Reference FROM \"AIPostStatus\" WHERE Reference IN ('JE3', 'JE350', 'JE4')")),
+              QStringList{"JE4"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.rowCount(), 398);
+    EXPECT_EQ(Cell(list, 3, 1), QStringLiteral("JE4"));
+
+    // The clerk stays on his date when rows before it go.
+    list.dbgAccountingList->setCurrentIndex(rows.index(200, 0));
+    const QString date = Cell(list, 200, 2);
+    WorkCompanyModule().Database()->Execute(QStringLiteral("DELETE FROM \"AIPostStatus\" WHERE Reference IN ('JE0', 'JE1')"));
+    list.Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.dbgAccountingList->currentIndex().row(), 198);
+    EXPECT_EQ(list.dbgAccountingList->currentIndex().sibling(198, 2).data().toString(), date);
 }
 
 TEST_F(AccountingWindowsTest, TheTransferWindowSendsWhenShownAndPostsNothingForADisabledInterface)

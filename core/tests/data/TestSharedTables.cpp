@@ -144,3 +144,28 @@ TEST_F(SharedTablesTest, FailedCertificateArchiveLeavesTableAndArchiveAsTheyWere
     EXPECT_EQ(Column(DataFolder(), "MAREGCRT", "Control", "CompanyId;Control"), QStringList{"00000007"});
     EXPECT_EQ(ReadFile(DataFolder() + "JQW/tables.sqlite"), damaged);
 }
+
+// A recover list made before the list read its rows by the company's index gets the
+// index at the next start, in the data and the base folder, with its rows.
+TEST_F(SharedTablesTest, ARecoverListFromBeforeItsIndexGetsItAndKeepsItsRows)
+{
+    const db::TableDef current = TableDefFromLayout(*FindTableLayout("MARECOVR"));
+    for (const QString& folder : {DataFolder(), BaseFolder()}) {
+        db::TableDef old("MARECOVR");
+        for (const db::ColumnDef& column : current.Columns())
+            old.AddColumn(column);
+        old.SetPrimaryKey({"CompanyId", "Control"});
+        Db(folder)->CreateTable(old);
+        Db(folder)->Execute("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (1, 'D0001', 'Ready')");
+        ASSERT_EQ(Db(folder)->ReadTableDef("MARECOVR").FindIndex("byCompany"), nullptr);
+    }
+    EXPECT_FALSE(SchemaEnsureRecoverTable());
+    EXPECT_FALSE(SchemaEnsureRecoverTable()) << "a second start finds it in place";
+    for (const QString& folder : {DataFolder(), BaseFolder()}) {
+        const db::TableDef made = Db(folder)->ReadTableDef("MARECOVR");
+        const db::IndexDef* index = made.FindIndex("byCompany");
+        ASSERT_NE(index, nullptr) << folder.toStdString();
+        EXPECT_EQ(index->fields, QStringList{"CompanyId"});
+        EXPECT_EQ(Column(folder, "MARECOVR", "Control", "CompanyId;Control"), QStringList{"D0001"});
+    }
+}

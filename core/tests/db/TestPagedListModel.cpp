@@ -146,3 +146,37 @@ TEST_F(PagedListModelTest, RowsShowTheirLookAndChangesAndABadOrderLeavesTheModel
     EXPECT_FALSE(model->IsOpen());
     EXPECT_TRUE(m_db->TableExists(QStringLiteral("PEOPLE")));
 }
+
+// After the rows are read again the view stands on the same row by its identity, else
+// at its place, else on the last row; an empty selection has no row to stand on.
+TEST_F(PagedListModelTest, TheRowToKeepIsTheSameRowByIdentityElseItsPlace)
+{
+    FillPeople(*m_db, 120);
+    auto model = Model();
+    model->Rebuild(QStringLiteral("City <> ?"), {QStringLiteral("Lynn")}, QStringLiteral("Name"));
+    QCoreApplication::processEvents();
+    const qint64 p0101 = model->RowId(model->RowWhere(QStringLiteral("Name"), QStringLiteral("P0101")));
+    const qint64 p0005 = model->RowId(model->RowWhere(QStringLiteral("Name"), QStringLiteral("P0005")));
+    ASSERT_GE(p0101, 0);
+    ASSERT_GE(p0005, 0);
+    // Rows before it go: the row moves up, the identity follows it.
+    m_db->Execute(QStringLiteral("DELETE FROM PEOPLE WHERE Id < 10"));
+    model->Rebuild(QStringLiteral("City <> ?"), {QStringLiteral("Lynn")}, QStringLiteral("Name"));
+    struct Case {
+        const char* what;
+        qint64 rowId;
+        int row;
+        int expected;
+    };
+    const int last = 120 - 9 - 37 - 1; // ids 10..120 without the 37 of Lynn
+    const Case cases[] = {{"the same row, beyond the first page", p0101, 3, 60},
+                          {"no identity: the place", -1, 7, 7},
+                          {"an identity gone: the place", p0005, 7, 7},
+                          {"a place past the end: the last row", -1, 500, last},
+                          {"no place: the first row", -1, -1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(model->RowToKeep(c.rowId, c.row), c.expected) << c.what;
+    EXPECT_EQ(model->index(60, 0).data().toString(), "P0101");
+    model->Rebuild(QStringLiteral("City = ?"), {QStringLiteral("Nowhere")}, QStringLiteral("Name"));
+    EXPECT_EQ(model->RowToKeep(p0101, 3), -1);
+}

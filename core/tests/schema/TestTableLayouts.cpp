@@ -124,7 +124,7 @@ TEST(TableLayouts, SecondaryIndexesKeepTheirLogicalNamesAndFields)
         {"MAOWNER", "byOwnerName: LastName FirstName"},
         {"MAREGMSG", ""},
         {"MAREGCRT", ""},
-        {"MARECOVR", ""},
+        {"MARECOVR", "byCompany: CompanyId"},
         {"MARLST", ""},
         {"COMMHDR", ""},
         {"COMM", ""},

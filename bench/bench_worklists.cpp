@@ -1,0 +1,214 @@
+// Speed of the paged grids of the recover list and the accounting list, each against the
+// raw query of the same page in the same run, over selections of 100,000 and 1,000,000
+// rows:
+//   BM_RecoverFirstScreenful/<rows>    the recover list's grid (MARECOVR of a company, in
+//                                      the order the numbers were added, and the empty row
+//                                      for the next number) read afresh and its first
+//                                      screenful read
+//   BM_RawRecoverPage/<rows>           the same page (the rows and columns the grid reads:
+//                                      51 rows) by one hand-written LIMIT query
+//   BM_AccountingFirstScreenful/<rows> the accounting list's grid (a company's posting
+//                                      status table by accounting date) built and its first
+//                                      screenful read
+//   BM_RawAccountingPage/<rows>        the same page (51 rows) by one LIMIT query
+//   BM_RecoverLastScreenful/<rows>     the recover grid read afresh, counted and its last
+//                                      screenful read
+//   BM_RawRecoverLastPage/<rows>       the count and the same page by LIMIT and OFFSET
+// The recover rows of both sizes share one table (company 1: 100,000, company 2: a
+// million); the accounting rows of each size are a company folder of their own.
+
+#include "AccountingLayouts.h"
+#include "AccountingStatusList.h"
+#include "BenchDataRoot.h"
+#include "TRecoverListModel.h"
+#include "TdmPELLOXRegt.h"
+
+#include "crypto/TInitEnc.h"
+#include "db/Database.h"
+#include "db/Transaction.h"
+#include "schema/LayoutTableDef.h"
+#include "schema/SchemaLayouts.h"
+#include "session/AppContext.h"
+#include "session/SessionState.h"
+#include "settings/TGlobal.h"
+#include "ui/ScriptedPromptService.h"
+
+#include <QDate>
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int Screenful = 40;
+// The rows a grid reads at its first screenful: a page of 50 and one more (which tells
+// whether the page holds them all).
+constexpr int FirstRead = 51;
+
+// The recover grid's page: the row identity, its columns, its company and order.
+const QString RawRecover = QStringLiteral(
+    "SELECT rowid, Control, Msg1 FROM MARECOVR WHERE CompanyId = ? ORDER BY CompanyId, rowid LIMIT ? OFFSET ?");
+const QString RawAccounting = QStringLiteral(
+    "SELECT rowid, VoucherSeqDate, SourceCo, Reference, VoucherDate, DebitAmount, TransactionDate, Status, "
+    "ErrorMessage FROM \"AIPostStatus\" ORDER BY VoucherSeqDate, rowid LIMIT ?");
+
+int CompanyOf(int rows)
+{
+    return rows == 100000 ? 1 : 2;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    BenchStation station{dir};
+    std::shared_ptr<db::Database> database;
+    std::map<int, std::shared_ptr<db::Database>> accounting; // by rows
+    // Owns the registration module the recover grid writes through.
+    AppContext context;
+
+    Fixture()
+    {
+        database = db::Database::ForFolder(station.app->DataFolder());
+        for (const char* table : {"MAREGT", "MAREGMSG", "MARECOVR"})
+            database->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(table))));
+        {
+            db::Transaction job(*database);
+            QSqlQuery& insert =
+                database->Prepare(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, ?, ?)"));
+            for (int rows : {100000, 1000000})
+                for (int r = 0; r < rows; ++r)
+                    database->Run(insert,
+                                  {CompanyOf(rows), QStringLiteral("R%1").arg(r, 7, 10, QLatin1Char('0')),
+                                   r % 5 == 0 ? QStringLiteral("Failure - NO RECORD FOUND") : QStringLiteral("Ready")},
+                                  QStringLiteral("bench data"));
+            insert.finish();
+            job.Commit();
+        }
+        for (int rows : {100000, 1000000}) {
+            auto company = db::Database::ForFolder(dir.path() + QStringLiteral("/company%1").arg(rows));
+            company->CreateTable(accounting::StatusLayout());
+            db::Transaction job(*company);
+            QSqlQuery& insert = company->Prepare(QStringLiteral(
+                "INSERT INTO \"AIPostStatus\" (VoucherSeqDate, Reference, SourceCo, VoucherDate, TransactionDate, "
+                "DebitAmount, Status) VALUES (?, ?, 'C1', ?, ?, ?, 'Posted to G/L')"));
+            // One row a day, the years back from the first day of 2026 (a million days
+            // reach past year 1: the text of a day's number stands in for those).
+            for (int r = 0; r < rows; ++r) {
+                const QDate day = QDate(2026, 1, 1).addDays(-r);
+                const QString key = r < 700000 ? day.toString(QStringLiteral("yyyyMMdd"))
+                                               : QStringLiteral("0%1").arg(r, 7, 10, QLatin1Char('0'));
+                const QString mdy = day.toString(QStringLiteral("MM/dd/yyyy"));
+                company->Run(insert, {key, QStringLiteral("JE%1").arg(r), mdy, mdy, QStringLiteral("%1.00").arg(r % 997)},
+                             QStringLiteral("bench data"));
+            }
+            insert.finish();
+            job.Commit();
+            accounting[rows] = company;
+        }
+        context.Install(std::make_unique<TdmPELLOXRegt>());
+    }
+};
+
+std::unique_ptr<Fixture> g_data;
+
+qint64 ReadScreenful(const QAbstractItemModel& model, int first)
+{
+    qint64 length = 0;
+    for (int row = first; row < std::min(first + Screenful, model.rowCount()); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            length += model.data(model.index(row, column)).toString().size();
+    return length;
+}
+
+qint64 ReadRaw(db::Database& database, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery& query = database.Prepare(sql);
+    database.Run(query, values, QStringLiteral("raw page"));
+    qint64 length = 0;
+    const int columns = query.record().count();
+    while (query.next())
+        for (int column = 0; column < columns; ++column)
+            length += query.value(column).toString().size();
+    query.finish();
+    return length;
+}
+
+void ShowRecover(TRecoverListModel& model, int rows)
+{
+    ActiveCompanyId = CompanyOf(rows);
+    model.Refresh();
+}
+
+void BM_RecoverFirstScreenful(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        TRecoverListModel model(*dmPELLOXRegt);
+        ShowRecover(model, rows);
+        benchmark::DoNotOptimize(ReadScreenful(model, 0));
+    }
+}
+
+void BM_RawRecoverPage(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRaw(*g_data->database, RawRecover, {CompanyOf(rows), FirstRead, 0}));
+}
+
+void BM_AccountingFirstScreenful(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        accounting::PostStatusModel model(g_data->accounting.at(rows), QStringLiteral("QJV"));
+        model.Rebuild(QString(), {}, QStringLiteral("VoucherSeqDate"));
+        benchmark::DoNotOptimize(ReadScreenful(model, 0));
+    }
+}
+
+void BM_RawAccountingPage(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRaw(*g_data->accounting.at(rows), RawAccounting, {FirstRead}));
+}
+
+void BM_RecoverLastScreenful(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        TRecoverListModel model(*dmPELLOXRegt);
+        ShowRecover(model, rows);
+        model.CountRows();
+        benchmark::DoNotOptimize(ReadScreenful(model, model.rowCount() - 1 - Screenful));
+    }
+}
+
+void BM_RawRecoverLastPage(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    db::Database& database = *g_data->database;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ReadRaw(database, QStringLiteral("SELECT COUNT(*) FROM MARECOVR WHERE CompanyId = ?"), {CompanyOf(rows)}));
+        benchmark::DoNotOptimize(ReadRaw(database, RawRecover, {CompanyOf(rows), Screenful, rows - Screenful}));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RecoverFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountingFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawAccountingPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverLastScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverLastPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOn(argc, argv, g_data);
+}
