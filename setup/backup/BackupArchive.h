@@ -115,8 +115,10 @@ struct RestoreOptions {
 // when the file system has room for them twice over), each is checked to be a sound
 // database holding its table, the existing tables are asked about (events.Replace), the
 // current tables are kept (options.KeepCurrentPath) while no other station can commit,
-// and then the kept tables' rows are replaced in one transaction. Any failure before that
-// transaction commits leaves the data folder untouched.
+// and then the kept tables' rows are replaced in one transaction; the thorough check of
+// the entries (every page, every index) runs beside it and must pass before it commits.
+// Any failure before that transaction commits leaves the data folder untouched. The
+// tables it replaced are dropped after it.
 int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
                          const ArchiveEvents& events = {}, const RestoreOptions& options = {});
 
@@ -125,3 +127,8 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
 // archive folders. Removes them and answers what was removed. Scratch of another station,
 // or of a run that still lives, stays.
 QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders);
+
+// Drops the tables a restore set aside and was stopped before dropping (killed right
+// after it had replaced the tables); the next restore drops them as well. Answers their
+// names; nothing when the data folder has no database or it is busy.
+QStringList RemoveSetAsideTables(const QString& dataFolder);
