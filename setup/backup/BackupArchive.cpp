@@ -837,7 +837,10 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
             added.status = task->get_future();
             workers.start([task] { (*task)(); });
         }
-        QFile::remove(snapshotPath);
+        // The snapshot goes while the entries are deflated: freeing a file the size of the
+        // whole database takes a while of its own.
+        const std::future<void> snapshotRemoved =
+            std::async(std::launch::async, [snapshotPath] { QFile::remove(snapshotPath); });
         PackProgress progress;
         progress.events = &events;
         std::erase(inTableOrder, nullptr);
