@@ -6,8 +6,9 @@
 // key itself never goes into an archive). The DATA folder's database file is
 // copied while a read lock keeps every station from committing, so the archive holds one
 // consistent state of all tables even while other stations work;
-// a restore checks every entry before it changes anything and then replaces the tables'
-// rows in one transaction, so the DATA folder gets all of the archive or none of it.
+// a restore replaces the tables' rows in one transaction that commits only once every
+// entry has passed its check, so the DATA folder gets all of the archive or none of it;
+// the tables it replaced are set aside in that transaction and dropped right after it.
 //
 // These routines show nothing: they report through the events and answer a status code
 // of the archive library (BackupStatusText gives its text). The backup and restore
