@@ -265,6 +265,8 @@ void StartupSequence::RemoveStaleScratch()
         KELBApplication->TempFolder(), {Global->GetBackupPath(), KELBApplication->DataFolder() + QStringLiteral("BACKUP")});
     for (const QString& path : removed)
         WriteLog(QStringLiteral("Removed %1, left by a backup or restore of this station that did not finish.").arg(path));
+    for (const QString& table : RemoveSetAsideTables(KELBApplication->DataFolder()))
+        WriteLog(QStringLiteral("Removed table %1, set aside by a restore that did not finish.").arg(table));
     // A print in progress on another station holds its scratch file.
     for (const QString& path : RemoveStalePrintoutScratch(Clock::Now()))
         WriteLog(QStringLiteral("Removed %1, left by a print that did not finish.").arg(path));

@@ -457,6 +457,10 @@ TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingEl
             }
         }
 
+    // A restore killed right after it had replaced the tables leaves the ones it replaced.
+    const QString setAside = QStringLiteral("zarn_restore_replaced_MAREGT");
+    db::Database::ForFolder(DataRoot() + "DATA/")->Execute(QStringLiteral("CREATE TABLE %1 (Control TEXT)").arg(setAside));
+
     ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
     for (const QString& path : removed) {
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
@@ -466,6 +470,9 @@ TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingEl
     }
     for (const QString& path : kept)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(db::Database::ForFolder(DataRoot() + "DATA/")->TableExists(setAside));
+    EXPECT_TRUE(ErrorLog().contains(
+        QStringLiteral("Removed table %1, set aside by a restore that did not finish.").arg(setAside).toUtf8()));
 }
 
 namespace {

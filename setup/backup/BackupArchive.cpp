@@ -483,14 +483,11 @@ bool IsPlainName(const QString& name)
         && !name.contains(QLatin1String(".."));
 }
 
-// The extracted entry is a sound database holding exactly its table with plain column
-// names; answers those column names.
+// The extracted entry holds exactly its table with plain column names; answers those
+// column names. Whether its pages and indexes are sound is the work of EntrySoundness.
 QStringList CheckEntryDatabase(const QString& path, const QString& table)
 {
     ScratchConnection entry(path);
-    const QStringList check = entry.Column(QStringLiteral("PRAGMA integrity_check"));
-    if (check != QStringList {QStringLiteral("ok")})
-        throw StatusFailure {backupstatus::Corrupted};
     // A table with AUTOINCREMENT brings the engine's own sequence table along.
     const QStringList tables = entry.Column(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
@@ -610,34 +607,125 @@ QString TableDefinition(db::Database& live, const QString& table)
     return sql;
 }
 
-// The name a table being restored is set aside under until its rows are replaced.
-const QString kSetAside = QStringLiteral("zarn_restore_replaced");
+// The name a table being restored is set aside under until the restored one has
+// committed; it is dropped in a step of its own right after.
+const QString kSetAsidePrefix = QStringLiteral("zarn_restore_replaced_");
+QString SetAsideName(const QString& table) { return kSetAsidePrefix + table; }
 
-// A page cache large enough for the rows and index sorts of a restore while it lasts.
-class LargerPageCache {
+// A setting of the live connection changed while a restore lasts and put back after it.
+class ConnectionSetting {
 public:
-    explicit LargerPageCache(db::Database& live) : m_live(live)
+    ConnectionSetting(db::Database& live, const QString& pragma, const QString& value) : m_live(live), m_pragma(pragma)
     {
-        QSqlQuery& query = live.Prepare(QStringLiteral("PRAGMA main.cache_size"));
-        live.Run(query, {}, QStringLiteral("Cannot read the cache size"));
-        m_previous = query.next() ? query.value(0).toLongLong() : -2000;
+        QSqlQuery& query = live.Prepare(QStringLiteral("PRAGMA main.%1").arg(pragma));
+        live.Run(query, {}, QStringLiteral("Cannot read the setting"));
+        m_previous = query.next() ? query.value(0).toString() : QString();
         query.finish();
-        live.Execute(QStringLiteral("PRAGMA main.cache_size = -262144"));
+        live.Execute(QStringLiteral("PRAGMA main.%1 = %2").arg(pragma, value));
     }
-    ~LargerPageCache()
+    ~ConnectionSetting()
     {
+        if (m_previous.isEmpty())
+            return;
         try {
-            m_live.Execute(QStringLiteral("PRAGMA main.cache_size = %1").arg(m_previous));
+            m_live.Execute(QStringLiteral("PRAGMA main.%1 = %2").arg(m_pragma, m_previous));
         } catch (...) {
-            // The connection keeps the larger cache; nothing is wrong with its data.
+            // The connection keeps the restore's setting; nothing is wrong with its data.
         }
     }
-    LargerPageCache(const LargerPageCache&) = delete;
-    LargerPageCache& operator=(const LargerPageCache&) = delete;
+    ConnectionSetting(const ConnectionSetting&) = delete;
+    ConnectionSetting& operator=(const ConnectionSetting&) = delete;
 
 private:
     db::Database& m_live;
-    qint64 m_previous = -2000;
+    QString m_pragma;
+    QString m_previous;
+};
+
+// The settings of the live connection while a restore replaces tables: a page cache
+// large enough for the rows and the index sorts, and pages the replaced tables leave
+// free are not overwritten with zeros (the engine's build overwrites every one, which
+// also copies each into the journal first). Their rows are the ones a restore keeps in
+// its archive of the current tables; the next restore's rows go into those pages.
+struct ReplacingSettings {
+    explicit ReplacingSettings(db::Database& live)
+        : cache(live, QStringLiteral("cache_size"), QStringLiteral("-262144")),
+          freedPages(live, QStringLiteral("secure_delete"), QStringLiteral("FAST"))
+    {
+    }
+    ConnectionSetting cache;
+    ConnectionSetting freedPages;
+};
+
+// Drops the tables a restore set aside, each committed on its own; answers their names.
+// A restore killed after its tables were replaced leaves them behind.
+QStringList DropSetAsideTables(db::Database& live)
+{
+    QStringList names;
+    QSqlQuery& query = live.Prepare(QStringLiteral(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND substr(name, 1, ?) = ? ORDER BY name"));
+    live.Run(query, {kSetAsidePrefix.size(), kSetAsidePrefix}, QStringLiteral("Cannot read the catalogue"));
+    while (query.next())
+        names << query.value(0).toString();
+    query.finish();
+    if (names.isEmpty())
+        return names;
+    const ReplacingSettings settings(live);
+    for (const QString& name : names) {
+        db::Transaction drop(live);
+        // Another station may have dropped it meanwhile.
+        live.Execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(Quoted(name)));
+        drop.Commit();
+    }
+    return names;
+}
+
+// The thorough check of the extracted entries (every page, every index against its
+// rows) on a thread of its own, while the tables are replaced: the replacement commits
+// only once it has passed. A check not waited for is stopped between entries and
+// waited for when this goes.
+class EntrySoundness {
+public:
+    explicit EntrySoundness(const QStringList& paths)
+    {
+        m_result = std::async(std::launch::async, [paths, this] {
+            for (const QString& path : paths) {
+                if (m_stop.load())
+                    return backupstatus::Canceled;
+                try {
+                    ScratchConnection entry(path);
+                    if (entry.Column(QStringLiteral("PRAGMA integrity_check")) != QStringList {QStringLiteral("ok")})
+                        return backupstatus::Corrupted;
+                } catch (const StatusFailure&) {
+                    return backupstatus::Corrupted;
+                } catch (const std::bad_alloc&) {
+                    return backupstatus::OutOfMemory;
+                }
+            }
+            return backupstatus::Ok;
+        });
+    }
+    ~EntrySoundness()
+    {
+        m_stop.store(true);
+        if (m_result.valid())
+            m_result.wait();
+    }
+    EntrySoundness(const EntrySoundness&) = delete;
+    EntrySoundness& operator=(const EntrySoundness&) = delete;
+
+    // The verdict, once the check has ended.
+    int Verdict()
+    {
+        if (m_result.valid())
+            m_verdict = m_result.get();
+        return m_verdict;
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::future<int> m_result;
+    int m_verdict = backupstatus::Ok;
 };
 
 } // namespace
@@ -749,7 +837,10 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
             added.status = task->get_future();
             workers.start([task] { (*task)(); });
         }
-        QFile::remove(snapshotPath);
+        // The snapshot goes while the entries are deflated: freeing a file the size of the
+        // whole database takes a while of its own.
+        const std::future<void> snapshotRemoved =
+            std::async(std::launch::async, [snapshotPath] { QFile::remove(snapshotPath); });
         PackProgress progress;
         progress.events = &events;
         std::erase(inTableOrder, nullptr);
@@ -886,6 +977,17 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             checked << Checked {stem, path, CheckEntryDatabase(path, stem)};
         }
         archive.reset();
+        // The thorough check runs while the questions are asked and the tables replaced,
+        // the largest entry first.
+        QStringList bySize;
+        {
+            QList<int> order(checked.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&entries](int a, int b) { return entries[a].Size > entries[b].Size; });
+            for (const int i : order)
+                bySize << checked[i].path;
+        }
+        EntrySoundness soundness(bySize);
 
         std::shared_ptr<db::Database> live = db::Database::ForFolder(dataFolder);
         bool replaceAll = !events.Replace;
@@ -953,6 +1055,10 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             }
         }
 
+        // What a restore killed after its tables were replaced left behind goes first, in
+        // steps of its own, so that its pages take the new rows without the journal.
+        DropSetAsideTables(*live);
+
         // All tables or none.
         QStringList attached;
         const auto detachAll = [&live, &attached] {
@@ -982,7 +1088,7 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
                     throw StatusFailure {keepStatus};
             }
-            const LargerPageCache cache(*live);
+            const ReplacingSettings settings(*live);
             for (const Source& source : sources) {
                 // The table's indexes are built again once its rows are in: one sort each
                 // instead of a search for every row.
@@ -990,11 +1096,14 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                 const QStringList indexNames = IndexNames(*live, source.table);
                 const QString definition = TableDefinition(*live, source.table);
                 if (!definition.isEmpty()) {
-                    // The current table is set aside and dropped only once the new one is
-                    // filled: the new rows never go into pages the current rows still
+                    // The current table is set aside and dropped only once the new one has
+                    // committed: the new rows never go into pages the current rows still
                     // hold, so the engine's journal need not copy those pages first (a
-                    // failure rolls the rename back with the rest).
-                    live->Execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(Quoted(source.table), kSetAside));
+                    // failure rolls the rename back with the rest). One of another
+                    // station's restore may still wait for its drop.
+                    live->Execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(Quoted(SetAsideName(source.table))));
+                    live->Execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2")
+                                      .arg(Quoted(source.table), Quoted(SetAsideName(source.table))));
                     live->Execute(definition);
                 } else {
                     const TableLayout* layout = FindTableLayout(source.table);
@@ -1016,15 +1125,27 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
                     live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
                 for (const QString& index : indexes)
                     live->Execute(index);
-                if (!definition.isEmpty())
-                    live->Execute(QStringLiteral("DROP TABLE main.%1").arg(kSetAside));
             }
+            const int verdict = soundness.Verdict();
+            if (verdict != backupstatus::Ok)
+                throw StatusFailure {verdict};
             swap.Commit();
+        } catch (const EDatabaseError&) {
+            detachAll();
+            // A damaged entry may fail the copy before its check has said so.
+            const int verdict = soundness.Verdict();
+            throw StatusFailure {verdict != backupstatus::Ok ? verdict : backupstatus::IoError};
         } catch (...) {
             detachAll();
             throw;
         }
         detachAll();
+        try {
+            DropSetAsideTables(*live);
+        } catch (const EDatabaseError&) {
+            // The restore has committed; what is left is dropped by the next one or at the
+            // next start.
+        }
         return backupstatus::Ok;
     } catch (const StatusFailure& failure) {
         return failure.status;
@@ -1056,4 +1177,15 @@ QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringLis
         }
     }
     return removed;
+}
+
+QStringList RemoveSetAsideTables(const QString& dataFolder)
+{
+    if (!QFileInfo::exists(QDir(dataFolder).filePath(QStringLiteral("tables.sqlite"))))
+        return {};
+    try {
+        return DropSetAsideTables(*db::Database::ForFolder(dataFolder));
+    } catch (const EDatabaseError&) {
+        return {};
+    }
 }

@@ -6,8 +6,9 @@
 // key itself never goes into an archive). The DATA folder's database file is
 // copied while a read lock keeps every station from committing, so the archive holds one
 // consistent state of all tables even while other stations work;
-// a restore checks every entry before it changes anything and then replaces the tables'
-// rows in one transaction, so the DATA folder gets all of the archive or none of it.
+// a restore replaces the tables' rows in one transaction that commits only once every
+// entry has passed its check, so the DATA folder gets all of the archive or none of it;
+// the tables it replaced are set aside in that transaction and dropped right after it.
 //
 // These routines show nothing: they report through the events and answer a status code
 // of the archive library (BackupStatusText gives its text). The backup and restore
@@ -115,8 +116,10 @@ struct RestoreOptions {
 // when the file system has room for them twice over), each is checked to be a sound
 // database holding its table, the existing tables are asked about (events.Replace), the
 // current tables are kept (options.KeepCurrentPath) while no other station can commit,
-// and then the kept tables' rows are replaced in one transaction. Any failure before that
-// transaction commits leaves the data folder untouched.
+// and then the kept tables' rows are replaced in one transaction; the thorough check of
+// the entries (every page, every index) runs beside it and must pass before it commits.
+// Any failure before that transaction commits leaves the data folder untouched. The
+// tables it replaced are dropped after it.
 int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
                          const ArchiveEvents& events = {}, const RestoreOptions& options = {});
 
@@ -125,3 +128,8 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
 // archive folders. Removes them and answers what was removed. Scratch of another station,
 // or of a run that still lives, stays.
 QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders);
+
+// Drops the tables a restore set aside and was stopped before dropping (killed right
+// after it had replaced the tables); the next restore drops them as well. Answers their
+// names; nothing when the data folder has no database or it is busy.
+QStringList RemoveSetAsideTables(const QString& dataFolder);

@@ -89,6 +89,27 @@ QStringList BackupTest::EntryNames(const QString& archivePath)
     return names;
 }
 
+QByteArray BackupTest::EntryContent(const QString& archivePath, const QString& name)
+{
+    QByteArray content;
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return content;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* file = zip_fopen(archive, name.toUtf8().constData(), 0)) {
+            content.resize(qsizetype(stat.size));
+            if (zip_fread(file, content.data(), stat.size) != zip_int64_t(stat.size))
+                content.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_discard(archive);
+    return content;
+}
+
 void BackupTest::WriteZip(const QString& path, const QString& comment, const QList<QPair<QString, QByteArray>>& entries)
 {
     int error = 0;

@@ -32,6 +32,8 @@ protected:
     QStringList DataState();
     // The entry names of an archive.
     static QStringList EntryNames(const QString& archivePath);
+    // The content of an archive's entry (empty when it cannot be read).
+    static QByteArray EntryContent(const QString& archivePath, const QString& name);
     // Writes a zip archive with the comment and the entries (name, content).
     static void WriteZip(const QString& path, const QString& comment,
                         const QList<QPair<QString, QByteArray>>& entries);

@@ -143,22 +143,10 @@ TEST_F(BackupTest, ABadArchiveIsRefusedAndTheDataFolderIsNeverHalfRestored)
 
     // A database file holding MACOMPNY, taken from a real backup, for mixing with bad
     // entries.
-    QByteArray companyDb;
-    {
-        const QString scratch = DataRoot() + QStringLiteral("scratch.ZIP");
-        ASSERT_EQ(BackupDataTables(scratch, kComment), 0);
-        QList<ArchiveEntry> entries;
-        ASSERT_EQ(ListBackupArchive(scratch, entries), 0);
-        int error = 0;
-        zip_t* archive = zip_open(QFile::encodeName(scratch).constData(), ZIP_RDONLY, &error);
-        ASSERT_NE(archive, nullptr);
-        zip_file_t* file = zip_fopen(archive, "MACOMPNY.sqlite", 0);
-        ASSERT_NE(file, nullptr);
-        companyDb.resize(entries.first().Size);
-        ASSERT_EQ(zip_fread(file, companyDb.data(), zip_uint64_t(companyDb.size())), companyDb.size());
-        zip_fclose(file);
-        zip_discard(archive);
-    }
+    const QString scratch = DataRoot() + QStringLiteral("scratch.ZIP");
+    ASSERT_EQ(BackupDataTables(scratch, kComment), 0);
+    const QByteArray companyDb = EntryContent(scratch, QStringLiteral("MACOMPNY.sqlite"));
+    ASSERT_FALSE(companyDb.isEmpty());
 
     QByteArray truncated = ReadAll(good);
     truncated.chop(truncated.size() / 3);

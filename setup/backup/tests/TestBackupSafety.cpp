@@ -16,7 +16,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtEndian>
+
+#include <functional>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -301,4 +305,134 @@ TEST_F(BackupSafetyTest, ARestoreKilledWhileItReplacesTheTablesLeavesThemAsTheyW
     EXPECT_NE(DataState(), current);
     EXPECT_EQ(QueryRows(m_data, catalogue), tables);
     EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+namespace {
+
+// A copy of an entry database, changed by the statements (run with the schema writable).
+QByteArray ChangedEntry(const QString& folder, const QByteArray& entry, const QStringList& statements)
+{
+    const QString path = folder + QStringLiteral("/changed-entry.db");
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(entry);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("entry-changer"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("entry-changer"));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The entry with one byte of its file set: a damaged page.
+QByteArray WithByte(QByteArray entry, qsizetype at, char value)
+{
+    entry[at] = value;
+    return entry;
+}
+
+} // namespace
+
+TEST_F(BackupSafetyTest, AnEntryWhosePagesOrIndexesAreDamagedIsRefusedAndChangesNothing)
+{
+    AddRegistrations(200, 100);
+    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), Archive(), kComment), 0);
+    const QByteArray company = EntryContent(Archive(), QStringLiteral("MACOMPNY.sqlite"));
+    const QByteArray registrations = EntryContent(Archive(), QStringLiteral("MAREGT.sqlite"));
+    ASSERT_FALSE(registrations.isEmpty());
+    ExecSql(m_data, QStringLiteral("UPDATE MACOMPNY SET Name1 = 'Changed since'"));
+    ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT WHERE Control > 'C0000150'"));
+    const QStringList before = DataState();
+    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    const QStringList tables = QueryRows(m_data, catalogue);
+
+    // Each passes the look at its tables and columns; only the thorough check, which runs
+    // while the tables are replaced, finds the damage.
+    const qsizetype lastPage = registrations.size() - 4096;
+    struct Case {
+        const char* what;
+        QByteArray entry;
+    };
+    const QList<Case> cases {
+        {"index that does not hold the rows",
+         ChangedEntry(DataRoot(), registrations,
+                      {"CREATE INDEX MAREGT_check ON MAREGT (Control)", "PRAGMA writable_schema = ON",
+                       "UPDATE sqlite_master SET sql = 'CREATE INDEX MAREGT_check ON MAREGT (Status)' "
+                       "WHERE name = 'MAREGT_check'"})},
+        {"page of an unknown kind", WithByte(registrations, lastPage, '\x07')},
+        {"page whose cells overlap", WithByte(WithByte(registrations, lastPage + 3, '\x7f'), lastPage + 4, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = BackupFolder() + QStringLiteral("/DAMAGED.ZIP");
+        WriteZip(path, kComment, {{"MACOMPNY.sqlite", company}, {"MAREGT.sqlite", c.entry}});
+        EXPECT_EQ(Restore(path, {}), backupstatus::Corrupted);
+        EXPECT_EQ(DataState(), before);
+        EXPECT_EQ(QueryRows(m_data, catalogue), tables);
+        EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+        EXPECT_TRUE(QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+TEST_F(BackupSafetyTest, ATableAKilledRestoreSetAsideIsDroppedByTheNextRestoreOrTheNextStart)
+{
+    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), Archive(), kComment, {}, kOurs), 0);
+    const QStringList restored = DataState();
+    AddRegistrations(300, 100);
+    const QStringList current = DataState();
+    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    const QStringList tables = QueryRows(m_data, catalogue);
+    const QString settings = QStringLiteral("SELECT * FROM pragma_secure_delete, pragma_cache_size");
+    const QStringList connection = QueryRows(m_data, settings);
+
+    // A restore killed once its swap had committed leaves the replaced tables, rows and
+    // indexes, under the names it set them aside with.
+    const auto leaveSetAside = [this] {
+        for (const QString& table : {QStringLiteral("MAREGT"), QStringLiteral("MAREGMSG")}) {
+            ExecSql(m_data, QStringLiteral("CREATE TABLE zarn_restore_replaced_%1 AS SELECT * FROM %1").arg(table));
+            ExecSql(m_data, QStringLiteral("CREATE INDEX zarn_restore_replaced_%1_byControl ON zarn_restore_replaced_%1 "
+                                           "(Control)").arg(table));
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> next;
+        QStringList state;
+    };
+    const QList<Case> cases {
+        {"the next start",
+         [this] {
+             EXPECT_EQ(RemoveSetAsideTables(DataFolder()),
+                       (QStringList {"zarn_restore_replaced_MAREGMSG", "zarn_restore_replaced_MAREGT"}));
+         },
+         current},
+        {"the next restore",
+         [this] {
+             RestoreOptions options;
+             options.KeyFingerprint = kOurs;
+             EXPECT_EQ(Restore(Archive(), options), 0);
+         },
+         restored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leaveSetAside();
+        c.next();
+        EXPECT_EQ(QueryRows(m_data, catalogue), tables);
+        EXPECT_EQ(DataState(), c.state);
+        EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+        EXPECT_EQ(QueryRows(m_data, settings), connection) << "the restore puts the connection's settings back";
+    }
+    EXPECT_TRUE(RemoveSetAsideTables(DataFolder()).isEmpty());
+    EXPECT_TRUE(RemoveSetAsideTables(DataRoot() + QStringLiteral("NODATA")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(DataRoot() + QStringLiteral("NODATA")));
 }
