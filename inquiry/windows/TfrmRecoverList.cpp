@@ -26,7 +26,7 @@
 
 namespace {
 
-QString Text(const db::DataSet& table, const char* column)
+QString ColumnText(const db::DataSet& table, const char* column)
 {
     return table.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
 }
@@ -133,10 +133,10 @@ void TfrmRecoverList::RefreshGrid()
         int row = 0;
         for (list.First(); !list.Eof(); list.Next(), ++row) {
             dbgRecover->insertRow(row);
-            auto* control = new QTableWidgetItem(Text(list, "Control"));
-            control->setData(Qt::UserRole, Text(list, "Control"));
+            auto* control = new QTableWidgetItem(ColumnText(list, "Control"));
+            control->setData(Qt::UserRole, ColumnText(list, "Control"));
             dbgRecover->setItem(row, 0, control);
-            auto* message = new QTableWidgetItem(Text(list, "Msg1"));
+            auto* message = new QTableWidgetItem(ColumnText(list, "Msg1"));
             message->setFlags(message->flags() & ~Qt::ItemIsEditable);
             dbgRecover->setItem(row, 1, message);
         }
