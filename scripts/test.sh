@@ -24,7 +24,9 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz
+# Two tests a core: a test spends about a third of its time waiting (for the programs it
+# starts, its timers and the disk), and the other test on the core uses that time.
+ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 600 --label-exclude fuzz
 if [ "$FUZZ" -eq 1 ]; then
   mapfile -t TARGETS < <(ctest -N --label-regex '^fuzz$' | sed -n 's/^ *Test *#[0-9]*: *//p' | sort)
   if [ "${#TARGETS[@]}" -eq 0 ]; then
