@@ -31,7 +31,7 @@ endif()
 
 # How much debug information a build with it carries: "full", or "lines" (file and line
 # of each instruction only, enough for the sanitizers' and the debugger's stack traces;
-# the objects are a fraction of the size and link much faster).
+# the objects are smaller and a little quicker to compile and link).
 set(ZARN_DEBUG_INFO full CACHE STRING "Debug information: full or lines")
 set_property(CACHE ZARN_DEBUG_INFO PROPERTY STRINGS full lines)
 if(ZARN_DEBUG_INFO STREQUAL "lines")

@@ -39,6 +39,7 @@ endfunction()
 
 # Every target built from our sources links zarn_warnings, so no folder escapes the
 # warning set; in a sanitized build every program also carries the sanitizers' settings.
+# A target that does not say otherwise compiles its sources ZARN_UNITY_BATCH at a time.
 # Called once every folder is added.
 function(zarn_check_own_targets)
   zarn_collect_targets(targets "${PROJECT_SOURCE_DIR}")
