@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kErrorTextSize = 255;
 
-QString Quoted(const QString& name)
+QString TransferQuoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -83,10 +83,10 @@ QString AccountingTransfer::TableToText(const QString& table) const
     const db::TableDef layout = LayoutOf(table);
     QStringList columns;
     for (const auto& column : layout.Columns())
-        columns << Quoted(column.name);
+        columns << TransferQuoted(column.name);
     auto database = m_module.Database();
     QSqlQuery& read = database->Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                            .arg(columns.join(QLatin1Char(',')), Quoted(table),
+                                            .arg(columns.join(QLatin1Char(',')), TransferQuoted(table),
                                                  table == QLatin1String(kDefTable) ? QStringLiteral("SeqNo")
                                                                                   : QStringLiteral("rowid")));
     database->Run(read, {}, table);
@@ -119,7 +119,7 @@ bool AccountingTransfer::SendTables(bool sendAll)
     for (const TransferTable& entry : ListTables()) {
         auto database = m_module.Database();
         QSqlQuery& read = database->Prepare(QStringLiteral("SELECT Version, HostVersion FROM %1 ORDER BY rowid LIMIT 1")
-                                                .arg(Quoted(entry.table)));
+                                                .arg(TransferQuoted(entry.table)));
         database->Run(read, {}, entry.table);
         const bool unchanged = read.next() && read.value(0).toString() == read.value(1).toString();
         read.finish();
@@ -146,7 +146,7 @@ bool AccountingTransfer::SendTables(bool sendAll)
         if (result <= 0) {
             m_report.panel << QStringLiteral("Successfully Sent ") + entry.description;
             database->Execute(QStringLiteral("UPDATE %1 SET HostVersion = Version WHERE rowid = (SELECT min(rowid) FROM %1)")
-                                  .arg(Quoted(entry.table)));
+                                  .arg(TransferQuoted(entry.table)));
             continue;
         }
         allSent = false;
@@ -171,7 +171,7 @@ void AccountingTransfer::LoadTableText(const QString& table, const QString& text
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The host's copy holds no rows."));
     auto database = m_module.Database();
     db::Transaction job(*database);
-    database->Execute(QStringLiteral("DELETE FROM %1").arg(Quoted(table)));
+    database->Execute(QStringLiteral("DELETE FROM %1").arg(TransferQuoted(table)));
     for (const QStringList& values : rows) {
         if (values.size() < columns.size())
             throw EDatabaseError(EDatabaseError::DataSetError,
@@ -181,7 +181,7 @@ void AccountingTransfer::LoadTableText(const QString& table, const QString& text
         for (int i = 0; i < columns.size(); ++i) {
             const auto type = layout.Columns()[size_t(i)].type;
             const QString& value = values.at(i);
-            names << Quoted(columns.at(i));
+            names << TransferQuoted(columns.at(i));
             if (value.isEmpty()) {
                 bound << QVariant();
             } else if (type == db::FieldType::Integer) {
@@ -198,7 +198,7 @@ void AccountingTransfer::LoadTableText(const QString& table, const QString& text
             }
         }
         database->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(Quoted(table), names.join(QLatin1Char(',')),
+                              .arg(TransferQuoted(table), names.join(QLatin1Char(',')),
                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                           bound);
     }

@@ -29,6 +29,21 @@ if(ZARN_SANITIZE)
   add_link_options(${ZARN_SANITIZER_FLAGS})
 endif()
 
+# How much debug information a build with it carries: "full", or "lines" (file and line
+# of each instruction only, enough for the sanitizers' and the debugger's stack traces;
+# the objects are smaller and a little quicker to compile and link).
+set(ZARN_DEBUG_INFO full CACHE STRING "Debug information: full or lines")
+set_property(CACHE ZARN_DEBUG_INFO PROPERTY STRINGS full lines)
+if(ZARN_DEBUG_INFO STREQUAL "lines")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
+elseif(NOT ZARN_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "ZARN_DEBUG_INFO is full or lines, not ${ZARN_DEBUG_INFO}")
+endif()
+
 if(ZARN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ZARN_FUZZ needs Clang (libFuzzer); this build uses ${CMAKE_CXX_COMPILER_ID}")

@@ -2,6 +2,9 @@
 # source's compile time goes to the same GoogleTest and Qt headers, and a small machine
 # builds the suite in about half the time. 1 compiles each source on its own.
 set(ZARN_TEST_UNITY_BATCH 8 CACHE STRING "How many sources of a test program are compiled as one unit")
+# The same for the libraries and programs (1: each source on its own). A source that
+# cannot share a unit with its neighbours sets SKIP_UNITY_BUILD_INCLUSION.
+set(ZARN_UNITY_BATCH 8 CACHE STRING "How many sources of a library or program are compiled as one unit")
 
 # zarn_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable registered with CTest. Every test runs headless on its own
@@ -36,6 +39,7 @@ endfunction()
 
 # Every target built from our sources links zarn_warnings, so no folder escapes the
 # warning set; in a sanitized build every program also carries the sanitizers' settings.
+# A target that does not say otherwise compiles its sources ZARN_UNITY_BATCH at a time.
 # Called once every folder is added.
 function(zarn_check_own_targets)
   zarn_collect_targets(targets "${PROJECT_SOURCE_DIR}")
@@ -55,6 +59,10 @@ function(zarn_check_own_targets)
     endif()
     if(ZARN_SANITIZE AND type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE $<TARGET_OBJECTS:zarn_sanitizer_defaults>)
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity AND ZARN_UNITY_BATCH GREATER 1)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_UNITY_BATCH})
     endif()
   endforeach()
 endfunction()

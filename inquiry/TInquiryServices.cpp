@@ -28,7 +28,7 @@ QString DisplayType(VehicleInquiryKind kind)
     return QStringLiteral("VIN");
 }
 
-QString MachineCode()
+QString ServicesMachineCode()
 {
     return KELBApplication ? KELBApplication->MachineCode() : QString();
 }
@@ -58,7 +58,7 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     const QString inquiryId = InquiryId(value, kind);
     // A new inquiry of the same control number and value replaces the old one.
     if (table.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(ActiveCompanyId), HostUserId, inquiryId, controlNumber, MachineCode()}))
+                     {QString::number(ActiveCompanyId), HostUserId, inquiryId, controlNumber, ServicesMachineCode()}))
         table.Delete();
     table.Append();
     const auto set = [&table](const char* column, const QString& text) {
@@ -91,7 +91,7 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     set("InqRecordPrinted", QStringLiteral("No"));
     set("CompanyCode", QString::number(ActiveCompanyId));
     set("UserID", HostUserId);
-    set("MachineCode", MachineCode());
+    set("MachineCode", ServicesMachineCode());
     table.Post();
     return true;
 }
@@ -122,7 +122,7 @@ bool TInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QSt
                                  ":ControlNbr and MachineCode = :MachineCode and InqRecordTransmitOK = :Sent"));
     row.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
     row.SetParam(QStringLiteral("ControlNbr"), controlNumber);
-    row.SetParam(QStringLiteral("MachineCode"), MachineCode());
+    row.SetParam(QStringLiteral("MachineCode"), ServicesMachineCode());
     row.SetParam(QStringLiteral("Sent"), true);
     row.Open();
     if (row.IsEmpty())

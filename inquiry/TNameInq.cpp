@@ -20,7 +20,7 @@ const QString TNameInq::PlaceholderControl = QStringLiteral("XXXXXXX!");
 
 namespace {
 
-QString MachineCode()
+QString NameInqMachineCode()
 {
     return KELBApplication ? KELBApplication->MachineCode() : QString();
 }
@@ -37,7 +37,7 @@ std::unique_ptr<TEncQuery> AnswerQuery(TdmKelbData& data, bool answeredOnly)
     query->SetParam(QStringLiteral("ControlNbr"), TNameInq::PlaceholderControl);
     query->SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
     query->SetParam(QStringLiteral("UserID"), HostUserId);
-    query->SetParam(QStringLiteral("MachineCode"), MachineCode());
+    query->SetParam(QStringLiteral("MachineCode"), NameInqMachineCode());
     if (answeredOnly)
         query->SetParam(QStringLiteral("RStatus"), QStringLiteral("0"));
     query->Open();
@@ -56,7 +56,7 @@ void DeletePlaceholder(TdmKelbData& data)
         input.Open();
     input.Refresh();
     while (input.Locate(QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId, MachineCode()}))
+                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId, NameInqMachineCode()}))
         input.Delete();
 }
 
@@ -83,7 +83,7 @@ void AppendPlaceholder(TdmKelbData& data, int page)
     input.FieldByName(QStringLiteral("TransferInqToReg"))->SetAsBoolean(false);
     input.FieldByName(QStringLiteral("InqRecordTransmitOK"))->SetAsBoolean(false);
     input.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(true);
-    set("MachineCode", MachineCode());
+    set("MachineCode", NameInqMachineCode());
     set("CompanyCode", QString::number(InquirySession().companyId));
     set("UserID", HostUserId);
     input.Post();

@@ -587,7 +587,7 @@ bool TdmPELLOXInv::RecountLocation()
 
 namespace {
 
-TInvItem ItemOf(db::DataSet& items)
+TInvItem StockItemOf(db::DataSet& items)
 {
     TInvItem item;
     item.detailId = items.FieldByName(QStringLiteral("IvDetailID"))->Value().toLongLong();
@@ -623,7 +623,7 @@ void TdmPELLOXInv::MoveItemCounters(const TInvItem& item, const QString& oldStat
 void TdmPELLOXInv::AdjustMasterCounts(db::DataSet& items, const QString& oldStatus, const QString& clerk,
                                       const QString& newStatus)
 {
-    const TInvItem item = ItemOf(items);
+    const TInvItem item = StockItemOf(items);
     QStringList problems;
     if (!m_stock.MoveCounter(TInvRange::Master, item.masterId, oldStatus, newStatus, clerk, problems))
         problems << MasterNotFound(item.masterId, item.serial, false);
@@ -633,7 +633,7 @@ void TdmPELLOXInv::AdjustMasterCounts(db::DataSet& items, const QString& oldStat
 void TdmPELLOXInv::AdjustLocCounts(db::DataSet& items, const QString& oldStatus, const QString& clerk,
                                    const QString& newStatus)
 {
-    const TInvItem item = ItemOf(items);
+    const TInvItem item = StockItemOf(items);
     QStringList problems;
     if (!m_stock.MoveCounter(TInvRange::Location, item.locMasterId, oldStatus, newStatus, clerk, problems))
         problems << MasterNotFound(item.locMasterId, item.serial, true);
@@ -643,7 +643,7 @@ void TdmPELLOXInv::AdjustLocCounts(db::DataSet& items, const QString& oldStatus,
 void TdmPELLOXInv::AddItemHistory(db::DataSet& items, const QString& action, const QString& clerk, int locationId,
                                   const QString& newStatus)
 {
-    const TInvItem item = ItemOf(items);
+    const TInvItem item = StockItemOf(items);
     m_stock.AppendHistory(item.detailId, action, item.stat, newStatus, locationId, clerk);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString One(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariant& value)
+QString OneValue(const std::shared_ptr<db::Database>& database, const QString& sql, const QVariant& value)
 {
     db::Query query(database, sql);
     query.SetParam(0, value);
@@ -30,7 +30,7 @@ TrptInvHist::TrptInvHist(const std::shared_ptr<db::Database>& data, const std::s
     const QString control = item.IsEmpty() ? QString() : item.FieldByName(QStringLiteral("IvControlID"))->AsString();
     const QString type = item.IsEmpty()
                              ? QString()
-                             : One(tbls, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"),
+                             : OneValue(tbls, QStringLiteral("SELECT IvDescription FROM Maivcode WHERE IvTagType = ?"),
                                    item.FieldByName(QStringLiteral("IvTagType"))->AsString());
 
     const QStringList names = {QStringLiteral("IvDateTime"), QStringLiteral("OldStat"), QStringLiteral("NewStat"),
@@ -42,7 +42,7 @@ TrptInvHist::TrptInvHist(const std::shared_ptr<db::Database>& data, const std::s
     history.SetParam(0, detailId);
     history.Open();
     const auto status = [&tbls](const QString& code) {
-        return code.isEmpty() ? QString() : One(tbls, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), code);
+        return code.isEmpty() ? QString() : OneValue(tbls, QStringLiteral("SELECT IvStatDesc FROM Maivstat WHERE IvStatCd = ?"), code);
     };
     for (history.First(); !history.Eof(); history.Next())
         m_rows->AddRow({history.FieldAt(0)->Value(), status(history.FieldAt(1)->AsString()),

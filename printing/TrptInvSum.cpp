@@ -19,7 +19,7 @@ struct Column {
 };
 
 // The counters after the range, each under its caption.
-const Column Counters[] = {{"TOTAL", "IvCount", 300, 34}, {"AVL", "IvAvailable", 336, 26},
+const Column SumCounters[] = {{"TOTAL", "IvCount", 300, 34}, {"AVL", "IvAvailable", 336, 26},
                            {"ISS", "IvIssued", 364, 26},  {"MIS", "IvMissing", 392, 26},
                            {"DMG", "IvDamaged", 420, 26}, {"RET", "IvReturned", 448, 26},
                            {"RES", "IvReserved", 476, 26}, {"STL", "IvStolen", 504, 26}};
@@ -53,7 +53,7 @@ TrptInvSum::TrptInvSum(const std::shared_ptr<db::Database>& data, const std::sha
     SetReportTitle(QStringLiteral("INVENTORY SUMMARY"));
     QStringList names = {QStringLiteral("Description"), QStringLiteral("IvSerialBeg"), QStringLiteral("IvSerialEnd"),
                          QStringLiteral("IvRcvdDate")};
-    for (const Column& column : Counters)
+    for (const Column& column : SumCounters)
         names << QString::fromLatin1(column.field);
     m_rows = std::make_unique<rpt::TRowsData>(names);
 
@@ -70,7 +70,7 @@ TrptInvSum::TrptInvSum(const std::shared_ptr<db::Database>& data, const std::sha
                          ranges.FieldByName(QStringLiteral("IvSerialBeg"))->AsString(),
                          ranges.FieldByName(QStringLiteral("IvSerialEnd"))->AsString(),
                          ranges.FieldByName(QStringLiteral("IvRcvdDate"))->AsDate()};
-        for (const Column& column : Counters)
+        for (const Column& column : SumCounters)
             row << ranges.FieldByName(QString::fromLatin1(column.field))->AsInteger();
         m_rows->AddRow(row);
     }
@@ -89,7 +89,7 @@ TrptInvSum::TrptInvSum(const std::shared_ptr<db::Database>& data, const std::sha
     header.AddLabel({0, 44, 130, 14}, QStringLiteral("TYPE"));
     header.AddLabel({130, 44, 110, 14}, QStringLiteral("INVENTORY RANGE"));
     header.AddLabel({244, 44, 54, 14}, QStringLiteral("REC DATE"));
-    for (const Column& column : Counters)
+    for (const Column& column : SumCounters)
         header.AddLabel({column.x, 44, column.width, 14}, QString::fromLatin1(column.caption),
                         Qt::AlignRight | Qt::AlignVCenter);
     header.AddLine({0, 60}, {540, 60});
@@ -99,7 +99,7 @@ TrptInvSum::TrptInvSum(const std::shared_ptr<db::Database>& data, const std::sha
     detail.AddField({130, 0, 55, 14}, QStringLiteral("IvSerialBeg"));
     detail.AddField({186, 0, 55, 14}, QStringLiteral("IvSerialEnd"));
     detail.AddField({244, 0, 54, 14}, QStringLiteral("IvRcvdDate"));
-    for (const Column& column : Counters)
+    for (const Column& column : SumCounters)
         detail.AddField({column.x, 0, column.width, 14}, QString::fromLatin1(column.field), Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -17,12 +17,16 @@ if command -v clang >/dev/null && command -v clang++ >/dev/null; then
   FUZZ=1
 fi
 # Unoptimised: it compiles in less than half the time of an optimised build, which keeps
-# CI short on small machines; the tests spend their time in Qt and SQLite either way.
-"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}"
+# CI short on small machines; the tests spend their time in Qt and SQLite either way. The
+# debug information is the line tables only: the sanitizers' reports still name file and
+# line of every frame, and the objects are smaller and quicker to write and link.
+"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}" -DZARN_DEBUG_INFO=lines
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --label-exclude fuzz
+# Two tests a core: a test spends about a third of its time waiting (for the programs it
+# starts, its timers and the disk), and the other test on the core uses that time.
+ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 600 --label-exclude fuzz
 if [ "$FUZZ" -eq 1 ]; then
   mapfile -t TARGETS < <(ctest -N --label-regex '^fuzz$' | sed -n 's/^ *Test *#[0-9]*: *//p' | sort)
   if [ "${#TARGETS[@]}" -eq 0 ]; then

@@ -11,7 +11,7 @@ namespace accounting::templates {
 
 namespace {
 
-QString Quoted(const QString& name)
+QString TemplateQuoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -64,7 +64,7 @@ QList<SlotSpec> SharedDetailSlots()
     return slotSpecs;
 }
 
-TemplateConfig MakeQjv()
+TemplateConfig MakeQjvTemplate()
 {
     TemplateConfig config;
     config.kind = QString::fromLatin1(kKindQjv);
@@ -102,7 +102,7 @@ TemplateConfig MakeQjv()
     return config;
 }
 
-TemplateConfig MakeZz()
+TemplateConfig MakeZzTemplate()
 {
     TemplateConfig config;
     config.kind = QString::fromLatin1(kKindZz);
@@ -162,13 +162,13 @@ const SlotSpec* TemplateConfig::Slot(const QString& column) const
 
 const TemplateConfig& QjvTemplateConfig()
 {
-    static const TemplateConfig config = MakeQjv();
+    static const TemplateConfig config = MakeQjvTemplate();
     return config;
 }
 
 const TemplateConfig& ZzTemplateConfig()
 {
-    static const TemplateConfig config = MakeZz();
+    static const TemplateConfig config = MakeZzTemplate();
     return config;
 }
 
@@ -219,7 +219,7 @@ QMap<QString, QString> PostingTemplate::Row(SlotTable table, qint64 line) const
 {
     const qint64 row = table == SlotTable::Header ? HeaderRow() : line;
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(Quoted(Table(table))));
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(TemplateQuoted(Table(table))));
     database->Run(read, {row}, Table(table));
     QMap<QString, QString> values;
     if (read.next()) {
@@ -311,13 +311,13 @@ void PostingTemplate::PostRow(SlotTable table, qint64 line, const QMap<QString, 
     QStringList sets;
     QVariantList bound;
     for (auto it = posted.cbegin(); it != posted.cend(); ++it) {
-        sets << Quoted(it.key()) + QStringLiteral(" = ?");
+        sets << TemplateQuoted(it.key()) + QStringLiteral(" = ?");
         bound << (it.value().isEmpty() ? QVariant() : QVariant(it.value()));
     }
     sets << QStringLiteral("CMF = ?");
     bound << m_module.Company().kelbCode << (table == SlotTable::Header ? HeaderRow() : line);
     m_module.Database()->Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quoted(Table(table)), sets.join(QLatin1Char(','))),
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(TemplateQuoted(Table(table)), sets.join(QLatin1Char(','))),
         bound);
 }
 

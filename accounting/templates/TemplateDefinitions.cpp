@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxPosition = 30;
 const QString kTable = QString::fromLatin1(kDefTable);
 
-QString Quoted(const QString& name)
+QString DefinitionQuoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
@@ -134,7 +134,7 @@ QList<DefinitionElement> TemplateDefinitions::Elements() const
 {
     auto database = m_module.Database();
     QSqlQuery& read = database->Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY ElementType, DisplayDescription, SeqNo")
-                                            .arg(QLatin1String(kElementColumns), Quoted(kTable)));
+                                            .arg(QLatin1String(kElementColumns), DefinitionQuoted(kTable)));
     database->Run(read, {}, kTable);
     QList<DefinitionElement> elements;
     while (read.next())
@@ -147,7 +147,7 @@ std::optional<DefinitionElement> TemplateDefinitions::Find(int seqNo) const
 {
     auto database = m_module.Database();
     QSqlQuery& read = database->Prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE SeqNo = ?").arg(QLatin1String(kElementColumns), Quoted(kTable)));
+        QStringLiteral("SELECT %1 FROM %2 WHERE SeqNo = ?").arg(QLatin1String(kElementColumns), DefinitionQuoted(kTable)));
     database->Run(read, {seqNo}, kTable);
     std::optional<DefinitionElement> element;
     if (read.next())
@@ -185,7 +185,7 @@ bool TemplateDefinitions::IsDefinitionUsed(int seqNo) const
         if (!database->TableExists(table))
             continue;
         const bool detail = table == QLatin1String(kDtlTable);
-        QSqlQuery& read = database->Prepare(QStringLiteral("SELECT * FROM %1").arg(Quoted(table)));
+        QSqlQuery& read = database->Prepare(QStringLiteral("SELECT * FROM %1").arg(DefinitionQuoted(table)));
         database->Run(read, {}, table);
         bool used = false;
         while (!used && read.next()) {
@@ -213,7 +213,7 @@ int TemplateDefinitions::Post(int seqNo, const QList<QPair<QString, QVariant>>& 
     QStringList names;
     QVariantList bound;
     for (const auto& [column, value] : values) {
-        names << Quoted(column);
+        names << DefinitionQuoted(column);
         bound << value;
     }
     if (seqNo == 0) {
@@ -221,7 +221,7 @@ int TemplateDefinitions::Post(int seqNo, const QList<QPair<QString, QVariant>>& 
         names << QStringLiteral("SeqNo") << QStringLiteral("CMF") << QStringLiteral("EntryProtected");
         bound << seqNo << m_module.Company().kelbCode << false;
         database->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(Quoted(kTable), names.join(QLatin1Char(',')),
+                              .arg(DefinitionQuoted(kTable), names.join(QLatin1Char(',')),
                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                           bound);
     } else {
@@ -230,7 +230,7 @@ int TemplateDefinitions::Post(int seqNo, const QList<QPair<QString, QVariant>>& 
             sets << name + QStringLiteral(" = ?");
         bound << m_module.Company().kelbCode << seqNo;
         database->Execute(
-            QStringLiteral("UPDATE %1 SET %2, CMF = ? WHERE SeqNo = ?").arg(Quoted(kTable), sets.join(QLatin1Char(','))),
+            QStringLiteral("UPDATE %1 SET %2, CMF = ? WHERE SeqNo = ?").arg(DefinitionQuoted(kTable), sets.join(QLatin1Char(','))),
             bound);
     }
     m_changed = true;

@@ -60,7 +60,7 @@ const TableLayout& LayoutOf(const QString& tableName)
     return *layout;
 }
 
-void CreateFromLayout(const QString& folder, const QString& tableName)
+void CreateMassTable(const QString& folder, const QString& tableName)
 {
     db::Database::ForFolder(folder)->CreateTable(TableDefFromLayout(LayoutOf(tableName), LayoutColumns::Created));
 }
@@ -120,7 +120,7 @@ bool CreatedInsteadOfOpened(db::Table& table, db::Database& database, const QStr
     } catch (const EDatabaseError&) {
         if (database.TableExists(name))
             throw;
-        CreateFromLayout(folder, name);
+        CreateMassTable(folder, name);
         return true;
     }
     return false;
@@ -135,7 +135,7 @@ bool EnsureCompanyTableIn(const QString& folder)
     if (CreatedInsteadOfOpened(table, *database, folder, CompanyTableName))
         return true;
     SchemaUpgradeTableLayout(
-        table, folder, [](const QString& target) { CreateFromLayout(target, CompanyTableName); }, CopyCompanyRows);
+        table, folder, [](const QString& target) { CreateMassTable(target, CompanyTableName); }, CopyCompanyRows);
     return false;
 }
 
@@ -151,7 +151,7 @@ bool EnsureLocationTableIn(const QString& folder)
 
 // Runs the routine for the folder and then for the base folder (unless it is the base
 // folder); the answer is the folder's.
-bool ForFolderAndBase(const QString& folder, bool (*routine)(const QString&))
+bool ForMassFolderAndBase(const QString& folder, bool (*routine)(const QString&))
 {
     const QString target = FolderOrData(folder);
     const bool created = routine(target);
@@ -269,12 +269,12 @@ TdmMASS::~TdmMASS()
 
 bool TdmMASS::EnsureCompanyTable(const QString& folder)
 {
-    return ForFolderAndBase(folder, EnsureCompanyTableIn);
+    return ForMassFolderAndBase(folder, EnsureCompanyTableIn);
 }
 
 bool TdmMASS::EnsureLocationTable(const QString& folder)
 {
-    return ForFolderAndBase(folder, EnsureLocationTableIn);
+    return ForMassFolderAndBase(folder, EnsureLocationTableIn);
 }
 
 bool TdmMASS::OpenCompanyTable()

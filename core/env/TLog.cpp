@@ -11,7 +11,7 @@
 
 namespace {
 
-EInOutError FileError(const QFile& file, int errnoValue)
+EInOutError LogFileError(const QFile& file, int errnoValue)
 {
     return EInOutError(EInOutError::CodeFromErrno(errnoValue, file.fileName()), file.errorString());
 }
@@ -53,7 +53,7 @@ bool TLog::Open(const QString& fileName)
                                               : QIODevice::WriteOnly | QIODevice::Truncate;
     if (m_file.open(mode))
         return true;
-    const EInOutError error = FileError(m_file, errno);
+    const EInOutError error = LogFileError(m_file, errno);
     ShowMessageOk(QStringLiteral("Error opening log file: ") + QLatin1Char('"') + fileName + QLatin1Char('"')
                       + QStringLiteral(". ") + QLatin1Char('\r') + error.Message(),
                   mtError);
@@ -67,7 +67,7 @@ void TLog::WriteLine(const QString& text)
     errno = 0;
     const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
     if (m_file.write(line) != line.size() || !m_file.flush())
-        throw FileError(m_file, errno);
+        throw LogFileError(m_file, errno);
 }
 
 void TLog::Close()
@@ -79,5 +79,5 @@ void TLog::Close()
     const int savedErrno = errno;
     m_file.close();
     if (!flushed)
-        throw FileError(m_file, savedErrno);
+        throw LogFileError(m_file, savedErrno);
 }

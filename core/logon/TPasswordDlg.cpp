@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMaxLength = 8;
+constexpr int kUserFieldMaxLength = 8;
 
 } // namespace
 
@@ -38,11 +38,11 @@ TPasswordDlg::TPasswordDlg(QWidget* parent, const QString& reason) : QDialog(par
     lblReason->setWordWrap(true);
     UserID = new QLineEdit(this);
     UserID->setObjectName(QStringLiteral("UserID"));
-    UserID->setMaxLength(kMaxLength);
+    UserID->setMaxLength(kUserFieldMaxLength);
     UserID->setValidator(new UpperCaseValidator(UserID));
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
-    Password->setMaxLength(kMaxLength);
+    Password->setMaxLength(kUserFieldMaxLength);
     MakePasswordField(*Password, QLatin1Char('X'));
 
     OKBtn = new QPushButton(QStringLiteral("&OK"), this);

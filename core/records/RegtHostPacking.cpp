@@ -11,7 +11,7 @@ db::Field* Column(const db::DataSet& table, const char* name)
     return table.FieldByName(QLatin1String(name));
 }
 
-QString Text(const db::DataSet& table, const char* name)
+QString FieldText(const db::DataSet& table, const char* name)
 {
     return Column(table, name)->AsString();
 }
@@ -42,7 +42,7 @@ void AppendIdOverflow(const db::DataSet& table, const char* name, const QString&
 {
     if (part.isEmpty())
         return;
-    SetText(table, name, Text(table, name).left(hostWidth) + part);
+    SetText(table, name, FieldText(table, name).left(hostWidth) + part);
 }
 
 } // namespace
@@ -57,16 +57,16 @@ void PackRegtForHost(db::DataSet& table)
         salesTax->SetAsCurrency(salesTax->AsCurrency() - overflowTax);
     }
 
-    SetText(table, "OwnerAddr1", Text(table, "Owner1Email").mid(HostEmailWidth, HostEmailOverflowWidth));
-    SetText(table, "OwnerAddr2", Text(table, "Owner2Email").mid(HostEmailWidth, HostEmailOverflowWidth));
+    SetText(table, "OwnerAddr1", FieldText(table, "Owner1Email").mid(HostEmailWidth, HostEmailOverflowWidth));
+    SetText(table, "OwnerAddr2", FieldText(table, "Owner2Email").mid(HostEmailWidth, HostEmailOverflowWidth));
 
     SetText(table, "Lien2Zip",
-            Overflow(Text(table, "Owner1ID"), HostOwnerIdWidth) + QLatin1Char('|') +
-                Overflow(Text(table, "Lessee1ID"), HostLesseeIdWidth) + QLatin1Char('|') +
-                Overflow(Text(table, "Owner2ID"), HostOwnerIdWidth));
+            Overflow(FieldText(table, "Owner1ID"), HostOwnerIdWidth) + QLatin1Char('|') +
+                Overflow(FieldText(table, "Lessee1ID"), HostLesseeIdWidth) + QLatin1Char('|') +
+                Overflow(FieldText(table, "Owner2ID"), HostOwnerIdWidth));
 
     for (const char* brand : {"Title1Brand", "Title2Brand"}) {
-        if (Text(table, brand).size() < 4)
+        if (FieldText(table, brand).size() < 4)
             Column(table, brand)->Clear();
     }
 }
@@ -81,10 +81,10 @@ void UnpackRegtFromHost(db::DataSet& table)
         salesTax->SetAsCurrency(salesTax->AsCurrency() + overflowTax);
     }
 
-    SetText(table, "Owner1Email", JoinEmail(Text(table, "Owner1Email"), Text(table, "OwnerAddr1")));
-    SetText(table, "Owner2Email", JoinEmail(Text(table, "Owner2Email"), Text(table, "OwnerAddr2")));
+    SetText(table, "Owner1Email", JoinEmail(FieldText(table, "Owner1Email"), FieldText(table, "OwnerAddr1")));
+    SetText(table, "Owner2Email", JoinEmail(FieldText(table, "Owner2Email"), FieldText(table, "OwnerAddr2")));
 
-    const QString carried = Text(table, "Lien2Zip");
+    const QString carried = FieldText(table, "Lien2Zip");
     if (!carried.contains(QLatin1Char('|')))
         return;
     const QStringList parts = carried.split(QLatin1Char('|'));

@@ -16,7 +16,7 @@ constexpr CodeText TransTypeTexts[] = {
     {"LS", "Salvage title"},
 };
 
-constexpr CodeText StatusTexts[] = {
+constexpr CodeText RegtStatusTexts[] = {
     {"A", "Incomplete"}, {"B", "Transmit"},  {"H", "Hold"},     {"P", "Pending"},
     {"R", "Reserved"},   {"V", "Validated"}, {"Z", "Complete"},
 };
@@ -48,7 +48,7 @@ QString TransTypeText(const QString& code)
 
 QString RegtStatusText(const QString& status)
 {
-    return TextOfCode(status.left(1), StatusTexts);
+    return TextOfCode(status.left(1), RegtStatusTexts);
 }
 
 QDate RegtZeroDate()

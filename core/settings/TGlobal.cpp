@@ -63,7 +63,7 @@ void WriteText(const QString& key, const QString& value, const QString& section 
     ConfigIniFile()->WriteValue(key, value, vkText, section);
 }
 
-const TKELBApplication& Environment()
+const TKELBApplication& GlobalEnvironment()
 {
     // ConfigIniFile() already refuses to work without it; this guards the folder defaults.
     if (!KELBApplication)
@@ -75,7 +75,7 @@ const TKELBApplication& Environment()
 
 QString TGlobal::StationSection() const
 {
-    return QStringLiteral("Station ") + Environment().MachineCode();
+    return QStringLiteral("Station ") + GlobalEnvironment().MachineCode();
 }
 
 // Section APPLICATION.
@@ -97,13 +97,13 @@ QString TGlobal::GetStationType() const
 
 QString TGlobal::GetBackupPath() const
 {
-    return ReadText(QStringLiteral("BackupPath"), Environment().DataFolder() + QStringLiteral("BACKUP"));
+    return ReadText(QStringLiteral("BackupPath"), GlobalEnvironment().DataFolder() + QStringLiteral("BACKUP"));
 }
 void TGlobal::SetBackupPath(const QString& value) { WriteText(QStringLiteral("BackupPath"), value); }
 void TGlobal::SetBackupFile(const QString& value) { WriteText(QStringLiteral("BackupFile"), value); }
 QString TGlobal::GetImportDir() const
 {
-    return ReadText(QStringLiteral("ImportDir"), Environment().SharedImportFolder());
+    return ReadText(QStringLiteral("ImportDir"), GlobalEnvironment().SharedImportFolder());
 }
 void TGlobal::SetImportDir(const QString& value) { WriteText(QStringLiteral("ImportDir"), value); }
 QString TGlobal::GetImportExt() const { return ReadText(QStringLiteral("ImportExt")); }
@@ -141,7 +141,7 @@ void TGlobal::SetStationData(const QString& value) { WriteText(QStringLiteral("S
 QString TGlobal::GetCipherKeyFile() const
 {
     const QString path = ReadText(QStringLiteral("CipherKeyFile"));
-    return path.isEmpty() ? DefaultCipherKeyFilePath(Environment().DataRoot()) : path;
+    return path.isEmpty() ? DefaultCipherKeyFilePath(GlobalEnvironment().DataRoot()) : path;
 }
 QString TGlobal::GetAccessCodeSecret() const { return ReadText(accesscodes::SecretSettingName()); }
 bool TGlobal::GetLimitGrossWgt() const { return ReadBool(QStringLiteral("LimitGrossWgt"), false); }

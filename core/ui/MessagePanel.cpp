@@ -2,22 +2,22 @@
 
 namespace {
 
-IMessagePanel* installed = nullptr;
+IMessagePanel* installedPanel = nullptr;
 
 } // namespace
 
 IMessagePanel* InstalledMessagePanel()
 {
-    return installed;
+    return installedPanel;
 }
 
 void InstallMessagePanel(IMessagePanel* panel)
 {
-    installed = panel;
+    installedPanel = panel;
 }
 
 void RefreshMessagePanel()
 {
-    if (installed)
-        installed->UpdateMessagePanel();
+    if (installedPanel)
+        installedPanel->UpdateMessagePanel();
 }

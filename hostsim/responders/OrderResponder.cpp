@@ -10,7 +10,7 @@ namespace wirrel {
 
 namespace {
 
-constexpr int kMessageFields = 10;
+constexpr int kOrderMessageFields = 10;
 constexpr int kSkippedValues = 5;
 constexpr int kValuesPerLine = 9;
 
@@ -183,7 +183,7 @@ int OrderResponder::Respond(const QByteArray& requestText, QByteArray& reply, QS
     answer.SetValue(HostMapOrder, "TransStatus", status);
     if (!items.isEmpty())
         answer.SetSection(3, "$" + answer.Value(HostMapOrder, "InPoNum") + "$$$" + items);
-    for (int i = 0; i < std::min<qsizetype>(kMessageFields, messages.size()); ++i)
+    for (int i = 0; i < std::min<qsizetype>(kOrderMessageFields, messages.size()); ++i)
         answer.SetValue(HostMapOrder, ("Msg" + QByteArray::number(i + 1)).constData(), messages.at(i));
     reply = answer.Text();
     return kReply;

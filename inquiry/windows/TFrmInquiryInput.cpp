@@ -27,7 +27,7 @@
 
 namespace {
 
-TdmKelbData& InquiryModule()
+TdmKelbData& InputInquiryModule()
 {
     if (!dmKelbData)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The inquiry module is not made."));
@@ -63,7 +63,7 @@ QToolButton* ActionButton(QToolBar* bar, QAction* action, const char* name)
 
 } // namespace
 
-TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(InquiryModule())
+TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(InputInquiryModule())
 {
     setObjectName(QStringLiteral("FrmInquiryInput"));
     setWindowTitle(QStringLiteral("Inquiry Input "));

@@ -18,14 +18,14 @@ const QString TInvOrder::DuplicateLineText = QStringLiteral(
 
 namespace {
 
-const TKELBApplication& Environment()
+const TKELBApplication& OrderEnvironment()
 {
     if (!KELBApplication)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The program's folders are not set."));
     return *KELBApplication;
 }
 
-QVariant Blank(const QString& text)
+QVariant OrderValue(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -43,8 +43,8 @@ int NextId(const std::shared_ptr<db::Database>& database, const QString& table, 
 } // namespace
 
 TInvOrder::TInvOrder()
-    : m_data(db::Database::ForFolder(Environment().DataFolder())),
-      m_tbls(db::Database::ForFolder(Environment().TblsFolder()))
+    : m_data(db::Database::ForFolder(OrderEnvironment().DataFolder())),
+      m_tbls(db::Database::ForFolder(OrderEnvironment().TblsFolder()))
 {
 }
 
@@ -206,9 +206,9 @@ void TInvOrder::SaveShipAddress(const TInvShipAddress& a)
     m_data->Execute(QStringLiteral("INSERT INTO MASHIP (CompanyId, KELBCode, DMVCode, LastName, FirstName, Addresstreet1, "
                                    "AddressStreet2, PhoneNumber, City, State, Zip, EmailAddress) VALUES "
                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {ActiveCompanyId, Blank(kelb), Blank(dmv), Blank(a.lastName.left(30)), Blank(a.firstName.left(15)),
-                     Blank(a.street1.left(30)), Blank(a.street2.left(20)), Blank(a.phone.left(20)), Blank(a.city.left(20)),
-                     Blank(a.state.left(20)), Blank(a.zip.left(12)), Blank(a.email.left(50))});
+                    {ActiveCompanyId, OrderValue(kelb), OrderValue(dmv), OrderValue(a.lastName.left(30)), OrderValue(a.firstName.left(15)),
+                     OrderValue(a.street1.left(30)), OrderValue(a.street2.left(20)), OrderValue(a.phone.left(20)), OrderValue(a.city.left(20)),
+                     OrderValue(a.state.left(20)), OrderValue(a.zip.left(12)), OrderValue(a.email.left(50))});
     job.Commit();
 }
 
@@ -347,11 +347,11 @@ int TInvOrder::SaveLine(int orderId, const TInvOrderLine& line)
         detailId = NextId(m_data, QStringLiteral("MAIODTL"), QStringLiteral("DetailId"));
         m_data->Execute(QStringLiteral("INSERT INTO MAIODTL (MasterId, DetailId, IvTagType, IvSeries, UnitCount, TotalCount) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"),
-                        {orderId, detailId, Blank(line.type.left(4)), Blank(series.left(5)), line.units, line.total});
+                        {orderId, detailId, OrderValue(line.type.left(4)), OrderValue(series.left(5)), line.units, line.total});
     } else {
         m_data->Execute(QStringLiteral("UPDATE MAIODTL SET IvTagType = ?, IvSeries = ?, UnitCount = ?, TotalCount = ? "
                                        "WHERE DetailId = ?"),
-                        {Blank(line.type.left(4)), Blank(series.left(5)), line.units, line.total, detailId});
+                        {OrderValue(line.type.left(4)), OrderValue(series.left(5)), line.units, line.total, detailId});
     }
     job.Commit();
     return detailId;

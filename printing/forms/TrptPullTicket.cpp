@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kLine = 16;
+constexpr double kTicketLine = 16;
 constexpr double kCaption = 130;
 
 // The make's RMV description; its description when that is empty; empty when the make
@@ -40,34 +40,34 @@ TrptPullTicket::TrptPullTicket()
     band.AddField({0, y, 540, 20}, QStringLiteral("Title")).font = titleFont;
     y += 30;
     const auto line = [&](rpt::TReportBand& target, const QString& caption, const QString& field, double left = 0) {
-        target.AddLabel({left, y, kCaption, kLine}, caption);
-        target.AddField({left + kCaption, y, 260, kLine}, field);
+        target.AddLabel({left, y, kCaption, kTicketLine}, caption);
+        target.AddField({left + kCaption, y, 260, kTicketLine}, field);
     };
     line(band, QStringLiteral("Control Number:"), QStringLiteral("Control"));
     line(band, QStringLiteral("Date:"), QStringLiteral("ProcDate"), 300);
-    y += kLine;
+    y += kTicketLine;
     line(band, QStringLiteral("Owner:"), QStringLiteral("Owner"));
-    y += kLine * 2;
-    band.AddLabel({0, y, 300, kLine}, QStringLiteral("PURCHASED VEHICLE"));
-    y += kLine;
+    y += kTicketLine * 2;
+    band.AddLabel({0, y, 300, kTicketLine}, QStringLiteral("PURCHASED VEHICLE"));
+    y += kTicketLine;
     line(band, QStringLiteral("Stock Number:"), QStringLiteral("VehStockNbr"));
-    y += kLine;
+    y += kTicketLine;
     line(band, QStringLiteral("VIN/Make:"), QStringLiteral("VinMake"));
-    y += kLine;
+    y += kTicketLine;
     line(band, QStringLiteral("Body Type:"), QStringLiteral("BodyType"));
-    y += kLine * 2;
+    y += kTicketLine * 2;
     // The plate: transferred from the vehicle, or (a new issue) a new one issued.
-    band.AddField({0, y, 300, kLine}, QStringLiteral("PlateCaption"));
-    y += kLine;
+    band.AddField({0, y, 300, kTicketLine}, QStringLiteral("PlateCaption"));
+    y += kTicketLine;
     line(band, QStringLiteral("Plate Number:"), QStringLiteral("PlateNo"));
-    y += kLine;
-    band.AddField({0, y, kCaption, kLine}, QStringLiteral("PlateTypeCaption"));
-    band.AddField({kCaption, y, 260, kLine}, QStringLiteral("NewPlateType"));
-    y += kLine * 2;
-    band.AddLabel({0, y, 300, kLine}, QStringLiteral("ISSUE DECAL"));
-    y += kLine;
+    y += kTicketLine;
+    band.AddField({0, y, kCaption, kTicketLine}, QStringLiteral("PlateTypeCaption"));
+    band.AddField({kCaption, y, 260, kTicketLine}, QStringLiteral("NewPlateType"));
+    y += kTicketLine * 2;
+    band.AddLabel({0, y, 300, kTicketLine}, QStringLiteral("ISSUE DECAL"));
+    y += kTicketLine;
     line(band, QStringLiteral("Decal Number:"), QStringLiteral("StickerNo"));
-    band.SetHeight(y + kLine * 2);
+    band.SetHeight(y + kTicketLine * 2);
 }
 
 TFormValues TrptPullTicket::Compute(const db::DataSet& regt) const

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kLine = 12;
+constexpr double kMsgsLine = 12;
 constexpr int kMessageLines = 10;
 
 // Caption and value lines in one column of the page.
@@ -23,22 +23,22 @@ public:
     void Line(const QString& caption, const QString& field)
     {
         if (!caption.isEmpty())
-            m_band.AddLabel({m_left, m_y, m_caption, kLine}, caption);
-        m_band.AddField({m_left + m_caption, m_y, m_width - m_caption, kLine}, field);
-        m_y += kLine;
+            m_band.AddLabel({m_left, m_y, m_caption, kMsgsLine}, caption);
+        m_band.AddField({m_left + m_caption, m_y, m_width - m_caption, kMsgsLine}, field);
+        m_y += kMsgsLine;
     }
     // A line whose caption is a value too.
     void ValueCaption(const QString& captionField, const QString& field)
     {
-        m_band.AddField({m_left, m_y, m_caption, kLine}, captionField);
-        m_band.AddField({m_left + m_caption, m_y, m_width - m_caption, kLine}, field);
-        m_y += kLine;
+        m_band.AddField({m_left, m_y, m_caption, kMsgsLine}, captionField);
+        m_band.AddField({m_left + m_caption, m_y, m_width - m_caption, kMsgsLine}, field);
+        m_y += kMsgsLine;
     }
     void Heading(const QString& text, const QFont& font)
     {
-        m_y += kLine / 2;
-        m_band.AddLabel({m_left, m_y, m_width, kLine + 2}, text).font = font;
-        m_y += kLine + 2;
+        m_y += kMsgsLine / 2;
+        m_band.AddLabel({m_left, m_y, m_width, kMsgsLine + 2}, text).font = font;
+        m_y += kMsgsLine + 2;
     }
     double Bottom() const { return m_y; }
     void MoveTo(double y) { m_y = y; }
@@ -182,7 +182,7 @@ TrptRegtMsgs::TrptRegtMsgs(Mode mode) : m_mode(mode)
     messages.Heading(QStringLiteral("MESSAGES"), heading);
     for (int i = 1; i <= kMessageLines; ++i)
         messages.Line(QString(), QStringLiteral("Message%1").arg(i));
-    band.SetHeight(messages.Bottom() + kLine);
+    band.SetHeight(messages.Bottom() + kMsgsLine);
 }
 
 QStringList TrptRegtMsgs::MessageLines(int companyId, const QString& control, Mode mode)

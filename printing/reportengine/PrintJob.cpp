@@ -10,7 +10,7 @@ namespace rpt {
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
+constexpr double kJobPointsPerInch = 72.0;
 
 PrinterRedirect& Redirect()
 {
@@ -66,7 +66,7 @@ bool PrintPages(const IPageSource& pages, const TReportPrinter& target, const QS
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(QStringLiteral("Unable to print on ") + resolved.printerName);
-    const double scale = printer.resolution() / kPointsPerInch;
+    const double scale = printer.resolution() / kJobPointsPerInch;
     for (int page = 0; page < pages.PageCount(); ++page) {
         if (page > 0 && !printer.newPage()) {
             painter.end();

@@ -43,7 +43,7 @@ bool Editing(const db::DataSet& row)
     return row.State() == db::DataSetState::Edit || row.State() == db::DataSetState::Insert;
 }
 
-void EditWhenBrowsing(db::DataSet& row)
+void EditRowWhenBrowsing(db::DataSet& row)
 {
     if (row.State() == db::DataSetState::Browse)
         row.Edit();
@@ -176,7 +176,7 @@ void SetLienCount(db::DataSet& row)
 
 void SetLesseeCount(db::DataSet& row)
 {
-    EditWhenBrowsing(row);
+    EditRowWhenBrowsing(row);
     int lessees = 0;
     for (const char* column : {"Lessee1LastName", "Lessee2LastName"})
         lessees += Text(row, column).isEmpty() ? 0 : 1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kOwner1Type = QStringLiteral("dblcbOwner1Type");
+const QString kPartyOwner1Type = QStringLiteral("dblcbOwner1Type");
 const QString kLessee2Type = QStringLiteral("dblcbLessee2Type");
 const QString kTaxExCombo = QStringLiteral("dblcbTaxExCode");
 const QString kSecondaryOwner = QStringLiteral("gbSecondaryOwner");
@@ -41,12 +41,12 @@ void TRegEntryPartyTypes::RegisterHandlers()
         m_form.SetHandler(combo + QStringLiteral("Exit"), [exit](TEntryEventArgs&) { exit(); });
     };
 
-    bind(kOwner1Type, true, [this] { Owner1TypeExit(); });
-    m_form.SetHandler(kOwner1Type + QStringLiteral("Enter"), [this](TEntryEventArgs&) {
+    bind(kPartyOwner1Type, true, [this] { Owner1TypeExit(); });
+    m_form.SetHandler(kPartyOwner1Type + QStringLiteral("Enter"), [this](TEntryEventArgs&) {
         TypeEnter();
-        m_parties.SetOwner1TypeOnEntry(m_owner1Type ? m_owner1Type() : m_form.Value(kOwner1Type));
+        m_parties.SetOwner1TypeOnEntry(m_owner1Type ? m_owner1Type() : m_form.Value(kPartyOwner1Type));
     });
-    m_form.SetHandler(kOwner1Type + QStringLiteral("Change"), [this](TEntryEventArgs&) { Owner1TypeChange(); });
+    m_form.SetHandler(kPartyOwner1Type + QStringLiteral("Change"), [this](TEntryEventArgs&) { Owner1TypeChange(); });
 
     for (const char* combo : {"dblcbOwner2Type", "dblcbLessee1Type", "dblcbLessee2Type"}) {
         const QString name = QString::fromLatin1(combo);
@@ -101,7 +101,7 @@ void TRegEntryPartyTypes::TypeExit()
 
 void TRegEntryPartyTypes::Owner1TypeExit()
 {
-    const QString owner1 = m_owner1Type ? m_owner1Type() : m_form.Value(kOwner1Type);
+    const QString owner1 = m_owner1Type ? m_owner1Type() : m_form.Value(kPartyOwner1Type);
     if (owner1 == QLatin1String("L"))
         m_parties.SetLesseeTabVisible(true);
     else if (m_parties.LesseeSectionEmpty())
@@ -113,10 +113,10 @@ void TRegEntryPartyTypes::Owner1TypeChange()
 {
     if (!RowEditing())
         return;
-    m_parties.ConfirmLeaseChange(m_form.Value(kOwner1Type));
+    m_parties.ConfirmLeaseChange(m_form.Value(kPartyOwner1Type));
 
     // The answer to the lease question may have set the combo back: act on what it shows.
-    const QString type = m_form.Value(kOwner1Type);
+    const QString type = m_form.Value(kPartyOwner1Type);
     const bool individual = type.isEmpty() || type == QLatin1String("I");
     const bool business = type == QLatin1String("C") || type == QLatin1String("F");
     if (individual || business) {

@@ -76,7 +76,7 @@ bool FilledOtherwise(const QString& column)
 }
 
 // A text for a column: cut to its width (memo columns have none).
-void SetText(db::Field& to, const QString& text)
+void SetTemplateText(db::Field& to, const QString& text)
 {
     to.SetAsString(to.DataType() == db::FieldType::String && to.Size() > 0 ? text.left(to.Size()) : text);
 }
@@ -90,7 +90,7 @@ void CopyValue(const db::Field& from, db::Field& to)
     }
     switch (to.DataType()) {
     case db::FieldType::String:
-        SetText(to, from.AsString());
+        SetTemplateText(to, from.AsString());
         break;
     case db::FieldType::Date:
     case db::FieldType::DateTime:
@@ -126,7 +126,7 @@ void CopyAddress(db::DataSet& templates, const TBlobAddress& addresses, int entr
 {
     for (const AddressColumn* c = begin; c != end; ++c) {
         if (db::Field* to = templates.FindField(QLatin1String(c->column)))
-            SetText(*to, addresses.GetField(entry, c->field));
+            SetTemplateText(*to, addresses.GetField(entry, c->field));
     }
 }
 
@@ -158,7 +158,7 @@ void FillTemplate(db::DataSet& templates, const QString& name, const db::DataSet
             odometerStatus = own->AsString();
     }
     if (db::Field* to = templates.FindField(QStringLiteral("VehOdometerStatus")))
-        SetText(*to, odometerStatus);
+        SetTemplateText(*to, odometerStatus);
 
     if (!addresses)
         return;

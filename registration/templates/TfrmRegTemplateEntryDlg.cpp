@@ -33,8 +33,8 @@
 namespace {
 
 const QString kName = QStringLiteral("odsfName");
-const QString kSaleType = QStringLiteral("dblcbSaleType");
-const QString kDealerNbr = QStringLiteral("odsfDealerNbr");
+const QString kTemplateSaleType = QStringLiteral("dblcbSaleType");
+const QString kTemplateDealerNbr = QStringLiteral("odsfDealerNbr");
 const QString kLesseePage = QStringLiteral("tsLesseeSheet");
 
 // The template columns whose value brings up the Lessee page.
@@ -122,7 +122,7 @@ void TfrmRegTemplateEntryDlg::BuildFrame()
     mainLayout->addWidget(pnlNext);
     // Tab order: the status fields, the trap before the pages, the pages' fields, the
     // trap after them (created last, it already ends the chain).
-    QWidget::setTabOrder(m_form->Widget(kDealerNbr), pnlPrior);
+    QWidget::setTabOrder(m_form->Widget(kTemplateDealerNbr), pnlPrior);
     pnlPrior->setEnabled(false);
     pnlNext->setEnabled(false);
     pnlPrior->installEventFilter(this);
@@ -199,7 +199,7 @@ void TfrmRegTemplateEntryDlg::FillCodeLists()
 {
     const QString companyType = CompanyType();
     FillEntryCodeCombos(*m_form, [&companyType](const TEntryControlDef& control) {
-        if (control.name == kSaleType)
+        if (control.name == kTemplateSaleType)
             return companyType == QLatin1String("I") ? 1 : 2;
         return control.variant;
     });
@@ -289,10 +289,10 @@ void TfrmRegTemplateEntryDlg::ApplyReadOnlyState()
             inputs << control.name;
     m_form->SetControlsEnabled(inputs, !browse);
     if (!browse)
-        m_form->SetControlsEnabled({kDealerNbr}, m_form->Value(kSaleType) == QLatin1String("D"));
+        m_form->SetControlsEnabled({kTemplateDealerNbr}, m_form->Value(kTemplateSaleType) == QLatin1String("D"));
     const bool sale = CompanyType() != QLatin1String("C");
-    m_form->SetControlVisible(kSaleType, sale);
-    m_form->SetControlVisible(kDealerNbr, sale);
+    m_form->SetControlVisible(kTemplateSaleType, sale);
+    m_form->SetControlVisible(kTemplateDealerNbr, sale);
 }
 
 bool TfrmRegTemplateEntryDlg::LesseePageVisible() const
@@ -500,16 +500,16 @@ void TfrmRegTemplateEntryDlg::dblcbSaleTypeCloseUp()
 {
     if (!m_combo.ListDropped() || Browsing())
         return;
-    const bool dealer = m_form->Value(kSaleType) == QLatin1String("D");
-    m_form->SetControlsEnabled({kDealerNbr}, dealer);
+    const bool dealer = m_form->Value(kTemplateSaleType) == QLatin1String("D");
+    m_form->SetControlsEnabled({kTemplateDealerNbr}, dealer);
     if (!Browsing() && !Text(QStringLiteral("DealerSaleNbr")).isEmpty())
         SetText(QStringLiteral("DealerSaleNbr"), QString());
-    EntryController()->ClearFieldError(m_form->Widget(kDealerNbr));
+    EntryController()->ClearFieldError(m_form->Widget(kTemplateDealerNbr));
     if (dealer) {
         // The dealer number is typed next.
         m_combo.SetEnterPressed(false);
         m_combo.SetKeyPreview(true);
-        FocusLater(kDealerNbr);
+        FocusLater(kTemplateDealerNbr);
     }
 }
 

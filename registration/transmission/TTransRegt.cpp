@@ -49,12 +49,12 @@ const std::array<const char*, 11> HostOwnColumns = {
     "Owner1AddHost", "Owner2AddHost", "Owner1ID", "Owner2ID", "Lessee1ID", "Owner1DLStSSNHost",
     "Owner2DLStSSNHost", "AddrChangeHost", "DocType1", "DocType2", "DocType3"};
 
-QString Text(const db::DataSet& table, const char* column)
+QString TransText(const db::DataSet& table, const char* column)
 {
     return table.FieldByName(QString::fromLatin1(column))->AsString();
 }
 
-void SetText(db::DataSet& table, const char* column, const QString& value)
+void SetTransText(db::DataSet& table, const char* column, const QString& value)
 {
     table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
 }
@@ -130,7 +130,7 @@ TTransRegt::~TTransRegt() = default;
 
 bool IsImportedDeal(const db::DataSet& regt)
 {
-    return Text(regt, "Flag1") == QLatin1String("I") && !RegtTransType::IsRenewalFamily(Text(regt, "TransType"));
+    return TransText(regt, "Flag1") == QLatin1String("I") && !RegtTransType::IsRenewalFamily(TransText(regt, "TransType"));
 }
 
 QString TTransRegt::RecordTypeFor(const QString& transType)
@@ -162,8 +162,8 @@ void TTransRegt::Transmit()
 
     TdmKELBTbls& comm = CommTables();
     comm.ClearRegtComm();
-    m_recordType = RecordTypeFor(Text(m_regt, "TransType"));
-    m_sentControl = Text(m_regt, "Control");
+    m_recordType = RecordTypeFor(TransText(m_regt, "TransType"));
+    m_sentControl = TransText(m_regt, "Control");
     m_packedByUs = false;
 
     try {
@@ -180,7 +180,7 @@ void TTransRegt::Transmit()
             THostExchange::DrainReplies(
                 *comm.CommRegtTbl(),
                 [](const db::Table& replies) {
-                    const QString type = Text(replies, "RecType");
+                    const QString type = TransText(replies, "RecType");
                     return type == QLatin1String("REGT") || type == QLatin1String("RENC")
                            || type == QLatin1String("DDOC");
                 },
@@ -231,7 +231,7 @@ void TTransRegt::Exchange(TfrmCommInfo& dialog)
             PackRegtForHost(m_regt);
             if (BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, m_exchange->Parse(), HostMapRegtRequest,
                                 m_length)) {
-                dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + Text(m_regt, "Control"));
+                dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + TransText(m_regt, "Control"));
                 SendReceive();
             } else {
                 // A row whose record does not fit the host buffer is never sent cut.
@@ -245,7 +245,7 @@ void TTransRegt::Exchange(TfrmCommInfo& dialog)
 void TTransRegt::WriteCommHeader()
 {
     m_exchange->WriteCommHeader(*CommTables().CommHdrTbl(),
-                                {CompanyKelbCode(), m_recordType, Text(m_regt, "Control"), ProcLevel});
+                                {CompanyKelbCode(), m_recordType, TransText(m_regt, "Control"), ProcLevel});
 }
 
 void TTransRegt::SendReceive(const TSendReceiveHooks& hooks)
@@ -278,11 +278,11 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
     if (!replies.Active())
         replies.Open();
     const QString machine = KELBApplication ? KELBApplication->MachineCode() : QString();
-    const QString control = Text(m_regt, "Control");
+    const QString control = TransText(m_regt, "Control");
     for (replies.First(); !replies.Eof();) {
         if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
-            && Text(replies, "MachineCode") == machine && Text(replies, "SortData") == sortValue
-            && Text(replies, "Control") == control && Text(replies, "RecType") == m_recordType
+            && TransText(replies, "MachineCode") == machine && TransText(replies, "SortData") == sortValue
+            && TransText(replies, "Control") == control && TransText(replies, "RecType") == m_recordType
             && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == instance)
             replies.Delete();
         else
@@ -290,10 +290,10 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
     }
     replies.Append();
     replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
-    SetText(replies, "MachineCode", machine);
-    SetText(replies, "SortData", sortValue);
-    SetText(replies, "Control", control);
-    SetText(replies, "RecType", m_recordType);
+    SetTransText(replies, "MachineCode", machine);
+    SetTransText(replies, "SortData", sortValue);
+    SetTransText(replies, "Control", control);
+    SetTransText(replies, "RecType", m_recordType);
     replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(instance);
     replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(length);
     replies.FieldByName(QStringLiteral("MoreData"))->SetAsBoolean(false);
@@ -305,8 +305,8 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
 {
     const quint16 length = THostExchange::LoadStoredReply(replies, m_buffer);
 
-    m_replyControl = Text(replies, "Control");
-    m_replyType = Text(replies, "RecType");
+    m_replyControl = TransText(replies, "Control");
+    m_replyType = TransText(replies, "RecType");
     ClearMessages(ActiveCompanyId, m_replyControl);
 
     db::Table& header = *CommTables().CommHdrTbl();
@@ -323,7 +323,7 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
     header.Post();
 
     // A reply that names another registration is not applied to this one.
-    if (Text(m_regt, "Control") != m_replyControl) {
+    if (TransText(m_regt, "Control") != m_replyControl) {
         m_regt.Cancel();
         m_packedByUs = false;
         ClearMessages(ActiveCompanyId, m_replyControl);
@@ -332,7 +332,7 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
         return;
     }
 
-    const QString status = Text(header, "Status");
+    const QString status = TransText(header, "Status");
     ApplyStatus(status, documents, errorReports);
 
     m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
@@ -347,7 +347,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     if (IsDocDestructionReply()) {
         if (status == QLatin1String("0")) {
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-            SetText(m_regt, "Status", RegtStatus::Complete);
+            SetTransText(m_regt, "Status", RegtStatus::Complete);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
         } else {
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
@@ -356,7 +356,7 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
     }
 
     ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
-    if (Text(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
+    if (TransText(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
         RegtTransmitServices().ExportDealRecord(m_regt);
 }
 
@@ -368,16 +368,16 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
     if (status == QLatin1String("0")) {
         m_regt.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
-        SetText(m_regt, "Status", RegtStatus::Complete);
+        SetTransText(m_regt, "Status", RegtStatus::Complete);
         IssueInventory(issueSleeves);
         documents.append(m_replyControl);
     } else if (status == QLatin1String("2R")) {
-        SetText(m_regt, "Status", RegtStatus::Reserved);
+        SetTransText(m_regt, "Status", RegtStatus::Reserved);
         m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
     } else if (status == QLatin1String("1")) {
         if (IsValidatedNotComplete(m_regt)) {
             validatedWithKey = true;
-            SetText(m_regt, "Status", RegtStatus::Validated);
+            SetTransText(m_regt, "Status", RegtStatus::Validated);
             documents.append(m_replyControl);
         } else {
             // The reply is undone but for the host's own columns.
@@ -389,7 +389,7 @@ void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, 
             m_regt.Edit();
             for (std::size_t i = 0; i < keptColumns.size(); ++i)
                 m_regt.FieldByName(QString::fromLatin1(keptColumns[i]))->SetValue(kept[i]);
-            SetText(m_regt, "Status", RegtStatus::Incomplete);
+            SetTransText(m_regt, "Status", RegtStatus::Incomplete);
             m_regt.FieldByName(QStringLiteral("StatDate"))->SetAsDate(today);
             m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
             if (m_errorReport && Global && Global->GetAutoPrintErrorReport())
@@ -405,9 +405,9 @@ void TTransRegt::IssueInventory(bool issueSleeves)
 {
     if (dmPELLOXInv == nullptr)
         throw std::logic_error("The inventory data module is not available.");
-    if (Text(m_regt, "TransType") == QLatin1String("NA")) {
+    if (TransText(m_regt, "TransType") == QLatin1String("NA")) {
         if (!issueSleeves) {
-            InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+            InvIssueRegtItem(m_regt, TransText(m_regt, "PlateNo"));
         } else {
             const bool nonStandard = IsNonStandardPlateType(m_regt);
             if (CompanyCompL2() && !nonStandard)
@@ -415,7 +415,7 @@ void TTransRegt::IssueInventory(bool issueSleeves)
             if (nonStandard)
                 InvIssueTempSleeve(m_regt);
             else
-                InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
+                InvIssueRegtItem(m_regt, TransText(m_regt, "PlateNo"));
         }
     }
     if (InvTransNeedsPlate(m_regt))
@@ -434,7 +434,7 @@ void TTransRegt::StoreHostMessage(const QByteArray& text, int length)
     } else {
         messages.Append();
         messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
-        SetText(messages, "Control", m_replyControl);
+        SetTransText(messages, "Control", m_replyControl);
     }
     if (AsksForErrorReport(message))
         m_errorReport = true;

@@ -29,7 +29,7 @@ const QString TfrmDDChk::ScratchControl = QStringLiteral("XXXXXXX!");
 
 namespace {
 
-constexpr int MessageColumns = 10;
+constexpr int DDChkMessageColumns = 10;
 
 std::shared_ptr<db::Database> RegistrationData()
 {
@@ -201,7 +201,7 @@ void TfrmDDChk::CheckResult()
     db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
     messages.Open();
     if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, ScratchControl})) {
-        for (int i = 1; i <= MessageColumns; ++i) {
+        for (int i = 1; i <= DDChkMessageColumns; ++i) {
             const QString line = messages.FieldByName(QStringLiteral("Msg") + QString::number(i))->AsString();
             if (!line.isEmpty())
                 m_messages->addItem(line);

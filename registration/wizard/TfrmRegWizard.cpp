@@ -33,7 +33,7 @@
 namespace {
 
 const QString Caption = QStringLiteral("Registration Wizard");
-const QString ControlRequired = QStringLiteral("Control number is required.");
+const QString WizardControlRequired = QStringLiteral("Control number is required.");
 constexpr int ControlMaxLength = 8;
 
 // The number handed out by the company's automatic numbering when the wizard opened.
@@ -371,7 +371,7 @@ void TfrmRegWizard::cmdOKClick()
     const QString control = edtControl->text();
     // A control number is required and must be free in the company.
     if (control.isEmpty()) {
-        ShowMessageOk(ControlRequired, mtError);
+        ShowMessageOk(WizardControlRequired, mtError);
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }

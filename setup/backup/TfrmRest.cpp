@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHelpTopic = 703;
+constexpr int kRestoreHelpTopic = 703;
 }
 
 TfrmRest::TfrmRest(QWidget* parent) : QDialog(parent), m_folders(new TFolderList(this))
 {
     setObjectName(QStringLiteral("TfrmRest"));
-    setProperty("helpContext", kHelpTopic);
+    setProperty("helpContext", kRestoreHelpTopic);
     flbFileList = new QListWidget(this);
     flbFileList->setObjectName(QStringLiteral("flbFileList"));
     cboFilter = new QComboBox(this);
@@ -48,7 +48,7 @@ TfrmRest::TfrmRest(QWidget* parent) : QDialog(parent), m_folders(new TFolderList
     cmdHelp = controls.Help;
 
     connect(cmdOK, &QPushButton::clicked, this, &TfrmRest::cmdOKClick);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kHelpTopic); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kRestoreHelpTopic); });
     connect(m_folders, &TFolderList::FolderChanged, this, &TfrmRest::dlbDirectoryListChange);
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &TfrmRest::dlbDirectoryListChange);
 

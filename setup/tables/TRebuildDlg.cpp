@@ -8,7 +8,7 @@
 
 namespace {
 
-QPointer<TFormRebuildStatus>& TheWindow()
+QPointer<TFormRebuildStatus>& RebuildWindow()
 {
     static QPointer<TFormRebuildStatus> window;
     return window;
@@ -22,12 +22,12 @@ TRebuildDlg::~TRebuildDlg() = default;
 
 TFormRebuildStatus* TRebuildDlg::Window()
 {
-    return TheWindow().data();
+    return RebuildWindow().data();
 }
 
 void TRebuildDlg::ShowWindow()
 {
-    QPointer<TFormRebuildStatus>& window = TheWindow();
+    QPointer<TFormRebuildStatus>& window = RebuildWindow();
     if (!window)
         window = new TFormRebuildStatus;
     try {

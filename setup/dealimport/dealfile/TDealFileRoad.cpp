@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString QjvExt = QStringLiteral("QJV");
-const QString ZjrExt = QStringLiteral("ZJR");
+const QString RoadQjvExt = QStringLiteral("QJV");
+const QString RoadZjrExt = QStringLiteral("ZJR");
 
 QString ExtractQuotedField(const QString& line, int index)
 {
@@ -108,7 +108,7 @@ bool TDealFileRoad::ConvertDealFile(TXMLImport& import, const QString& path, boo
     import.ImportFileName = work;
     import.ClearLoggingDir = clearLogging;
     const QString ext = m_settings.importExt;
-    import.Encrypted = (!m_settings.importXMLFile.isEmpty() && ext == QjvExt) || ext == ZjrExt;
+    import.Encrypted = (!m_settings.importXMLFile.isEmpty() && ext == RoadQjvExt) || ext == RoadZjrExt;
     import.FieldsQuoted = true;
     import.Outcome = &m_outcome;
     // Whatever the end, the work copy goes and the deal file is the one named again.
