@@ -3,7 +3,7 @@
 // that point the program at it and the environment object with its folders made.
 
 #include "env/TKELBApplication.h"
-#include "session/SessionState.h"
+#include "session/AppContext.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -11,7 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-// KELBApplication points at the object made (the caller keeps it alive while it runs).
+// KELBApplication stands for the object made while the current context lives (the caller
+// makes the context first and keeps the object alive while it runs).
 inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDir& dir)
 {
     qputenv("KELB_COMMON_APPDATA", dir.path().toUtf8());
@@ -19,7 +20,8 @@ inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDi
     auto app = std::make_unique<TKELBApplication>(dir.path() + QStringLiteral("/program/"));
     app->SetDataRoot();
     app->CreateFolders();
-    KELBApplication = app.get();
+    if (AppContext* context = AppContext::Current())
+        context->UseEnvironment(app.get());
     return app;
 }
 

@@ -86,10 +86,10 @@ struct Fixture {
         app = MakeBenchApplication(dir);
         CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         global = std::make_unique<TGlobal>();
-        Global = global.get();
+        context.UseSettings(global.get());
         prompts = std::make_unique<ScriptedPromptService>();
-        ActiveCompanyId = 1;
-        LoggedOn = true;
+        ActiveCompanyId() = 1;
+        LoggedOn() = true;
         Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
 
         database = db::Database::ForFolder(app->DataFolder());
@@ -250,7 +250,7 @@ void BM_OpenList(benchmark::State& state)
 {
     Data();
     Global->SetRegtSort(TRegtListModel::SortByControl);
-    ActiveCompanyId = int(state.range(0));
+    ActiveCompanyId() = int(state.range(0));
     int rows = 0;
     for (auto _ : state) {
         TfrmRegistrationsSel list;
@@ -261,7 +261,7 @@ void BM_OpenList(benchmark::State& state)
         list.close();
         state.ResumeTiming();
     }
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -269,7 +269,7 @@ BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Iterations(3)->Unit(benchmark::k
 void BM_Resort(benchmark::State& state)
 {
     Data();
-    ActiveCompanyId = Million;
+    ActiveCompanyId() = Million;
     TfrmRegistrationsSel list;
     list.show();
     list.cbShowAll->setChecked(state.range(1) != 0);
@@ -284,14 +284,14 @@ void BM_Resort(benchmark::State& state)
     state.counters["rows"] = list.Model()->rowCount();
     list.cbShowAll->setChecked(false);
     list.close();
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
 }
 BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollMemory(benchmark::State& state)
 {
     Data();
-    ActiveCompanyId = Million;
+    ActiveCompanyId() = Million;
     Global->SetRegtSort(TRegtListModel::SortByName);
     const double before = ResidentMB();
     const double heapBefore = HeapMB();
@@ -316,7 +316,7 @@ void BM_ScrollMemory(benchmark::State& state)
     state.counters["heap_grown_MB"] = heapGrown;
     state.counters["heap_kept_MB"] = HeapMB() - heapBefore;
     Global->SetRegtSort(TRegtListModel::SortByControl);
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
 }
 BENCHMARK(BM_ScrollMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -343,7 +343,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Data().context.FreeClosingModules();
-    Global = nullptr;
+    Data().context.UseSettings(nullptr);
     FreeInitEnc();
     return 0;
 }

@@ -67,7 +67,7 @@ TKelbInquiryList::TKelbInquiryList(TdmKelbData& data) : m_data(data) {}
 
 void TKelbInquiryList::Open()
 {
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     InquirySession().inputIsNew = true;
     m_data.LoadCompany();
     m_data.KelbInquiryTbl()->SetIndexName(QStringLiteral("ByControl"));
@@ -270,7 +270,7 @@ void RequestTitleHistory(const QString& control, const QString& vin, bool forceN
     QString cmf;
     WirrelGetCMF(cmf);
     const QString productCode = Global ? Global->GetProductCode() : QString();
-    TNMVTISParams params(cmf, productCode, QStringLiteral("MA"), Global ? Global->GetUserId() : HostUserId,
+    TNMVTISParams params(cmf, productCode, QStringLiteral("MA"), Global ? Global->GetUserId() : HostUserId(),
                          MachineCode());
     params.SetSlot(11, QStringLiteral("Kelb"));
     params.SetVin(vin);
@@ -349,7 +349,7 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
     const QString company = QString::number(InquirySession().companyId);
     if (adding
         && rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                       {company, HostUserId, key, control, MachineCode()})) {
+                       {company, HostUserId(), key, control, MachineCode()})) {
         Beep();
         m_data.LoadCompany();
         db::Table& companies = *m_data.KelbCompanyTbl();
@@ -408,7 +408,7 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
         SetFlag(rows, "InqRecordTransmitOK", false);
         SetText(rows, "InqRecordPrinted", QStringLiteral("No"));
         SetText(rows, "CompanyCode", company);
-        SetText(rows, "UserID", HostUserId);
+        SetText(rows, "UserID", HostUserId());
         SetText(rows, "MachineCode", MachineCode());
         rows.Post();
     } catch (...) {
@@ -469,7 +469,7 @@ bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
         rows.Open();
     rows.Refresh();
     if (!rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(InquirySession().companyId), HostUserId, Text(view, "InqID"), Text(view, "ControlNbr"),
+                     {QString::number(InquirySession().companyId), HostUserId(), Text(view, "InqID"), Text(view, "ControlNbr"),
                       MachineCode()}))
         return false;
     LoadRow(input, true);
@@ -515,7 +515,7 @@ void TInquiryInputRules::ReturnReservedControl(const QString& shownControl, cons
                                       "UserID = :UserID AND InqID = :InqID AND ControlNbr = :ControlNbr AND "
                                       "MachineCode = :MachineCode"));
         rows.SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
-        rows.SetParam(QStringLiteral("UserID"), HostUserId);
+        rows.SetParam(QStringLiteral("UserID"), HostUserId());
         rows.SetParam(QStringLiteral("InqID"), key);
         rows.SetParam(QStringLiteral("ControlNbr"), InquirySession().reservedControl);
         rows.SetParam(QStringLiteral("MachineCode"), MachineCode());

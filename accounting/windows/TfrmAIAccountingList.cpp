@@ -14,15 +14,12 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QPointer<TfrmAIAccountingList> openList;
 
 const QStringList kTitles = {QStringLiteral("Company"),          QStringLiteral("Reference"),
                              QStringLiteral("Accounting Date"),  QStringLiteral("Debit Amount"),
@@ -33,7 +30,6 @@ const QStringList kTitles = {QStringLiteral("Company"),          QStringLiteral(
 
 TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
 {
-    openList = this;
     setObjectName(QStringLiteral("frmAIAccountingList"));
     setWindowTitle(QStringLiteral("Accounting List"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,11 +90,6 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
 }
 
 TfrmAIAccountingList::~TfrmAIAccountingList() = default;
-
-TfrmAIAccountingList* TfrmAIAccountingList::Instance()
-{
-    return openList.data();
-}
 
 QToolButton* TfrmAIAccountingList::AddButton(const QString& name, const QString& caption, const QString& hint)
 {

@@ -167,7 +167,7 @@ void TfrmRecoverList::dbgRecoverCellChanged(int row, int column)
             if (typed.isEmpty())
                 return;
             list.Append();
-            list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         } else {
             if (typed == previous || !list.Locate(QStringLiteral("Control"), {previous}))
                 return;

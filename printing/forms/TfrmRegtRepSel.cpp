@@ -77,7 +77,7 @@ bool CompL2Set()
     if (!dmPELLOXRpts)
         return false;
     db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId);
+    company.SetParam(0, ActiveCompanyId());
     company.Open();
     if (company.IsEmpty())
         return false;
@@ -191,7 +191,7 @@ void TfrmRegtRepSel::Reload()
                    QStringLiteral("SELECT Control, TransDesc, ProcDate, FullName, PlateNo FROM MAREGT WHERE CompanyId = ? "
                                   "AND Status = ?")
                        + OrderBy(sort));
-    rows.SetParam(0, ActiveCompanyId);
+    rows.SetParam(0, ActiveCompanyId());
     rows.SetParam(1, QStringLiteral("Z"));
     rows.Open();
     for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -275,7 +275,7 @@ void TfrmRegtRepSel::PrintClick()
 
 void TfrmRegtRepSel::EFormsClick()
 {
-    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId).trimmed() : QString();
+    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()).trimmed() : QString();
     const QString ticket = InquiryServices().GetHostTicket(kelbCode, QStringLiteral("EFORMS"));
     for (const QString& control : SelectedControls())
         InquiryServices().OpenEForm(ticket, control);

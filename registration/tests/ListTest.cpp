@@ -1,4 +1,5 @@
 #include "ListTest.h"
+#include "FakeServices.h"
 
 #include "RegistrationWiring.h"
 #include "TRegtListModel.h"
@@ -65,7 +66,7 @@ void ListTest::SetUp()
     ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
     CreateRegistrationModules(Context());
     m_module = dmPELLOXRegt;
-    LoggedOn = true;
+    LoggedOn() = true;
     Global->SetUserId(QStringLiteral("DEMO"));
     InstallChildForms(&m_forms);
     InstallRegistrationFamilies(&m_families);
@@ -77,7 +78,6 @@ void ListTest::TearDown()
         m_list->close();
         m_list.reset();
     }
-    InstallRegistrationFamilies(nullptr);
     InstallChildForms(nullptr);
     m_module.reset();
     m_mass.reset();

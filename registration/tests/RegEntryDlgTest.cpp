@@ -28,9 +28,9 @@ void RegEntryDlgTest::SetUp()
     EnsureReferenceTables(m_app->TblsFolder());
     CreateLayoutTables(*Data(), {"MAREGTPT"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
-    LoggedOn = true;
+    CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    LoggedOn() = true;
 
     m_mass = &Context().CreateCompanyModule();
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
@@ -49,8 +49,8 @@ void RegEntryDlgTest::TearDown()
     m_mass.reset();
     // The modules go before the string libraries their forms read.
     FreeContext();
-    CommonStringLibrary.Free();
-    ProductStringLibrary.Free();
+    CommonStringLibrary().Free();
+    ProductStringLibrary().Free();
     TransmitTest::TearDown();
 }
 

@@ -21,9 +21,9 @@ protected:
     // The calling order of an entry dialog's Transmit, on the current registration.
     void Transmit()
     {
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
         TransmitRegistration(*m_regt);
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
     }
 
     QStringList ErrorTexts() const
@@ -415,5 +415,5 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
         const AppContext::Withheld noCommunicationModule(Context(), AppContext::Module::Communication);
         EXPECT_ANY_THROW(TransmitRegistration(*m_regt));
     }
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
 }

@@ -1,4 +1,5 @@
 #include "TransmitTest.h"
+#include "FakeServices.h"
 #include "TestTables.h"
 
 #include "InvSerialMasks.h"
@@ -42,8 +43,8 @@ void TransmitTest::SetUp()
     m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
     Global->SetCompanyKelbCode(QStringLiteral("KELB0001"));
-    HostUserId = QStringLiteral("DEMO");
-    ActiveCompanyId = 1;
+    HostUserId() = QStringLiteral("DEMO");
+    ActiveCompanyId() = 1;
 
     const auto tbls = db::Database::ForFolder(m_app->TblsFolder());
     CreateLayoutTables(*tbls, {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"});
@@ -90,7 +91,7 @@ void TransmitTest::SetUp()
 
 void TransmitTest::TearDown()
 {
-    InstallRegtTransmitServices(nullptr);
+    ResetTestServices();
     wirrel::Reset();
     m_host.reset();
     m_regt.reset();
