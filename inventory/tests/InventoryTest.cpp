@@ -47,7 +47,7 @@ void InventoryTest::SetUp()
 
     m_tbls = &Context().CreateReferenceModule();
     CreateInventoryModules(Context());
-    m_inv = dmPELLOXInv;
+    m_inv = dmPELLOXInv.get();
 }
 
 void InventoryTest::TearDown()

@@ -65,7 +65,7 @@ void ListTest::SetUp()
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
     CreateRegistrationModules(Context());
-    m_module = dmPELLOXRegt;
+    m_module = dmPELLOXRegt.get();
     LoggedOn() = true;
     Global->SetUserId(QStringLiteral("DEMO"));
     InstallChildForms(&m_forms);

@@ -35,7 +35,7 @@ void RegEntryDlgTest::SetUp()
     m_mass = &Context().CreateCompanyModule();
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     CreateRegistrationModules(Context());
-    m_module = dmPELLOXRegt;
+    m_module = dmPELLOXRegt.get();
     dmPELLOXRegt->RegtTbl()->Open();
     ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
     m_prompts->Clear();

@@ -394,7 +394,7 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
         wirrel::RegistrationResponder inner;
         int Respond(const QByteArray& request, QByteArray& reply, QString& hostText) override
         {
-            *seen = HostExchangeActive;
+            *seen = HostExchangeActive();
             return inner.Respond(request, reply, hostText);
         }
     };

@@ -71,7 +71,7 @@ void TransmitTest::SetUp()
     m_comm = &Context().CreateCommunicationModule();
     m_tbls = &Context().CreateReferenceModule();
     CreateInventoryModules(Context());
-    m_inv = dmPELLOXInv;
+    m_inv = dmPELLOXInv.get();
     m_regt = std::make_unique<TEncTable>(data, QStringLiteral("MAREGT"));
     m_regt->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
     m_regt->Open();
