@@ -704,8 +704,6 @@ protected:
         m_dialog.reset();
         ResetTestServices();
         RenewalTest::TearDown();
-        CommonStringLibrary().Free();
-        ProductStringLibrary().Free();
     }
     // The dialog on a row of the type, in edit state as the list opens it.
     TfrmRenEntryDlg& Open(const QString& control, const Values& values)

@@ -43,8 +43,6 @@ void ImagingTest::TearDown()
 {
     m_row.reset();
     FreeContext();
-    CommonStringLibrary().Free();
-    ProductStringLibrary().Free();
     m_enc.reset();
     WebServiceTest::TearDown();
 }

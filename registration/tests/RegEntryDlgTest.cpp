@@ -47,10 +47,8 @@ void RegEntryDlgTest::TearDown()
     RegEntryHooks() = TRegEntryHooks();
     m_module.reset();
     m_mass.reset();
-    // The modules go before the string libraries their forms read.
+    // The modules go before the string libraries their forms read (the context frees both).
     FreeContext();
-    CommonStringLibrary().Free();
-    ProductStringLibrary().Free();
     TransmitTest::TearDown();
 }
 

@@ -32,8 +32,6 @@ void CompanyTest::SetUp()
 void CompanyTest::TearDown()
 {
     FreeContext();
-    CommonStringLibrary().Free();
-    ProductStringLibrary().Free();
     m_enc.reset();
     DataRootTest::TearDown();
 }

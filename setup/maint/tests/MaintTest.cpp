@@ -29,8 +29,6 @@ void MaintTest::SetUp()
 void MaintTest::TearDown()
 {
     FreeContext();
-    CommonStringLibrary().Free();
-    ProductStringLibrary().Free();
     DataRootTest::TearDown();
 }
 
