@@ -105,10 +105,11 @@ void WireAccountingModule()
     });
 }
 
-void InstallAccountingServicesOfModule()
+std::unique_ptr<TAccountingServices> InstallAccountingServicesOfModule()
 {
-    static TAccountingServices services;
-    InstallAccountingServices(&services);
+    auto services = std::make_unique<TAccountingServices>();
+    InstallAccountingServices(services.get());
+    return services;
 }
 
 } // namespace accounting

@@ -5,10 +5,11 @@
 // else the selected company (CompanySel); its company row, DMS kind, the installation's
 // product server and the field cipher are looked up afresh before every use.
 
+#include "session/AppContext.h"
 #include "TdmdAI.h"
 #include "services/IAccountingServices.h"
 
-extern accounting::TdmdAI* const& dmdAI;
+#include <memory>
 
 namespace accounting {
 
@@ -44,8 +45,9 @@ private:
     QString m_workCompanyNo;
 };
 
-// The program's wiring: the module made with the data modules, the services installed.
+// The program's wiring: the module made with the data modules, the services installed
+// (the caller keeps them for as long as they stay installed).
 void WireAccountingModule();
-void InstallAccountingServicesOfModule();
+[[nodiscard]] std::unique_ptr<TAccountingServices> InstallAccountingServicesOfModule();
 
 } // namespace accounting

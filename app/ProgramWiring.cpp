@@ -21,7 +21,12 @@
 #include "records/RegistrationAddressSet.h"
 #include "RegistrationWiring.h"
 #include "SalvageEntryWiring.h"
+#include "services/IAccountingServices.h"
+#include "services/IHostServices.h"
+#include "services/IInquiryServices.h"
 #include "services/IMaintenanceServices.h"
+#include "services/IRegtTransmitServices.h"
+#include "services/IReportServices.h"
 #include "services/ITableRepair.h"
 #include "services/Services.h"
 #include "session/SessionState.h"
@@ -100,7 +105,11 @@ struct ProgramServices {
     TInventoryServices inventory;
     TInvOrderStatusReporter statusReporter;
     TProgramRegistrationFamilies families;
+    PrintingServices printing;
     std::unique_ptr<TDealWriteBackServices> dealWriteBack;
+    std::unique_ptr<IInquiryServices> inquiry;
+    std::unique_ptr<IAccountingServices> accounting;
+    std::unique_ptr<IHostServices> overnight;
 };
 
 } // namespace
@@ -124,7 +133,7 @@ void WireSubsystems()
     InstallRegistrationFamilies(&services.families);
     InstallTableRepairFactory(MakeTableRepair);
     RegisterPrintingForms(RegisterForm);
-    InstallPrintingServices();
+    services.printing = InstallPrintingServices();
     // Company Maintenance prints its company report on the station's default printer.
     InstallCompanyReportPrinter([](const db::DataSet& company) {
         TrptCompanyReport report(company);
@@ -133,18 +142,17 @@ void WireSubsystems()
     });
     // A transmission writes completed imported deals back for the dealer-management
     // system and leaves its printing to the services installed before (the printing's).
-    if (!services.dealWriteBack)
-        services.dealWriteBack = std::make_unique<TDealWriteBackServices>(RegtTransmitServices());
+    services.dealWriteBack = std::make_unique<TDealWriteBackServices>(*services.printing.transmit);
     InstallRegtTransmitServices(services.dealWriteBack.get());
     TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
     TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
     TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
-    InstallInquiryServicesOfModule();
+    services.inquiry = InstallInquiryServicesOfModule();
     RegisterInquiryForms(RegisterForm);
     RegisterCompletedReportForms(RegisterForm);
     RegisterAccountingForms(RegisterForm);
-    WireAccounting();
-    InstallOvernightModule();
+    services.accounting = WireAccounting();
+    services.overnight = InstallOvernightModule();
     RegisterMaintForms(RegisterForm);
     InstallDocImagingHooks();
     RegisterForm(QStringLiteral("TfrmSystemMaint"), MakeSystemMaint);

@@ -254,7 +254,7 @@ bool StartupSequence::CreateStationControlFile()
         return false;
     }
     qCInfo(lcStartup) << "station control file created:" << ownFile;
-    HostExchangeActive = false;
+    HostExchangeActive() = false;
     m_stationFileCreated = true;
     return true;
 }

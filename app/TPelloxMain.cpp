@@ -263,7 +263,7 @@ void TPelloxMain::FormCreate(StartupSequence& startup)
 
     // The settings of the window after the tables.
     setWindowTitle(kCaption);
-    LoggedOn = false;
+    LoggedOn() = false;
     m_maintenanceRunning = false;
     m_companyLogonDone = false;
     m_currentStationType = Global->GetStationType();
@@ -457,7 +457,7 @@ void TPelloxMain::OpenCompanies()
         companies->First();
         const int companyId = CurrentTableCompanyId();
         dblcbCompanySel->ShowCompany(companyId);
-        ActiveCompanyId = companyId;
+        ActiveCompanyId() = companyId;
         Global->SetCompanySel(companyId);
     }
     if (count > 0)
@@ -472,7 +472,7 @@ void TPelloxMain::RefreshCompanies()
         return;
     }
     OpenCompanies();
-    if (!LoggedOn && CompanyTableOpen() && dmMASS->CompanyMainTbl()->RecordCount() == 1) {
+    if (!LoggedOn() && CompanyTableOpen() && dmMASS->CompanyMainTbl()->RecordCount() == 1) {
         Logon();
         UpdateMenus();
     }
@@ -515,21 +515,21 @@ void TPelloxMain::FormActivate()
     } else {
         OpenCompanies();
     }
-    ActiveCompanyId = Global->GetCompanySel();
-    if (ActiveCompanyId > 0)
-        LocateCompany(ActiveCompanyId);
+    ActiveCompanyId() = Global->GetCompanySel();
+    if (ActiveCompanyId() > 0)
+        LocateCompany(ActiveCompanyId());
 
     // The logon.
-    if (!LoggedOn && !m_idleLoggedOff) {
+    if (!LoggedOn() && !m_idleLoggedOff) {
         if (!m_companyLogonDone) {
             if (!m_activationLogonRefused && !Logon())
                 m_activationLogonRefused = true;
         } else {
-            LoggedOn = true;
+            LoggedOn() = true;
         }
     }
 
-    if (!LoggedOn)
+    if (!LoggedOn())
         return;
     const QString procDate = Global->GetOverNightProcDate();
     ScheduleOvernight(procDate);
@@ -538,12 +538,12 @@ void TPelloxMain::FormActivate()
         while (m_overnightPending && Launcher->Enabled() && Launcher->IsDue(Clock::Now()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    ActiveCompanyId = Global->GetCompanySel();
-    if (ActiveCompanyId != 0 && LocateCompany(ActiveCompanyId))
-        dblcbCompanySel->ShowCompany(ActiveCompanyId);
+    ActiveCompanyId() = Global->GetCompanySel();
+    if (ActiveCompanyId() != 0 && LocateCompany(ActiveCompanyId()))
+        dblcbCompanySel->ShowCompany(ActiveCompanyId());
     else
         dblcbCompanySel->ClearShown();
-    Global->SetCompanyKelbCode(dmMASS->GetCompanyKelbCode(ActiveCompanyId));
+    Global->SetCompanyKelbCode(dmMASS->GetCompanyKelbCode(ActiveCompanyId()));
     UpdateMenus();
     QCoreApplication::processEvents();
     // A sign-on that failed has the host library show why; closing that message activates
@@ -564,19 +564,19 @@ void TPelloxMain::FormActivate()
 void TPelloxMain::dblcbCompanySelChange(int companyId)
 {
     LocateCompany(companyId);
-    m_companyLogonDone = CurrentTableCompanyId() == ActiveCompanyId && (LoggedOn || m_overnightPending);
+    m_companyLogonDone = CurrentTableCompanyId() == ActiveCompanyId() && (LoggedOn() || m_overnightPending);
 }
 
 void TPelloxMain::dblcbCompanySelCloseUp(bool choiceMade)
 {
-    if (choiceMade && CurrentTableCompanyId() != ActiveCompanyId) {
+    if (choiceMade && CurrentTableCompanyId() != ActiveCompanyId()) {
         if (!m_companyLogonDone)
             Logon();
-        if (LoggedOn) {
+        if (LoggedOn()) {
             const int chosen = CurrentTableCompanyId();
-            if (chosen != ActiveCompanyId)
+            if (chosen != ActiveCompanyId())
                 CloseAllChildForms();
-            ActiveCompanyId = chosen;
+            ActiveCompanyId() = chosen;
             Global->SetCompanySel(chosen);
             if (CompanyTableOpen() && chosen != 0)
                 Global->SetCompanyKelbCode(dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("KELBCode"))->AsString());
@@ -585,7 +585,7 @@ void TPelloxMain::dblcbCompanySelCloseUp(bool choiceMade)
         UpdateMenus();
     }
     // Every close-up.
-    UpdateAccountingButton(CurrentTableCompanyId() != ActiveCompanyId);
+    UpdateAccountingButton(CurrentTableCompanyId() != ActiveCompanyId());
     m_overnightPending = false;
     Global->MigrateDirectImportSettings();
 }
@@ -606,10 +606,10 @@ bool TPelloxMain::Logon()
         // whether or not the platform hands the activation back.
         if (!m_inActivation)
             QTimer::singleShot(0, this, [this] {
-                if (LoggedOn)
+                if (LoggedOn())
                     FormActivate();
             });
-    } else if (!LoggedOn && CompanyTableOpen() && !dmMASS->CompanyMainTbl()->IsEmpty()) {
+    } else if (!LoggedOn() && CompanyTableOpen() && !dmMASS->CompanyMainTbl()->IsEmpty()) {
         // A refused or cancelled logon leaves the selector usable: a choice there starts
         // the next logon.
         dblcbCompanySel->setEnabled(true);

@@ -208,7 +208,7 @@ void TPelloxMain::BuildNavigation()
     QAction* actAccounting = AddNavAction("actAccounting", QStringLiteral("&Accounting"), ctrl('A'),
                                           child(QStringLiteral("TfrmAIAccountingList")));
     QAction* actInvOrder = AddNavAction("actInvOrder", QStringLiteral("Inventory &Order"), ctrl('O'), [this] {
-        if (!LoggedOn) {
+        if (!LoggedOn()) {
             ShowNoCompanyMessage();
             return;
         }
@@ -329,7 +329,7 @@ bool TPelloxMain::LaunchTimePassed() const
 
 void TPelloxMain::UpdateMenus()
 {
-    const bool paneVisible = LoggedOn && !LaunchTimePassed();
+    const bool paneVisible = LoggedOn() && !LaunchTimePassed();
     nvpMain->setVisible(paneVisible);
     Action(QStringLiteral("mnuUserLogOn"))->setEnabled(true);
     Action(QStringLiteral("mnuClose"))->setEnabled(true);
@@ -344,7 +344,7 @@ void TPelloxMain::UpdateMenus()
     Action(QStringLiteral("mnuExport"))->setEnabled(false);
     UpdateAvailability();
 
-    if (ActiveCompanyId != 0) {
+    if (ActiveCompanyId() != 0) {
         // The first open creates the company's accounting tables.
         AccountingServices().OpenTables();
         AccountingServices().CloseTables();
@@ -406,7 +406,7 @@ void TPelloxMain::ShowNoCompanyMessage()
 
 void TPelloxMain::LoggedOnChildForm(const QString& formClass)
 {
-    if (LoggedOn)
+    if (LoggedOn())
         ShowChildForm(formClass);
     else
         ShowNoCompanyMessage();
@@ -502,8 +502,8 @@ void TPelloxMain::mnuCloseClick()
 {
     mnuCloseAllClick();
     QCoreApplication::processEvents();
-    ActiveCompanyId = 0;
-    LoggedOn = false;
+    ActiveCompanyId() = 0;
+    LoggedOn() = false;
     Global->SetCompanySel(0);
     // Closing the company ends its logon: the next activation asks again.
     m_companyLogonDone = false;

@@ -50,7 +50,7 @@ void TPelloxMain::ApplicationInput()
 void TPelloxMain::ApplicationIdle()
 {
     // A running timer keeps running; a stopped one starts again with the setting.
-    if (!LoggedOn || IdleTimer->isActive() || !Global || m_closed)
+    if (!LoggedOn() || IdleTimer->isActive() || !Global || m_closed)
         return;
     const int minutes = Global->GetIdleInterval();
     if (minutes == 0)
@@ -76,7 +76,7 @@ void TPelloxMain::IdleTimerTimer()
 void TPelloxMain::LogonTimerTimer()
 {
     LogonTimer->stop();
-    if (!LoggedOn && !m_userLogon.Running())
+    if (!LoggedOn() && !m_userLogon.Running())
         dblcbCompanySelCloseUp(true);
 }
 
@@ -84,7 +84,7 @@ void TPelloxMain::LogonTimerTimer()
 
 void TPelloxMain::StartMaintenanceWatch()
 {
-    HostExchangeActive = false;
+    HostExchangeActive() = false;
     m_watch.Reset();
     tmCheckMaint->setInterval(TMaintenanceWatch::kWatchInterval);
     tmCheckMaint->start();
@@ -93,7 +93,7 @@ void TPelloxMain::StartMaintenanceWatch()
 void TPelloxMain::tmCheckMaintTimer()
 {
     const bool maintenance = StationControlFiles::Exists(m_tempFolder + StationControlFiles::kMaintenanceFile);
-    switch (m_watch.Tick(maintenance, HostExchangeActive)) {
+    switch (m_watch.Tick(maintenance, HostExchangeActive())) {
     case TMaintenanceWatch::TickResult::Nothing:
         break;
     case TMaintenanceWatch::TickResult::WaitForExchange:

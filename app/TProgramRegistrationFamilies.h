@@ -4,7 +4,7 @@
 // reports). Each family keeps its own block in the source; a family not built yet
 // answers as the stand-in does (not available, nothing happens).
 
-#include "IRegistrationFamilies.h"
+#include "services/IRegistrationFamilies.h"
 
 #include <memory>
 

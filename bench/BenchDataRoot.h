@@ -4,6 +4,7 @@
 
 #include "crypto/TInitEnc.h"
 #include "env/TKELBApplication.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
@@ -14,7 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-// KELBApplication points at the object made (the caller keeps it alive while it runs).
+// KELBApplication stands for the object made while the current context lives (the caller
+// makes the context first and keeps the object alive while it runs).
 inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDir& dir)
 {
     qputenv("KELB_COMMON_APPDATA", dir.path().toUtf8());
@@ -22,13 +24,14 @@ inline std::unique_ptr<TKELBApplication> MakeBenchApplication(const QTemporaryDi
     auto app = std::make_unique<TKELBApplication>(dir.path() + QStringLiteral("/program/"));
     app->SetDataRoot();
     app->CreateFolders();
-    KELBApplication = app.get();
+    if (AppContext* context = AppContext::Current())
+        context->UseEnvironment(app.get());
     return app;
 }
 
 // A signed-on station on a benchmark's own data root: the environment (KELBApplication),
 // the field cipher's key, the settings (Global) and a prompt service that answers every
-// question cautiously. The caller keeps it alive while it runs.
+// question cautiously. The caller makes the context first and keeps both alive while it runs.
 struct BenchStation {
     std::unique_ptr<TKELBApplication> app;
     std::unique_ptr<TGlobal> global;
@@ -39,9 +42,9 @@ struct BenchStation {
     {
         CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         global = std::make_unique<TGlobal>();
-        Global = global.get();
+        AppContext::Current()->UseSettings(global.get());
         prompts = std::make_unique<ScriptedPromptService>();
-        LoggedOn = true;
+        LoggedOn() = true;
     }
 };
 

@@ -41,6 +41,7 @@ QByteArray ReadAll(const QString& path)
 
 struct Fixture {
     QTemporaryDir dir;
+    AppContext context;
     std::unique_ptr<TKELBApplication> app;
     std::shared_ptr<db::Database> database;
     QString programFolder = QCoreApplication::applicationDirPath() + u'/';
@@ -72,7 +73,7 @@ struct Fixture {
     {
         database.reset();
         FreeInitEnc();
-        KELBApplication = nullptr;
+        context.UseEnvironment(nullptr);
     }
 
     TDealFileSettings Settings() const

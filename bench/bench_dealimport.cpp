@@ -60,6 +60,7 @@ QByteArray GeneratedExport()
 
 struct Fixture {
     QTemporaryDir dir;
+    AppContext context;
     std::unique_ptr<TKELBApplication> app;
     std::shared_ptr<db::Database> database;
     QLibrary plugin;
@@ -91,7 +92,7 @@ struct Fixture {
         database.reset();
         FreeIniFiles();
         FreeInitEnc();
-        KELBApplication = nullptr;
+        context.UseEnvironment(nullptr);
     }
 
     void Import()

@@ -48,9 +48,9 @@ struct Stock {
     {
         app = MakeBenchApplication(dir);
         global = std::make_unique<TGlobal>();
-        Global = global.get();
-        HostUserId = QStringLiteral("BENCH");
-        ActiveCompanyId = 1;
+        context.UseSettings(global.get());
+        HostUserId() = QStringLiteral("BENCH");
+        ActiveCompanyId() = 1;
         prompts = std::make_unique<ScriptedPromptService>();
 
         auto tblsDb = db::Database::ForFolder(app->TblsFolder());

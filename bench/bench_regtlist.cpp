@@ -74,14 +74,14 @@ constexpr int RawColumns = 11;
 
 struct Fixture {
     QTemporaryDir dir;
+    // Owns the session and the modules; made before the station, which signs on in it.
+    AppContext context;
     BenchStation station{dir};
     std::shared_ptr<db::Database> database;
-    // Owns the registration module behind dmPELLOXRegt.
-    AppContext context;
 
     Fixture()
     {
-        ActiveCompanyId = 1;
+        ActiveCompanyId() = 1;
         Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
 
         database = db::Database::ForFolder(station.app->DataFolder());
@@ -242,7 +242,7 @@ void BM_OpenList(benchmark::State& state)
 {
     Data();
     Global->SetRegtSort(TRegtListModel::SortByControl);
-    ActiveCompanyId = int(state.range(0));
+    ActiveCompanyId() = int(state.range(0));
     int rows = 0;
     for (auto _ : state) {
         TfrmRegistrationsSel list;
@@ -253,7 +253,7 @@ void BM_OpenList(benchmark::State& state)
         list.close();
         state.ResumeTiming();
     }
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -261,7 +261,7 @@ BENCHMARK(BM_OpenList)->DenseRange(1, Million)->Iterations(3)->Unit(benchmark::k
 void BM_Resort(benchmark::State& state)
 {
     Data();
-    ActiveCompanyId = Million;
+    ActiveCompanyId() = Million;
     TfrmRegistrationsSel list;
     list.show();
     list.cbShowAll->setChecked(state.range(1) != 0);
@@ -276,14 +276,14 @@ void BM_Resort(benchmark::State& state)
     state.counters["rows"] = list.Model()->rowCount();
     list.cbShowAll->setChecked(false);
     list.close();
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
 }
 BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollMemory(benchmark::State& state)
 {
     Data();
-    ActiveCompanyId = Million;
+    ActiveCompanyId() = Million;
     Global->SetRegtSort(TRegtListModel::SortByName);
     const double before = ResidentMB();
     const double heapBefore = HeapMB();
@@ -308,7 +308,7 @@ void BM_ScrollMemory(benchmark::State& state)
     state.counters["heap_grown_MB"] = heapGrown;
     state.counters["heap_kept_MB"] = HeapMB() - heapBefore;
     Global->SetRegtSort(TRegtListModel::SortByControl);
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
 }
 BENCHMARK(BM_ScrollMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -335,7 +335,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Data().context.FreeClosingModules();
-    Global = nullptr;
+    Data().context.UseSettings(nullptr);
     FreeInitEnc();
     return 0;
 }

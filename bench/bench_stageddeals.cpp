@@ -29,6 +29,7 @@ const QString Machine = QStringLiteral("BENCH001");
 
 struct Fixture {
     QTemporaryDir dir;
+    AppContext context;
     std::unique_ptr<TKELBApplication> app;
     std::shared_ptr<db::Database> database;
 
@@ -48,7 +49,7 @@ struct Fixture {
     {
         database.reset();
         FreeInitEnc();
-        KELBApplication = nullptr;
+        context.UseEnvironment(nullptr);
     }
 
     void Stage()

@@ -46,6 +46,7 @@ TableBuilderSteps BuilderSteps()
 // A data root of its own: environment object, key file and the registrations.
 struct Root {
     QTemporaryDir dir;
+    AppContext context;
     std::unique_ptr<TKELBApplication> app;
 
     Root()
@@ -141,7 +142,6 @@ void BM_EnsureTablesEmpty(benchmark::State& state)
         root.reset();
         state.ResumeTiming();
     }
-    KELBApplication = Data().root.app.get();
     qputenv("KELB_COMMON_APPDATA", Data().root.dir.path().toUtf8());
 }
 BENCHMARK(BM_EnsureTablesEmpty)->Unit(benchmark::kMillisecond)->Iterations(10);

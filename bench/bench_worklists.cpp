@@ -64,11 +64,11 @@ int CompanyOf(int rows)
 
 struct Fixture {
     QTemporaryDir dir;
+    // Owns the session and the modules; made before the station, which signs on in it.
+    AppContext context;
     BenchStation station{dir};
     std::shared_ptr<db::Database> database;
     std::map<int, std::shared_ptr<db::Database>> accounting; // by rows
-    // Owns the registration module the recover grid writes through.
-    AppContext context;
 
     Fixture()
     {
@@ -139,7 +139,7 @@ qint64 ReadRaw(db::Database& database, const QString& sql, const QVariantList& v
 
 void ShowRecover(TRecoverListModel& model, int rows)
 {
-    ActiveCompanyId = CompanyOf(rows);
+    ActiveCompanyId() = CompanyOf(rows);
     model.Refresh();
 }
 

@@ -448,7 +448,7 @@ void TfrmRenEntryDlg::FormCreate()
     // A location of 0 becomes the company's default location.
     if (!Browsing() && RegtTable().FieldByName(QStringLiteral("PlateLocation"))->AsInteger() == 0) {
         const int location =
-            ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0).toInt();
+            ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId()), vkInteger, 0).toInt();
         if (location != 0 && EnsureEdit())
             RegtTable().FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
     }
@@ -649,7 +649,7 @@ bool TfrmRenEntryDlg::Checked(const QString& box) const
 QString TfrmRenEntryDlg::CompanyField(const QString& field) const
 {
     db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT * FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldByName(field)->AsString();
 }
@@ -969,7 +969,7 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
     if (Checked(QStringLiteral("dbcbAltMailAddr"))) {
         try {
             db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT * FROM MACOMPNY WHERE CompanyId = :company"));
-            company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+            company.SetParam(QStringLiteral("company"), ActiveCompanyId());
             company.Open();
             if (!company.IsEmpty()) {
                 auto read = [&company](const char* column) { return company.FieldByName(QString::fromLatin1(column))->AsString(); };

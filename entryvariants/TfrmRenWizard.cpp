@@ -31,7 +31,7 @@ constexpr int ControlMaxLength = 8;
 QString CompanyName1()
 {
     db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
 }

@@ -23,7 +23,7 @@
 // Needs dmPELLOXRegt and dmMASS; ActiveCompanyId is the company. The object name of the
 // dialog is "frmRenWizard".
 
-#include "IRegistrationFamilies.h"
+#include "services/IRegistrationFamilies.h"
 
 #include <QDialog>
 #include <QString>

@@ -15,7 +15,7 @@ namespace {
 QString CompanyType()
 {
     db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Type"))->AsString();
 }

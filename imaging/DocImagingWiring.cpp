@@ -7,11 +7,17 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
-QPointer<TframeDocImaging> g_current;
-QString g_docTypes;
-bool g_enabled = true;
+// What the hooks share: the frame of the dialog last worked with, and the document types
+// and the enabling they were last given.
+struct FrameState {
+    QPointer<TframeDocImaging> current;
+    QString docTypes;
+    bool enabled = true;
+};
 
 TEntryForm* EntryFormAbove(QWidget* widget)
 {
@@ -21,7 +27,7 @@ TEntryForm* EntryFormAbove(QWidget* widget)
     return nullptr;
 }
 
-TframeDocImaging* FrameIn(QWidget* page)
+TframeDocImaging* FrameIn(QWidget* page, const std::shared_ptr<FrameState>& state)
 {
     QWidget* host = page;
     if (page->objectName() != QLatin1String("frameDocImaging"))
@@ -35,53 +41,51 @@ TframeDocImaging* FrameIn(QWidget* page)
     host->layout()->addWidget(frame);
     QPointer<TEntryForm> form = EntryFormAbove(host);
     QPointer<TframeDocImaging> self = frame;
-    frame->dialogHandler = [form, self](const QString& handler, QWidget* sender) {
-        g_current = self;
+    std::weak_ptr<FrameState> shared = state;
+    frame->dialogHandler = [form, self, shared](const QString& handler, QWidget* sender) {
+        if (const std::shared_ptr<FrameState> state = shared.lock())
+            state->current = self;
         return form && form->RunHandler(handler, sender);
     };
-    frame->LoadDocTypes(g_docTypes);
-    frame->SetOperationsEnabled(g_enabled);
+    frame->LoadDocTypes(state->docTypes);
+    frame->SetOperationsEnabled(state->enabled);
     frame->show();
     return frame;
 }
 
 } // namespace
 
-TframeDocImaging* CurrentDocImagingFrame()
-{
-    return g_current.data();
-}
-
 void InstallDocImagingHooks()
 {
     TRegEntryHooks& hooks = RegEntryHooks();
-    hooks.openDocuments = [](QWidget* page, const QString& dataRoot, const QString& control, db::DataSet& regt) {
+    auto state = std::make_shared<FrameState>();
+    hooks.openDocuments = [state](QWidget* page, const QString& dataRoot, const QString& control, db::DataSet& regt) {
         if (!page)
             return;
-        TframeDocImaging* frame = FrameIn(page);
-        g_current = frame;
-        frame->LoadDocTypes(g_docTypes);
-        frame->SetOperationsEnabled(g_enabled);
+        TframeDocImaging* frame = FrameIn(page, state);
+        state->current = frame;
+        frame->LoadDocTypes(state->docTypes);
+        frame->SetOperationsEnabled(state->enabled);
         frame->OpenForControl(dataRoot, control, &regt);
     };
-    hooks.loadDocTypes = [](const QString& docTypes) {
-        g_docTypes = docTypes;
-        if (g_current)
-            g_current->LoadDocTypes(docTypes);
+    hooks.loadDocTypes = [state](const QString& docTypes) {
+        state->docTypes = docTypes;
+        if (state->current)
+            state->current->LoadDocTypes(docTypes);
     };
-    hooks.shownDocTypes = [] {
+    hooks.shownDocTypes = [state] {
         QStringList types;
-        if (g_current)
-            g_current->GetDocTypeList(types);
+        if (state->current)
+            state->current->GetDocTypeList(types);
         return types;
     };
-    hooks.saveImages = [] {
-        if (g_current)
-            g_current->bbSaveImagesClick();
+    hooks.saveImages = [state] {
+        if (state->current)
+            state->current->bbSaveImagesClick();
     };
-    hooks.enableImagingOperations = [](bool enabled) {
-        g_enabled = enabled;
-        if (g_current)
-            g_current->SetOperationsEnabled(enabled);
+    hooks.enableImagingOperations = [state](bool enabled) {
+        state->enabled = enabled;
+        if (state->current)
+            state->current->SetOperationsEnabled(enabled);
     };
 }

@@ -4,11 +4,6 @@
 // "frameDocImaging" panel the first time the page is shown; the hooks that name no dialog
 // (document types, the enabling of the commands, the save, the shown types) act on the
 // frame of the dialog last worked with, and the types and enabling they were last given
-// are applied to a frame when it opens.
-
-class TframeDocImaging;
+// are applied to a frame when it opens. The hooks hold what they share.
 
 void InstallDocImagingHooks();
-
-// The frame of the dialog last worked with (null when none is open).
-TframeDocImaging* CurrentDocImagingFrame();

@@ -74,10 +74,11 @@ void InstallInquiryTableStep(TableBuilderSteps& steps)
     steps.InquiryTable = [] { TdmKelbData::CreateInquiryTable(DataDatabase()); };
 }
 
-void InstallInquiryServicesOfModule()
+std::unique_ptr<IInquiryServices> InstallInquiryServicesOfModule()
 {
-    static TModuleInquiryServices services;
-    InstallInquiryServices(&services);
+    auto services = std::make_unique<TModuleInquiryServices>();
+    InstallInquiryServices(services.get());
+    return services;
 }
 
 void RegisterInquiryForms(const std::function<void(const QString& formClass, std::function<QWidget*(QWidget*)> factory)>& add)

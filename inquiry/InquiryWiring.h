@@ -6,12 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class IInquiryServices;
 class QWidget;
 struct TableBuilderSteps;
 
 void WireInquiryModules();
 void InstallInquiryTableStep(TableBuilderSteps& steps);
-void InstallInquiryServicesOfModule();
+// The caller keeps the services for as long as they stay installed.
+[[nodiscard]] std::unique_ptr<IInquiryServices> InstallInquiryServicesOfModule();
 // The inquiry windows join the main window's registry by their class names.
 void RegisterInquiryForms(const std::function<void(const QString& formClass, std::function<QWidget*(QWidget*)> factory)>& add);

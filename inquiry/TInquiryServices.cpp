@@ -58,7 +58,7 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     const QString inquiryId = InquiryId(value, kind);
     // A new inquiry of the same control number and value replaces the old one.
     if (table.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(ActiveCompanyId), HostUserId, inquiryId, controlNumber, ServicesMachineCode()}))
+                     {QString::number(ActiveCompanyId()), HostUserId(), inquiryId, controlNumber, ServicesMachineCode()}))
         table.Delete();
     table.Append();
     const auto set = [&table](const char* column, const QString& text) {
@@ -89,8 +89,8 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     table.FieldByName(QStringLiteral("InqRecordTransmitOK"))->SetAsBoolean(false);
     table.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(false);
     set("InqRecordPrinted", QStringLiteral("No"));
-    set("CompanyCode", QString::number(ActiveCompanyId));
-    set("UserID", HostUserId);
+    set("CompanyCode", QString::number(ActiveCompanyId()));
+    set("UserID", HostUserId());
     set("MachineCode", ServicesMachineCode());
     table.Post();
     return true;
@@ -100,7 +100,7 @@ bool TInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, cons
                                               VehicleInquiryKind kind, const QString& plateType)
 {
     Q_UNUSED(plateType);
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     TKelbInquiryList list(m_data);
     list.Refilter(false);
     const bool found = list.TransmitVehicleInquiry(controlNumber, value, kind, true);
@@ -120,7 +120,7 @@ bool TInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QSt
     TEncQuery row(m_data.KelbInquiryTbl()->SharedDatabase(),
                   QStringLiteral("select * from KelbInquiry where CompanyCode = :CompanyCode and ControlNbr = "
                                  ":ControlNbr and MachineCode = :MachineCode and InqRecordTransmitOK = :Sent"));
-    row.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
+    row.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId()));
     row.SetParam(QStringLiteral("ControlNbr"), controlNumber);
     row.SetParam(QStringLiteral("MachineCode"), ServicesMachineCode());
     row.SetParam(QStringLiteral("Sent"), true);

@@ -141,7 +141,7 @@ TKelbInquiryList::TKelbInquiryList(TdmKelbData& data) : m_data(data) {}
 
 void TKelbInquiryList::Open()
 {
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     InquirySession().inputIsNew = true;
     InquirySession().listRow = -1;
     m_data.LoadCompany();
@@ -400,7 +400,7 @@ void RequestTitleHistory(const QString& control, const QString& vin, bool forceN
     QString cmf;
     WirrelGetCMF(cmf);
     const QString productCode = Global ? Global->GetProductCode() : QString();
-    TNMVTISParams params(cmf, productCode, QStringLiteral("MA"), Global ? Global->GetUserId() : HostUserId,
+    TNMVTISParams params(cmf, productCode, QStringLiteral("MA"), Global ? Global->GetUserId() : HostUserId(),
                          MachineCode());
     params.SetSlot(11, QStringLiteral("Kelb"));
     params.SetVin(vin);
@@ -479,7 +479,7 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
     const QString company = QString::number(InquirySession().companyId);
     if (adding
         && rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                       {company, HostUserId, key, control, MachineCode()})) {
+                       {company, HostUserId(), key, control, MachineCode()})) {
         Beep();
         m_data.LoadCompany();
         db::Table& companies = *m_data.KelbCompanyTbl();
@@ -538,7 +538,7 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
         SetFlag(rows, "InqRecordTransmitOK", false);
         SetText(rows, "InqRecordPrinted", QStringLiteral("No"));
         SetText(rows, "CompanyCode", company);
-        SetText(rows, "UserID", HostUserId);
+        SetText(rows, "UserID", HostUserId());
         SetText(rows, "MachineCode", MachineCode());
         rows.Post();
     } catch (...) {
@@ -600,7 +600,7 @@ bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
         rows.Open();
     rows.Refresh();
     if (!rows.Locate(KeyColumns.join(QLatin1Char(';')),
-                     {QString::number(InquirySession().companyId), HostUserId, current.at(2), current.at(3),
+                     {QString::number(InquirySession().companyId), HostUserId(), current.at(2), current.at(3),
                       MachineCode()}))
         return false;
     LoadRow(input, true);
@@ -646,7 +646,7 @@ void TInquiryInputRules::ReturnReservedControl(const QString& shownControl, cons
                                       "UserID = :UserID AND InqID = :InqID AND ControlNbr = :ControlNbr AND "
                                       "MachineCode = :MachineCode"));
         rows.SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
-        rows.SetParam(QStringLiteral("UserID"), HostUserId);
+        rows.SetParam(QStringLiteral("UserID"), HostUserId());
         rows.SetParam(QStringLiteral("InqID"), key);
         rows.SetParam(QStringLiteral("ControlNbr"), InquirySession().reservedControl);
         rows.SetParam(QStringLiteral("MachineCode"), MachineCode());

@@ -36,7 +36,7 @@ std::unique_ptr<TEncQuery> AnswerQuery(TdmKelbData& data, bool answeredOnly)
     auto query = std::make_unique<TEncQuery>(data.KelbInquiryTbl()->SharedDatabase(), sql);
     query->SetParam(QStringLiteral("ControlNbr"), TNameInq::PlaceholderControl);
     query->SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
-    query->SetParam(QStringLiteral("UserID"), HostUserId);
+    query->SetParam(QStringLiteral("UserID"), HostUserId());
     query->SetParam(QStringLiteral("MachineCode"), NameInqMachineCode());
     if (answeredOnly)
         query->SetParam(QStringLiteral("RStatus"), QStringLiteral("0"));
@@ -56,7 +56,7 @@ void DeletePlaceholder(TdmKelbData& data)
         input.Open();
     input.Refresh();
     while (input.Locate(QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId, NameInqMachineCode()}))
+                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()}))
         input.Delete();
 }
 
@@ -85,7 +85,7 @@ void AppendPlaceholder(TdmKelbData& data, int page)
     input.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(true);
     set("MachineCode", NameInqMachineCode());
     set("CompanyCode", QString::number(InquirySession().companyId));
-    set("UserID", HostUserId);
+    set("UserID", HostUserId());
     input.Post();
 }
 
@@ -215,7 +215,7 @@ TNamePage TNameInq::PageOfAnswer(const std::function<QString(const QString& colu
 
 bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
 {
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     data.LoadCompany();
     InquirySession().nameInquiryKind = NameSearchRecord.searchKind.trimmed();
     TEncTable& inquiries = *data.KelbInquiryTbl();

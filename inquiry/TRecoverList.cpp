@@ -2,7 +2,7 @@
 
 #include "InquiryDataHelpers.h"
 #include "host/CommHeaderWrite.h"
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "Wirrel.h"
@@ -107,7 +107,7 @@ void TRecoverList::LoadControlList(const QStringList& controls)
         if (list.Locate(QStringLiteral("Control"), {control}))
             continue;
         list.Append();
-        list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         SetText(list, "Control", control);
         list.Post();
     }
@@ -126,7 +126,7 @@ QList<QPair<QString, QString>> TRecoverList::Outcomes() const
     QList<QPair<QString, QString>> outcomes;
     db::Query rows(m_regt.MARegt(), QStringLiteral("SELECT Control, Msg1 FROM MARECOVR WHERE CompanyId = :CompanyId "
                                                    "ORDER BY Control"));
-    rows.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId);
+    rows.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId());
     rows.Open();
     for (; !rows.Eof(); rows.Next())
         outcomes.append({Trimmed(rows, "Control"), Trimmed(rows, "Msg1")});
@@ -200,7 +200,7 @@ void TRecoverList::Transmit()
 void TRecoverList::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
 {
     m_openResult = exchange.RunSession(
-        HostUserId, StatusLineOf(dialog),
+        HostUserId(), StatusLineOf(dialog),
         [&] {
             m_openResult = exchange.OpenResult();
             Status(QString());
@@ -236,13 +236,13 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
 void TRecoverList::WriteCommHeader(THostExchange& exchange, const QString& control)
 {
     exchange.WriteCommHeader(*CommTables().CommHdrInqTbl(),
-                             {dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString(), RecoverId, control,
+                             {dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()) : QString(), RecoverId, control,
                               std::nullopt});
 }
 
 void TRecoverList::SendReceive(THostExchange& exchange, quint16 length, const QString& control)
 {
-    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
+    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()) : QString();
     quint16 replyLength = 0;
     m_returnCode = SendReceiveRecord(exchange, m_buffer, length, replyLength, kelbCode, m_hostStatus);
     if (m_returnCode != wirrel::kReply || m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("A"))
@@ -251,10 +251,10 @@ void TRecoverList::SendReceive(THostExchange& exchange, quint16 length, const QS
     if (!replies.Active())
         replies.Open();
     if (replies.Locate(QStringLiteral("RecordID;MachineCode;Control;InquiryID;Instance"),
-                       {ActiveCompanyId, MachineCode(), control, RecoverId, 0}))
+                       {ActiveCompanyId(), MachineCode(), control, RecoverId, 0}))
         replies.Delete();
     replies.Append();
-    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId());
     SetText(replies, "MachineCode", MachineCode());
     SetText(replies, "Control", control);
     SetText(replies, "InquiryID", RecoverId);
@@ -293,7 +293,7 @@ void TRecoverList::Classify(TParse& parse)
         ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, length);
         header.Post();
         const int company = replies.FieldByName(QStringLiteral("RecordID"))->AsInteger();
-        if (company != ActiveCompanyId || !list.Locate(QStringLiteral("Control"), {m_replyControl})) {
+        if (company != ActiveCompanyId() || !list.Locate(QStringLiteral("Control"), {m_replyControl})) {
             replies.Delete();
             continue;
         }
@@ -335,11 +335,11 @@ void TRecoverList::StoreMessage(const QByteArray& text, int length)
         db::Table& messages = *m_regt.RegtMsgTbl();
         if (!messages.Active())
             messages.Open();
-        if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl})) {
+        if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl})) {
             messages.Edit();
         } else {
             messages.Append();
-            messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
             SetText(messages, "Control", m_replyControl);
         }
         messages.FieldByName(QStringLiteral("Msg") + QString::number(m_messageCount + 1))->SetAsString(message);
@@ -366,19 +366,19 @@ void TRecoverList::Rebuild(TParse& parse)
             header.Append();
         else
             header.Edit();
-        const bool existed = target.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl});
+        const bool existed = target.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl});
         if (existed) {
             target.Edit();
         } else {
             target.Append();
-            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
             SetText(target, "Control", m_replyControl);
         }
         if (!m_listMode) {
             db::Table& messages = *m_regt.RegtMsgTbl();
             if (!messages.Active())
                 messages.Open();
-            if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_replyControl}))
+            if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl}))
                 messages.Delete();
         }
         m_messageCount = 0;
@@ -389,7 +389,7 @@ void TRecoverList::Rebuild(TParse& parse)
             UnpackRegtFromHost(target);
             header.Post();
             // The row keeps the key it was found or made under.
-            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
             SetText(target, "Control", m_replyControl);
 
             const QString status = Trimmed(header, "Status");
@@ -460,7 +460,7 @@ void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
     TInvStock& stock = inventory.Stock();
     const int company = target.FieldByName(QStringLiteral("CompanyId"))->AsInteger();
     const QString control = Trimmed(target, "Control");
-    const QString clerk = HostUserId;
+    const QString clerk = HostUserId();
     for (const char* column : {"StickerNo", "PlateNo"}) {
         const QString serial = Trimmed(target, column);
         // Serials repeat between companies: only this company's stock is looked at.

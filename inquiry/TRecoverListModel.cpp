@@ -32,7 +32,7 @@ void TRecoverListModel::Refresh()
         return;
     }
     // The cursor's order: the company's rows as they were added.
-    Rebuild(QStringLiteral("CompanyId = ?"), {ActiveCompanyId}, QStringLiteral("CompanyId"));
+    Rebuild(QStringLiteral("CompanyId = ?"), {ActiveCompanyId()}, QStringLiteral("CompanyId"));
 }
 
 bool TRecoverListModel::GoTo(const QString& control)
@@ -86,7 +86,7 @@ bool TRecoverListModel::setData(const QModelIndex& index, const QVariant& value,
             if (typed.isEmpty())
                 return false;
             list.Append();
-            list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+            list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         } else {
             if (typed == previous || !GoTo(previous))
                 return false;

@@ -59,7 +59,7 @@ void SetBool(db::DataSet& table, const char* column, bool value)
 
 QString ActiveKelbCode()
 {
-    return dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
+    return dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()) : QString();
 }
 
 // "hh:mm AM/PM".
@@ -139,7 +139,7 @@ bool TdmKelbData::IsNamePlaceholderRow() const
 std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
 {
     return {{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquirySession().companyId)},
-            {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId},
+            {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId()},
             {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
             {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
 }
@@ -163,7 +163,7 @@ bool TdmKelbData::InquiryExists(const QString& control) const
 {
     TEncQuery find(m_data, QStringLiteral("select Count(*) as RecCount from KELBInquiry where CompanyCode = "
                                           ":CompanyCode and ControlNbr = :ControlNbr"));
-    find.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
+    find.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId()));
     find.SetParam(QStringLiteral("ControlNbr"), control);
     find.Open();
     return find.FieldByName(QStringLiteral("RecCount"))->AsInteger() != 0;
@@ -219,8 +219,8 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
 void TdmKelbData::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
 {
     if (Global)
-        Global->SetCommUserId(HostUserId);
-    m_openResult = exchange.RunSession(HostUserId, StatusLineOf(dialog), [&] {
+        Global->SetCommUserId(HostUserId());
+    m_openResult = exchange.RunSession(HostUserId(), StatusLineOf(dialog), [&] {
             m_openResult = exchange.OpenResult();
             Status(QString());
             TdmKELBTbls& comm = CommTables();
@@ -338,7 +338,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
     const QString inquiryId = Trimmed(replies, "InquiryID");
     const QString control = Trimmed(replies, "Control");
-    const QString userId = Global ? Global->GetCommUserId() : HostUserId;
+    const QString userId = Global ? Global->GetCommUserId() : HostUserId();
     const bool found = m_inquiry->Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
                                          {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
     if (!found) {
@@ -424,7 +424,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     VehicleInquiryAnswer.ready = true;
     SetBool(*m_inquiry, "InqRecordTransmitOK", true);
     SetBool(*m_inquiry, "InqRecordSelected", false);
-    SetText(*m_inquiry, "UserID", HostUserId);
+    SetText(*m_inquiry, "UserID", HostUserId());
     m_inquiry->Post();
 
     Status(QStringLiteral("Printing Inquiry. Please wait..."));
@@ -548,7 +548,7 @@ void TdmKelbData::TransferToRegistration()
         int location = 0;
         if (TKELBIniFile* config = ConfigIniFile())
             location = config
-                           ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0,
+                           ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId()), vkInteger, 0,
                                        QStringLiteral("APPLICATION"))
                            .toInt();
         if (location == 0 && dmMASS)
@@ -599,7 +599,7 @@ void TdmKelbData::PrintInquiryReport(const QString& control, bool preview)
 {
     TEncQuery rows(m_data, QStringLiteral("Select * from KelbInquiry\nWhere CompanyCode = :CompanyCode\nand "
                                           "ControlNbr = :ControlNbr"));
-    rows.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId));
+    rows.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId()));
     rows.SetParam(QStringLiteral("ControlNbr"), control);
     rows.Open();
     if (rows.IsEmpty()) {
@@ -623,7 +623,7 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
 {
     // The inquiry is the active company's: the company and the inquiry view are taken
     // for it, whatever company an earlier inquiry of the run was for.
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     LoadCompany();
     const QString control = FreeInquiryControl(Trimmed(regt, "Control"),
                                                [this](const QString& candidate) { return InquiryExists(candidate); });
@@ -650,8 +650,8 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
         SetBool(row, "InqRecordTransmitOK", false);
         SetText(row, "InqRecordPrinted", QStringLiteral("No"));
         SetBool(row, "InqRecordSelected", true);
-        SetText(row, "CompanyCode", QString::number(ActiveCompanyId));
-        SetText(row, "UserID", HostUserId);
+        SetText(row, "CompanyCode", QString::number(ActiveCompanyId()));
+        SetText(row, "UserID", HostUserId());
         SetText(row, "MachineCode", MachineCode());
         row.Post();
     } catch (const EDatabaseError&) {

@@ -12,6 +12,7 @@
 // Shared by every station of the dealership: each row carries the machine code of the
 // station that made it, and a run sends, decodes and deletes only its own station's rows.
 
+#include "session/AppContext.h"
 #include "db/FilterCondition.h"
 
 #include <QByteArray>
@@ -106,6 +107,3 @@ private:
     int m_openResult = -1;
     std::function<void(const QString&)> m_status;
 };
-
-// The one instance, made with the other data modules (null until then).
-extern TdmKelbData* const& dmKelbData;

@@ -74,7 +74,7 @@ int FirstMasterId(TdmPELLOXInv& inv, const QString& type, const QString* series)
                                                         "AND IvTagType = :type AND IvSeries = :series")
                                        : QStringLiteral("SELECT MIN(IvMasterID) FROM MAIMST WHERE IvCompanyID = :company "
                                                         "AND IvTagType = :type"));
-    find.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    find.SetParam(QStringLiteral("company"), ActiveCompanyId());
     find.SetParam(QStringLiteral("type"), type);
     if (series)
         find.SetParam(QStringLiteral("series"), *series);
@@ -294,7 +294,7 @@ bool InvHeldForDecals(TdmPELLOXInv* inv)
 {
     db::Query sqDecal(Module(inv).MAInv(),
                       QStringLiteral("SELECT CompanyId, Status FROM MAREGT WHERE CompanyId = :CompId AND Status = 'H'"));
-    sqDecal.SetParam(QStringLiteral("CompId"), ActiveCompanyId);
+    sqDecal.SetParam(QStringLiteral("CompId"), ActiveCompanyId());
     sqDecal.Open();
     if (sqDecal.IsEmpty())
         return false;

@@ -11,11 +11,11 @@
 // given). Every change writes its history row, the item and the counters of the item's
 // location and master range in one transaction.
 
+#include "session/AppContext.h"
 #include <QDate>
 #include <QString>
 
 class TdmPELLOXInv;
-extern TdmPELLOXInv* const& dmPELLOXInv;
 
 namespace db {
 class DataSet;

@@ -7,11 +7,11 @@
 // Only the ranges of serial-numbered types are recounted; the quantity-only types (DEC,
 // TMS, MTS, UR1D) have no items, and their counters are the stock itself.
 
+#include "session/AppContext.h"
 #include <QString>
 
 class TdmPELLOXInv;
 class TLog;
-extern TdmPELLOXInv* const& dmPELLOXInv;
 
 // Recounts every range (each master range with its reservation check, then every location
 // range, one range per transaction). The line "Serial %s was reset to Available." goes to

@@ -173,7 +173,7 @@ void TdmPELLOXInv::CreateDataSets()
     m_invMaster->SetOnCalcFields([this](db::DataSet& d) { InvMasterTblCalcFields(d); });
     // The ranges of the active company only.
     m_invMaster->SetAfterOpen([](db::DataSet& d) {
-        static_cast<db::Table&>(d).SetRange({ActiveCompanyId}, {ActiveCompanyId});
+        static_cast<db::Table&>(d).SetRange({ActiveCompanyId()}, {ActiveCompanyId()});
     });
 
     m_invLocMaster = table("MAILOCMST");
@@ -249,13 +249,13 @@ void TdmPELLOXInv::SetHistoryItemSource(db::DataSet* items)
 
 QString TdmPELLOXInv::Clerk()
 {
-    return Global ? Global->GetUserId() : HostUserId;
+    return Global ? Global->GetUserId() : HostUserId();
 }
 
 QString TdmPELLOXInv::ActiveCompanyKelbCode() const
 {
     db::Query company(MAInv(), QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("KELBCode"))->AsString();
 }
@@ -431,7 +431,7 @@ bool TdmPELLOXInv::AddNewRange(int count, const QString& series, const QString& 
                                       Blank(firstSerial.left(10)), Blank(lastSerial.left(10)), count, count, 0, 0, 0,
                                       0, 0, 0, today, today, Blank(clerk.left(8))};
             InsertRow(MAInv(), QStringLiteral("MAIMST"), QStringLiteral("IvMasterID, IvCompanyID, ") + columns,
-                      QVariantList{masterId, ActiveCompanyId} + values);
+                      QVariantList{masterId, ActiveCompanyId()} + values);
             InsertRow(MAInv(), QStringLiteral("MAILOCMST"),
                       QStringLiteral("IvLocMasterID, IvMasterID, LocationID, ") + columns,
                       QVariantList{locMasterId, masterId, locationId} + values);
@@ -488,7 +488,7 @@ bool TdmPELLOXInv::AdjustQuantity(int count, const QString& mode, const QString&
         db::Query find(MAInv(), QStringLiteral("SELECT IvMasterID FROM MAIMST WHERE IvCompanyID = :company AND "
                                                "IvTagType = :type AND COALESCE(IvSeries, '') = :series "
                                                "ORDER BY IvMasterID"));
-        find.SetParam(QStringLiteral("company"), ActiveCompanyId);
+        find.SetParam(QStringLiteral("company"), ActiveCompanyId());
         find.SetParam(QStringLiteral("type"), type);
         find.SetParam(QStringLiteral("series"), series.left(5));
         find.Open();
@@ -500,7 +500,7 @@ bool TdmPELLOXInv::AdjustQuantity(int count, const QString& mode, const QString&
             InsertRow(MAInv(), QStringLiteral("MAIMST"),
                       QStringLiteral("IvMasterID, IvCompanyID, IvTagType, IvSeries, IvCount, IvAvailable, IvRcvdDate, "
                                      "IvModDate, IvClerk"),
-                      {masterId, ActiveCompanyId, Blank(type.left(4)), Blank(series.left(5)), count, count,
+                      {masterId, ActiveCompanyId(), Blank(type.left(4)), Blank(series.left(5)), count, count,
                        Clock::Today(), Clock::Today(), Blank(clerk.left(8))});
             action = QStringLiteral("Created");
             quantity = QString::number(count);
@@ -548,7 +548,7 @@ bool TdmPELLOXInv::AdjustQuantity(int count, const QString& mode, const QString&
 
     if (m_invMaster->Active() && m_invMaster->State() == db::DataSetState::Browse) {
         m_invMaster->Refresh();
-        m_invMaster->Locate(QStringLiteral("IvCompanyID;IvTagType;IvSeries"), {ActiveCompanyId, type, series});
+        m_invMaster->Locate(QStringLiteral("IvCompanyID;IvTagType;IvSeries"), {ActiveCompanyId(), type, series});
     }
     return changed;
 }
@@ -691,13 +691,13 @@ bool TdmPELLOXInv::LocateRegtItem(const QString& serial)
 bool TdmPELLOXInv::HasShipContact()
 {
     db::Query company(MAInv(), QStringLiteral("SELECT KELBCode, DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     if (company.IsEmpty())
         return false;
     db::Query ship(MAInv(), QStringLiteral("SELECT LastName, FirstName FROM MASHIP WHERE CompanyId = :id AND "
                                            "COALESCE(KELBCode, '') = :kelb AND COALESCE(DMVCode, '') = :dmv"));
-    ship.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    ship.SetParam(QStringLiteral("id"), ActiveCompanyId());
     ship.SetParam(QStringLiteral("kelb"), company.FieldAt(0)->AsString());
     ship.SetParam(QStringLiteral("dmv"), company.FieldAt(1)->AsString());
     ship.Open();

@@ -44,6 +44,7 @@
 // The clerk of every change is the logged-on user ID; new rows belong to the active
 // company (ActiveCompanyId).
 
+#include "session/AppContext.h"
 #include "TInvStock.h"
 
 #include <QHash>
@@ -236,9 +237,6 @@ private:
     std::unique_ptr<db::Table> m_invOdrMst, m_invOdrDtl, m_invComm, m_maship;
     std::unique_ptr<db::Query> m_qryInvOrderCopy;
 };
-
-// The one inventory data module: the application context's (AppContext), null otherwise.
-extern TdmPELLOXInv* const& dmPELLOXInv;
 
 class AppContext;
 // Creates the inventory data module of the context, over its reference-table module.

@@ -13,8 +13,9 @@ public:
 
 } // namespace
 
-void InstallOvernightModule()
+std::unique_ptr<IHostServices> InstallOvernightModule()
 {
-    static OvernightHostServices services;
-    InstallHostServices(&services);
+    auto services = std::make_unique<OvernightHostServices>();
+    InstallHostServices(services.get());
+    return services;
 }

@@ -1,4 +1,9 @@
 #pragma once
-// Installs the overnight run as the host services' overnight process.
+// Installs the overnight run as the host services' overnight process; the caller keeps
+// the services for as long as they stay installed.
 
-void InstallOvernightModule();
+#include <memory>
+
+class IHostServices;
+
+[[nodiscard]] std::unique_ptr<IHostServices> InstallOvernightModule();

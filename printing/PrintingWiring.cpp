@@ -8,6 +8,8 @@
 #include "forms/TfrmPrintSelect.h"
 #include "forms/TfrmRegtRepSel.h"
 
+#include "services/IRegtTransmitServices.h"
+#include "services/IReportServices.h"
 #include "services/Services.h"
 
 void RegisterPrintingForms(const std::function<void(const QString& formClass, PrintingFormFactory factory)>& add)
@@ -18,11 +20,13 @@ void RegisterPrintingForms(const std::function<void(const QString& formClass, Pr
     add(QStringLiteral("TfrmRegtRepSel"), [](QWidget* parent) -> QWidget* { return new TfrmRegtRepSel(parent); });
 }
 
-void InstallPrintingServices()
+PrintingServices InstallPrintingServices()
 {
-    static TReportServices reports;
-    InstallReportServices(&reports);
-    InstallRmvTransmitServices();
+    PrintingServices services;
+    services.reports = std::make_unique<TReportServices>();
+    InstallReportServices(services.reports.get());
+    services.transmit = InstallRmvTransmitServices();
     // The entry dialogs' Print opens the forms selection of their registration.
     RegEntryHooks().printSelect = ShowPrintSelect;
+    return services;
 }

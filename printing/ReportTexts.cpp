@@ -18,10 +18,10 @@ QString YmdDateText(const QString& value)
 QString CodeListText(const QString& listName, const QString& code)
 {
     const QString wanted = code.trimmed();
-    if (wanted.isEmpty() || !ProductStringLibrary.IsLoaded())
+    if (wanted.isEmpty() || !ProductStringLibrary().IsLoaded())
         return {};
     QStringList lines;
-    LoadTextListResource(ProductStringLibrary, listName, QString::fromLatin1(kStringListType), QChar(u','), lines);
+    LoadTextListResource(ProductStringLibrary(), listName, QString::fromLatin1(kStringListType), QChar(u','), lines);
     for (const QString& line : lines) {
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         if (tab >= 0 && line.left(tab).trimmed() == wanted)

@@ -1,6 +1,6 @@
 #include "TRmvDocuments.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "PrintJob.h"
 #include "TKrfDocument.h"
 #include "TPrintout.h"
@@ -80,14 +80,14 @@ QString CompanyKelbCode()
     if (dmMASS && Global)
         code = dmMASS->GetCompanyKelbCode(Global->GetCompanySel());
     if (code.isEmpty() && dmMASS)
-        code = dmMASS->GetCompanyKelbCode(ActiveCompanyId);
+        code = dmMASS->GetCompanyKelbCode(ActiveCompanyId());
     return code.trimmed();
 }
 
 bool ActiveCompanyCompL2()
 {
     db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     return !company.IsEmpty() && FlagSet(company.FieldByName(QStringLiteral("CompL2"))->AsString());
 }
@@ -308,7 +308,7 @@ int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int select
     // fetched, and those of the other purposes printed.
     bool toldPrinter = false;
     for (const QString& control : controls) {
-        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)) {
             ShowMessageOk(control, mtError);
             continue;
         }
@@ -383,7 +383,7 @@ bool PrintPullTickets(const QStringList& controls)
     int answer = mrOk;
     bool asked = false;
     for (const QString& control : controls) {
-        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)) {
             ShowMessageOk(control + QStringLiteral(" not found."), mtError);
             continue;
         }
@@ -421,7 +421,7 @@ void PrintFeeNotes(const QStringList& controls)
             break;
         if (answer != mrYes)
             continue;
-        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)) {
             ShowMessageOk(control, mtError);
             continue;
         }
@@ -438,7 +438,7 @@ void PrintRegtInfoReports(const QStringList& controls)
     TrptRegtMsgs report(TrptRegtMsgs::Mode::Information);
     GetPrinterSetting(4)->ApplyToReport(report);
     for (const QString& control : controls) {
-        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)) {
             ShowMessageOk(control, mtError);
             continue;
         }
@@ -454,8 +454,8 @@ void PrintRegtErrorReports(const QStringList& controls)
     TrptRegtMsgs report(TrptRegtMsgs::Mode::Error);
     GetPrinterSetting(3)->ApplyToReport(report);
     for (const QString& control : controls) {
-        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId, control)
-            || !dmPELLOXRpts->HasRmvErrorMessages(ActiveCompanyId, control)) {
+        if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)
+            || !dmPELLOXRpts->HasRmvErrorMessages(ActiveCompanyId(), control)) {
             ShowMessageOk(QStringLiteral("No error to print for ") + control + QStringLiteral("."), mtError);
             continue;
         }
@@ -492,8 +492,9 @@ public:
 
 } // namespace
 
-void InstallRmvTransmitServices()
+std::unique_ptr<IRegtTransmitServices> InstallRmvTransmitServices()
 {
-    static TRmvTransmitServices services;
-    InstallRegtTransmitServices(&services);
+    auto services = std::make_unique<TRmvTransmitServices>();
+    InstallRegtTransmitServices(services.get());
+    return services;
 }

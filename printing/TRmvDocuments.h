@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class IRegtTransmitServices;
 
 // Print modes: right after a transmission or from the list (every document fetched
 // anew), reprint (a document already there is printed again), forms selection.
@@ -70,5 +73,6 @@ void PrintRegtErrorReports(const QStringList& controls);
 // clerk in an error box and goes no further.
 void RunPrintJob(const std::function<void()>& job);
 
-// Installs the transmissions' after-printing (documents and the four own jobs).
-void InstallRmvTransmitServices();
+// Installs the transmissions' after-printing (documents and the four own jobs); the caller
+// keeps the services for as long as they stay installed.
+[[nodiscard]] std::unique_ptr<IRegtTransmitServices> InstallRmvTransmitServices();

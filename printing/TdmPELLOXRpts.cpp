@@ -211,7 +211,7 @@ void TdmPELLOXRpts::CountTransTypes(const QStringList& controls, int& renewals, 
     others = 0;
     for (const QString& control : controls) {
         m_transType->Close();
-        m_transType->SetParam(kCompanyId, ActiveCompanyId);
+        m_transType->SetParam(kCompanyId, ActiveCompanyId());
         m_transType->SetParam(kControl, control);
         m_transType->Open();
         if (m_transType->IsEmpty())

@@ -28,6 +28,7 @@
 // brRegtQry and brRegtListQry carry CalcRegFee (RegtFee + TitleFee + PltTransFee),
 // TotalFees (CalcRegFee + VehSalesTax) and TrType (the host's code of the TransType).
 
+#include "session/AppContext.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -128,8 +129,6 @@ private:
     std::unique_ptr<db::Table> m_invDesc;
     std::unique_ptr<db::Table> m_location;
 };
-
-extern TdmPELLOXRpts* const& dmPELLOXRpts;
 
 // Makes the module at its place in the start-up (the program wires it).
 void WireReportModules();

@@ -106,7 +106,7 @@ TrptInvSum::TrptInvSum(const std::shared_ptr<db::Database>& data, const std::sha
 TfrmReportPreview* CreateInventorySummaryPreview(QWidget* parent)
 {
     TrptInvSum report(db::Database::ForFolder(KELBApplication->DataFolder()),
-                      db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId);
+                      db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId());
     GetPrinterSetting(4)->ApplyToReport(report);
     auto* preview = new TfrmReportPreview(parent);
     // The caller owns the preview.

@@ -388,9 +388,9 @@ QString TdmPELLOXRegt::ImportListName(const QString& owner1Type, const QString& 
 void TdmPELLOXRegt::RecoverTblNewRecord(db::DataSet& dataSet)
 {
     QString dmvCode;
-    if (ActiveCompanyId != 0) {
+    if (ActiveCompanyId() != 0) {
         db::Query company(m_database, QStringLiteral("SELECT DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-        company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+        company.SetParam(QStringLiteral("id"), ActiveCompanyId());
         company.Open();
         if (!company.IsEmpty())
             dmvCode = company.FieldByName(QStringLiteral("DMVCode"))->AsString();

@@ -58,6 +58,7 @@
 //
 // Every post is on disk when Post returns (each post commits at once).
 
+#include "session/AppContext.h"
 #include "data/TModuleTable.h"
 
 #include <QString>
@@ -186,7 +187,3 @@ private:
     std::unique_ptr<TBlobAddress> m_addresses;
     RecoverListChanged m_onRecoverListChanged;
 };
-
-// The one registration data module: the application context's (AppContext, through
-// CreateRegistrationModules), null otherwise.
-extern TdmPELLOXRegt* const& dmPELLOXRegt;

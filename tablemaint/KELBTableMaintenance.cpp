@@ -12,11 +12,12 @@ extern "C" Q_DECL_EXPORT bool KELBTableMaintenance(const char* browseFolder, con
 {
     const QString browse = QString::fromUtf8(browseFolder ? browseFolder : "");
     const QString work = QString::fromUtf8(workFolder ? workFolder : "");
-    // A caller without an application object of its own gets one for the call.
+    // A caller without an application object of its own gets one for the call (its
+    // arguments outlive it).
+    int argc = 1;
+    char name[] = "kelbtu32";
+    char* argv[] = {name, nullptr};
     std::unique_ptr<QApplication> application;
-    static int argc = 1;
-    static char name[] = "kelbtu32";
-    static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         application = std::make_unique<QApplication>(argc, argv);
     // A caller without a prompt service of its own (the launcher) gets the boxes on

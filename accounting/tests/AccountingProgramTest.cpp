@@ -35,7 +35,7 @@ void AccountingProgramTest::SetUp()
 
     m_module = &Context().Install(std::make_unique<accounting::TdmdAI>(
         application.DataFolder(), application.TblsFolder(), application.ProgramFolder()));
-    accounting::InstallAccountingServicesOfModule();
+    m_services = accounting::InstallAccountingServicesOfModule();
     AccountingServices().SetCompanyIdText(QString());
 
     m_port = m_dms.Start();

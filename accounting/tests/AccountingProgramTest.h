@@ -8,9 +8,11 @@
 
 #include "DataRootTest.h"
 #include "QjvDmsSimulator.h"
+#include "AccountingModule.h"
 #include "TdmdAI.h"
 
 #include <QString>
+#include <memory>
 
 class AccountingProgramTest : public DataRootTest {
 protected:
@@ -24,4 +26,5 @@ protected:
     QjvDmsSimulator m_dms;
     quint16 m_port = 0;
     accounting::TdmdAI* m_module = nullptr;
+    std::unique_ptr<accounting::TAccountingServices> m_services;
 };

@@ -8,9 +8,9 @@ void RegisterAccountingForms(const std::function<void(const QString&, std::funct
     registerForm(QStringLiteral("TfrmAIAccountingList"), [](QWidget* parent) { return new TfrmAIAccountingList(parent); });
 }
 
-void WireAccounting()
+std::unique_ptr<IAccountingServices> WireAccounting()
 {
-    accounting::InstallAccountingServicesOfModule();
+    return accounting::InstallAccountingServicesOfModule();
 }
 
 void WireAccountingModules()

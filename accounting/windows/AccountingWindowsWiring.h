@@ -4,9 +4,12 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
+class IAccountingServices;
 
 void RegisterAccountingForms(const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm);
-void WireAccounting();
+// Installs the accounting services; the caller keeps them while they stay installed.
+[[nodiscard]] std::unique_ptr<IAccountingServices> WireAccounting();
 void WireAccountingModules();

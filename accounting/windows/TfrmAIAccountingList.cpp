@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,13 +22,11 @@
 
 namespace {
 
-QPointer<TfrmAIAccountingList> openList;
 
 } // namespace
 
 TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
 {
-    openList = this;
     setObjectName(QStringLiteral("frmAIAccountingList"));
     setWindowTitle(QStringLiteral("Accounting List"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -92,11 +89,6 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent)
 }
 
 TfrmAIAccountingList::~TfrmAIAccountingList() = default;
-
-TfrmAIAccountingList* TfrmAIAccountingList::Instance()
-{
-    return openList.data();
-}
 
 QToolButton* TfrmAIAccountingList::AddButton(const QString& name, const QString& caption, const QString& hint)
 {

@@ -22,9 +22,6 @@ public:
     explicit TfrmAIAccountingList(QWidget* parent = nullptr);
     ~TfrmAIAccountingList() override;
 
-    // The window that is open, if any.
-    static TfrmAIAccountingList* Instance();
-
     // Runs the posting of a date through the transfer window (shown modally).
     void RunPosting(const QString& mdyDate, bool repost);
     // Reads the rows again (after a posting or deletion).

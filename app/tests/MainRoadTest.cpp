@@ -316,7 +316,7 @@ void MainRoadTest::StartAndOpenTheList(const std::function<void()>& beforeLogon)
     if (beforeLogon)
         beforeLogon();
     ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     window.resize(1200, 900);
     window.show();
     Activate();

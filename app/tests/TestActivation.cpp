@@ -75,7 +75,7 @@ protected:
         ModalDriver logon(kLogonForm);
         logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
         Activate(logon);
-        ASSERT_TRUE(LoggedOn);
+        ASSERT_TRUE(LoggedOn());
     }
 
     // The clerk picks the company of that id in the selector.
@@ -118,9 +118,9 @@ TEST_F(ActivationTest, WithOneCompanyActivationSelectsItAndLogsOnForIt)
     Window().FormActivate();
     EXPECT_EQ(logon.Showings(), 1);
 
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_TRUE(Window().CompanyLogonDone());
-    EXPECT_EQ(ActiveCompanyId, 1);
+    EXPECT_EQ(ActiveCompanyId(), 1);
     EXPECT_EQ(Global->GetCompanySel(), 1);
     EXPECT_EQ(Global->GetCompanyKelbCode(), QStringLiteral("KELB0001"));
     EXPECT_EQ(Window().CompanySelector()->currentText(), QStringLiteral("NORTH SHORE MOTORS"));
@@ -168,7 +168,7 @@ TEST_F(ActivationTest, WithoutCompanyTheBillingStationAsksForOneAndTheLogonStill
     EXPECT_EQ(logon.Showings(), 1);
     EXPECT_EQ(Global->GetCompanySel(), 0);
     EXPECT_FALSE(Window().CompanySelector()->isEnabled());
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
     EXPECT_TRUE(Window().NavigationPane()->isHidden());
 
     // A cancelled logon is not forced on the clerk at every activation; File, User Log On
@@ -192,9 +192,9 @@ TEST_F(ActivationTest, WithoutCompanyAnFandIStationLogsOnWithATypedCmf)
     Window().FormActivate();
     EXPECT_EQ(check.calls, 0) << "only the billing station asks for a company";
     EXPECT_EQ(logon.Showings(), 1);
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_FALSE(Window().CompanySelector()->isEnabled()) << "there is no company to choose";
-    EXPECT_EQ(ActiveCompanyId, 0);
+    EXPECT_EQ(ActiveCompanyId(), 0);
     EXPECT_FALSE(Window().NavigationPane()->isHidden());
     // An F&I station schedules nothing.
     EXPECT_FALSE(Window().OvernightPending());
@@ -222,7 +222,7 @@ TEST_F(ActivationTest, ThreeRefusedLogonsLeaveTheClerkLoggedOffUntilUserLogOn)
     Window().FormActivate();
     EXPECT_EQ(logon.Showings(), 3);
     EXPECT_EQ(PreAuthenticateCalls(), 3);
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
     EXPECT_FALSE(Window().CompanyLogonDone());
     EXPECT_TRUE(Window().NavigationPane()->isHidden());
     EXPECT_EQ(Window().StatusPanels()->PanelText(0), QStringLiteral("CLERK2"));
@@ -233,8 +233,8 @@ TEST_F(ActivationTest, ThreeRefusedLogonsLeaveTheClerkLoggedOffUntilUserLogOn)
     logon.Then(LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99")));
     Window().mnuUserLogOnClick();
     EXPECT_EQ(logon.Showings(), 4);
-    EXPECT_TRUE(LoggedOn);
-    EXPECT_EQ(ActiveCompanyId, 2);
+    EXPECT_TRUE(LoggedOn());
+    EXPECT_EQ(ActiveCompanyId(), 2);
     EXPECT_FALSE(Window().NavigationPane()->isHidden());
 }
 
@@ -246,7 +246,7 @@ TEST_F(ActivationTest, AnotherCompanyClosesTheChildWindowsAndLogsOnForIt)
     AddCompanies();
     Global->SetCompanySel(1);
     LogOnFirstCompany();
-    ASSERT_EQ(ActiveCompanyId, 1);
+    ASSERT_EQ(ActiveCompanyId(), 1);
 
     Window().Action(QStringLiteral("actRegistration"))->trigger();
     ASSERT_EQ(Window().MdiArea()->subWindowList().size(), 1);
@@ -262,7 +262,7 @@ TEST_F(ActivationTest, AnotherCompanyClosesTheChildWindowsAndLogsOnForIt)
         EXPECT_EQ(none.Showings(), 0);
         EXPECT_FALSE(Window().OvernightPending());
         EXPECT_EQ(Window().MdiArea()->subWindowList().size(), 1);
-        EXPECT_EQ(ActiveCompanyId, 1);
+        EXPECT_EQ(ActiveCompanyId(), 1);
     }
 
     ModalDriver logon(kLogonForm);
@@ -273,8 +273,8 @@ TEST_F(ActivationTest, AnotherCompanyClosesTheChildWindowsAndLogsOnForIt)
     Pick(2);
     QApplication::processEvents();
     EXPECT_EQ(logon.Showings(), 1);
-    EXPECT_TRUE(LoggedOn);
-    EXPECT_EQ(ActiveCompanyId, 2);
+    EXPECT_TRUE(LoggedOn());
+    EXPECT_EQ(ActiveCompanyId(), 2);
     EXPECT_EQ(Global->GetCompanySel(), 2);
     EXPECT_EQ(Global->GetCompanyKelbCode(), QStringLiteral("KELB0002"));
     EXPECT_EQ(Window().CompanySelector()->currentText(), QStringLiteral("SOUTH SHORE AUTO"));
@@ -289,8 +289,8 @@ TEST_F(ActivationTest, FileCloseLogsOffAndTheNextActivationAsksForALogon)
     ASSERT_TRUE(Window().CompanyLogonDone());
 
     Window().mnuCloseClick();
-    EXPECT_FALSE(LoggedOn);
-    EXPECT_EQ(ActiveCompanyId, 0);
+    EXPECT_FALSE(LoggedOn());
+    EXPECT_EQ(ActiveCompanyId(), 0);
     EXPECT_EQ(Global->GetCompanySel(), 0);
     EXPECT_FALSE(Window().CompanyLogonDone());
     EXPECT_TRUE(Window().CompanySelector()->currentText().isEmpty());
@@ -302,7 +302,7 @@ TEST_F(ActivationTest, FileCloseLogsOffAndTheNextActivationAsksForALogon)
     logon.Then(CancelDialog());
     Window().FormActivate();
     EXPECT_EQ(logon.Showings(), 1);
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
 }
 
 TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActivation)
@@ -315,7 +315,7 @@ TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActiv
         logon.Then(LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99")));
         Activate(logon);
     }
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     Global->SetIdleInterval(2);
 
     // Idle: the timer starts with the setting; input stops it; a running one keeps going.
@@ -340,7 +340,7 @@ TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActiv
 
     Window().IdleTimerTimer();
     EXPECT_TRUE(Window().IdleLoggedOff());
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
     EXPECT_FALSE(Window().IdleTimerComponent()->isActive());
     EXPECT_TRUE(Window().LogonTimerComponent()->isActive());
     EXPECT_EQ(Window().LogonTimerComponent()->interval(), 5000);
@@ -361,8 +361,8 @@ TEST_F(ActivationTest, AnIdleClerkIsLoggedOffAndTheLogonReturnsByTimerNotByActiv
     Window().LogonTimerTimer();
     EXPECT_FALSE(Window().LogonTimerComponent()->isActive());
     EXPECT_EQ(logon.Showings(), 1);
-    EXPECT_TRUE(LoggedOn);
-    EXPECT_EQ(ActiveCompanyId, 2);
+    EXPECT_TRUE(LoggedOn());
+    EXPECT_EQ(ActiveCompanyId(), 2);
 }
 
 } // namespace

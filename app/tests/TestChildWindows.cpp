@@ -98,7 +98,7 @@ protected:
             logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
             window.FormActivate();
         }
-        EXPECT_TRUE(LoggedOn);
+        EXPECT_TRUE(LoggedOn());
         window.showNormal();
         window.setGeometry(QRect(QPoint(0, 0), size));
         QApplication::processEvents();

@@ -47,7 +47,7 @@ protected:
         m_host = wirrel::InstallRegistrationResponders(wirrel::Simulator());
         m_list = std::make_shared<wirrel::ListResponder>(m_host);
         wirrel::Simulator().SetResponder("RLST", m_list);
-        m_kelbCode = dmMASS->GetCompanyKelbCode(ActiveCompanyId).toLatin1();
+        m_kelbCode = dmMASS->GetCompanyKelbCode(ActiveCompanyId()).toLatin1();
     }
 
     // The host completes a new issue of the control number for a company on a day.

@@ -104,7 +104,7 @@ TEST_F(HelpButtonsTest, EveryHelpButtonThatCanBePressedOpensTheWebHelp)
     }
     // Windows other windows open.
     {
-        TfrmLocation locations(*dmMASS, ActiveCompanyId);
+        TfrmLocation locations(*dmMASS, ActiveCompanyId());
         EXPECT_EQ(PressHelp(locations, QStringLiteral("TfrmLocation")), std::make_pair(1, 0));
         TfrmReportPreview preview;
         EXPECT_EQ(PressHelp(preview, QStringLiteral("TfrmReportPreview")), std::make_pair(1, 0));

@@ -70,8 +70,8 @@ protected:
     {
         QStringList seen{
             QStringLiteral("pane %1").arg(m_window->NavigationPane()->isVisible()),
-            QStringLiteral("logged on %1, company logon done %2").arg(LoggedOn).arg(m_window->CompanyLogonDone()),
-            QStringLiteral("company %1 %2").arg(ActiveCompanyId).arg(Global->GetCompanyKelbCode()),
+            QStringLiteral("logged on %1, company logon done %2").arg(LoggedOn()).arg(m_window->CompanyLogonDone()),
+            QStringLiteral("company %1 %2").arg(ActiveCompanyId()).arg(Global->GetCompanyKelbCode()),
             QStringLiteral("selector '%1' enabled %2")
                 .arg(m_window->CompanySelector()->currentText())
                 .arg(m_window->CompanySelector()->isEnabled()),
@@ -100,7 +100,7 @@ TEST_F(HostLogonTest, RefusalsShowTheHostsTextAndALaterUserLogOnLeavesTheWindowA
         ModalDriver logon(kLogonForm);
         logon.Then(LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99")));
         ASSERT_TRUE(Settled(logon));
-        ASSERT_TRUE(LoggedOn);
+        ASSERT_TRUE(LoggedOn());
         firstLogon = Seen();
         EXPECT_TRUE(m_libraryWindows.isEmpty()) << m_libraryWindows.join(QLatin1Char('|')).toStdString();
         DestroyMainWindow();
@@ -122,7 +122,7 @@ TEST_F(HostLogonTest, RefusalsShowTheHostsTextAndALaterUserLogOnLeavesTheWindowA
     ASSERT_TRUE(Settled(logon));
     EXPECT_EQ(logon.Showings(), 3);
     EXPECT_EQ(m_libraryWindows, QStringList{kRefusal});
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
     EXPECT_FALSE(Window().NavigationPane()->isVisible());
 
     // File, User Log On with the right password: the window is as after a first logon.
@@ -181,7 +181,7 @@ TEST_F(HostLogonTest, AHostThatNeverAnswersFailsTheLinkWhileTheWindowKeepsPainti
     ASSERT_TRUE(Settled(logon));
     EXPECT_EQ(connections.size(), 1);
     EXPECT_EQ(paintsWhileWaiting, 1);
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
 
     // The host answers again: the logon goes through; then it falls silent once more,
     // and the activation's sign-on with the kept credentials fails the link once; the
@@ -191,7 +191,7 @@ TEST_F(HostLogonTest, AHostThatNeverAnswersFailsTheLinkWhileTheWindowKeepsPainti
     logon.Then(LogOnWith(QStringLiteral("CLERK2"), QStringLiteral("Secret99")));
     QTimer::singleShot(0, Window().Action(QStringLiteral("mnuUserLogOn")), &QAction::trigger);
     ASSERT_TRUE(Settled(logon));
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silent.serverPort(), 200));
     m_libraryWindows.clear();
     Window().FormActivate();
@@ -200,7 +200,7 @@ TEST_F(HostLogonTest, AHostThatNeverAnswersFailsTheLinkWhileTheWindowKeepsPainti
     EXPECT_EQ(m_libraryWindows, QStringList{kLinkFailure});
     Window().FormActivate();
     EXPECT_EQ(m_libraryWindows, (QStringList{kLinkFailure, kLinkFailure}));
-    EXPECT_TRUE(LoggedOn) << "the activation's sign-on does not log the clerk off";
+    EXPECT_TRUE(LoggedOn()) << "the activation's sign-on does not log the clerk off";
     qDeleteAll(connections);
 }
 

@@ -310,9 +310,9 @@ TEST_F(InquiryWindowsTest, TheRecoverListReadsItsRowsAPageAtATimeAndTypingWrites
     const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
     for (int i = 0; i < 120; ++i)
         data->Execute(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, ?, 'Ready')"),
-                      {ActiveCompanyId, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'))});
+                      {ActiveCompanyId(), QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'))});
     data->Execute(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, 'OTHERCO', 'Ready')"),
-                  {ActiveCompanyId + 1});
+                  {ActiveCompanyId() + 1});
 
     TfrmRecoverList form;
     QTableView& grid = *form.dbgRecover;

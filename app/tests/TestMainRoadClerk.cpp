@@ -178,8 +178,8 @@ protected:
         if (HasFatalFailure())
             return;
         ActivateLoggingOn();
-        ASSERT_TRUE(LoggedOn);
-        EXPECT_EQ(ActiveCompanyId, 1);
+        ASSERT_TRUE(LoggedOn());
+        EXPECT_EQ(ActiveCompanyId(), 1);
         EXPECT_EQ(window.StatusPanels()->PanelText(0), QStringLiteral("DEMO"));
         ReceivePlates();
         AddStandardTemplate();
@@ -558,8 +558,8 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
     TPelloxMain& window = CreateMainWindow();
     ASSERT_FALSE(window.StartupFailed());
     ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
-    EXPECT_EQ(ActiveCompanyId, 1);
+    ASSERT_TRUE(LoggedOn());
+    EXPECT_EQ(ActiveCompanyId(), 1);
     InvRefreshDecalSeries(); // as the next logon does
     EXPECT_EQ(Prompts(), QString()) << "no decal year the program watches is short of stock";
     {

@@ -59,7 +59,7 @@ protected:
     {
         db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
         regt.Refresh();
-        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, control}))
+        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), control}))
             return QStringLiteral("<no registration %1>").arg(control);
         return regt.FieldByName(QLatin1String(column))->AsString();
     }

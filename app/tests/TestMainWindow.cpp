@@ -106,8 +106,8 @@ TEST_F(MainWindowTest, StartsOnAFreshDataRootAndShowsAnEmptyMdiFrame)
         EXPECT_EQ(KELBApplication->DataRoot(), DataRoot());
         EXPECT_TRUE(QDir(DataRoot() + "DATA/BASE").exists());
         EXPECT_TRUE(QDir(DataRoot() + "LOGS").exists());
-        EXPECT_TRUE(CommonStringLibrary.IsLoaded());
-        EXPECT_TRUE(ProductStringLibrary.IsLoaded());
+        EXPECT_TRUE(CommonStringLibrary().IsLoaded());
+        EXPECT_TRUE(ProductStringLibrary().IsLoaded());
         EXPECT_FALSE(Global->GetProductCode().isEmpty());
 
         // A fresh settings file holds the day the overnight run is due once it is read.
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, StartsOnAFreshDataRootAndShowsAnEmptyMdiFrame)
         EXPECT_EQ(window.LogonTimerComponent()->interval(), 5000);
         EXPECT_EQ(window.FlashTimerComponent()->interval(), 250);
         EXPECT_EQ(window.TempFolder(), TempFolder());
-        EXPECT_FALSE(LoggedOn);
+        EXPECT_FALSE(LoggedOn());
         EXPECT_FALSE(window.CompanyLogonDone());
         EXPECT_FALSE(window.MaintenanceRunning());
         // The help entries carry the program's title once the window is shown.
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, StartsOnAFreshDataRootAndShowsAnEmptyMdiFrame)
     EXPECT_EQ(dmKELBTbls, nullptr);
     EXPECT_EQ(dmMASS, nullptr);
     EXPECT_EQ(dmPELLOX, nullptr);
-    EXPECT_FALSE(ProductStringLibrary.IsLoaded());
+    EXPECT_FALSE(ProductStringLibrary().IsLoaded());
 }
 
 TEST_F(MainWindowTest, AMissingStringLibraryIsReportedAndStartUpGoesOn)
@@ -172,8 +172,8 @@ TEST_F(MainWindowTest, AMissingStringLibraryIsReportedAndStartUpGoesOn)
     QFile::remove(ProgramFolder() + "PELLOXSTR.so");
     TPelloxMain& window = CreateMainWindow();
     EXPECT_FALSE(window.StartupFailed());
-    EXPECT_FALSE(CommonStringLibrary.IsLoaded());
-    EXPECT_FALSE(ProductStringLibrary.IsLoaded());
+    EXPECT_FALSE(CommonStringLibrary().IsLoaded());
+    EXPECT_FALSE(ProductStringLibrary().IsLoaded());
     ASSERT_EQ(m_prompts->Asked().size(), 2);
     EXPECT_TRUE(m_prompts->Texts().at(0).startsWith(QStringLiteral("Unable to load ") + ProgramFolder()));
     EXPECT_TRUE(Global->GetProductCode().isEmpty());

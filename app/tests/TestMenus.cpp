@@ -117,7 +117,7 @@ protected:
         if (dmMASS->FillCompanyList().isEmpty())
             AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
         ActivateLoggingOn();
-        ASSERT_TRUE(LoggedOn);
+        ASSERT_TRUE(LoggedOn());
     }
 
     bool Enabled(const char* name) { return Window().Action(QLatin1String(name))->isEnabled(); }
@@ -134,6 +134,8 @@ protected:
     }
 
     QStringList m_libraryWindows;
+    // The accounting services a test installs, kept until the fixture goes.
+    std::unique_ptr<accounting::TAccountingServices> m_accounting;
 };
 
 TEST_F(MenusTest, EntriesFollowTheLogonStateTheStationAndTheWindowsThatExist)
@@ -219,7 +221,7 @@ TEST_F(MenusTest, TheAccountingButtonShowsForACompanyWhoseInterfaceIsEnabled)
 
 TEST_F(MenusTest, TheAccountingButtonOpensTheListOfACompanyWhoseInterfaceIsEnabled)
 {
-    accounting::InstallAccountingServicesOfModule();
+    m_accounting = accounting::InstallAccountingServicesOfModule();
     RegisterAccountingForms(&TFormRegistry::Register);
     StartLoggedOn();
     ASSERT_NE(dmdAI, nullptr) << "the program makes the accounting module";
@@ -251,7 +253,7 @@ TEST_F(MenusTest, ThePaneHidesOnceTheOvernightLaunchTimeHasPassed)
     Clock::SetFixed(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
     Window().UpdateMenus();
     EXPECT_TRUE(Window().NavigationPane()->isHidden());
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_FALSE(Enabled("mnuRecover"));
     EXPECT_FALSE(Enabled("mnuRebuildAll"));
 }
@@ -312,7 +314,7 @@ TEST_F(MenusTest, RebuildAllReportsAnAbortAsCompletedWithErrors)
         EXPECT_EQ(m_prompts->Texts(), QStringList{c.message});
         EXPECT_TRUE(m_prompts->Asked().first().plain);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(LoggedOn);
+        EXPECT_FALSE(LoggedOn());
         EXPECT_TRUE(Window().CompanySelector()->isEnabled()) << "the company table is open again";
     }
 }
@@ -538,7 +540,7 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
     // Shown and activated, the window logs on by itself.
     Window().show();
     Window().activateWindow();
-    ASSERT_TRUE(WaitUntil([] { return LoggedOn; }));
+    ASSERT_TRUE(WaitUntil([] { return LoggedOn(); }));
     Window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
     QApplication::processEvents();
@@ -623,7 +625,7 @@ TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
     AddCompany(2, QStringLiteral("SOUTH SHORE AUTO"), QStringLiteral("KELB0002"));
     Global->SetCompanySel(1);
     ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
 
     int shown = 0;
     TFormRegistry::Register(QStringLiteral("TfrmBack"), [&](QWidget* parent) {
@@ -633,7 +635,7 @@ TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
             ++shown;
             EXPECT_TRUE(Window().MaintenanceRunning());
             EXPECT_FALSE(dmMASS->CompanyMainTbl()->Active());
-            EXPECT_FALSE(LoggedOn);
+            EXPECT_FALSE(LoggedOn());
             EXPECT_EQ(accounting.calls.last(), QStringLiteral("CloseTables"));
             // An activation meanwhile does nothing.
             ModalDriver none(kLogonForm);
@@ -784,7 +786,7 @@ TEST_F(MenusTest, PasswordUpdateChangesThePasswordTheNextLogonNeeds)
     logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Fresh027")));
     Window().mnuUserLogOnClick();
     EXPECT_EQ(logon.Showings(), 1);
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
                                        QStringLiteral("PELLOX"), QString(), QString(), QString(), QString()));
 }

@@ -90,11 +90,11 @@ TEST_F(OvernightTest, TheCountdownStartsAtTwoFiftyNinePausesForExchangesAndEndsT
     window.tmCheckMaintTimer();
     EXPECT_EQ(window.TerminateTimeLabel()->text(), QStringLiteral("02:59"));
     // A host exchange freezes the time shown.
-    HostExchangeActive = true;
+    HostExchangeActive() = true;
     window.tmCheckMaintTimer();
     window.tmCheckMaintTimer();
     EXPECT_EQ(window.TerminateTimeLabel()->text(), QStringLiteral("02:59"));
-    HostExchangeActive = false;
+    HostExchangeActive() = false;
     window.tmCheckMaintTimer();
     EXPECT_EQ(window.TerminateTimeLabel()->text(), QStringLiteral("02:58"));
 
@@ -115,7 +115,7 @@ TEST_F(OvernightTest, ARunningExchangeIsAwaitedWithTerminatingAndNoCountdown)
 {
     MakeFandIStation();
     TPelloxMain& window = Start();
-    HostExchangeActive = true;
+    HostExchangeActive() = true;
     QFile(MaintenanceFile()).open(QIODevice::WriteOnly);
     window.tmCheckMaintTimer();
     EXPECT_EQ(m_prompts->Texts(), QStringList{kWarningWaitForExchange});
@@ -127,7 +127,7 @@ TEST_F(OvernightTest, ARunningExchangeIsAwaitedWithTerminatingAndNoCountdown)
 
     window.tmCheckMaintTimer();
     EXPECT_EQ(m_terminations, 0);
-    HostExchangeActive = false;
+    HostExchangeActive() = false;
     window.tmCheckMaintTimer();
     EXPECT_EQ(m_terminations, 1);
     EXPECT_FALSE(QFile::exists(OwnStationFile()));
@@ -168,7 +168,7 @@ TEST_F(OvernightTest, WithoutFandIStationsTheLaunchRunsTheOvernightAtOnce)
 {
     TFormRegistry::Register(QStringLiteral("TfrmRegistrationsSel"), [](QWidget*) { return new QWidget; });
     TPelloxMain& window = StartLoggedOn();
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel"));
     ASSERT_EQ(window.MdiArea()->subWindowList().size(), 1);
     // A window the main window owns, and one that belongs to the application.
@@ -289,7 +289,7 @@ TEST_F(OvernightTest, AnOverdueRunStartsAtActivationBeforeTheWindowIsUsed)
 {
     WriteSettings("[OverNight]\r\nProcDate=20240129\r\n");
     TPelloxMain& window = StartLoggedOn();
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     // The launcher fired inside the activation and the run took place.
     EXPECT_EQ(Global->GetOverNightProcDate(), QStringLiteral("20240131"));
     EXPECT_EQ(window.LauncherComponent()->GetLaunchDateTime(), QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
@@ -303,7 +303,7 @@ TEST_F(OvernightTest, AProcessDateThatIsNoRealDayDoesNotHoldTheActivation)
     // Month 13: earlier than today as text, but the launcher can never fire for it.
     WriteSettings("[OverNight]\r\nProcDate=20231345\r\n");
     TPelloxMain& window = StartLoggedOn();
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_EQ(Global->GetOverNightProcDate(), QStringLiteral("20231345"));
     EXPECT_FALSE(window.NavigationPane()->isHidden());
 }

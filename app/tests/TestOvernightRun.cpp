@@ -79,7 +79,7 @@ protected:
         window.TerminateApplication = [this] { ++m_terminations; };
         AddCompany(1, "NORTH SHORE MOTORS", "KELB0001");
         ActivateLoggingOn();
-        ASSERT_TRUE(LoggedOn);
+        ASSERT_TRUE(LoggedOn());
         AddCompany(2, "CAPE ANN AUTO", "KELB0002");
         m_data = db::Database::ForFolder(KELBApplication->DataFolder());
         Global->SetPurgeRegistrations(30);

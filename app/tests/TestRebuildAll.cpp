@@ -33,7 +33,7 @@ TEST_F(RebuildAllTest, RebuildAllRepairsADamagedDataRoot)
     CreateMainWindow();
     AddCompany(1, QStringLiteral("NORTH SHORE MOTORS"), QStringLiteral("KELB0001"), QStringLiteral("SALEM"));
     ActivateLoggingOn();
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
 
     const QString data = DataRoot() + QStringLiteral("DATA");
     // Lienholders with a damaged index page, and a recover list that lost a column.

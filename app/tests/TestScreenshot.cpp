@@ -34,7 +34,7 @@ TEST_F(ScreenshotTest, MainWindowLoggedOn)
         logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
         window.FormActivate();
     }
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     dmPELLOX->MainTimerTimer();
 
     window.setWindowState(Qt::WindowNoState);
@@ -76,7 +76,7 @@ TEST_F(ScreenshotTest, TransactionListFromTheNavigation)
         logon.Then(LogOnWith(QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
         window.FormActivate();
     }
-    ASSERT_TRUE(LoggedOn);
+    ASSERT_TRUE(LoggedOn());
     window.resize(1024, 700);
     window.show();
     QApplication::processEvents();

@@ -61,10 +61,10 @@ TEST_F(SimulatorPostingsTest, TheHostPostsTheRegistrationsTheDayCompleted)
     for (const Row& row : rows)
         data->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, StatDate, RegtFee, TitleFee, "
                                      "PltTransFee, SpecPlateFee) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
-                      {ActiveCompanyId, QString::fromLatin1(row.control), QString::fromLatin1(row.status),
+                      {ActiveCompanyId(), QString::fromLatin1(row.control), QString::fromLatin1(row.status),
                        row.statDate, row.regtFee, row.titleFee});
 
-    const QString kelbCode = dmMASS->GetCompanyKelbCode(ActiveCompanyId);
+    const QString kelbCode = dmMASS->GetCompanyKelbCode(ActiveCompanyId());
     QString detail;
     QString errorText;
     ASSERT_EQ(Post(kelbCode, QStringLiteral("20261217"), detail, errorText), 0) << errorText.toStdString();

@@ -397,7 +397,7 @@ bool TdmMASS::StoreControlNumberIf(const QString& expected, const QString& value
     const QString current = expected.left(ControlNoWidth);
     return m_database->Execute(QStringLiteral("UPDATE MACOMPNY SET ControlNo = ? "
                                               "WHERE CompanyId = ? AND COALESCE(ControlNo, '') = ?"),
-                               {StoredControlNumber(value), ActiveCompanyId, current})
+                               {StoredControlNumber(value), ActiveCompanyId(), current})
            > 0;
 }
 
@@ -407,7 +407,7 @@ bool TdmMASS::NextControlNumber(QString& number)
         db::Transaction job(*m_database);
         db::Query company(m_database,
                           QStringLiteral("SELECT UseAutoControl, ControlNo FROM MACOMPNY WHERE CompanyId = :id"));
-        company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+        company.SetParam(QStringLiteral("id"), ActiveCompanyId());
         company.Open();
         if (company.IsEmpty() || !company.FieldByName(QStringLiteral("UseAutoControl"))->AsBoolean())
             return false;
@@ -420,7 +420,7 @@ bool TdmMASS::NextControlNumber(QString& number)
         return true;
     }
     throw EDatabaseError(EDatabaseError::RecordLocked,
-                         QStringLiteral("The control number of company %1 could not be taken.").arg(ActiveCompanyId));
+                         QStringLiteral("The control number of company %1 could not be taken.").arg(ActiveCompanyId()));
 }
 
 bool TdmMASS::IncrementControlNumber(const QString& number)

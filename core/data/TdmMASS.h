@@ -37,6 +37,7 @@
 // A number handed out is never handed out again, and a number given back is taken back
 // only when nobody has drawn a number since.
 
+#include "session/AppContext.h"
 #include "data/TModuleTable.h"
 #include "logon/ILogonHost.h"
 #include "settings/ICompanyDirectory.h"
@@ -174,6 +175,3 @@ private:
     std::unique_ptr<db::Query> m_qLocation;
     Directory m_directory{*this};
 };
-
-// The one company data module: the application context's (AppContext), null otherwise.
-extern TdmMASS* const& dmMASS;

@@ -8,6 +8,7 @@
 // of the status panels and the current time, in the locale's short time format, into
 // panel 4. Both come from Clock, so tests can fix them.
 
+#include "session/AppContext.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,3 @@ private:
     QTimer* m_mainTimer = nullptr;
     IStatusPanels* m_panels = nullptr;
 };
-
-// The one data module of the shared components: the application context's, null otherwise.
-extern TdmPELLOX* const& dmPELLOX;

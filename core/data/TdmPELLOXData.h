@@ -24,6 +24,7 @@
 //   LienholderTbl and OwnerTbl delete: "This record is being edited or has been deleted by
 //     another user." (warning)
 
+#include "session/AppContext.h"
 #include "data/TModuleTable.h"
 #include "data/TdmMASS.h"
 
@@ -104,7 +105,3 @@ private:
     std::unique_ptr<db::Query> m_nextIvMasterId;
     std::unique_ptr<db::Query> m_nextIvLocMasterId;
 };
-
-// The one data module of owners, lienholders and insurers: the application context's
-// (AppContext), null otherwise.
-extern TdmPELLOXData* const& dmPELLOXData;

@@ -16,6 +16,7 @@
 // its ".BAK" name together with the commit, so a load that fails leaves the table and the
 // file as they were and a load that succeeded never runs twice.
 
+#include "session/AppContext.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -186,6 +187,3 @@ private:
     std::unique_ptr<db::Query> m_lookup;
     std::unique_ptr<db::Query> m_odoCode;
 };
-
-// The one reference-table module: the application context's (AppContext), null otherwise.
-extern TdmPELLOXTbls* const& dmPELLOXTbls;

@@ -26,11 +26,11 @@ void WriteCommHeaderRow(db::Table& header, bool firstHeader, const TCommHeaderFi
         if (!firstHeader && !header.IsEmpty())
             header.Delete();
         header.Append();
-        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(fields.companyId.value_or(ActiveCompanyId));
+        header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(fields.companyId.value_or(ActiveCompanyId()));
         SetText(header, "MachineCode", KELBApplication ? KELBApplication->MachineCode() : QString());
         SetText(header, "StateCode", fields.stateCode);
         SetText(header, "CompCode", fields.compCode);
-        SetText(header, "UserID", HostUserId);
+        SetText(header, "UserID", HostUserId());
         SetText(header, "TranType", fields.tranType);
         SetText(header, "Version", Global ? Global->GetHeaderVersion() : QString());
         SetText(header, "Reference", fields.reference);

@@ -14,6 +14,7 @@
 // Reply records hold licence numbers, SSNs and dates of birth, so DataRec is never
 // written in the clear: StoreReplyRecord and ReadReplyRecord encipher and decipher it.
 
+#include "session/AppContext.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -91,7 +92,3 @@ private:
     std::unique_ptr<db::Table> m_comm;
     std::unique_ptr<db::Table> m_commRegt;
 };
-
-// The one data module of the communication tables: the application context's
-// (AppContext), null otherwise.
-extern TdmKELBTbls* const& dmKELBTbls;

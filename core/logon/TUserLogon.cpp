@@ -49,7 +49,7 @@ bool TUserLogon::Run(ILogonHost& host)
         throw std::logic_error("user logon before the settings object exists");
 
     // 1. Nobody is logged on while the logon runs.
-    LoggedOn = false;
+    LoggedOn() = false;
     host.SetCompanySelectorEnabled(false);
     if (IStatusPanels* panels = Global->StatusBar())
         panels->SetPanelText(0, QString());
@@ -98,7 +98,7 @@ bool TUserLogon::Run(ILogonHost& host)
     }
     dialog->ClearPassword();
 
-    LoggedOn = true;
+    LoggedOn() = true;
     Global->SetUserId(Global->GetUserId());
     if (Global->IsNewVersion())
         host.OpenSystemMaintenance();

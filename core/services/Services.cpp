@@ -36,6 +36,8 @@ struct Wiring {
     Slot<IReportServices> report{"report services"};
     Slot<IAccountingServices> accounting{"accounting services"};
     Slot<IMaintenanceServices> maintenance{"maintenance services"};
+    Slot<IRegistrationFamilies> families{"registration families"};
+    Slot<IRegtTransmitServices> transmit{"transmission services"};
     TableRepairFactory tableRepair;
     HostTicketCall ticketCall;
     EFormCall eFormCall;
@@ -87,6 +89,12 @@ void InstallAccountingServices(IAccountingServices* services) { wiring.accountin
 
 IMaintenanceServices& MaintenanceServices() { return wiring.maintenance.Get(); }
 void InstallMaintenanceServices(IMaintenanceServices* services) { wiring.maintenance.installed = services; }
+IRegistrationFamilies& RegistrationFamilies() { return wiring.families.Get(); }
+void InstallRegistrationFamilies(IRegistrationFamilies* families) { wiring.families.installed = families; }
+
+IRegtTransmitServices& RegtTransmitServices() { return wiring.transmit.Get(); }
+void InstallRegtTransmitServices(IRegtTransmitServices* services) { wiring.transmit.installed = services; }
+
 bool HasInstalledMaintenanceServices() { return wiring.maintenance.installed != nullptr; }
 
 void InstallTableRepairFactory(TableRepairFactory factory) { wiring.tableRepair = std::move(factory); }
@@ -113,6 +121,8 @@ QStringList MissingServices()
     check(wiring.report);
     check(wiring.accounting);
     check(wiring.maintenance);
+    check(wiring.families);
+    check(wiring.transmit);
     if (!wiring.tableRepair)
         missing << QStringLiteral("table repair");
     return missing;

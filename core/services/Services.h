@@ -18,6 +18,8 @@ class IHostServices;
 class IInquiryServices;
 class IInventoryServices;
 class IMaintenanceServices;
+class IRegistrationFamilies;
+class IRegtTransmitServices;
 class IReportServices;
 class IVinServices;
 
@@ -66,6 +68,16 @@ void InstallAccountingServices(IAccountingServices* services);
 
 IMaintenanceServices& MaintenanceServices();
 void InstallMaintenanceServices(IMaintenanceServices* services);
+
+// What the transaction list reaches in the other transaction families, the deal import
+// and the list's printing (IRegistrationFamilies.h).
+IRegistrationFamilies& RegistrationFamilies();
+void InstallRegistrationFamilies(IRegistrationFamilies* families);
+
+// What a registration transmission asks of the printing, the deal write-back and the
+// message panel (IRegtTransmitServices.h).
+IRegtTransmitServices& RegtTransmitServices();
+void InstallRegtTransmitServices(IRegtTransmitServices* services);
 
 // True when maintenance services are installed (the menu entries whose work they do stay
 // disabled otherwise).

@@ -14,18 +14,6 @@
 
 namespace {
 
-// What the data modules' names point at; only a context writes them.
-TdmMASS* companyModule = nullptr;
-TdmPELLOX* mainModule = nullptr;
-TdmPELLOXData* companyDataModule = nullptr;
-TdmPELLOXTbls* referenceModule = nullptr;
-TdmPELLOXRegt* registrationModule = nullptr;
-TdmPELLOXRpts* reportModule = nullptr;
-TdmPELLOXInv* inventoryModule = nullptr;
-TdmKelbData* inquiryModule = nullptr;
-TdmKELBTbls* communicationModule = nullptr;
-accounting::TdmdAI* accountingModule = nullptr;
-
 AppContext* current = nullptr;
 
 std::array<AppContext::ModuleFactory, AppContext::kModuleCount>& Factories()
@@ -39,51 +27,55 @@ int Index(AppContext::Module module)
     return static_cast<int>(module);
 }
 
-void* NameOf(AppContext::Module module)
+} // namespace
+
+void* AppContext::NameOf(Module module) const
 {
-    switch (module) {
-    case AppContext::Module::Company: return companyModule;
-    case AppContext::Module::Main: return mainModule;
-    case AppContext::Module::CompanyData: return companyDataModule;
-    case AppContext::Module::References: return referenceModule;
-    case AppContext::Module::Registrations: return registrationModule;
-    case AppContext::Module::Reports: return reportModule;
-    case AppContext::Module::Inventory: return inventoryModule;
-    case AppContext::Module::Communication: return communicationModule;
-    case AppContext::Module::Inquiries: return inquiryModule;
-    case AppContext::Module::Accounting: return accountingModule;
+    return m_names[Index(module)];
+}
+
+void AppContext::SetName(Module module, void* object)
+{
+    m_names[Index(module)] = object;
+}
+
+void* AppContext::CurrentModule(Module module)
+{
+    for (const AppContext* context = current; context; context = context->m_previous)
+        if (context->Holds(module))
+            return context->NameOf(module);
+    return nullptr;
+}
+
+TKELBApplication* AppContext::CurrentEnvironment() const
+{
+    for (const AppContext* context = this; context; context = context->m_previous) {
+        if (context->m_environmentInUse)
+            return context->m_environmentInUse;
+        if (context->m_environment)
+            return context->m_environment.get();
     }
     return nullptr;
 }
 
-void SetName(AppContext::Module module, void* object)
+TGlobal* AppContext::CurrentSettings() const
 {
-    switch (module) {
-    case AppContext::Module::Company: companyModule = static_cast<TdmMASS*>(object); break;
-    case AppContext::Module::Main: mainModule = static_cast<TdmPELLOX*>(object); break;
-    case AppContext::Module::CompanyData: companyDataModule = static_cast<TdmPELLOXData*>(object); break;
-    case AppContext::Module::References: referenceModule = static_cast<TdmPELLOXTbls*>(object); break;
-    case AppContext::Module::Registrations: registrationModule = static_cast<TdmPELLOXRegt*>(object); break;
-    case AppContext::Module::Reports: reportModule = static_cast<TdmPELLOXRpts*>(object); break;
-    case AppContext::Module::Inventory: inventoryModule = static_cast<TdmPELLOXInv*>(object); break;
-    case AppContext::Module::Communication: communicationModule = static_cast<TdmKELBTbls*>(object); break;
-    case AppContext::Module::Inquiries: inquiryModule = static_cast<TdmKelbData*>(object); break;
-    case AppContext::Module::Accounting: accountingModule = static_cast<accounting::TdmdAI*>(object); break;
+    for (const AppContext* context = this; context; context = context->m_previous) {
+        if (context->m_settingsInUse)
+            return context->m_settingsInUse;
+        if (context->m_settings)
+            return context->m_settings.get();
     }
+    return nullptr;
 }
 
-} // namespace
-
-TdmMASS* const& dmMASS = companyModule;
-TdmPELLOX* const& dmPELLOX = mainModule;
-TdmPELLOXData* const& dmPELLOXData = companyDataModule;
-TdmPELLOXTbls* const& dmPELLOXTbls = referenceModule;
-TdmPELLOXRegt* const& dmPELLOXRegt = registrationModule;
-TdmPELLOXRpts* const& dmPELLOXRpts = reportModule;
-TdmPELLOXInv* const& dmPELLOXInv = inventoryModule;
-TdmKelbData* const& dmKelbData = inquiryModule;
-TdmKELBTbls* const& dmKELBTbls = communicationModule;
-accounting::TdmdAI* const& dmdAI = accountingModule;
+TSessionState& AppContext::Session()
+{
+    AppContext* first = this;
+    while (first->m_previous)
+        first = first->m_previous;
+    return first->m_session;
+}
 
 void AppContext::SetModuleFactory(Module module, ModuleFactory factory)
 {
@@ -104,21 +96,15 @@ AppContext::~AppContext()
     m_firstCommunicationModule.reset();
     if (m_cipher)
         FreeInitEnc();
-    // Names that point at this context's objects go back to the enclosing context's.
-    if (m_settings) {
-        if (Global == m_settings.get())
-            Global = m_previous ? m_previous->Settings() : nullptr;
-        m_settings.reset();
-    }
+    // The names then stand for the enclosing context's objects.
+    m_settings.reset();
     if (m_stringLibraries && m_previous == nullptr) {
-        FreeStringLibrary(ProductStringLibrary);
-        FreeStringLibrary(CommonStringLibrary);
+        FreeStringLibrary(m_session.productStrings);
+        FreeStringLibrary(m_session.commonStrings);
     }
     if (m_environment) {
         if (m_previous == nullptr)
             FreeIniFiles();
-        if (KELBApplication == m_environment.get())
-            KELBApplication = m_previous ? m_previous->Environment() : nullptr;
         m_environment.reset();
     }
     current = m_previous;
@@ -133,15 +119,14 @@ TKELBApplication& AppContext::CreateEnvironment(const QString& programFolder)
 {
     if (!m_environment)
         m_environment = std::make_unique<TKELBApplication>(programFolder);
-    KELBApplication = m_environment.get();
     return *m_environment;
 }
 
 void AppContext::LoadStringLibraries()
 {
     const QString folder = m_environment ? m_environment->ProgramFolder() : QString();
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    Session().commonStrings = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    Session().productStrings = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     m_stringLibraries = true;
 }
 
@@ -149,14 +134,13 @@ TGlobal& AppContext::CreateSettings()
 {
     if (!m_settings) {
         m_settings = std::make_unique<TGlobal>();
-        m_settings->SetProductTextSource([](int id, int maxLength) {
+        m_settings->SetProductTextSource([this](int id, int maxLength) {
             QString text;
-            if (ProductStringLibrary.IsLoaded())
-                GetResourceString(ProductStringLibrary, id, text, maxLength);
+            if (Session().productStrings.IsLoaded())
+                GetResourceString(Session().productStrings, id, text, maxLength);
             return text;
         });
     }
-    Global = m_settings.get();
     return *m_settings;
 }
 
@@ -190,38 +174,38 @@ TdmMASS& AppContext::CreateCompanyModule()
     if (!Holds(Module::Company)) {
         Put(Module::Company, std::make_shared<TdmMASS>());
         // The settings find the companies' folders through the company module.
-        if (Global)
-            Global->SetCompanyDirectory(dmMASS->CompanyDirectory());
+        if (TGlobal* settings = CurrentSettings())
+            settings->SetCompanyDirectory(Own<TdmMASS>(Module::Company).CompanyDirectory());
     }
-    return *dmMASS;
+    return Own<TdmMASS>(Module::Company);
 }
 
 TdmPELLOX& AppContext::CreateMainModule()
 {
     if (!Holds(Module::Main))
         Put(Module::Main, std::make_shared<TdmPELLOX>());
-    return *dmPELLOX;
+    return Own<TdmPELLOX>(Module::Main);
 }
 
 TdmPELLOXData& AppContext::CreateCompanyDataModule()
 {
     if (!Holds(Module::CompanyData))
         Put(Module::CompanyData, std::make_shared<TdmPELLOXData>(dmMASS));
-    return *dmPELLOXData;
+    return Own<TdmPELLOXData>(Module::CompanyData);
 }
 
 TdmPELLOXTbls& AppContext::CreateReferenceModule()
 {
     if (!Holds(Module::References))
         Put(Module::References, std::make_shared<TdmPELLOXTbls>());
-    return *dmPELLOXTbls;
+    return Own<TdmPELLOXTbls>(Module::References);
 }
 
 TdmKELBTbls& AppContext::CreateCommunicationModule()
 {
     if (!Holds(Module::Communication))
         Put(Module::Communication, std::make_shared<TdmKELBTbls>());
-    return *dmKELBTbls;
+    return Own<TdmKELBTbls>(Module::Communication);
 }
 
 void AppContext::RenewCommunicationModule()
@@ -239,10 +223,10 @@ void AppContext::Free(Module module)
     std::shared_ptr<void>& slot = m_modules[Index(module)];
     if (!slot)
         return;
-    if (module == Module::Company && Global)
-        Global->SetCompanyDirectory(nullptr);
-    if (NameOf(module) == slot.get())
-        SetName(module, nullptr);
+    if (module == Module::Company)
+        if (TGlobal* settings = CurrentSettings())
+            settings->SetCompanyDirectory(nullptr);
+    SetName(module, nullptr);
     slot.reset();
 }
 
@@ -266,12 +250,10 @@ void AppContext::Put(Module module, std::shared_ptr<void> object)
 
 AppContext::Withheld::Withheld(AppContext& context, Module module) : m_context(context), m_module(module)
 {
-    if (NameOf(module) == context.m_modules[Index(module)].get())
-        SetName(module, nullptr);
+    context.SetName(module, nullptr);
 }
 
 AppContext::Withheld::~Withheld()
 {
-    if (void* object = m_context.m_modules[Index(m_module)].get(); object && !NameOf(m_module))
-        SetName(m_module, object);
+    m_context.SetName(m_module, m_context.m_modules[Index(m_module)].get());
 }

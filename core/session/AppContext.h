@@ -5,14 +5,16 @@
 // were made in. The program's start-up, its close and every test fixture go through it,
 // so the order lives here only.
 //
-// The process-wide names the code reads (KELBApplication, Global, InitEnc, dmMASS,
-// dmPELLOX, ...) point at the objects of the context while it holds them. The data
-// modules' names are read-only: only a context sets them.
+// The names the code reads (KELBApplication, Global, dmMASS, dmPELLOX, ...) stand for
+// the objects of the current context, read anew at each use; they are read-only: only a
+// context changes what they stand for. The context also holds the session
+// (SessionState.h).
 //
 // One context is the program's; a test may make a second one inside the first (a second
-// instance of the station starting): each context clears a name only while the name
-// still points at its own object, and gives the environment's and the settings' names
-// back to the enclosing context.
+// instance of the station starting): a name stands for the innermost context's object
+// that it holds, else the enclosing context's; the session is the first context's.
+
+#include "SessionState.h"
 
 #include <QString>
 
@@ -117,16 +119,40 @@ public:
     TGlobal* Settings() const { return m_settings.get(); }
     bool Holds(Module module) const;
 
+    // What the names stand for while this context is the current one: its own object, or
+    // the enclosing context's.
+    TKELBApplication* CurrentEnvironment() const;
+    TGlobal* CurrentSettings() const;
+    // Lets the names stand for an environment or a settings object the caller keeps (a
+    // test playing a second station); null gives them this context's own back.
+    void UseEnvironment(TKELBApplication* environment) { m_environmentInUse = environment; }
+    void UseSettings(TGlobal* settings) { m_settingsInUse = settings; }
+    static void* CurrentModule(Module module);
+    // The session of the first context (this one's when none encloses it).
+    TSessionState& Session();
+
 private:
     template <class T>
     struct ModuleOf;
     void Put(Module module, std::shared_ptr<void> object);
+    void* NameOf(Module module) const;
+    template <class T>
+    T& Own(Module module) const
+    {
+        return *static_cast<T*>(m_modules[static_cast<int>(module)].get());
+    }
+    void SetName(Module module, void* object);
 
     std::unique_ptr<TKELBApplication> m_environment;
+    TKELBApplication* m_environmentInUse = nullptr;
+    TGlobal* m_settingsInUse = nullptr;
     bool m_stringLibraries = false;
     std::unique_ptr<TGlobal> m_settings;
     bool m_cipher = false;
     std::array<std::shared_ptr<void>, kModuleCount> m_modules;
+    // What each module's name stands for: the module, or null while it is withheld.
+    std::array<void*, kModuleCount> m_names{};
+    TSessionState m_session;
     std::shared_ptr<void> m_firstCommunicationModule;
     AppContext* m_previous = nullptr;
 };
@@ -161,3 +187,23 @@ T& AppContext::Install(std::unique_ptr<T> module)
     Put(ModuleOf<T>::value, std::shared_ptr<T>(std::move(module)));
     return installed;
 }
+
+// A data module's name: the current context's module (null when none holds it).
+template <class T, AppContext::Module M>
+struct ModuleName {
+    T* get() const { return static_cast<T*>(AppContext::CurrentModule(M)); }
+    operator T*() const { return get(); } // NOLINT: stands for the pointer it reads
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+};
+
+inline constexpr ModuleName<TdmMASS, AppContext::Module::Company> dmMASS{};
+inline constexpr ModuleName<TdmPELLOX, AppContext::Module::Main> dmPELLOX{};
+inline constexpr ModuleName<TdmPELLOXData, AppContext::Module::CompanyData> dmPELLOXData{};
+inline constexpr ModuleName<TdmPELLOXTbls, AppContext::Module::References> dmPELLOXTbls{};
+inline constexpr ModuleName<TdmPELLOXRegt, AppContext::Module::Registrations> dmPELLOXRegt{};
+inline constexpr ModuleName<TdmPELLOXRpts, AppContext::Module::Reports> dmPELLOXRpts{};
+inline constexpr ModuleName<TdmPELLOXInv, AppContext::Module::Inventory> dmPELLOXInv{};
+inline constexpr ModuleName<TdmKELBTbls, AppContext::Module::Communication> dmKELBTbls{};
+inline constexpr ModuleName<TdmKelbData, AppContext::Module::Inquiries> dmKelbData{};
+inline constexpr ModuleName<accounting::TdmdAI, AppContext::Module::Accounting> dmdAI{};

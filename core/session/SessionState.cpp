@@ -1,32 +1,57 @@
 #include "SessionState.h"
 
-TKELBApplication* KELBApplication = nullptr;
-TGlobal* Global = nullptr;
-StringLibrary CommonStringLibrary;
-StringLibrary ProductStringLibrary;
-int ActiveCompanyId = 0;
-bool LoggedOn = false;
-bool HostExchangeActive = false;
-QString HostUserId;
+#include "AppContext.h"
 
-HostExchangeGuard::HostExchangeGuard() : m_previous(HostExchangeActive)
+#include <stdexcept>
+
+TKELBApplication* CurrentEnvironment()
 {
-    HostExchangeActive = true;
+    const AppContext* context = AppContext::Current();
+    return context ? context->CurrentEnvironment() : nullptr;
+}
+
+TGlobal* CurrentSettings()
+{
+    const AppContext* context = AppContext::Current();
+    return context ? context->CurrentSettings() : nullptr;
+}
+
+TSessionState* CurrentSession()
+{
+    AppContext* context = AppContext::Current();
+    return context ? &context->Session() : nullptr;
+}
+
+TSessionState& Session()
+{
+    if (TSessionState* session = CurrentSession())
+        return *session;
+    throw std::logic_error("The session was reached without an application context");
+}
+
+int& ActiveCompanyId() { return Session().activeCompanyId; }
+bool& LoggedOn() { return Session().loggedOn; }
+bool& HostExchangeActive() { return Session().hostExchangeActive; }
+QString& HostUserId() { return Session().hostUserId; }
+StringLibrary& CommonStringLibrary() { return Session().commonStrings; }
+StringLibrary& ProductStringLibrary() { return Session().productStrings; }
+
+HostExchangeGuard::HostExchangeGuard() : m_session(CurrentSession())
+{
+    if (m_session) {
+        m_previous = m_session->hostExchangeActive;
+        m_session->hostExchangeActive = true;
+    }
 }
 
 HostExchangeGuard::~HostExchangeGuard()
 {
-    HostExchangeActive = m_previous;
+    if (m_session)
+        m_session->hostExchangeActive = m_previous;
 }
 
 void ResetSessionState()
 {
-    KELBApplication = nullptr;
-    Global = nullptr;
-    CommonStringLibrary = StringLibrary();
-    ProductStringLibrary = StringLibrary();
-    ActiveCompanyId = 0;
-    LoggedOn = false;
-    HostExchangeActive = false;
-    HostUserId.clear();
+    if (TSessionState* session = CurrentSession())
+        *session = TSessionState();
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Process-wide state of the program, kept in one place. Every value here lives from
-// start-up until the main window closes; tests reset it between cases.
+// The program run's session: who is logged on, for which company, whether a host exchange
+// runs, and the string-resource libraries. The application context holds it (one for a
+// context and the contexts made inside it: a second instance starting within the first
+// shares the first one's session), and the names below reach it through the current
+// context. Without a context there is no session: reaching one is a fault of the caller
+// (std::logic_error).
 
 #include "strings/StringLibrary.h"
 
@@ -9,24 +13,54 @@
 class TKELBApplication;
 class TGlobal;
 
-// The one environment object (folders, station machine code).
-extern TKELBApplication* KELBApplication;
-// The one settings and session object.
-extern TGlobal* Global;
-// CompanyId of the active company, 0 for none.
-extern int ActiveCompanyId;
-// KELBCOMST and PELLOXSTR, loaded at start-up (failed handles when loading failed).
-extern StringLibrary CommonStringLibrary;
-extern StringLibrary ProductStringLibrary;
-// True once a user has logged on.
-extern bool LoggedOn;
-// True while a host exchange of this station runs (read by the maintenance watch).
-extern bool HostExchangeActive;
-// The logged-on user ID handed in and out of the host session open (at most 255 characters).
-extern QString HostUserId;
+struct TSessionState {
+    // CompanyId of the active company, 0 for none.
+    int activeCompanyId = 0;
+    // True once a user has logged on.
+    bool loggedOn = false;
+    // True while a host exchange of this station runs (read by the maintenance watch).
+    bool hostExchangeActive = false;
+    // The logged-on user ID handed in and out of the host session open (at most 255 characters).
+    QString hostUserId;
+    // KELBCOMST and PELLOXSTR, loaded at start-up (failed handles when loading failed).
+    StringLibrary commonStrings;
+    StringLibrary productStrings;
+};
+
+// A name that stands for one object of the current application context, read anew at
+// each use: null while no context holds one.
+template <class T, T* (*Read)()>
+struct ContextPointer {
+    T* get() const { return Read(); }
+    operator T*() const { return Read(); } // NOLINT: stands for the pointer it reads
+    T* operator->() const { return Read(); }
+    T& operator*() const { return *Read(); }
+};
+
+TKELBApplication* CurrentEnvironment();
+TGlobal* CurrentSettings();
+
+// The environment object (folders, station machine code).
+inline constexpr ContextPointer<TKELBApplication, &CurrentEnvironment> KELBApplication{};
+// The settings and session object.
+inline constexpr ContextPointer<TGlobal, &CurrentSettings> Global{};
+
+// The current context's session; null without a context.
+TSessionState* CurrentSession();
+// The current context's session; std::logic_error without a context.
+TSessionState& Session();
+
+// The session's values by their names (std::logic_error without a context).
+int& ActiveCompanyId();
+bool& LoggedOn();
+bool& HostExchangeActive();
+QString& HostUserId();
+StringLibrary& CommonStringLibrary();
+StringLibrary& ProductStringLibrary();
 
 // Marks a host exchange as running for the guard's lifetime, an ending by exception
-// included. Nested guards keep the flag set until the outermost one ends.
+// included. Nested guards keep the flag set until the outermost one ends. Without a
+// context there is no station to tell, and the guard does nothing.
 class HostExchangeGuard {
 public:
     HostExchangeGuard();
@@ -35,8 +69,9 @@ public:
     HostExchangeGuard& operator=(const HostExchangeGuard&) = delete;
 
 private:
-    bool m_previous;
+    TSessionState* m_session;
+    bool m_previous = false;
 };
 
-// Puts every process-wide value back to its start-up state (does not free objects).
+// Puts the current session's values back to their start-up state (does not free objects).
 void ResetSessionState();

@@ -367,14 +367,14 @@ QString TGlobal::GetBuildText() const { return ProductText(19007, 11); }
 
 QString TGlobal::GetUserId() const
 {
-    return HostUserId;
+    return HostUserId();
 }
 
 void TGlobal::SetUserId(const QString& value)
 {
-    HostUserId = value.left(kMaxUserIdLength);
+    HostUserId() = value.left(kMaxUserIdLength);
     if (m_statusBar)
-        m_statusBar->SetPanelText(0, HostUserId);
+        m_statusBar->SetPanelText(0, HostUserId());
 }
 
 bool TGlobal::IsNewVersion() const

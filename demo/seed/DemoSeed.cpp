@@ -279,17 +279,17 @@ bool SeedDemoDataRoot(const QString& programFolder, QTextStream& report, QTextSt
 
         const int companyId = EnsureDemoCompany(companies, report);
         if (companyId > 0) {
-            const int previousCompany = ActiveCompanyId;
-            const QString previousClerk = HostUserId;
-            ActiveCompanyId = companyId;
-            HostUserId = kDemoClerk;
+            const int previousCompany = ActiveCompanyId();
+            const QString previousClerk = HostUserId();
+            ActiveCompanyId() = companyId;
+            HostUserId() = kDemoClerk;
             struct SessionMark {
                 int company;
                 QString clerk;
                 ~SessionMark()
                 {
-                    ActiveCompanyId = company;
-                    HostUserId = clerk;
+                    ActiveCompanyId() = company;
+                    HostUserId() = clerk;
                 }
             } sessionMark{previousCompany, previousClerk};
 

@@ -695,8 +695,8 @@ protected:
         RenewalTest::SetUp();
         // The code lists of the pick lists.
         const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-        CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-        ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+        CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+        ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
         InstallInquiryServices(&m_inquiries);
     }
     void TearDown() override
@@ -704,8 +704,6 @@ protected:
         m_dialog.reset();
         ResetTestServices();
         RenewalTest::TearDown();
-        CommonStringLibrary.Free();
-        ProductStringLibrary.Free();
     }
     // The dialog on a row of the type, in edit state as the list opens it.
     TfrmRenEntryDlg& Open(const QString& control, const Values& values)

@@ -26,11 +26,11 @@ void ImagingTest::SetUp()
     EnsureReferenceTables(KELBApplication->TblsFolder());
     CreateLayoutTables(*Data(), {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGTPT", "MAIMST"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     ExecSql(Data(), QStringLiteral("INSERT INTO MACOMPNY (CompanyId, Version, KELBCode, Name1, Address1, City, Zip, Type) "
                                    "VALUES (1, '1.00', 'KELB0001', 'NORTH SHORE MOTORS', '1 MAIN ST', 'SALEM', '01970', 'D')"));
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     ASSERT_TRUE(Context().CreateCompanyModule().OpenCompanyMainTable());
     Context().CreateReferenceModule();
     CreateRegistrationModules(Context());
@@ -43,8 +43,6 @@ void ImagingTest::TearDown()
 {
     m_row.reset();
     FreeContext();
-    CommonStringLibrary.Free();
-    ProductStringLibrary.Free();
     m_enc.reset();
     WebServiceTest::TearDown();
 }

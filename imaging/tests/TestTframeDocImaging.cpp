@@ -285,8 +285,10 @@ TEST_F(FrameTest, TheEntryDialogsHooksPutTheFrameIntoTheDocumentsPanel)
     RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"), Row());
     auto* frame = panel->findChild<TframeDocImaging*>();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(CurrentDocImagingFrame(), frame);
     EXPECT_FALSE(frame->findChild<QWidget*>(QStringLiteral("pnlOperations"))->isEnabled());
+    // The hooks that name no dialog act on the frame last opened.
+    RegEntryHooks().enableImagingOperations(true);
+    EXPECT_TRUE(frame->findChild<QWidget*>(QStringLiteral("pnlOperations"))->isEnabled());
     EXPECT_EQ(frame->findChild<QListWidget*>(QStringLiteral("lbRequired"))->count(), 1);
     RegEntryHooks().openDocuments(&page, DataRoot(), QStringLiteral("C100"), Row());
     EXPECT_EQ(panel->findChildren<TframeDocImaging*>().size(), 1) << "one frame per page";

@@ -1,6 +1,6 @@
 #include "TCompletedDeals.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "TRecoverList.h"
 #include "TdmPELLOXRegt.h"
 #include "Wirrel.h"
@@ -39,7 +39,7 @@ QString Text(const db::DataSet& row, const char* column)
 
 QString KelbCode()
 {
-    return dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId) : QString();
+    return dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()) : QString();
 }
 
 // The reply statuses whose list is read: complete, no records, more to come.
@@ -116,7 +116,7 @@ bool TCompletedDeals::Exchange(TfrmCommInfo& dialog, THostExchange& exchange)
 {
     bool answered = false;
     exchange.RunSession(
-        HostUserId, StatusLineOf(dialog),
+        HostUserId(), StatusLineOf(dialog),
         [&] {
             db::Table& request = *m_regt.RlstTbll();
             QByteArray buffer(HostRecordBufferSize, '\0');

@@ -68,8 +68,8 @@ void InquiryTest::SetUp()
     m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
     Global->SetCompanyKelbCode(QStringLiteral("KELB0001"));
-    HostUserId = QStringLiteral("DEMO");
-    ActiveCompanyId = 1;
+    HostUserId() = QStringLiteral("DEMO");
+    ActiveCompanyId() = 1;
     InquirySession().companyId = 1;
     VehicleInquiryAnswer.Clear();
 

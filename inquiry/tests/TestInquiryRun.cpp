@@ -309,7 +309,7 @@ TEST_F(InquiryTest, TheClerksViewMatchesItsUserIdAsItIsWhateverQuotesItHolds)
         }
     }
     for (int i = 0; i < users.size(); ++i) {
-        HostUserId = users.at(i);
+        HostUserId() = users.at(i);
         for (const bool printed : {false, true}) {
             m_module->FilterInquiries(printed);
             QStringList shown;

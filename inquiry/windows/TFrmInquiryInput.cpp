@@ -152,7 +152,7 @@ TFrmInquiryInput::TFrmInquiryInput(QWidget* parent) : QWidget(parent), m_rules(I
         });
     connect(dblcPlateType, &QComboBox::currentIndexChanged, this, [this] { actSaveUpdate(); });
 
-    InquirySession().companyId = ActiveCompanyId;
+    InquirySession().companyId = ActiveCompanyId();
     TInquiryInput input;
     if (!InquirySession().inputIsNew && m_rules.LoadCurrent(input)) {
         Show(input);

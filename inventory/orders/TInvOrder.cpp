@@ -59,7 +59,7 @@ bool TInvOrder::EnsureOpenOrder(int& orderId, QString& error)
         db::Transaction job(*m_data);
         db::Query open(m_data, QStringLiteral("SELECT OrderID FROM MAIOMST WHERE CompanyId = :company AND LocationId = "
                                               ":location AND UPPER(COALESCE(Status, '')) = 'N' ORDER BY OrderID"));
-        open.SetParam(QStringLiteral("company"), ActiveCompanyId);
+        open.SetParam(QStringLiteral("company"), ActiveCompanyId());
         open.SetParam(QStringLiteral("location"), location);
         open.Open();
         if (!open.IsEmpty()) {
@@ -68,7 +68,7 @@ bool TInvOrder::EnsureOpenOrder(int& orderId, QString& error)
         }
         orderId = NextId(m_data, QStringLiteral("MAIOMST"), QStringLiteral("OrderID"));
         m_data->Execute(QStringLiteral("INSERT INTO MAIOMST (CompanyId, OrderID, LocationId, Status) VALUES (?, ?, ?, 'N')"),
-                        {ActiveCompanyId, orderId, location});
+                        {ActiveCompanyId(), orderId, location});
         job.Commit();
         return true;
     } catch (const std::exception& failure) {
@@ -170,7 +170,7 @@ int TInvOrder::ComputeTotal(const QString& unitCountText, const QString& quantit
 bool TInvOrder::SleevesOnly() const
 {
     db::Query company(m_data, QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     if (company.IsEmpty())
         return false;
@@ -182,7 +182,7 @@ bool TInvOrder::LoadShipAddress(TInvShipAddress& address) const
 {
     db::Query ship(m_data, QStringLiteral("SELECT LastName, FirstName, Addresstreet1, AddressStreet2, PhoneNumber, City, "
                                           "State, Zip, EmailAddress FROM MASHIP WHERE CompanyId = :id"));
-    ship.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    ship.SetParam(QStringLiteral("id"), ActiveCompanyId());
     ship.Open();
     address = TInvShipAddress();
     if (ship.IsEmpty())
@@ -198,15 +198,15 @@ void TInvOrder::SaveShipAddress(const TInvShipAddress& a)
 {
     db::Transaction job(*m_data);
     db::Query company(m_data, QStringLiteral("SELECT KELBCode, DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     const QString kelb = company.IsEmpty() ? QString() : company.FieldAt(0)->AsString();
     const QString dmv = company.IsEmpty() ? QString() : company.FieldAt(1)->AsString();
-    m_data->Execute(QStringLiteral("DELETE FROM MASHIP WHERE CompanyId = ?"), {ActiveCompanyId});
+    m_data->Execute(QStringLiteral("DELETE FROM MASHIP WHERE CompanyId = ?"), {ActiveCompanyId()});
     m_data->Execute(QStringLiteral("INSERT INTO MASHIP (CompanyId, KELBCode, DMVCode, LastName, FirstName, Addresstreet1, "
                                    "AddressStreet2, PhoneNumber, City, State, Zip, EmailAddress) VALUES "
                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {ActiveCompanyId, OrderValue(kelb), OrderValue(dmv), OrderValue(a.lastName.left(30)), OrderValue(a.firstName.left(15)),
+                    {ActiveCompanyId(), OrderValue(kelb), OrderValue(dmv), OrderValue(a.lastName.left(30)), OrderValue(a.firstName.left(15)),
                      OrderValue(a.street1.left(30)), OrderValue(a.street2.left(20)), OrderValue(a.phone.left(20)), OrderValue(a.city.left(20)),
                      OrderValue(a.state.left(20)), OrderValue(a.zip.left(12)), OrderValue(a.email.left(50))});
     job.Commit();
@@ -220,7 +220,7 @@ void TInvOrder::EnsureShipAddress(bool force)
         return;
     db::Query company(m_data, QStringLiteral("SELECT Contact, Address1, Address2, Phone, Zip, City, State FROM MACOMPNY "
                                              "WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     if (company.IsEmpty())
         return;
@@ -286,7 +286,7 @@ QList<TInvOrderRow> TInvOrder::Orders(bool sent) const
     db::Query orders(m_data, QStringLiteral("SELECT OrderID, RMVOrderId, OrderDate, Status, ReceiveDate, PoNumber FROM "
                                             "MAIOMST WHERE CompanyId = :company AND ")
                                  + which + QStringLiteral(" ORDER BY OrderID DESC"));
-    orders.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    orders.SetParam(QStringLiteral("company"), ActiveCompanyId());
     if (!sent)
         orders.SetParam(QStringLiteral("location"), TInvOrderReceipt::DefaultLocation());
     QList<TInvOrderRow> rows;

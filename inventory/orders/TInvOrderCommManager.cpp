@@ -34,13 +34,13 @@ std::shared_ptr<db::Database> DataDatabase()
 
 QString UserId()
 {
-    return Global ? Global->GetUserId() : HostUserId;
+    return Global ? Global->GetUserId() : HostUserId();
 }
 
 QString CompanyKelbCode(const std::shared_ptr<db::Database>& data)
 {
     db::Query company(data, QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldAt(0)->AsString();
 }
@@ -194,7 +194,7 @@ bool TInvOrderCommManager::PlaceOrder(int orderId)
 
         db::Query ship(m_data, QStringLiteral("SELECT LastName, FirstName, Addresstreet1, AddressStreet2, PhoneNumber, "
                                               "City, State, Zip, EmailAddress FROM MASHIP WHERE CompanyId = :id"));
-        ship.SetParam(QStringLiteral("id"), ActiveCompanyId);
+        ship.SetParam(QStringLiteral("id"), ActiveCompanyId());
         ship.Open();
         auto shipText = [&ship](int column) { return ship.IsEmpty() ? QString() : ship.FieldAt(column)->AsString(); };
 

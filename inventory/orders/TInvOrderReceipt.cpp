@@ -44,7 +44,7 @@ int TInvOrderReceipt::DefaultLocation()
     db::Query location(db::Database::ForFolder(KELBApplication->DataFolder()),
                        QStringLiteral("SELECT LocationID FROM MALOCATN WHERE CompanyID = :company AND "
                                       "COALESCE(DefaultLoc, 0) <> 0 ORDER BY LocationID"));
-    location.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    location.SetParam(QStringLiteral("company"), ActiveCompanyId());
     location.Open();
     return location.IsEmpty() ? 0 : location.FieldAt(0)->AsInteger();
 }

@@ -225,9 +225,9 @@ void TfrmInvOrd::BuildControls()
     dblcbState = new TDBComboBox(gbShipAddress);
     dblcbState->setObjectName(QStringLiteral("dblcbState"));
     dblcbState->setEditable(true);
-    if (CommonStringLibrary.IsLoaded()) {
+    if (CommonStringLibrary().IsLoaded()) {
         QStringList states;
-        LoadCodeListResource(CommonStringLibrary, QStringLiteral("STATESTBL"), QString::fromLatin1(kStringListType), false,
+        LoadCodeListResource(CommonStringLibrary(), QStringLiteral("STATESTBL"), QString::fromLatin1(kStringListType), false,
                              false, QChar(u','), states);
         states.sort();
         for (const QString& state : states)

@@ -19,8 +19,8 @@ void InventoryTest::SetUp()
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
     m_app = &Context().CreateEnvironment(ProgramFolder());
     m_global = &Context().CreateSettings();
-    HostUserId = QStringLiteral("CLERK1");
-    ActiveCompanyId = 1;
+    HostUserId() = QStringLiteral("CLERK1");
+    ActiveCompanyId() = 1;
 
     const auto tbls = Tbls();
     CreateLayoutTables(*tbls, {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"});
@@ -47,7 +47,7 @@ void InventoryTest::SetUp()
 
     m_tbls = &Context().CreateReferenceModule();
     CreateInventoryModules(Context());
-    m_inv = dmPELLOXInv;
+    m_inv = dmPELLOXInv.get();
 }
 
 void InventoryTest::TearDown()

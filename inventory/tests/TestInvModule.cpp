@@ -270,7 +270,7 @@ TEST_F(InventoryModuleTest, RecountsWriteTheCountsOfTheItems)
 
     // Nothing to recount is a failure.
     Inv().InvMasterTbl()->Close();
-    ActiveCompanyId = 2;
+    ActiveCompanyId() = 2;
     Inv().InvMasterTbl()->Open();
     EXPECT_TRUE(Inv().RecountMaster());
     EXPECT_EQ(m_prompts->Texts(), QStringList{"Unable to resync inventory."});
@@ -396,7 +396,7 @@ TEST_F(InventoryModuleTest, ShipContactOfTheActiveCompany)
         if (c.row)
             Data()->Execute(QStringLiteral("INSERT INTO MASHIP (CompanyId, KELBCode, DMVCode, LastName, FirstName) VALUES ")
                             + QString::fromLatin1(c.row));
-        ActiveCompanyId = c.company;
+        ActiveCompanyId() = c.company;
         EXPECT_EQ(Inv().HasShipContact(), c.expected);
     }
 }

@@ -225,7 +225,7 @@ TEST_F(InventoryTest, StartUpStepsEnsureTheTablesAndDropTheCertificateMasters)
               (QStringList{"3/DEC", "4/TMS"}));
     // The module's query is the decal list again afterwards.
     CreateInventoryModules(Context());
-    m_inv = dmPELLOXInv;
+    m_inv = dmPELLOXInv.get();
     data->Execute("INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType) VALUES (5, 1, 'UR1D')");
     Inv().DeleteRegCertMasters();
     Inv().convMaster()->Open();

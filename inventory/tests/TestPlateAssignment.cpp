@@ -204,7 +204,7 @@ TEST_F(PlateAssignmentTest, DecalsAndSleevesAreCountedOut)
                            "ORDER BY IvMasterID"),
               (QStringList{"TMS/4/1", "MTS/3/2"}));
     // A company without sleeves: nothing happens.
-    ActiveCompanyId = 2;
+    ActiveCompanyId() = 2;
     InvIssueTempSleeve(car);
     EXPECT_EQ(Rows(Data(), "SELECT SUM(IvIssued) FROM MAIMST"), QStringList{"5"});
 }

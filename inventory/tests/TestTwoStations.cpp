@@ -12,6 +12,7 @@
 
 #include "db/Query.h"
 #include "env/TKELBApplication.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ScriptedPromptService.h"
@@ -72,18 +73,12 @@ constexpr int RangeSize = 5;
 // root of INV_WORKER_PROGRAM, the settings, the clerk and the company.
 class StationScope {
 public:
-    explicit StationScope(const QString& clerk) : m_app(qEnvironmentVariable("INV_WORKER_PROGRAM"))
+    explicit StationScope(const QString& clerk)
     {
-        m_app.SetDataRoot();
-        KELBApplication = &m_app;
-        Global = &m_global;
-        HostUserId = QStringLiteral("CLERK") + clerk;
-        ActiveCompanyId = 1;
-    }
-    ~StationScope()
-    {
-        Global = nullptr;
-        KELBApplication = nullptr;
+        m_context.CreateEnvironment(qEnvironmentVariable("INV_WORKER_PROGRAM")).SetDataRoot();
+        m_context.CreateSettings();
+        HostUserId() = QStringLiteral("CLERK") + clerk;
+        ActiveCompanyId() = 1;
     }
     StationScope(const StationScope&) = delete;
     StationScope& operator=(const StationScope&) = delete;
@@ -91,8 +86,7 @@ public:
     ScriptedPromptService prompts;
 
 private:
-    TKELBApplication m_app;
-    TGlobal m_global;
+    AppContext m_context;
 };
 
 // One station process: the worker test run by this test program under a station serial

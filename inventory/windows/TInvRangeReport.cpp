@@ -23,7 +23,7 @@ bool TInvRangeReport::Send(const QString& type, int month, const QString& first,
     WirrelGetCMF(cmf);
     WirrelPCID(pcId);
     WirrelGetLastPassword(password);
-    TAuthenticateParams params(cmf, Global ? Global->GetProductCode() : QString(), QStringLiteral("MA"), HostUserId,
+    TAuthenticateParams params(cmf, Global ? Global->GetProductCode() : QString(), QStringLiteral("MA"), HostUserId(),
                                password, pcId);
     params.SetSlot(12, ServiceType(type, month));
     params.SetSerialRange(first, last);

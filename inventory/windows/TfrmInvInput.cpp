@@ -109,7 +109,7 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
 
     // FormCreate: the types; a company that keeps only sleeves receives only sleeves.
     QList<std::pair<QString, QString>> types = InvTypeChoices();
-    if (InvCompanySleevesOnly(ActiveCompanyId))
+    if (InvCompanySleevesOnly(ActiveCompanyId()))
         types.removeIf([](const auto& choice) { return choice.first != QLatin1String("TMS") && choice.first != QLatin1String("MTS"); });
     InvFillChoices(dblIvTagType, types);
     InvFillChoices(dblcbInvStatus, InvStatusChoices());
@@ -221,7 +221,7 @@ void TfrmInvInput::FormActivate()
         dblcbInvStatus->hide();
         lblStatus->hide();
         int defaultLocation = 0;
-        const auto locations = InvLocationChoices(ActiveCompanyId, &defaultLocation);
+        const auto locations = InvLocationChoices(ActiveCompanyId(), &defaultLocation);
         for (const auto& [id, name] : locations) {
             cbLocation->addItem(name, id);
             if (id == defaultLocation)
@@ -379,7 +379,7 @@ void TfrmInvInput::SaveSerialRun()
     }
     int locationId = 0;
     if (m_mode == QLatin1Char('N')) {
-        locationId = work.LocationByName(ActiveCompanyId, cbLocation->currentText());
+        locationId = work.LocationByName(ActiveCompanyId(), cbLocation->currentText());
         if (!locationId) {
             ShowMessageOk(QStringLiteral("Location not found."), mtError);
             return;

@@ -117,7 +117,7 @@ TfrmInvList::~TfrmInvList() = default;
 
 bool TfrmInvList::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && LoggedOn) {
+    if (event->type() == QEvent::WindowActivate && LoggedOn()) {
         OpenDataSets();
         InvMasterGrid->setFocus();
     }
@@ -157,7 +157,7 @@ void TfrmInvList::RefreshLists()
     m_descriptions.clear();
     m_filling = true;
     InvViewModel(InvMasterGrid)
-        ->Rebuild(QStringLiteral("IvCompanyID = ?"), {ActiveCompanyId},
+        ->Rebuild(QStringLiteral("IvCompanyID = ?"), {ActiveCompanyId()},
                   QStringLiteral("IvCompanyID, IvTagType, IvSeries, IvMonth, IvSerialBeg"));
     InvSetCurrentRow(InvMasterGrid, QStringLiteral("IvMasterID"), current);
     m_filling = false;
@@ -259,7 +259,7 @@ void TfrmInvList::InvDetailGridDblClick()
         return;
     TfrmInvDetail detail(this, item.toLongLong(), false, prgInventory);
     detail.exec();
-    if (LoggedOn) {
+    if (LoggedOn()) {
         InvDetailGrid->setFocus();
         RefreshLists();
     }

@@ -156,7 +156,7 @@ void TfrmInvLocList::btnOpenClick()
         return;
     TfrmInvLocInput input(this, CurrentLocMasterId(), prgInventory);
     input.exec();
-    if (LoggedOn) {
+    if (LoggedOn()) {
         InvLocMasterGrid->setFocus();
         RefreshLists();
     }
@@ -169,7 +169,7 @@ void TfrmInvLocList::InvDetailGridDblClick()
         return;
     TfrmInvDetail detail(this, item.toLongLong(), true, prgInventory);
     detail.exec();
-    if (LoggedOn) {
+    if (LoggedOn()) {
         InvDetailGrid->setFocus();
         RefreshLists();
     }

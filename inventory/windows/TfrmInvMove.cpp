@@ -21,7 +21,7 @@ TfrmInvMove::TfrmInvMove(QWidget* parent, int locMasterId) : TInvRunDialog(paren
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
 
     ShowRange();
-    for (const auto& [id, name] : InvLocationChoices(ActiveCompanyId)) {
+    for (const auto& [id, name] : InvLocationChoices(ActiveCompanyId())) {
         cbLocation->addItem(name, id);
         if (id == m_range.locationId)
             cbLocation->setCurrentIndex(cbLocation->count() - 1);
@@ -42,7 +42,7 @@ void TfrmInvMove::cmdOKClick()
     if (!CheckRun(maskInfo, count))
         return;
     TInvRangeWork work(m_inv);
-    const int target = work.LocationByName(ActiveCompanyId, cbLocation->currentText());
+    const int target = work.LocationByName(ActiveCompanyId(), cbLocation->currentText());
     if (!target) {
         ShowMessageOk(QStringLiteral("Location not found."), mtError);
         return;

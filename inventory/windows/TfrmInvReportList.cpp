@@ -39,7 +39,7 @@ TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     // A fresh selection table of the company's ranges, none picked.
-    InvCreateSelection(dmPELLOXInv->MAInv(), ActiveCompanyId);
+    InvCreateSelection(dmPELLOXInv->MAInv(), ActiveCompanyId());
     const std::shared_ptr<db::Database> tbls = db::Database::ForFolder(KELBApplication->TblsFolder());
     db::Table ranges(InvSelectionDatabase(), QStringLiteral("IDRSEL"));
     ranges.SetIndexName(QStringLiteral("byTagType"));
@@ -113,7 +113,7 @@ void TfrmInvReportList::FlipCurrent()
 QDialog* CreateInventoryDetailPreview(QWidget* parent)
 {
     TrptInvDetail report(db::Database::ForFolder(KELBApplication->DataFolder()),
-                         db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId);
+                         db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId());
     GetPrinterSetting(4)->ApplyToReport(report);
     auto* preview = new TfrmReportPreview(parent);
     // The caller owns the preview.

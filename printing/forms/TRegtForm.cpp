@@ -72,10 +72,10 @@ QString AmountText(double amount, bool blankZero)
 QString CodeListEntryText(const QString& listName, const QString& code, int codeStart, int textStart)
 {
     const QString wanted = code.trimmed();
-    if (wanted.isEmpty() || !ProductStringLibrary.IsLoaded())
+    if (wanted.isEmpty() || !ProductStringLibrary().IsLoaded())
         return {};
     QStringList lines;
-    LoadTextListResource(ProductStringLibrary, listName, QString::fromLatin1(kStringListType), QChar(u','), lines);
+    LoadTextListResource(ProductStringLibrary(), listName, QString::fromLatin1(kStringListType), QChar(u','), lines);
     for (QString line : lines) {
         line.replace(QLatin1Char('\t'), QLatin1Char(' '));
         if (line.mid(codeStart, wanted.size()) == wanted)
@@ -89,7 +89,7 @@ QString ActiveCompanyName()
     if (!dmPELLOXRpts)
         return {};
     db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId);
+    company.SetParam(0, ActiveCompanyId());
     company.Open();
     return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString().trimmed();
 }

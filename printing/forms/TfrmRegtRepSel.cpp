@@ -86,7 +86,7 @@ bool CompL2Set()
     if (!dmPELLOXRpts)
         return false;
     db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId);
+    company.SetParam(0, ActiveCompanyId());
     company.Open();
     if (company.IsEmpty())
         return false;
@@ -208,7 +208,7 @@ void TfrmRegtRepSel::Reload()
         m_rows->Clear();
         return;
     }
-    m_rows->Rebuild(QStringLiteral("CompanyId = ? AND Status = ?"), {ActiveCompanyId, QStringLiteral("Z")}, OrderBy(sort));
+    m_rows->Rebuild(QStringLiteral("CompanyId = ? AND Status = ?"), {ActiveCompanyId(), QStringLiteral("Z")}, OrderBy(sort));
     const int row = current >= 0 ? m_rows->RowOf(current) : -1;
     if (row >= 0)
         grdRegt->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);
@@ -283,7 +283,7 @@ void TfrmRegtRepSel::PrintClick()
 
 void TfrmRegtRepSel::EFormsClick()
 {
-    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId).trimmed() : QString();
+    const QString kelbCode = dmMASS ? dmMASS->GetCompanyKelbCode(ActiveCompanyId()).trimmed() : QString();
     const QString ticket = InquiryServices().GetHostTicket(kelbCode, QStringLiteral("EFORMS"));
     for (const QString& control : SelectedControls())
         InquiryServices().OpenEForm(ticket, control);

@@ -316,7 +316,7 @@ TFormValues TrptRegtMsgs::Compute(const db::DataSet& regt) const
     date("InsCoExpDate");
 
     const int companyId = regt.FindField(QStringLiteral("CompanyId")) ? regt.FieldByName(QStringLiteral("CompanyId"))->AsInteger()
-                                                                      : ActiveCompanyId;
+                                                                      : ActiveCompanyId();
     const QStringList lines = MessageLines(companyId, control, m_mode);
     for (int i = 0; i < kMessageLines; ++i)
         values.Set(QStringLiteral("Message%1").arg(i + 1), lines.value(i));

@@ -25,7 +25,7 @@ void RegtPrintTest::SetUp()
     CreateLayoutTables(*Tbls(), {"Mabodtyp", "Lookup", "Maivcode", "Mamaktyp"});
     Context().CreateCompanyModule();
     Context().Install(std::make_unique<TdmPELLOXRpts>());
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     Global->SetCompanySel(1);
     for (int purpose : {1, 3, 4})
         GetPrinterSetting(purpose)->SetPrinterName(QStringLiteral("Office Laser"));

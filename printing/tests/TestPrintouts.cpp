@@ -4,6 +4,7 @@
 // installed, a purpose whose printer is not one of them.
 
 #include "RegtPrintTest.h"
+#include "FakeServices.h"
 
 #include "ModalDriver.h"
 #include "PreparedReport.h"
@@ -16,7 +17,7 @@
 #include "forms/TfrmPrintSelect.h"
 #include "forms/TfrmRegtRepSel.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "components/TPaperBinCombo.h"
 #include "components/TPrinterCombo.h"
 #include "env/TKELBApplication.h"
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        InstallRegtTransmitServices(nullptr);
+        ResetTestServices();
         Clock::SetFixed(QDateTime());
         RegtPrintTest::TearDown();
     }
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(PrintoutTest, AfterATransmissionTheDocumentsAreFetchedStoredAndSavedAsPrintoutsWithOneMessage)
 {
-    InstallRmvTransmitServices();
+    const auto transmit = InstallRmvTransmitServices();
     AddRegt({"N1", "NA", "Z"});
     AddRegt({"S1", "S", "Z"});
     Reset();
@@ -329,7 +330,7 @@ TEST_F(PrintoutTest, APurposeWhosePrinterIsNotInstalledIsToldOnceAndItsDocuments
     m_printers.printers = {QStringLiteral("Office Laser"), QStringLiteral("Label Printer")};
     m_printers.defaultPrinter = QStringLiteral("Office Laser");
     GetPrinterSetting(1)->SetPrinterName(QStringLiteral("Old Dot Matrix"));
-    InstallRmvTransmitServices();
+    const auto transmit = InstallRmvTransmitServices();
     AddRegt({"N1", "NA", "Z"});
     AddRegt({"N2", "NA", "Z"});
     Reset();

@@ -23,7 +23,7 @@ protected:
         CreateLayoutTables(*Data(), {"MAREGT", "MAREGMSG", "MAREGTLST", "MALOCATN"});
         CreateLayoutTables(*Tbls(), {"Mabodtyp", "Lookup", "Maivcode"});
         m_rpts = &Context().Install(std::make_unique<TdmPELLOXRpts>());
-        ActiveCompanyId = 1;
+        ActiveCompanyId() = 1;
     }
     void TearDown() override
     {

@@ -3,8 +3,9 @@
 // where a PDF prints (printer, bin, copies).
 
 #include "RegtPrintTest.h"
+#include "FakeServices.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "ModalDriver.h"
 #include "TBatchTransmit.h"
 #include "TRmvDocuments.h"
@@ -126,7 +127,7 @@ TEST_F(RmvDocumentRulesTest, TheRtaQuestionIsAskedOnceForAListOfValidatedNewIssu
 
 TEST_F(RmvDocumentRulesTest, TheBatchAfterPrintingHandsTheCompletedListToTheDocumentsRules)
 {
-    InstallRmvTransmitServices();
+    const auto transmit = InstallRmvTransmitServices();
     AddRegt({"S1", "S", "Z"});
     AddRegt({"C1", "CP", "Z"});
     // A renewal and a cancellation: the documents once.
@@ -141,7 +142,7 @@ TEST_F(RmvDocumentRulesTest, TheBatchAfterPrintingHandsTheCompletedListToTheDocu
     Reset();
     TBatchTransmit::PrintCompleted({QStringLiteral("S1"), QStringLiteral("R1")});
     EXPECT_EQ(Printed(), (QStringList{"S1-REGCRT", "S1-RMVFEE", "R1-RMVFEE", "S1-REGCRT", "S1-RMVFEE", "R1-RMVFEE"}));
-    InstallRegtTransmitServices(nullptr);
+    ResetTestServices();
 }
 
 TEST_F(RmvDocumentRulesTest, APdfPrintsOnTheFirstBinThePrinterListsClampedCollatedWithItsCopies)

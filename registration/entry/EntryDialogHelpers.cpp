@@ -41,7 +41,7 @@
 QStringList EntryCodeListItems(const QString& listName, int variant)
 {
     const StringLibrary& library =
-        listName == QLatin1String("STATESTBL") ? CommonStringLibrary : ProductStringLibrary;
+        listName == QLatin1String("STATESTBL") ? CommonStringLibrary() : ProductStringLibrary();
     if (!library.IsLoaded())
         return {};
     QStringList lines;
@@ -405,7 +405,7 @@ TControlChange CheckControlChange(const QString& typed, const QString& current, 
     TEncTable& find = *dmPELLOXRegt->RegtFindTbl();
     if (!find.Active())
         find.Open();
-    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, typed})) {
+    if (find.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), typed})) {
         ShowMessageOk(QStringLiteral("Control # %1 already exists for company %2").arg(typed, companyName), mtError);
         return TControlChange::Taken;
     }

@@ -116,7 +116,8 @@ void TRegEntryVin::VinExit(Field field)
 
         const bool newVehicle = RowText(QStringLiteral("VehNewUsed")) == QLatin1String("N");
         const QStringList inquiry{QStringLiteral("btnVehVINInquiry")};
-        if (VinCheckDigitValid(vin)) {
+        QString error;
+        if (VinCheckDigitValid(vin, &error)) {
             if (field == Vehicle && !newVehicle)
                 m_form.SetControlsEnabled(inquiry, true);
             IVinServices& decoder = VinServices();
@@ -138,7 +139,6 @@ void TRegEntryVin::VinExit(Field field)
         } else {
             if (field == Vehicle && !newVehicle)
                 m_form.SetControlsEnabled(inquiry, false);
-            const QString error = VinCheckLastError();
             if (RowText(QStringLiteral("TransType")) != QLatin1String("NA")) {
                 if (ShowMessageYesNo(error + QStringLiteral("\n\rAccept anyway?"), mtConfirmation) == mrNo) {
                     m_refused[field] = true;

@@ -309,7 +309,7 @@ void TfrmRegEntryDlg::FormCreate()
     m_finished = false;
     m_cancelled = false;
     db::DataSet& row = RegtTable();
-    ClearTradeInVerification(ActiveCompanyId, Text(QStringLiteral("Control")));
+    ClearTradeInVerification(ActiveCompanyId(), Text(QStringLiteral("Control")));
     HideHintsWhenOff(this);
     Loaded();
 
@@ -320,7 +320,7 @@ void TfrmRegEntryDlg::FormCreate()
     // 3. the active company's locations
     if (dmMASS) {
         db::Table* locations = dmMASS->LocationMainTbl();
-        locations->SetFilter({{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId}});
+        locations->SetFilter({{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId()}});
         locations->SetFiltered(true);
         if (!locations->Active())
             locations->Open();
@@ -472,7 +472,7 @@ void TfrmRegEntryDlg::FormClose()
 {
     db::DataSet& row = RegtTable();
     // 1. Nobody is logged on any more: the plate swapped in here goes back to stock.
-    if (!LoggedOn && PlateSwapped()) {
+    if (!LoggedOn() && PlateSwapped()) {
         row.DisableControls();
         try {
             // What was typed since the last save is discarded, not posted by the search.
@@ -480,7 +480,7 @@ void TfrmRegEntryDlg::FormClose()
                 row.Cancel();
             if (!row.Active())
                 row.Open();
-            if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, m_controlAtLoad})) {
+            if (row.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_controlAtLoad})) {
                 row.Edit();
                 SetText(QStringLiteral("PlateNo"), HeldPlate());
                 CancelRegistration(false);
@@ -813,7 +813,7 @@ QString TfrmRegEntryDlg::CompanyField(const QString& field) const
     try {
         if (!company.Active())
             company.Open();
-        if (company.Locate(QStringLiteral("CompanyId"), {ActiveCompanyId}))
+        if (company.Locate(QStringLiteral("CompanyId"), {ActiveCompanyId()}))
             return company.FieldByName(field)->AsString();
     } catch (const EDatabaseError&) {
     }

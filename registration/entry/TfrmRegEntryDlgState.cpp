@@ -427,7 +427,7 @@ void TfrmRegEntryDlg::SetPlateLocation(int location)
 {
     if (location == 0)
         location = ConfigIniFile()
-                       ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0,
+                       ->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId()), vkInteger, 0,
                                    QStringLiteral("APPLICATION"))
                        .toInt();
     RegtTable().FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);

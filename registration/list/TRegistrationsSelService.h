@@ -16,7 +16,7 @@
 //
 // Messages go through the prompt service, today through the clock.
 
-#include "IRegistrationFamilies.h"
+#include "services/IRegistrationFamilies.h"
 #include "RegEntryOpening.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "TfrmRegistrationsSel.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "ui/MessageBoxes.h"
 
-#include "IRegistrationFamilies.h"
+#include "services/IRegistrationFamilies.h"
 #include "RegEntryOpening.h"
 #include "TBatchTransmit.h"
 #include "TRegtListModel.h"
@@ -306,7 +306,7 @@ void TfrmRegistrationsSel::FormActivate()
     if (!dmPELLOXRegt)
         return;
     dbgRegSel->clearSelection();
-    if (m_refreshAllowed && LoggedOn)
+    if (m_refreshAllowed && LoggedOn())
         RefreshList();
 }
 
@@ -417,7 +417,7 @@ void TfrmRegistrationsSel::RefreshList()
     const int current = CurrentRow();
     const qint64 bookmark = current >= 0 ? m_model->RowId(current) : -1;
     const int sort = Global->GetRegtSort();
-    m_model->Rebuild(ActiveCompanyId, cbShowAll->isChecked(), Clock::Today(), sort);
+    m_model->Rebuild(ActiveCompanyId(), cbShowAll->isChecked(), Clock::Today(), sort);
     SetPanelText(0, TRegtListModel::SortText(sort));
     RecountSelection();
     if (m_model->rowCount() > 0) {
@@ -431,15 +431,15 @@ int TfrmRegistrationsSel::MainCompanyId() const
 {
     if (dmMASS && dmMASS->CompanyMainTbl()->Active() && !dmMASS->CompanyMainTbl()->IsEmpty())
         return dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
-    return ActiveCompanyId;
+    return ActiveCompanyId();
 }
 
 QString TfrmRegistrationsSel::MainCompanyType() const
 {
     if (dmMASS && dmMASS->CompanyMainTbl()->Active() && !dmMASS->CompanyMainTbl()->IsEmpty())
         return dmMASS->CompanyMainTbl()->FieldByName(QStringLiteral("Type"))->AsString();
-    if (dmMASS && ActiveCompanyId)
-        return dmMASS->GetCompanyType(ActiveCompanyId);
+    if (dmMASS && ActiveCompanyId())
+        return dmMASS->GetCompanyType(ActiveCompanyId());
     return QString();
 }
 
@@ -601,12 +601,12 @@ void TfrmRegistrationsSel::OpenRow(int row)
     if (TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
     if (!m_service->FindAndLock(key)) {
-        if (LoggedOn)
+        if (LoggedOn())
             RefreshList();
         return;
     }
     ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType), key.companyId, key.control);
-    if (LoggedOn)
+    if (LoggedOn())
         RefreshList();
 }
 
@@ -703,7 +703,7 @@ void TfrmRegistrationsSel::btnRegistrationClick()
         return;
     Regt().Edit();
     ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New);
-    if (LoggedOn)
+    if (LoggedOn())
         RefreshList();
 }
 
@@ -740,7 +740,7 @@ void TfrmRegistrationsSel::btnRenewalClick()
         Regt().Edit();
         ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
     }
-    if (LoggedOn)
+    if (LoggedOn())
         RefreshList();
 }
 

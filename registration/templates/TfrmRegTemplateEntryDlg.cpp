@@ -178,7 +178,7 @@ QString TfrmRegTemplateEntryDlg::CompanyType() const
         return {};
     try {
         db::Query company(dmPELLOXRegt->MARegt(), QStringLiteral("SELECT Type FROM MACOMPNY WHERE CompanyId = :Id"));
-        company.SetParam(QStringLiteral("Id"), ActiveCompanyId);
+        company.SetParam(QStringLiteral("Id"), ActiveCompanyId());
         company.Open();
         return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Type"))->AsString();
     } catch (const EDatabaseError&) {

@@ -315,7 +315,7 @@ void TfrmRegTemplatesSel::btnNewClick()
     db::DataSet& templates = Templates();
     SettlePending(templates);
     templates.Append();
-    templates.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+    templates.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
     templates.FieldByName(QStringLiteral("DefaultTemplate"))->SetAsBoolean(false);
     ShowEntryDialog();
 }

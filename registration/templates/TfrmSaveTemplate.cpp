@@ -111,7 +111,7 @@ bool TfrmSaveTemplate::TemplateNameExists(const QString& name)
 {
     db::Query existing(dmPELLOXRegt->MARegt(),
                        QStringLiteral("SELECT Name FROM MAREGTPT WHERE CompanyId = :company AND Name = :name"));
-    existing.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    existing.SetParam(QStringLiteral("company"), ActiveCompanyId());
     existing.SetParam(QStringLiteral("name"), name);
     existing.Open();
     return !existing.IsEmpty();

@@ -1,4 +1,5 @@
 #include "ListTest.h"
+#include "FakeServices.h"
 
 #include "RegistrationWiring.h"
 #include "TRegtListModel.h"
@@ -64,8 +65,8 @@ void ListTest::SetUp()
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate(QStringLiteral("CompanyId"), {1}));
     CreateRegistrationModules(Context());
-    m_module = dmPELLOXRegt;
-    LoggedOn = true;
+    m_module = dmPELLOXRegt.get();
+    LoggedOn() = true;
     Global->SetUserId(QStringLiteral("DEMO"));
     InstallChildForms(&m_forms);
     InstallRegistrationFamilies(&m_families);
@@ -77,7 +78,6 @@ void ListTest::TearDown()
         m_list->close();
         m_list.reset();
     }
-    InstallRegistrationFamilies(nullptr);
     InstallChildForms(nullptr);
     m_module.reset();
     m_mass.reset();

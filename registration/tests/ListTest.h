@@ -6,7 +6,7 @@
 
 #include "TransmitTest.h"
 
-#include "IRegistrationFamilies.h"
+#include "services/IRegistrationFamilies.h"
 #include "RegEntryOpening.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegistrationsSel.h"

@@ -28,14 +28,14 @@ void RegEntryDlgTest::SetUp()
     EnsureReferenceTables(m_app->TblsFolder());
     CreateLayoutTables(*Data(), {"MAREGTPT"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
-    LoggedOn = true;
+    CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    LoggedOn() = true;
 
     m_mass = &Context().CreateCompanyModule();
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     CreateRegistrationModules(Context());
-    m_module = dmPELLOXRegt;
+    m_module = dmPELLOXRegt.get();
     dmPELLOXRegt->RegtTbl()->Open();
     ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
     m_prompts->Clear();
@@ -47,10 +47,8 @@ void RegEntryDlgTest::TearDown()
     RegEntryHooks() = TRegEntryHooks();
     m_module.reset();
     m_mass.reset();
-    // The modules go before the string libraries their forms read.
+    // The modules go before the string libraries their forms read (the context frees both).
     FreeContext();
-    CommonStringLibrary.Free();
-    ProductStringLibrary.Free();
     TransmitTest::TearDown();
 }
 

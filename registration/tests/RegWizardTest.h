@@ -109,7 +109,7 @@ protected:
     void SelectCompany(int id)
     {
         ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate("CompanyId", {id}));
-        ActiveCompanyId = id;
+        ActiveCompanyId() = id;
     }
 
     void SetAutoNumbering(int company, const QString& controlNo)

@@ -512,7 +512,7 @@ TEST_F(RegEntryDlgTests, TransmitCompletesTheRowAndRefreshesTheScreen)
     TfrmRegEntryDlg& dlg = Open();
     ASSERT_TRUE(dlg.btnTransmit->isEnabled());
     dlg.btnTransmitClick();
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
     EXPECT_EQ(Value("Status"), "Z");
     EXPECT_EQ(Item(QStringLiteral("100AA")), "I/C0001");
     EXPECT_EQ(dlg.lblStatus->text(), "Complete");
@@ -674,7 +674,7 @@ TEST_F(RegEntryDlgTests, ClosingAfterTheLogOffReturnsTheSwappedPlate)
     Regt().FieldByName(QStringLiteral("VehMake"))->SetAsString(QStringLiteral("AUDI"));
     dlg.SetHeldPlate(QStringLiteral("100AB"));
     dlg.SetPlateSwapped(true);
-    LoggedOn = false;
+    LoggedOn() = false;
     EXPECT_TRUE(dlg.close());
     EXPECT_EQ(Item(QStringLiteral("100AB")), "A/");
     EXPECT_EQ(Item(QStringLiteral("100AA")), "R/C0001");

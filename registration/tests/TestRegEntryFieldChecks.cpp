@@ -26,16 +26,7 @@ protected:
     void SetUp() override
     {
         ValidationTest::SetUp();
-        m_global = std::make_unique<TGlobal>();
-        m_global->SetProductTextSource([](int, int) { return QStringLiteral("MA0417"); });
-        Global = m_global.get();
-    }
-
-    void TearDown() override
-    {
-        Global = nullptr;
-        m_global.reset();
-        ValidationTest::TearDown();
+        Context().CreateSettings().SetProductTextSource([](int, int) { return QStringLiteral("MA0417"); });
     }
 
     // One exit check on a fresh row: the answer queued for its question (none when no
@@ -66,7 +57,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TGlobal> m_global;
 };
 
 TEST_F(RegEntryFieldChecksTest, DatesAgainstToday)

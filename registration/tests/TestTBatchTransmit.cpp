@@ -26,9 +26,9 @@ protected:
                                               "WHERE CompanyID = 1 ORDER BY Control"));
         list.Open();
         TBatchTransmit batch(list, *m_regt, sort);
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
         batch.Run();
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
     }
 
     QString StatusOf(const QString& control)
@@ -244,7 +244,7 @@ TEST_F(TBatchTransmitTest, AFailedReplyApplicationStoresNothing)
     EXPECT_ANY_THROW(Batch());
     services.inventory.reset();
     InstallRegtTransmitServices(&m_services);
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
     EXPECT_EQ(StatusOf("C0000001"), "B");
     EXPECT_NE(Text("Errors"), "1");
     EXPECT_TRUE(Messages("C0000001").isEmpty());

@@ -17,7 +17,7 @@ protected:
         bool chosen = false;
         if (!templateName.isEmpty()) {
             templates->Open();
-            chosen = templates->Locate("CompanyId;Name", {ActiveCompanyId, templateName});
+            chosen = templates->Locate("CompanyId;Name", {ActiveCompanyId(), templateName});
             ASSERT_TRUE(chosen) << templateName.toStdString();
         }
         ASSERT_TRUE(TNewRegistration::ControlNumberIsFree(control));

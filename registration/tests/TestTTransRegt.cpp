@@ -21,9 +21,9 @@ protected:
     // The calling order of an entry dialog's Transmit, on the current registration.
     void Transmit()
     {
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
         TransmitRegistration(*m_regt);
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
     }
 
     QStringList ErrorTexts() const
@@ -394,7 +394,7 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
         wirrel::RegistrationResponder inner;
         int Respond(const QByteArray& request, QByteArray& reply, QString& hostText) override
         {
-            *seen = HostExchangeActive;
+            *seen = HostExchangeActive();
             return inner.Respond(request, reply, hostText);
         }
     };
@@ -415,5 +415,5 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
         const AppContext::Withheld noCommunicationModule(Context(), AppContext::Module::Communication);
         EXPECT_ANY_THROW(TransmitRegistration(*m_regt));
     }
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
 }

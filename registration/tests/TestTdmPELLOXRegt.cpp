@@ -114,7 +114,7 @@ protected:
     void SelectCompany(int id)
     {
         ASSERT_TRUE(dmMASS->CompanyMainTbl()->Locate("CompanyId", {id}));
-        ActiveCompanyId = id;
+        ActiveCompanyId() = id;
     }
 
     // A registration row posted through a plain enciphering table (no module rules).

@@ -33,7 +33,7 @@ protected:
         ExecSql(data, QStringLiteral("INSERT INTO MAREGTPT (CompanyId, Name, DefaultTemplate) VALUES "
                                      "(1, 'STANDARD TEMPLATE', 1), (2, 'STANDARD TEMPLATE', 1), (2, 'DEMO', 0)"));
         m_regt = &Context().Install(std::make_unique<TdmPELLOXRegt>(nullptr));
-        ActiveCompanyId = 1;
+        ActiveCompanyId() = 1;
     }
 
     void TearDown() override

@@ -40,11 +40,9 @@ TEST(ValidationVinTest, CheckDigit)
     };
     for (const VinCase& c : cases) {
         SCOPED_TRACE(c.vin);
-        VinCheckDigitValid(QStringLiteral("00000000000000000")); // a passing check keeps the last error
-        EXPECT_EQ(VinCheckDigitValid(QString::fromLatin1(c.vin)), c.valid);
-        if (!c.valid) {
-            EXPECT_EQ(VinCheckLastError(), c.error);
-        }
+        QString error = QStringLiteral("unchanged");
+        EXPECT_EQ(VinCheckDigitValid(QString::fromLatin1(c.vin), &error), c.valid);
+        EXPECT_EQ(error, c.valid ? QStringLiteral("unchanged") : c.error) << "a passing check leaves the text alone";
     }
 }
 

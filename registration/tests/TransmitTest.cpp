@@ -1,4 +1,5 @@
 #include "TransmitTest.h"
+#include "FakeServices.h"
 #include "TestTables.h"
 
 #include "InvSerialMasks.h"
@@ -42,8 +43,8 @@ void TransmitTest::SetUp()
     m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
     Global->SetCompanyKelbCode(QStringLiteral("KELB0001"));
-    HostUserId = QStringLiteral("DEMO");
-    ActiveCompanyId = 1;
+    HostUserId() = QStringLiteral("DEMO");
+    ActiveCompanyId() = 1;
 
     const auto tbls = db::Database::ForFolder(m_app->TblsFolder());
     CreateLayoutTables(*tbls, {"Maivcode", "Maivstat", "MaIvMask", "MaIvSer"});
@@ -70,7 +71,7 @@ void TransmitTest::SetUp()
     m_comm = &Context().CreateCommunicationModule();
     m_tbls = &Context().CreateReferenceModule();
     CreateInventoryModules(Context());
-    m_inv = dmPELLOXInv;
+    m_inv = dmPELLOXInv.get();
     m_regt = std::make_unique<TEncTable>(data, QStringLiteral("MAREGT"));
     m_regt->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
     m_regt->Open();
@@ -90,7 +91,7 @@ void TransmitTest::SetUp()
 
 void TransmitTest::TearDown()
 {
-    InstallRegtTransmitServices(nullptr);
+    ResetTestServices();
     wirrel::Reset();
     m_host.reset();
     m_regt.reset();

@@ -8,7 +8,7 @@
 #include "DataRootTest.h"
 #include "QStringPrinter.h"
 #include "EncTestSupport.h"
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 
 #include "TdmPELLOXInv.h"
 #include "crypto/TEncTable.h"

@@ -1,6 +1,6 @@
 #include "TBatchTransmit.h"
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXInv.h"
 #include "TRegtListModel.h"
@@ -155,7 +155,7 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
 {
     THostExchange& exchange = *m_trans.m_exchange;
     m_trans.m_openResult = exchange.RunSession(
-        HostUserId, StatusLineOf(dialog), [&] {
+        HostUserId(), StatusLineOf(dialog), [&] {
             m_trans.m_openResult = exchange.OpenResult();
             try {
                 SendSelected(dialog);
@@ -245,7 +245,7 @@ void TBatchTransmit::PrintCompleted(const QStringList& controls)
     const std::shared_ptr<db::Database> data = db::Database::ForFolder(KELBApplication->DataFolder());
     for (const QString& control : controls) {
         db::Query type(data, QStringLiteral("SELECT TransType FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
-        type.SetParam(0, ActiveCompanyId);
+        type.SetParam(0, ActiveCompanyId());
         type.SetParam(1, control);
         type.Open();
         const QString transType = type.IsEmpty() ? QString() : type.FieldByName(QStringLiteral("TransType"))->AsString();
@@ -255,7 +255,7 @@ void TBatchTransmit::PrintCompleted(const QStringList& controls)
             ++others;
     }
     db::Query company(data, QStringLiteral("SELECT FullRMV1 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId);
+    company.SetParam(0, ActiveCompanyId());
     company.Open();
     const bool fullRmv1 = !company.IsEmpty() && company.FieldByName(QStringLiteral("FullRMV1"))->AsBoolean();
 
@@ -311,7 +311,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
     m_trans.m_replyType = Text(replies, "RecType");
     m_trans.m_sentControl = control;
 
-    if (!LocateRegistration(ActiveCompanyId, control)) {
+    if (!LocateRegistration(ActiveCompanyId(), control)) {
         replies.Delete();
         return;
     }
@@ -321,7 +321,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
     const QStringList documentsBefore = documents;
     const QStringList errorReportsBefore = errorReports;
     try {
-        m_trans.ClearMessages(ActiveCompanyId, control);
+        m_trans.ClearMessages(ActiveCompanyId(), control);
         db::Table& header = *CommTables().CommHdrTbl();
         if (!header.Active())
             header.Open();

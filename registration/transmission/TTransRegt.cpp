@@ -1,7 +1,7 @@
 #include "TTransRegt.h"
 
 #include "host/CommHeaderWrite.h"
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
 
@@ -216,7 +216,7 @@ void TTransRegt::Transmit()
 void TTransRegt::Exchange(TfrmCommInfo& dialog)
 {
     m_openResult = m_exchange->RunSession(
-        HostUserId, StatusLineOf(dialog),
+        HostUserId(), StatusLineOf(dialog),
         [&] {
             m_openResult = m_exchange->OpenResult();
             TdmKELBTbls& comm = CommTables();
@@ -280,7 +280,7 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
     const QString machine = KELBApplication ? KELBApplication->MachineCode() : QString();
     const QString control = TransText(m_regt, "Control");
     for (replies.First(); !replies.Eof();) {
-        if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId
+        if (replies.FieldByName(QStringLiteral("RecordID"))->AsInteger() == ActiveCompanyId()
             && TransText(replies, "MachineCode") == machine && TransText(replies, "SortData") == sortValue
             && TransText(replies, "Control") == control && TransText(replies, "RecType") == m_recordType
             && replies.FieldByName(QStringLiteral("Instance"))->AsInteger() == instance)
@@ -289,7 +289,7 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
             replies.Next();
     }
     replies.Append();
-    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId);
+    replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(ActiveCompanyId());
     SetTransText(replies, "MachineCode", machine);
     SetTransText(replies, "SortData", sortValue);
     SetTransText(replies, "Control", control);
@@ -307,7 +307,7 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
 
     m_replyControl = TransText(replies, "Control");
     m_replyType = TransText(replies, "RecType");
-    ClearMessages(ActiveCompanyId, m_replyControl);
+    ClearMessages(ActiveCompanyId(), m_replyControl);
 
     db::Table& header = *CommTables().CommHdrTbl();
     if (!header.Active())
@@ -326,7 +326,7 @@ void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringL
     if (TransText(m_regt, "Control") != m_replyControl) {
         m_regt.Cancel();
         m_packedByUs = false;
-        ClearMessages(ActiveCompanyId, m_replyControl);
+        ClearMessages(ActiveCompanyId(), m_replyControl);
         replies.Delete();
         ShowMessageOk(QStringLiteral("An unknown transmission error occurred."), mtError);
         return;
@@ -429,11 +429,11 @@ void TTransRegt::StoreHostMessage(const QByteArray& text, int length)
     const QString message = DecodeWindows1252(text.left(length));
     db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
     messages.Open();
-    if (LocateMessages(messages, ActiveCompanyId, m_replyControl)) {
+    if (LocateMessages(messages, ActiveCompanyId(), m_replyControl)) {
         messages.Edit();
     } else {
         messages.Append();
-        messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+        messages.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         SetTransText(messages, "Control", m_replyControl);
     }
     if (AsksForErrorReport(message))
@@ -456,7 +456,7 @@ void TTransRegt::ClearMessages(int companyId, const QString& control)
 bool TTransRegt::FindMessages(const QString& control)
 {
     db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
-    const bool found = LocateMessages(messages, ActiveCompanyId, control);
+    const bool found = LocateMessages(messages, ActiveCompanyId(), control);
     messages.Close();
     return found;
 }
@@ -471,7 +471,7 @@ void TTransRegt::ShowNetworkMessage()
     QString text = QStringLiteral("Network Access Temporarily Unavailable.");
     if (m_hostStatus == QLatin1String("2R")) {
         db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
-        if (LocateMessages(messages, ActiveCompanyId, m_sentControl)) {
+        if (LocateMessages(messages, ActiveCompanyId(), m_sentControl)) {
             text.clear();
             for (int i = 1; i <= MessageColumns; ++i) {
                 const QString line = messages.FieldByName(QStringLiteral("Msg") + QString::number(i))->AsString();
@@ -507,7 +507,7 @@ QString TTransRegt::CompanyKelbCode() const
     if (!code.isEmpty())
         return code;
     db::Query q(m_regt.SharedDatabase(), QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = ?"));
-    q.SetParam(0, ActiveCompanyId);
+    q.SetParam(0, ActiveCompanyId());
     q.Open();
     return q.Eof() ? QString() : q.FieldByName(QStringLiteral("KELBCode"))->AsString();
 }
@@ -515,7 +515,7 @@ QString TTransRegt::CompanyKelbCode() const
 bool TTransRegt::CompanyCompL2() const
 {
     db::Query q(m_regt.SharedDatabase(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
-    q.SetParam(0, ActiveCompanyId);
+    q.SetParam(0, ActiveCompanyId());
     q.Open();
     return !q.Eof() && q.FieldByName(QStringLiteral("CompL2"))->AsBoolean();
 }

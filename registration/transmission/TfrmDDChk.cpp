@@ -40,7 +40,7 @@ std::shared_ptr<db::Database> RegistrationData()
 
 bool LocateScratchRow(db::DataSet& table)
 {
-    return table.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, TfrmDDChk::ScratchControl});
+    return table.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), TfrmDDChk::ScratchControl});
 }
 
 } // namespace
@@ -52,7 +52,7 @@ TfrmDDChk::TfrmDDChk(QWidget* parent)
 
 TfrmDDChk::TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent)
     : QDialog(parent)
-    , m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId, ScratchControl))
+    , m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId(), ScratchControl))
     , m_regt(m_row->Table())
 {
     Build();
@@ -137,7 +137,7 @@ void TfrmDDChk::DeleteScratchRow()
 void TfrmDDChk::CreateScratchRow()
 {
     m_regt.Append();
-    m_regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId);
+    m_regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
     m_regt.FieldByName(QStringLiteral("Control"))->SetAsString(ScratchControl);
     m_regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("D"));
     m_regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
@@ -200,7 +200,7 @@ void TfrmDDChk::CheckResult()
     m_messages->clear();
     db::Table messages(m_regt.SharedDatabase(), QStringLiteral("MAREGMSG"));
     messages.Open();
-    if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId, ScratchControl})) {
+    if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), ScratchControl})) {
         for (int i = 1; i <= DDChkMessageColumns; ++i) {
             const QString line = messages.FieldByName(QStringLiteral("Msg") + QString::number(i))->AsString();
             if (!line.isEmpty())

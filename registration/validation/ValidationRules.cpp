@@ -290,7 +290,7 @@ bool TRegtRuleRoutines::DecalsAvailable(int year) const
     db::Query masters(m_src.Regt->SharedDatabase(),
                       QStringLiteral("SELECT IvAvailable FROM MAIMST WHERE IvCompanyID = :CompanyId AND IvTagType = "
                                      ":TagType AND IvSeries = :Series ORDER BY IvMonth, IvSerialBeg"));
-    masters.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId);
+    masters.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId());
     masters.SetParam(QStringLiteral("TagType"), QStringLiteral("DEC"));
     masters.SetParam(QStringLiteral("Series"), QString::number(year));
     masters.Open();

@@ -2,15 +2,10 @@
 
 namespace {
 
-QString& LastError()
+bool Fail(QString* error, const QString& text)
 {
-    static QString text;
-    return text;
-}
-
-bool Fail(const QString& text)
-{
-    LastError() = text;
+    if (error)
+        *error = text;
     return false;
 }
 
@@ -27,11 +22,11 @@ int CharacterValue(QChar c)
 
 } // namespace
 
-bool VinCheckDigitValid(const QString& vin)
+bool VinCheckDigitValid(const QString& vin, QString* error)
 {
     static constexpr int weights[17] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
     if (vin.size() != 17)
-        return Fail(QStringLiteral("VIN entered is not 17 characters."));
+        return Fail(error, QStringLiteral("VIN entered is not 17 characters."));
 
     QString upper = vin;
     for (QChar& c : upper) {
@@ -40,24 +35,19 @@ bool VinCheckDigitValid(const QString& vin)
     }
     for (const QChar c : upper) {
         if (c == QLatin1Char('I') || c == QLatin1Char('O') || c == QLatin1Char('Q'))
-            return Fail(QStringLiteral("The VIN may not contain an 'I', 'O', or 'Q'."));
+            return Fail(error, QStringLiteral("The VIN may not contain an 'I', 'O', or 'Q'."));
     }
 
     int sum = 0;
     for (int i = 0; i < 17; ++i) {
         const int value = CharacterValue(upper.at(i));
         if (value < 0)
-            return Fail(QStringLiteral("Invalid VIN entered. Check digit failure."));
+            return Fail(error, QStringLiteral("Invalid VIN entered. Check digit failure."));
         sum += value * weights[i];
     }
     const int check = sum % 11;
     const QChar expected = check == 10 ? QLatin1Char('X') : QChar('0' + check);
     if (upper.at(8) != expected)
-        return Fail(QStringLiteral("Invalid VIN entered. Check digit failure."));
+        return Fail(error, QStringLiteral("Invalid VIN entered. Check digit failure."));
     return true;
-}
-
-QString VinCheckLastError()
-{
-    return LastError();
 }

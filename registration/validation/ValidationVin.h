@@ -14,12 +14,9 @@
 
 #include <QString>
 
-// True when the VIN passes. On failure the text of the failure is kept for
-// VinCheckLastError and false is returned:
+// True when the VIN passes. On failure false is returned, with the text of the failure in
+// error when one is given:
 //   "VIN entered is not 17 characters."                 length other than 17
 //   "The VIN may not contain an 'I', 'O', or 'Q'."      one of those letters anywhere
 //   "Invalid VIN entered. Check digit failure."          the check digit does not match
-bool VinCheckDigitValid(const QString& vin);
-
-// The text of the last failing check (one for the whole process); empty before any.
-QString VinCheckLastError();
+bool VinCheckDigitValid(const QString& vin, QString* error = nullptr);

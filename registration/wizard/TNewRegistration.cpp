@@ -31,14 +31,14 @@ bool TNewRegistration::ControlNumberIsFree(const QString& control)
 {
     db::Query existing(dmPELLOXRegt->MARegt(),
                        QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = :company AND Control = :control"));
-    existing.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    existing.SetParam(QStringLiteral("company"), ActiveCompanyId());
     existing.SetParam(QStringLiteral("control"), control);
     existing.Open();
     if (existing.IsEmpty())
         return true;
 
     db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
     company.Open();
     const QString companyName = company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
     ShowMessageOk(ControlExists.arg(control, companyName), mtError);
@@ -52,7 +52,7 @@ void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& c
     regt.Append();
     const QDateTime zero = db::Field::DateTimeFromDays(0);
     regt.FieldByName(RegtColumn::Control)->SetAsString(control);
-    regt.FieldByName(RegtColumn::CompanyId)->SetAsInteger(ActiveCompanyId);
+    regt.FieldByName(RegtColumn::CompanyId)->SetAsInteger(ActiveCompanyId());
     regt.FieldByName(RegtColumn::Status)->SetAsString(RegtStatus::Incomplete);
     regt.FieldByName(RegtColumn::StatDate)->SetAsDate(Clock::Today());
     regt.FieldByName(QStringLiteral("ProcDate"))->SetAsDateTime(zero);
@@ -85,14 +85,14 @@ void TNewRegistration::FillCompanyDefaults(db::DataSet& regt)
 {
     // The station's default plate location of the company, else the company's.
     int location =
-        ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId), vkInteger, 0).toInt();
+        ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc%1").arg(ActiveCompanyId()), vkInteger, 0).toInt();
     if (location == 0)
         location = dmMASS->GetDefaultLocationID();
     regt.FieldByName(RegtColumn::PlateLocation)->SetAsInteger(location);
 
     // The vehicle and dealer defaults.
     db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type, DMVCode FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
     company.Open();
     regt.FieldByName(QStringLiteral("VehOdometerStatus"))->SetAsString(QStringLiteral("A"));
     if (!company.IsEmpty()) {

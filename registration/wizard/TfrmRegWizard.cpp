@@ -214,14 +214,14 @@ void TfrmRegWizard::FormCreate()
     // 2. The company's templates.
     db::Table* templates = TemplateTable();
     templates->Close();
-    templates->SetFilter({db::FilterCondition{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId}});
+    templates->SetFilter({db::FilterCondition{QStringLiteral("CompanyID"), db::FilterOp::Equal, ActiveCompanyId()}});
     templates->SetFiltered(true);
     templates->Open();
     FillTemplateList();
 
     // 3. The list's last template, when it is still there.
     if (!m_lastTemplateName.isEmpty()
-        && templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId, m_lastTemplateName})) {
+        && templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId(), m_lastTemplateName})) {
         m_templateChosen = true;
         return;
     }
@@ -282,7 +282,7 @@ void TfrmRegWizard::TemplateSelected(int index)
         return;
     db::Table* templates = TemplateTable();
     if (templates->Active())
-        templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId, dblcbTemplate->itemText(index)});
+        templates->Locate(QStringLiteral("CompanyId;Name"), {ActiveCompanyId(), dblcbTemplate->itemText(index)});
 }
 
 void TfrmRegWizard::dblcbTemplateCloseUp()

@@ -530,7 +530,7 @@ void TfrmCompany::btnCancelClick()
 void TfrmCompany::btnDeleteClick()
 {
     const int companyId = m_table->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
-    if (companyId == ActiveCompanyId && companyId != 0) {
+    if (companyId == ActiveCompanyId() && companyId != 0) {
         ShowMessageOk(QStringLiteral("The active company may not be deleted."), mtError);
     } else if (ShowMessageYesNo(QStringLiteral("About to delete company. OK to continue?"), mtConfirmation) == mrYes) {
         const QStringList refusals =

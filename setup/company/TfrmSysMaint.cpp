@@ -45,7 +45,7 @@ TfrmSysMaint::TfrmSysMaint(TdmMASS& companies, QWidget* parent) : QDialog(parent
 
 QString TfrmSysMaint::SettingKey()
 {
-    return QStringLiteral("DefaultLoc") + QString::number(ActiveCompanyId);
+    return QStringLiteral("DefaultLoc") + QString::number(ActiveCompanyId());
 }
 
 void TfrmSysMaint::showEvent(QShowEvent* event)
@@ -54,7 +54,7 @@ void TfrmSysMaint::showEvent(QShowEvent* event)
     dblcbDefaultLoc->clear();
     db::Query& locations = *m_companies.qLocation();
     locations.Close();
-    locations.SetParam(QStringLiteral("company"), ActiveCompanyId);
+    locations.SetParam(QStringLiteral("company"), ActiveCompanyId());
     locations.Open();
     for (; !locations.Eof(); locations.Next())
         dblcbDefaultLoc->addItem(locations.FieldByName(QStringLiteral("Name"))->AsString(),

@@ -126,7 +126,7 @@ TDealImport::TDealImport()
             transmission.ClearReplyQueue();
             transmission.Transmit();
         };
-        SubmitImportedDeals(controls, *dmPELLOXRegt->RegtTbl(), ActiveCompanyId, CurrentDealerNumber(), steps);
+        SubmitImportedDeals(controls, *dmPELLOXRegt->RegtTbl(), ActiveCompanyId(), CurrentDealerNumber(), steps);
     };
     g_dealFileRoad = XmlImportReady();
 }

@@ -3,7 +3,7 @@
 // registration into MAIMPEXP (Status "0"). The printing and the message panel stay with
 // the services installed before.
 
-#include "IRegtTransmitServices.h"
+#include "services/IRegtTransmitServices.h"
 
 class TDealWriteBackServices final : public IRegtTransmitServices {
 public:

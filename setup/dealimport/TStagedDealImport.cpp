@@ -89,7 +89,7 @@ TStagedImportSettings TStagedImportSettings::FromProgram()
     settings.road = DealFileRoadActive() ? TImportRoad::DealFile
                     : DirectRoadActive() ? TImportRoad::Direct
                                          : TImportRoad::Plugin;
-    settings.companyId = ActiveCompanyId;
+    settings.companyId = ActiveCompanyId();
     settings.today = Clock::Today();
     if (Global) {
         settings.importExt = Global->GetImportExt();
@@ -459,8 +459,8 @@ void TStagedDealImport::MatchBodyColour()
     if (!m_coloursLoaded) {
         if (loadColourList) {
             m_colours = loadColourList();
-        } else if (ProductStringLibrary.IsLoaded()) {
-            LoadTextListResource(ProductStringLibrary, QStringLiteral("MABODYCOLORTBL"),
+        } else if (ProductStringLibrary().IsLoaded()) {
+            LoadTextListResource(ProductStringLibrary(), QStringLiteral("MABODYCOLORTBL"),
                                  QString::fromLatin1(kStringListType), u',', m_colours);
         }
         m_coloursLoaded = true;

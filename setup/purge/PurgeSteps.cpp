@@ -145,12 +145,12 @@ int PurgeCompletedImages(int days, const QString& referenceDate, TLog* log)
     int deleted = 0;
     if (TableThere(*database, QStringLiteral("MAREGT"), log)) {
         const QVariantList codes = Column(database, QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = ?"),
-                                          {ActiveCompanyId}, QStringLiteral("KELBCode"));
+                                          {ActiveCompanyId()}, QStringLiteral("KELBCode"));
         const QString kelbCode = codes.isEmpty() ? QString() : codes.first().toString();
         const QVariantList controls = Column(
             database,
             QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = ? AND ProcDate <= ? AND Status = 'Z' ORDER BY Control"),
-            {ActiveCompanyId, CutOff(referenceDate, days)}, QStringLiteral("Control"));
+            {ActiveCompanyId(), CutOff(referenceDate, days)}, QStringLiteral("Control"));
         for (const QVariant& control : controls) {
             const QString folder = RegistrationImageFolder(KELBApplication->ImageFolder(), kelbCode, control.toString());
             if (!folder.isEmpty())
@@ -172,10 +172,10 @@ int PurgeRegistrations(int days, const QString& referenceDate, TLog* log)
         const QVariantList controls = Column(
             database,
             QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = ? AND ProcDate < ? AND Status = 'Z' ORDER BY Control"),
-            {ActiveCompanyId, CutOff(referenceDate, days)}, QStringLiteral("Control"));
+            {ActiveCompanyId(), CutOff(referenceDate, days)}, QStringLiteral("Control"));
         db::Transaction job(*database);
         for (const QVariant& control : controls) {
-            const QVariantList key {ActiveCompanyId, control};
+            const QVariantList key {ActiveCompanyId(), control};
             if (messages)
                 Exec(database, QStringLiteral("DELETE FROM MAREGMSG WHERE CompanyId = ? AND Control = ?"), key);
             if (certificates)
@@ -213,7 +213,7 @@ int PurgeInventoryRanges(int days, const QString& referenceDate, TLog* log)
         db::Query ranges(database, QStringLiteral("SELECT IvMasterID, IvSerialBeg, IvSerialEnd, IvCount FROM MAIMST "
                                                   "WHERE IvCompanyID = ? AND IvModDate < ? AND IvAvailable = 0 "
                                                   "ORDER BY IvMasterID"));
-        ranges.SetParam(0, ActiveCompanyId);
+        ranges.SetParam(0, ActiveCompanyId());
         ranges.SetParam(1, CutOff(referenceDate, days));
         ranges.Open();
         const bool registrations = database->TableExists(QStringLiteral("MAREGT"));
@@ -235,7 +235,7 @@ int PurgeInventoryRanges(int days, const QString& referenceDate, TLog* log)
                            QStringLiteral("SELECT d.IvDetailID FROM MAIDET d JOIN MAREGT r ON r.CompanyId = ? "
                                           "AND r.Control = d.IvControlID WHERE d.IvMasterID = ? AND d.IvStat = 'R' "
                                           "AND COALESCE(r.Status, '') <> 'Z' LIMIT 1"),
-                           {ActiveCompanyId, master}, QStringLiteral("IvDetailID"))
+                           {ActiveCompanyId(), master}, QStringLiteral("IvDetailID"))
                         .isEmpty())
                 continue;
             int history = 0;

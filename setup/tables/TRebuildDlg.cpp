@@ -4,30 +4,22 @@
 #include "TMeter.h"
 
 #include <QLabel>
-#include <QPointer>
-
-namespace {
-
-QPointer<TFormRebuildStatus>& RebuildWindow()
-{
-    static QPointer<TFormRebuildStatus> window;
-    return window;
-}
-
-} // namespace
 
 TRebuildDlg::TRebuildDlg(QObject* parent) : QObject(parent) {}
 
-TRebuildDlg::~TRebuildDlg() = default;
-
-TFormRebuildStatus* TRebuildDlg::Window()
+TRebuildDlg::~TRebuildDlg()
 {
-    return RebuildWindow().data();
+    delete m_window.data();
+}
+
+TFormRebuildStatus* TRebuildDlg::Window() const
+{
+    return m_window.data();
 }
 
 void TRebuildDlg::ShowWindow()
 {
-    QPointer<TFormRebuildStatus>& window = RebuildWindow();
+    QPointer<TFormRebuildStatus>& window = m_window;
     if (!window)
         window = new TFormRebuildStatus;
     try {

@@ -1,8 +1,9 @@
 #pragma once
-// The component that owns the progress window of a rebuild. There is one rebuild window
-// in the process at a time; every call does nothing while it does not exist.
+// The component that owns the progress window of a rebuild: its own window, freed with
+// it; every call does nothing while the window does not exist.
 
 #include <QObject>
+#include <QPointer>
 
 class TFormRebuildStatus;
 
@@ -20,5 +21,8 @@ public:
     void SetProgress(int value);
     void Repaint();
 
-    static TFormRebuildStatus* Window();
+    TFormRebuildStatus* Window() const;
+
+private:
+    QPointer<TFormRebuildStatus> m_window;
 };

@@ -275,7 +275,7 @@ void TTUtility::VerifyProgress(const tutil::VerifyProgress& data)
 {
     if (!m_cbActive)
         return;
-    if (m_verifyDialog && TVerifyDlg::Window()) {
+    if (m_verifyDialog && m_verifyDialog->Window()) {
         if (data.phase >= 0 && data.phase <= 6)
             m_verifyDialog->SetMeter(data.phase + 1, data.value);
         if (data.phase >= 3 && data.phase <= 6 && data.total > 0)
@@ -291,7 +291,7 @@ void TTUtility::RebuildProgress(const tutil::RebuildProgress& data)
 {
     if (!m_cbActive)
         return;
-    if (m_rebuildDialog && TRebuildDlg::Window()) {
+    if (m_rebuildDialog && m_rebuildDialog->Window()) {
         if (data.value < 0) {
             m_rebuildDialog->SetPackedText(data.message);
         } else {

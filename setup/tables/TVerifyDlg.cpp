@@ -4,30 +4,22 @@
 #include "TMeter.h"
 
 #include <QLabel>
-#include <QPointer>
-
-namespace {
-
-QPointer<TFormVerifyStatus>& TheWindow()
-{
-    static QPointer<TFormVerifyStatus> window;
-    return window;
-}
-
-} // namespace
 
 TVerifyDlg::TVerifyDlg(QObject* parent) : QObject(parent) {}
 
-TVerifyDlg::~TVerifyDlg() = default;
-
-TFormVerifyStatus* TVerifyDlg::Window()
+TVerifyDlg::~TVerifyDlg()
 {
-    return TheWindow().data();
+    delete m_window.data();
+}
+
+TFormVerifyStatus* TVerifyDlg::Window() const
+{
+    return m_window.data();
 }
 
 void TVerifyDlg::ShowWindow()
 {
-    QPointer<TFormVerifyStatus>& window = TheWindow();
+    QPointer<TFormVerifyStatus>& window = m_window;
     if (!window)
         window = new TFormVerifyStatus;
     try {

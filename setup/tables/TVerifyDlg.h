@@ -1,8 +1,9 @@
 #pragma once
-// The component that owns the progress window of a verify. There is one verify window in
-// the process at a time; every call does nothing while it does not exist.
+// The component that owns the progress window of a verify: its own window, freed with
+// it; every call does nothing while the window does not exist.
 
 #include <QObject>
+#include <QPointer>
 
 class TFormVerifyStatus;
 
@@ -23,5 +24,8 @@ public:
     void SetIndexCounts(int current, int total);
 
     // The window while it exists.
-    static TFormVerifyStatus* Window();
+    TFormVerifyStatus* Window() const;
+
+private:
+    QPointer<TFormVerifyStatus> m_window;
 };

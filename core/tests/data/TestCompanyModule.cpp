@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ControlNumberTest, ActiveCompanyHandsOutItsNumberAndStoresTheNext)
 {
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     QString number = "unchanged";
     EXPECT_TRUE(m_mass->NextControlNumber(number));
     EXPECT_EQ(number, "A0009");
@@ -82,7 +82,7 @@ TEST_F(ControlNumberTest, ActiveCompanyHandsOutItsNumberAndStoresTheNext)
 TEST_F(ControlNumberTest, NoNumberWithoutAutomaticNumbersOrCompany)
 {
     for (int company : {2, 0, 99}) {
-        ActiveCompanyId = company;
+        ActiveCompanyId() = company;
         QString number = "unchanged";
         EXPECT_FALSE(m_mass->NextControlNumber(number)) << company;
         EXPECT_EQ(number, "unchanged") << company;
@@ -92,7 +92,7 @@ TEST_F(ControlNumberTest, NoNumberWithoutAutomaticNumbersOrCompany)
 
 TEST_F(ControlNumberTest, EmptyCounterHandsOutEmptyNumbers)
 {
-    ActiveCompanyId = 3;
+    ActiveCompanyId() = 3;
     QString number = "unchanged";
     EXPECT_TRUE(m_mass->NextControlNumber(number));
     EXPECT_EQ(number, "");
@@ -101,7 +101,7 @@ TEST_F(ControlNumberTest, EmptyCounterHandsOutEmptyNumbers)
 
 TEST_F(ControlNumberTest, GivenBackNumberReturnsOnlyWhileNobodyDrewSince)
 {
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     QString first;
     m_mass->NextControlNumber(first); // A0009, counter A0010
     EXPECT_TRUE(m_mass->GiveBackControlNumber(first));
@@ -120,7 +120,7 @@ TEST_F(ControlNumberTest, GivenBackNumberReturnsOnlyWhileNobodyDrewSince)
 
 TEST_F(ControlNumberTest, IncrementStoresTheStepOnlyFromTheCurrentNumber)
 {
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     EXPECT_TRUE(m_mass->IncrementControlNumber("A0009"));
     EXPECT_EQ(StoredControlNo(1), "A0010");
     EXPECT_FALSE(m_mass->IncrementControlNumber("A0009")); // already moved on
@@ -134,15 +134,15 @@ TEST_F(ControlNumberTest, TwoStationsTakingTurnsNeverGetTheSameNumber)
     TKELBApplication otherStation(ProgramFolder());
     otherStation.SetDataRoot();
     ASSERT_NE(otherStation.MachineCode(), m_app->MachineCode());
-    KELBApplication = &otherStation;
+    Context().UseEnvironment(&otherStation);
     TdmMASS other;
-    KELBApplication = m_app.get();
+    Context().UseEnvironment(m_app.get());
 
     // Both stations show the company in their selector.
     ASSERT_TRUE(m_mass->OpenCompanyMainTable());
     ASSERT_TRUE(other.OpenCompanyMainTable());
 
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     QStringList kept;
     for (int round = 0; round < 6; ++round) {
         QString mine;
@@ -169,10 +169,9 @@ TEST(ControlNumberStationProcess, DrawNumberSlowly)
     const QString output = qEnvironmentVariable("ZARN_TEST_CONTROL_OUTPUT");
     if (output.isEmpty())
         GTEST_SKIP() << "started only as a station process";
-    TKELBApplication station(qEnvironmentVariable("ZARN_TEST_PROGRAM_FOLDER"));
-    station.SetDataRoot();
-    KELBApplication = &station;
-    ActiveCompanyId = 1;
+    AppContext context;
+    context.CreateEnvironment(qEnvironmentVariable("ZARN_TEST_PROGRAM_FOLDER")).SetDataRoot();
+    ActiveCompanyId() = 1;
     QString number;
     {
         TdmMASS mass;
@@ -184,7 +183,6 @@ TEST(ControlNumberStationProcess, DrawNumberSlowly)
         QThread::msleep(700);
         job.Commit();
     }
-    KELBApplication = nullptr;
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(number.toLatin1());
@@ -209,7 +207,7 @@ TEST_F(ControlNumberTest, NumberDrawnWhileAnotherStationDrawsIsNotTheSame)
         QThread::msleep(10);
     ASSERT_TRUE(QFile::exists(output + ".ready")) << otherStation.readAll().toStdString();
 
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     QString mine;
     m_mass->NextControlNumber(mine);
 

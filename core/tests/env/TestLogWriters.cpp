@@ -18,12 +18,12 @@ protected:
     {
         DataRootTest::SetUp();
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         Clock::SetFixed(m_moment);
     }
     void TearDown() override
     {
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         DataRootTest::TearDown();
     }

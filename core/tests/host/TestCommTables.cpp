@@ -31,7 +31,7 @@ protected:
         DataRootTest::SetUp();
         m_enc = std::make_unique<ScopedInitEnc>();
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         m_db = db::Database::ForFolder(m_app->DataFolder());
         ASSERT_TRUE(TdmKELBTbls::EnsureCommHeaderTable(m_app->DataFolder()));
         ASSERT_TRUE(TdmKELBTbls::EnsureCommTable(m_app->DataFolder()));
@@ -43,7 +43,7 @@ protected:
     {
         m_dm.reset();
         m_db.reset();
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         m_enc.reset();
         DataRootTest::TearDown();

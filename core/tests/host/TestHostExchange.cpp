@@ -38,7 +38,7 @@ protected:
         wirrel::Reset();
         m_enc = std::make_unique<ScopedInitEnc>();
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         ASSERT_TRUE(TdmKELBTbls::EnsureCommHeaderTable(m_app->DataFolder()));
         ASSERT_TRUE(TdmKELBTbls::EnsureCommRegtTable(m_app->DataFolder()));
         m_header = std::make_unique<db::Table>(db::Database::ForFolder(m_app->DataFolder()), QStringLiteral("COMMHDR"));
@@ -53,7 +53,7 @@ protected:
     {
         wirrel::Reset();
         m_header.reset();
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         m_enc.reset();
         DataRootTest::TearDown();
@@ -170,7 +170,7 @@ TEST_F(HostExchangeTest, TheLinkFailingAtEachPointEndsTheExchangeAsTheRulesSay)
         const int opened = exchange.RunSession(
             userId, [&progress](const QString& text) { progress.append(text); },
             [&] {
-                activeInside = HostExchangeActive;
+                activeInside = HostExchangeActive();
                 // The request as every caller builds it: the header row, then its record.
                 exchange.WriteCommHeader(*m_header, {QStringLiteral("KELB0001"), QStringLiteral("REGT"),
                                                      QStringLiteral("C0000001"), QStringLiteral("3")});
@@ -205,7 +205,7 @@ TEST_F(HostExchangeTest, TheLinkFailingAtEachPointEndsTheExchangeAsTheRulesSay)
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(progress, (QStringList{"Opening communications session.", "Closing communications session."}));
         EXPECT_EQ(activeInside, c.openResult == wirrel::kOpened);
-        EXPECT_FALSE(HostExchangeActive);
+        EXPECT_FALSE(HostExchangeActive());
         if (!c.rules.tellClerk) {
             // The caller tells what the exchange ended with when it chooses to.
             m_prompts->Clear();
@@ -239,7 +239,7 @@ TEST_F(HostExchangeTest, AnErrorInsideTheSessionClosesItAndPassesOn)
                  std::runtime_error);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(CallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelKelbHostClose"}));
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
     // One header row: the second request replaced the first one's.
     EXPECT_EQ(m_header->RecordCount(), 1);
 }

@@ -216,7 +216,7 @@ TEST_F(AccessCodesTest, TheCodesAreTheSameOnEveryStationAndInEveryInstallation)
     qputenv("KELB_STATION_SERIAL", "9F00BEEF");
     TKELBApplication secondStation(ProgramFolder());
     ASSERT_NE(secondStation.MachineCode(), m_app->MachineCode());
-    KELBApplication = &secondStation;
+    Context().UseEnvironment(&secondStation);
     FreeIniFiles();
     EXPECT_TRUE(Accepts(&CheckAccessCode, first));
     EXPECT_TRUE(Accepts(&CheckRootAccessCode, root));
@@ -226,7 +226,7 @@ TEST_F(AccessCodesTest, TheCodesAreTheSameOnEveryStationAndInEveryInstallation)
     ASSERT_TRUE(otherCommon.isValid());
     qputenv("KELB_COMMON_APPDATA", otherCommon.path().toUtf8());
     TKELBApplication otherInstallation(ProgramFolder());
-    KELBApplication = &otherInstallation;
+    Context().UseEnvironment(&otherInstallation);
     FreeIniFiles();
     EXPECT_TRUE(Accepts(&CheckAccessCode, first));
     EXPECT_TRUE(Accepts(&CheckRootAccessCode, root));
@@ -234,7 +234,7 @@ TEST_F(AccessCodesTest, TheCodesAreTheSameOnEveryStationAndInEveryInstallation)
         << "checking a code writes nothing";
 
     FreeIniFiles();
-    KELBApplication = m_app.get();
+    Context().UseEnvironment(m_app.get());
     qputenv("KELB_COMMON_APPDATA", CommonFolder().toUtf8());
 }
 

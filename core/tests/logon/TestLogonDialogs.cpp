@@ -311,7 +311,7 @@ class PasswordDlgTest : public SignOnTest {};
 
 TEST_F(PasswordDlgTest, AWrongCodeIsReportedAndEmptiedTheRootCodeIsAccepted)
 {
-    HostUserId = QStringLiteral("DEMO");
+    HostUserId() = QStringLiteral("DEMO");
     TPasswordDlg dlg;
     ModalDriver driver(QStringLiteral("PasswordDlg"));
     driver.Then([&](QDialog& form) {

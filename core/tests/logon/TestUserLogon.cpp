@@ -77,7 +77,7 @@ public:
 private:
     void Record(const QString& call)
     {
-        calls.append(call + (LoggedOn ? QStringLiteral(" [on]") : QStringLiteral(" [off]")));
+        calls.append(call + (LoggedOn() ? QStringLiteral(" [on]") : QStringLiteral(" [off]")));
     }
 };
 
@@ -377,12 +377,12 @@ TEST_F(UserLogonTest, AnAcceptedLogonCallsTheWindowInOrderAndLogsTheUserOn)
         EXPECT_EQ(Company(form)->Style(), TCombo2Box::csDropDownList);
         EXPECT_EQ(qobject_cast<TfrmLogonDlg*>(&form)->CompanyName(), QStringLiteral("Company One"));
         EXPECT_TRUE(Edit(form, "edtUserId")->text().isEmpty());
-        EXPECT_FALSE(LoggedOn);
+        EXPECT_FALSE(LoggedOn());
         LogOnWith(QString(), QStringLiteral("demo"), QStringLiteral("Demo2026"))(form);
     });
     EXPECT_TRUE(m_logon.Run(m_host));
     EXPECT_FALSE(m_logon.Running());
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_EQ(Global->GetUserId(), QStringLiteral("DEMO"));
     EXPECT_EQ(m_host.calls, QStringList({
                                 QStringLiteral("SetCompanySelectorEnabled(false) [off]"),
@@ -436,7 +436,7 @@ TEST_F(UserLogonTest, ThreeRefusalsEndTheLogonWithTheSetupLinkShownAndThePasswor
     }
     EXPECT_FALSE(m_logon.Run(m_host));
     EXPECT_EQ(driver.Showings(), 3);
-    EXPECT_FALSE(LoggedOn);
+    EXPECT_FALSE(LoggedOn());
     EXPECT_EQ(PreAuthenticateCalls().size(), 3);
     EXPECT_EQ(m_host.calls, QStringList({QStringLiteral("SetCompanySelectorEnabled(false) [off]"),
                                          QStringLiteral("UpdateMenus [off]")}));
@@ -452,7 +452,7 @@ TEST_F(UserLogonTest, CancelEndsTheLogonWithTheUserLoggedOff)
     const Case cases[] = {{"at the first showing", 0}, {"after a refusal", 1}, {"after two refusals", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoggedOn = true;
+        LoggedOn() = true;
         wirrel::ClearCallLog();
         m_host.calls.clear();
         ModalDriver driver(kLogonFormName);
@@ -461,7 +461,7 @@ TEST_F(UserLogonTest, CancelEndsTheLogonWithTheUserLoggedOff)
         driver.Then(CancelLogon());
         EXPECT_FALSE(m_logon.Run(m_host));
         EXPECT_TRUE(driver.AllStepsRun());
-        EXPECT_FALSE(LoggedOn);
+        EXPECT_FALSE(LoggedOn());
         EXPECT_EQ(PreAuthenticateCalls().size(), c.refusalsBeforeCancel);
         EXPECT_EQ(m_host.calls.size(), 2) << "only the start: selector disabled, menus updated";
     }
@@ -536,7 +536,7 @@ TEST_F(UserLogonTest, AFailureOfTheFollowUpWorkLeavesTheUserLoggedOn)
     ModalDriver driver(kLogonFormName);
     driver.Then(LogOnWith(QString(), QStringLiteral("DEMO"), QStringLiteral("Demo2026")));
     EXPECT_TRUE(m_logon.Run(m_host));
-    EXPECT_TRUE(LoggedOn);
+    EXPECT_TRUE(LoggedOn());
     EXPECT_TRUE(m_host.calls.last().startsWith(QStringLiteral("AfterLogonAccepted")));
 }
 

@@ -345,13 +345,13 @@ protected:
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
         m_app->SetDataRoot();
         m_app->CreateFolders();
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         InstallRegistrationAddressSet();
     }
     void TearDown() override
     {
         SetSchemaAddressSetFactory({});
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         RegtRowTest::TearDown();
     }

@@ -24,7 +24,7 @@ protected:
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
         m_app->SetDataRoot();
         m_app->CreateFolders();
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         EnsureReferenceTables(m_app->TblsFolder());
 
         // A row for the address combos to be bound to.
@@ -42,7 +42,7 @@ protected:
     {
         m_tbls.reset();
         m_row.reset();
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         DataRootTest::TearDown();
     }

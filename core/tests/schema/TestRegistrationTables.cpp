@@ -85,14 +85,14 @@ protected:
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
         m_app->SetDataRoot();
         m_app->CreateFolders();
-        KELBApplication = m_app.get();
+        Context().UseEnvironment(m_app.get());
         m_enc = std::make_unique<ScopedInitEnc>();
     }
     void TearDown() override
     {
         SetSchemaAddressSetFactory({});
         m_enc.reset();
-        KELBApplication = nullptr;
+        Context().UseEnvironment(nullptr);
         m_app.reset();
         DataRootTest::TearDown();
     }

@@ -41,7 +41,7 @@ TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClo
     // closed all the same.
     EXPECT_TRUE(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")).isEmpty());
     EXPECT_EQ(WirrelCallNames(), (QStringList{"WirrelKelbHostOpen", "WirrelKelbHostClose"}));
-    EXPECT_FALSE(HostExchangeActive);
+    EXPECT_FALSE(HostExchangeActive());
 
     // Signed on: the session opens for the logged-on user and the product code, the
     // ticket of the named service is asked for, and the session is closed.
@@ -58,8 +58,8 @@ TEST_F(InquiryServicesTest, TheHostTicketIsAskedForInsideASessionThatIsAlwaysClo
     EXPECT_EQ(calls[0].arguments.value(2), Global->GetProductCode());
     EXPECT_EQ(calls[1].arguments, QStringList{QStringLiteral("EFORMS")});
     EXPECT_FALSE(wirrel::Simulator().SessionOpen());
-    EXPECT_FALSE(HostExchangeActive);
-    EXPECT_EQ(HostUserId, QStringLiteral("DEMO")) << "the user ID the library hands back is not kept";
+    EXPECT_FALSE(HostExchangeActive());
+    EXPECT_EQ(HostUserId(), QStringLiteral("DEMO")) << "the user ID the library hands back is not kept";
 }
 
 TEST_F(InquiryServicesTest, TheEFormsPageIsTheRegionsAddressWithTicketAndControlNumber)

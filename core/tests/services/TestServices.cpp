@@ -86,7 +86,7 @@ TEST_F(ServicesTest, InstalledServicesAnswerAndAMissingOneIsAWiringFaultNamedAtS
     EXPECT_THROW(MaintenanceServices(), EMissingWiring);
     EXPECT_THROW(CreateInstalledTableRepair(), EMissingWiring);
     ResetServices();
-    EXPECT_EQ(MissingServices().size(), 9);
+    EXPECT_EQ(MissingServices().size(), 11);
     ResetTestServices();
 
     // The accounting double keeps its company and enables no interface.

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        Global = &m_global;
+        Context().UseSettings(&m_global);
     }
 
     // What the shared file holds, read past TGlobal.
@@ -368,14 +368,14 @@ TEST_F(TGlobalTest, TransactionTypesCompareExactly)
 TEST_F(TGlobalTest, TheUserIdIsCutTo255CharactersAndShownInPanel0)
 {
     m_global.SetUserId("clerk1"); // without a status bar
-    EXPECT_EQ(HostUserId, QStringLiteral("clerk1"));
+    EXPECT_EQ(HostUserId(), QStringLiteral("clerk1"));
 
     RecordingPanels panels;
     m_global.SetStatusBar(&panels);
     const QString longId = QString(300, QLatin1Char('u'));
     m_global.SetUserId(longId);
     EXPECT_EQ(m_global.GetUserId(), longId.left(255));
-    EXPECT_EQ(HostUserId, longId.left(255));
+    EXPECT_EQ(HostUserId(), longId.left(255));
     EXPECT_EQ(panels.texts.value(0), longId.left(255));
     EXPECT_EQ(panels.texts.size(), 1);
 }
@@ -396,10 +396,10 @@ TEST_F(TGlobalTest, StationTypeAndCompanySelAreKeptPerStation)
     EXPECT_EQ(m_global.GetCompanySel(), 7);
     EXPECT_EQ(m_global.GetStationType(), QStringLiteral("B"));
 
-    KELBApplication = &other; // the second station falls back to the shared keys
+    Context().UseEnvironment(&other); // the second station falls back to the shared keys
     EXPECT_EQ(m_global.GetCompanySel(), 5);
     EXPECT_EQ(m_global.GetStationType(), QStringLiteral("F"));
-    KELBApplication = m_app.get();
+    Context().UseEnvironment(m_app.get());
 }
 
 TEST_F(TGlobalTest, ProductTextsAreCutToTheirBufferLessOne)

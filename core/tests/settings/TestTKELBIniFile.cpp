@@ -45,11 +45,11 @@ TEST_F(TKELBIniFileTest, FreeingTheFilesFollowsAChangedDataRoot)
     EXPECT_EQ(ConfigIniFile()->FileName(), DataRoot() + "MACONFIG.INI");
     qputenv("KELB_COMMON_APPDATA", (m_dir->path() + "/other").toUtf8());
     TKELBApplication moved(ProgramFolder());
-    KELBApplication = &moved;
+    Context().UseEnvironment(&moved);
     FreeIniFiles();
     EXPECT_EQ(ConfigIniFile()->FileName(), m_dir->path() + "/other/PELLOX/MACONFIG.INI");
     FreeIniFiles();
-    KELBApplication = m_app.get();
+    Context().UseEnvironment(m_app.get());
 }
 
 TEST_F(TKELBIniFileTest, TheRegistryStandInKeepsKeysAsSectionsOfItsFile)

@@ -6,6 +6,7 @@
 #include "FakeInquiryServices.h"
 #include "FakeInventoryServices.h"
 #include "FakeMaintenanceServices.h"
+#include "FakeRegistrationFamilies.h"
 #include "FakeReportServices.h"
 #include "FakeTableRepair.h"
 #include "FakeVinServices.h"
@@ -24,6 +25,8 @@ struct Fakes {
     FakeReportServices report;
     FakeAccountingServices accounting;
     FakeMaintenanceServices maintenance;
+    FakeRegistrationFamilies families;
+    FakeRegtTransmitServices transmit;
 };
 
 std::unique_ptr<Fakes>& Installed()
@@ -45,6 +48,8 @@ void InstallFakeServices()
     InstallReportServices(&fakes->report);
     InstallAccountingServices(&fakes->accounting);
     InstallMaintenanceServices(&fakes->maintenance);
+    InstallRegistrationFamilies(&fakes->families);
+    InstallRegtTransmitServices(&fakes->transmit);
     InstallTableRepairFactory([] { return std::make_unique<FakeTableRepair>(); });
     Installed() = std::move(fakes);
 }

@@ -6,15 +6,6 @@
 #include "schema/SchemaLayouts.h"
 #include "session/SessionState.h"
 
-std::unique_ptr<TKELBApplication> MakeTestApplication(const QString& programFolder)
-{
-    auto app = std::make_unique<TKELBApplication>(programFolder);
-    app->SetDataRoot();
-    app->CreateFolders();
-    KELBApplication = app.get();
-    return app;
-}
-
 void CreateLayoutTables(db::Database& database, std::initializer_list<const char*> names)
 {
     for (const char* name : names)

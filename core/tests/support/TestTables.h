@@ -11,9 +11,6 @@
 #include <initializer_list>
 #include <memory>
 
-// The environment object of the program folder with the data root set and its folders
-// made; KELBApplication points at it (the caller resets the pointer before freeing it).
-std::unique_ptr<TKELBApplication> MakeTestApplication(const QString& programFolder);
 
 // Creates each named table in the database from its layout.
 void CreateLayoutTables(db::Database& database, std::initializer_list<const char*> names);

@@ -107,11 +107,11 @@ protected:
     void SetUp() override
     {
         InventoryReporterTest::SetUp();
-        LoggedOn = true;
+        LoggedOn() = true;
     }
     void TearDown() override
     {
-        LoggedOn = false;
+        LoggedOn() = false;
         InventoryReporterTest::TearDown();
     }
 
@@ -742,7 +742,7 @@ TEST_F(InvWindowsTest, TwoStationsChoosingDetailReportRangesAtOnceKeepTheirOwnSe
     qputenv("KELB_STATION_SERIAL", "5678EF01");
     TKELBApplication stationB(stationA->ProgramFolder());
     ASSERT_NE(stationB.MachineCode(), stationA->MachineCode());
-    const auto backToA = qScopeGuard([stationA] { KELBApplication = stationA; });
+    const auto backToA = qScopeGuard([this, stationA] { Context().UseEnvironment(stationA); });
     const auto pick = [](TfrmInvReportList& list, const char* firstSerial) {
         const int row = RowOf(list.grdRanges, 1, firstSerial);
         ASSERT_GE(row, 0) << firstSerial;
@@ -755,19 +755,19 @@ TEST_F(InvWindowsTest, TwoStationsChoosingDetailReportRangesAtOnceKeepTheirOwnSe
     listA.show();
     pick(listA, "100AA");
 
-    KELBApplication = &stationB;
+    Context().UseEnvironment(&stationB);
     {
         TfrmInvReportList listB;
         listB.show();
         pick(listB, "10001");
         EXPECT_EQ(picked(), QStringList{"10001"});
-        KELBApplication = stationA;
+        Context().UseEnvironment(stationA);
         EXPECT_EQ(picked(), QStringList{"100AA"}) << "the other station's list replaced this one's selection";
-        KELBApplication = &stationB;
+        Context().UseEnvironment(&stationB);
         QTest::mouseClick(listB.btnExit, Qt::LeftButton);
     }
 
-    KELBApplication = stationA;
+    Context().UseEnvironment(stationA);
     EXPECT_EQ(picked(), QStringList{"100AA"}) << "the other station's leaving took this one's selection";
     QTest::mouseClick(listA.btnPrint, Qt::LeftButton);
     TrptInvDetail report(Data(), Tbls(), 1);

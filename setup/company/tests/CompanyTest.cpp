@@ -21,8 +21,8 @@ void CompanyTest::SetUp()
     EnsureReferenceTables(app.TblsFolder());
     CreateLayoutTables(*Data(), {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGTPT", "MAIMST"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     Context().CreateCompanyModule();
     Context().CreateReferenceModule().EnsureGarTownTable();
     CreateRegistrationModules(Context());
@@ -32,8 +32,6 @@ void CompanyTest::SetUp()
 void CompanyTest::TearDown()
 {
     FreeContext();
-    CommonStringLibrary.Free();
-    ProductStringLibrary.Free();
     m_enc.reset();
     DataRootTest::TearDown();
 }

@@ -79,7 +79,7 @@ TEST_F(CompanyListsTest, TheStationsDefaultLocationIsTheCompanysUntilOneIsChosen
     AddCompany(1, QStringLiteral("FIRST"), QStringLiteral("KELB0001"));
     ExecSql(Data(), QStringLiteral("INSERT INTO MALOCATN (LocationID, CompanyID, Name, Version, DefaultLoc) "
                                    "VALUES (2, 1, 'SERVICE', '1.00', 0)"));
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     ConfigIniFile()->DeleteKey(QStringLiteral("APPLICATION"), QStringLiteral("DefaultLoc1"));
     // Opens the dialog, chooses the location at index (none: -1) and leaves with the button;

@@ -200,7 +200,7 @@ TEST_F(CompanyFormTest, DeleteRefusesTheActiveCompanyAndAsksForAnother)
 {
     AddCompany(1, QStringLiteral("FIRST"), QStringLiteral("KELB0001"));
     AddCompany(2, QStringLiteral("SECOND"), QStringLiteral("KELB0002"));
-    ActiveCompanyId = 1;
+    ActiveCompanyId() = 1;
     TfrmCompany& form = Show();
     auto* selector = Find<QComboBox>(form, "dblcbCompanySel");
     ASSERT_EQ(selector->count(), 2);

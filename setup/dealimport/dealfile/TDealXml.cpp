@@ -82,7 +82,7 @@ private:
 // default of every compilation too, so that xsl:import and xsl:include are refused.
 xsltSecurityPrefsPtr ClosedPrefs()
 {
-    static xsltSecurityPrefsPtr prefs = [] {
+    static const xsltSecurityPrefsPtr prefs = [] {
         xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
         for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
                                           XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})

@@ -114,7 +114,7 @@ private:
 TDealFileSettings TDealFileSettings::FromProgram()
 {
     TDealFileSettings settings;
-    settings.companyId = ActiveCompanyId;
+    settings.companyId = ActiveCompanyId();
     if (Global) {
         settings.importDir = Global->GetImportDir();
         if (!settings.importDir.isEmpty() && !settings.importDir.endsWith(u'/'))

@@ -39,7 +39,7 @@ QString DealOfAnswer(const QString& text, int n, int total)
 TDealImportParams TDealImportParams::FromProgram()
 {
     TDealImportParams settings;
-    settings.companyId = ActiveCompanyId;
+    settings.companyId = ActiveCompanyId();
     settings.today = Clock::Today();
     if (Global) {
         const QString section = Global->GetCompanyKelbCode();
@@ -131,8 +131,8 @@ void TDVXDirectImport::StoreDeals(const QStringList& deals)
     context.fileExt = m_settings.fileExt;
     if (colours) {
         context.colours = colours();
-    } else if (ProductStringLibrary.IsLoaded()) {
-        LoadTextListResource(ProductStringLibrary, QStringLiteral("MABODYCOLORTBL"), QString::fromLatin1(kStringListType),
+    } else if (ProductStringLibrary().IsLoaded()) {
+        LoadTextListResource(ProductStringLibrary(), QStringLiteral("MABODYCOLORTBL"), QString::fromLatin1(kStringListType),
                              u',', context.colours);
     }
     TDVXImportParser parser(m_settings.mapFile, context);

@@ -19,8 +19,8 @@ void MaintTest::SetUp()
     EnsureReferenceTables(app.TblsFolder());
     CreateLayoutTables(*Data(), {"MAOWNER", "MALIENHD", "MAINSURE"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    CommonStringLibrary = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
-    ProductStringLibrary = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
+    CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
+    ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     Context().CreateReferenceModule().EnsureGarTownTable();
     Context().CreateCompanyDataModule();
     m_prompts->Clear();
@@ -29,8 +29,6 @@ void MaintTest::SetUp()
 void MaintTest::TearDown()
 {
     FreeContext();
-    CommonStringLibrary.Free();
-    ProductStringLibrary.Free();
     DataRootTest::TearDown();
 }
 

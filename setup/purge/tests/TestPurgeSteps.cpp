@@ -31,7 +31,7 @@ protected:
         m_data = db::Database::ForFolder(m_app->DataFolder());
         CreateLayoutTables(*m_data, {"MACOMPNY", "MAREGT", "MAREGMSG", "MAREGCRT", "MAIMPEXP", "COMMHDR", "COMM"});
         ExecSql(m_data, QStringLiteral("INSERT INTO MACOMPNY (CompanyId, KELBCode) VALUES (1, 'KC000001'), (2, 'KC000002')"));
-        ActiveCompanyId = 1;
+        ActiveCompanyId() = 1;
         m_log = std::make_unique<TLog>();
         ASSERT_TRUE(m_log->Open(m_app->LogsFolder() + QStringLiteral("test.LOG")));
     }
@@ -39,7 +39,7 @@ protected:
     {
         m_log.reset();
         m_data.reset();
-        ActiveCompanyId = 0;
+        ActiveCompanyId() = 0;
         Clock::Reset();
         DataRootTest::TearDown();
     }

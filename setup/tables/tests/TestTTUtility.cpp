@@ -180,7 +180,7 @@ TEST_F(TTUtilityTest, TheProgressWindowsShowWhileTheWorkRunsAndCloseAfterwards)
     bool verifyShown = false;
     QString gaugeText;
     utility.OnInfoVerify = [&](TTUtility*, const tutil::VerifyProgress& data) {
-        TFormVerifyStatus* window = TVerifyDlg::Window();
+        TFormVerifyStatus* window = verifyDialog.Window();
         verifyShown = verifyShown || (window && window->isVisible());
         if (window && data.phase == 0)
             gaugeText = window->Meter(1)->Text();
@@ -188,16 +188,16 @@ TEST_F(TTUtilityTest, TheProgressWindowsShowWhileTheWorkRunsAndCloseAfterwards)
     utility.Verify();
     EXPECT_TRUE(verifyShown);
     EXPECT_EQ(gaugeText, QStringLiteral("100%"));
-    EXPECT_EQ(TVerifyDlg::Window(), nullptr);
+    EXPECT_EQ(verifyDialog.Window(), nullptr);
 
     QStringList packed;
     utility.OnInfoRebuild = [&](TTUtility*, const tutil::RebuildProgress& data) {
-        if (TFormRebuildStatus* window = TRebuildDlg::Window(); window && data.value < 0)
+        if (TFormRebuildStatus* window = rebuildDialog.Window(); window && data.value < 0)
             packed << window->LabelNumPacked()->text();
     };
     utility.Rebuild(utility.GetTableDesc(Lienholders()));
     EXPECT_EQ(packed, QStringList{QStringLiteral("500 records packed")});
-    EXPECT_EQ(TRebuildDlg::Window(), nullptr);
+    EXPECT_EQ(rebuildDialog.Window(), nullptr);
 
     // Without a window the setters change nothing and raise nothing.
     verifyDialog.SetMeter(3, 50);
@@ -205,7 +205,7 @@ TEST_F(TTUtilityTest, TheProgressWindowsShowWhileTheWorkRunsAndCloseAfterwards)
     verifyDialog.SetIndexCounts(1, 2);
     rebuildDialog.SetProgress(10);
     rebuildDialog.SetPackedText(QStringLiteral("x"));
-    EXPECT_EQ(TVerifyDlg::Window(), nullptr);
+    EXPECT_EQ(verifyDialog.Window(), nullptr);
 
     // The dialog component going away clears it from the utility.
     {

@@ -3,8 +3,10 @@
 // answered: printing (the RMV documents of completed registrations, the RMV error
 // reports of refused ones), the write-back of a completed imported deal to the import
 // staging table, and the main window's message panel. The program installs the real
-// services (InstallRegtTransmitServices); until then a stand-in does nothing, and tests
-// install fakes that record the calls.
+// services (InstallRegtTransmitServices, services/Services.h); tests install fakes that
+// record the calls.
+
+#include "Services.h"
 
 #include <QStringList>
 
@@ -33,8 +35,3 @@ public:
     // message panel (RefreshMessagePanel).
     virtual void UpdateMessagePanel() = 0;
 };
-
-// The installed services, or the stand-in.
-IRegtTransmitServices& RegtTransmitServices();
-// Not owned; nullptr puts the stand-in back.
-void InstallRegtTransmitServices(IRegtTransmitServices* services);

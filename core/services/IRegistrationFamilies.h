@@ -2,11 +2,13 @@
 // What the transaction list reaches in the subsystems above it: the wizards of the other
 // transaction families (the renewal family, title only, salvage title), the deal import
 // and the printing of the list's reports. The program installs the real services
-// (InstallRegistrationFamilies); until then a stand-in offers none of them, and the
-// list keeps the buttons of what is not available disabled. Tests install fakes.
+// (InstallRegistrationFamilies, services/Services.h); the list keeps the buttons of what
+// is not available disabled. Tests install fakes.
 //
 // Each wizard is modal; on OK it leaves its new MAREGT row appended, posted and current
 // in dmPELLOXRegt->RegtTbl() and answers true.
+
+#include "Services.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,8 +57,3 @@ public:
     virtual void PrintRegtInfoReports(const QStringList& controls, QStatusBar* statusBar) = 0;
     virtual void PrintRegtErrorReports(const QStringList& controls, QStatusBar* statusBar) = 0;
 };
-
-// The installed services, or the stand-in (nothing available).
-IRegistrationFamilies& RegistrationFamilies();
-// Not owned; nullptr puts the stand-in back.
-void InstallRegistrationFamilies(IRegistrationFamilies* families);
