@@ -3,6 +3,7 @@
 #include "AccountingLayouts.h"
 #include "crypto/TEncBase.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "env/EAbort.h"
 #include "session/Clock.h"
@@ -192,7 +193,7 @@ QString TdmdAI::FirstRowCondition(const QString& table) const
 {
     if (table == QLatin1String(kDefTable))
         return QStringLiteral("SeqNo = 1");
-    return QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(Quoted(table));
+    return db::SqlDialect::FirstRowCondition(Quoted(table));
 }
 
 std::optional<QVariant> TdmdAI::FirstRowValue(const QString& table, const QString& column) const
