@@ -502,12 +502,7 @@ int TdmdAI::NextDefinitionSeqNo() const
     auto database = Database();
     if (!database->TableExists(QString::fromLatin1(kDefTable)))
         return 1;
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(SeqNo) FROM \"AIPostTmpltDef\""));
-    database->Run(read, {}, QString::fromLatin1(kDefTable));
-    bool ok = false;
-    const int highest = read.next() ? read.value(0).toString().toInt(&ok) : 0;
-    read.finish();
-    return (ok ? highest : 0) + 1;
+    return int(database->NextNumber(QString::fromLatin1(kDefTable), QStringLiteral("SeqNo")));
 }
 
 QString TdmdAI::DefinitionDescription(const QString& seqNo) const

@@ -234,22 +234,23 @@ void Database::SchemaChanged()
     m_tableDefs.clear();
 }
 
-bool Database::TableExists(const QString& table)
+bool Database::CatalogueHas(const QString& sql, const QString& name)
 {
-    QSqlQuery& query = Prepare(SqlDialect::TableExistsSql());
-    Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
+    QSqlQuery& query = Prepare(sql);
+    Run(query, {name}, QStringLiteral("Cannot read the catalogue"));
     const bool exists = query.next();
     query.finish();
     return exists;
 }
 
+bool Database::TableExists(const QString& table)
+{
+    return CatalogueHas(SqlDialect::TableExistsSql(), table);
+}
+
 bool Database::IndexExists(const QString& index)
 {
-    QSqlQuery& query = Prepare(SqlDialect::IndexExistsSql());
-    Run(query, {index}, QStringLiteral("Cannot read the catalogue"));
-    const bool exists = query.next();
-    query.finish();
-    return exists;
+    return CatalogueHas(SqlDialect::IndexExistsSql(), index);
 }
 
 TableDef Database::ReadTableDef(const QString& table)

@@ -83,6 +83,8 @@ private:
     void Open();
     void CheckSchemaVersion();
     void SchemaChanged();
+    // True when the catalogue query with the one bound name answers a row.
+    bool CatalogueHas(const QString& sql, const QString& name);
 
     QString m_folder;
     QString m_filePath;

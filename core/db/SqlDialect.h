@@ -6,9 +6,9 @@
 // are drawn only through Database::NextNumber, under the write lock.
 //
 // It is a class of static functions, not an interface: another engine would mean another
-// body of these functions, and the few places that read SQLite's own output or files
-// besides SQL (the integrity check's lines in the table utilities, the file header of a
-// backup entry, the error codes below) would have to follow.
+// body of these functions, and the few places that read SQLite's own output, files or
+// result codes besides SQL would have to follow (the integrity check's lines in the table
+// utilities, a backup entry's file header and full-disk code, the codes Error reads).
 
 #include "db/ColumnDef.h"
 #include "db/DatabaseError.h"

@@ -51,16 +51,6 @@ QList<qint64> StoredNumbers(const std::shared_ptr<Database>& database)
     return numbers;
 }
 
-int NumberingErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
 const char* const NumberingWorker = "NumberingStationWorker.DISABLED_DrawNumbers";
 
 } // namespace
@@ -107,7 +97,7 @@ TEST_F(NumberingTest, TheNextNumberContinuesFromTheHighestInUseOfItsGroup)
 TEST_F(NumberingTest, ANumberIsDrawnOnlyInsideAWriteTransaction)
 {
     AddNumbered(*m_db, QVariant(), 4);
-    EXPECT_EQ(NumberingErrorOf([&] { m_db->NextNumber(Numbered, QStringLiteral("No")); }), EDatabaseError::DataSetError);
+    EXPECT_EQ(ErrorCodeOf([&] { m_db->NextNumber(Numbered, QStringLiteral("No")); }), EDatabaseError::DataSetError);
     {
         Transaction outer(*m_db);
         Transaction inner(*m_db);
@@ -115,7 +105,7 @@ TEST_F(NumberingTest, ANumberIsDrawnOnlyInsideAWriteTransaction)
     }
     // Names are never taken from data.
     Transaction job(*m_db);
-    EXPECT_EQ(NumberingErrorOf([&] { m_db->NextNumber(QStringLiteral("NUMBERED; DROP TABLE PEOPLE"), QStringLiteral("No")); }),
+    EXPECT_EQ(ErrorCodeOf([&] { m_db->NextNumber(QStringLiteral("NUMBERED; DROP TABLE PEOPLE"), QStringLiteral("No")); }),
               EDatabaseError::DataSetError);
 }
 
@@ -154,9 +144,9 @@ TEST_F(NumberingTest, TwoStationsOnOneFileNeverDrawTheSameNumber)
         AddNumbered(*m_db, QVariant(), drawnA, "A");
         // B cannot draw meanwhile: not without a transaction, and its transaction cannot
         // get the write lock.
-        EXPECT_EQ(NumberingErrorOf([&] { stationB->NextNumber(Numbered, QStringLiteral("No")); }),
+        EXPECT_EQ(ErrorCodeOf([&] { stationB->NextNumber(Numbered, QStringLiteral("No")); }),
                   EDatabaseError::DataSetError);
-        EXPECT_EQ(NumberingErrorOf([&] { DrawAndStore(*stationB, QString(), "B"); }), EDatabaseError::FileBusy);
+        EXPECT_EQ(ErrorCodeOf([&] { DrawAndStore(*stationB, QString(), "B"); }), EDatabaseError::FileBusy);
         jobA.Commit();
     }
     EXPECT_EQ(DrawAndStore(*stationB, QString(), "B"), 3);
