@@ -4,6 +4,7 @@
 #include "TableText.h"
 #include "Wirrel.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "env/TLogFile.h"
 #include "session/Clock.h"
@@ -88,7 +89,7 @@ QString AccountingTransfer::TableToText(const QString& table) const
     QSqlQuery& read = database->Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                             .arg(columns.join(QLatin1Char(',')), TransferQuoted(table),
                                                  table == QLatin1String(kDefTable) ? QStringLiteral("SeqNo")
-                                                                                  : QStringLiteral("rowid")));
+                                                                                  : db::SqlDialect::RowId()));
     database->Run(read, {}, table);
     std::vector<QVariantList> rows;
     while (read.next()) {
@@ -118,8 +119,8 @@ bool AccountingTransfer::SendTables(bool sendAll)
     bool allSent = true;
     for (const TransferTable& entry : ListTables()) {
         auto database = m_module.Database();
-        QSqlQuery& read = database->Prepare(QStringLiteral("SELECT Version, HostVersion FROM %1 ORDER BY rowid LIMIT 1")
-                                                .arg(TransferQuoted(entry.table)));
+        QSqlQuery& read = database->Prepare(QStringLiteral("SELECT Version, HostVersion FROM %1 ORDER BY %2 LIMIT 1")
+                                                .arg(TransferQuoted(entry.table), db::SqlDialect::RowId()));
         database->Run(read, {}, entry.table);
         const bool unchanged = read.next() && read.value(0).toString() == read.value(1).toString();
         read.finish();
@@ -145,8 +146,8 @@ bool AccountingTransfer::SendTables(bool sendAll)
         const int result = WirrelSendAcctTable(m_module.Company().kelbCode, entry.code, path, errorText, kErrorTextSize);
         if (result <= 0) {
             m_report.panel << QStringLiteral("Successfully Sent ") + entry.description;
-            database->Execute(QStringLiteral("UPDATE %1 SET HostVersion = Version WHERE rowid = (SELECT min(rowid) FROM %1)")
-                                  .arg(TransferQuoted(entry.table)));
+            database->Execute(QStringLiteral("UPDATE %1 SET HostVersion = Version WHERE %2")
+                                  .arg(TransferQuoted(entry.table), db::SqlDialect::FirstRowCondition(TransferQuoted(entry.table))));
             continue;
         }
         allSent = false;

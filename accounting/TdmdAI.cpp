@@ -3,6 +3,7 @@
 #include "AccountingLayouts.h"
 #include "crypto/TEncBase.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "env/EAbort.h"
 #include "session/Clock.h"
@@ -192,7 +193,7 @@ QString TdmdAI::FirstRowCondition(const QString& table) const
 {
     if (table == QLatin1String(kDefTable))
         return QStringLiteral("SeqNo = 1");
-    return QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(Quoted(table));
+    return db::SqlDialect::FirstRowCondition(Quoted(table));
 }
 
 std::optional<QVariant> TdmdAI::FirstRowValue(const QString& table, const QString& column) const
@@ -501,12 +502,7 @@ int TdmdAI::NextDefinitionSeqNo() const
     auto database = Database();
     if (!database->TableExists(QString::fromLatin1(kDefTable)))
         return 1;
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(SeqNo) FROM \"AIPostTmpltDef\""));
-    database->Run(read, {}, QString::fromLatin1(kDefTable));
-    bool ok = false;
-    const int highest = read.next() ? read.value(0).toString().toInt(&ok) : 0;
-    read.finish();
-    return (ok ? highest : 0) + 1;
+    return int(database->NextNumber(QString::fromLatin1(kDefTable), QStringLiteral("SeqNo")));
 }
 
 QString TdmdAI::DefinitionDescription(const QString& seqNo) const

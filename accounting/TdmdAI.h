@@ -116,7 +116,8 @@ public:
     // True when a header or detail column refers to the definition number (a "|" list
     // in a detail column counts when it holds the number).
     bool IsDefinitionUsed(int seqNo) const;
-    // The highest definition SeqNo plus one (1 for an empty table).
+    // The highest definition SeqNo plus one (1 for an empty table), drawn inside the
+    // transaction that stores the definition (outside one it throws).
     int NextDefinitionSeqNo() const;
     // DisplayDescription of the definition with that SeqNo; empty when none.
     QString DefinitionDescription(const QString& seqNo) const;
@@ -129,7 +130,8 @@ public:
     // from the row's definition numbers and the company's kind.
     QVariantMap DetailDisplayColumns(const QVariantMap& detailRow) const;
     // What a template row gets before it is stored: the company's code, and an empty
-    // SeqNo (definitions), M13Flag (header) or Accrual (detail) its default.
+    // SeqNo (definitions: drawn inside the transaction that stores the row), M13Flag
+    // (header) or Accrual (detail) its default.
     void PrepareDefinitionRow(QVariantMap& row) const;
     void PrepareHeaderRow(QVariantMap& row) const;
     void PrepareDetailRow(QVariantMap& row) const;

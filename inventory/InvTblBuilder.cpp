@@ -419,10 +419,7 @@ void InvRefreshDecalSeries()
                 continue;
             }
             range.Close();
-            db::Query next(data, QStringLiteral("SELECT COALESCE(MAX(IvMasterID), 0) + 1 FROM MAIMST"));
-            next.Open();
-            const int masterId = next.FieldAt(0)->AsInteger();
-            next.Close();
+            const int masterId = int(data->NextNumber(QStringLiteral("MAIMST"), QStringLiteral("IvMasterID")));
             db::Query add(data, QStringLiteral("INSERT INTO MAIMST (IvMasterID, IvCompanyID, IvTagType, IvSeries, IvMonth, "
                                                "IvCount, IvAvailable, IvModDate, IvRcvdDate, IvClerk) "
                                                "VALUES (?, ?, 'DEC', ?, 0, 0, 0, ?, ?, 'SYSTEM')"));

@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/SqlDialect.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 #include "session/Clock.h"
@@ -236,7 +237,9 @@ void TInvStock::NoteRegistrationSaved(int companyId, const QString& control)
             throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No layout for table %1.").arg(RegSaveTable));
         m_database->CreateTable(TableDefFromLayout(*layout));
     }
-    Exec(*m_database, QStringLiteral("INSERT OR REPLACE INTO MAIREGSAV (CompanyId, Control, SavedAt) VALUES (?, ?, ?)"),
+    Exec(*m_database,
+         db::SqlDialect::InsertOrReplaceSql(RegSaveTable,
+                                            {QStringLiteral("CompanyId"), QStringLiteral("Control"), QStringLiteral("SavedAt")}),
          {companyId, Text(control, 8), StoredNow()});
 }
 
@@ -359,12 +362,12 @@ bool TInvStock::RecountCounters(TInvRange range, int id)
 
 int TInvStock::NextMasterId() const
 {
-    return Scalar(*m_database, QStringLiteral("SELECT COALESCE(MAX(IvMasterID), 0) + 1 FROM MAIMST"), {}).toInt();
+    return int(m_database->NextNumber(QStringLiteral("MAIMST"), QStringLiteral("IvMasterID")));
 }
 
 int TInvStock::NextLocMasterId() const
 {
-    return Scalar(*m_database, QStringLiteral("SELECT COALESCE(MAX(IvLocMasterID), 0) + 1 FROM MAILOCMST"), {}).toInt();
+    return int(m_database->NextNumber(QStringLiteral("MAILOCMST"), QStringLiteral("IvLocMasterID")));
 }
 
 int TInvStock::LocationOfRange(int locMasterId) const

@@ -127,8 +127,8 @@ public:
     // Recount without the date and clerk (the resynchronisation).
     bool RecountCounters(TInvRange range, int id);
 
-    // The highest id plus one (1 for an empty table); call it inside the transaction that
-    // adds the row, so that no other station takes the same number.
+    // The highest id plus one (1 for an empty table), drawn inside the transaction that
+    // adds the row, so that no other station takes the same number (outside one it throws).
     int NextMasterId() const;
     int NextLocMasterId() const;
 

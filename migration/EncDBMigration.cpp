@@ -202,11 +202,12 @@ void EncDBMigration::MigrateTableOnce(const QString& folder, const QString& tabl
     const QString copy = name + QStringLiteral("TableCopy");
     const QString quotedCopy = db::SqlDialect::Quote(copy);
     const QString quotedName = db::SqlDialect::Quote(name);
+    const QString rowId = db::SqlDialect::RowId();
     Log(QStringLiteral("Creating Table Copy"));
     if (db.TableExists(copy))
         db.DropTable(copy);
-    db.Execute(QStringLiteral("CREATE TABLE ") + quotedCopy + QStringLiteral(" AS SELECT rowid AS CopyRowId, * FROM ")
-               + quotedName);
+    db.Execute(QStringLiteral("CREATE TABLE ") + quotedCopy + QStringLiteral(" AS SELECT ") + rowId
+               + QStringLiteral(" AS CopyRowId, * FROM ") + quotedName);
     // The copy kept of the table as it was, with its column types, in case a value turns
     // out wrong later.
     Log(QStringLiteral("Keeping Table Copy as Bkp"));
@@ -222,7 +223,7 @@ void EncDBMigration::MigrateTableOnce(const QString& folder, const QString& tabl
     db.DropTable(name);
     db.CreateTable(migrated);
     const QString columns = ColumnList(def);
-    db.Execute(QStringLiteral("INSERT INTO ") + quotedName + QStringLiteral(" (rowid, ") + columns
+    db.Execute(QStringLiteral("INSERT INTO ") + quotedName + QStringLiteral(" (") + rowId + QStringLiteral(", ") + columns
                + QStringLiteral(") SELECT CopyRowId, ") + columns + QStringLiteral(" FROM ") + quotedCopy);
     if (OnStage)
         OnStage(folder, table, QStringLiteral("altered"));
@@ -232,12 +233,12 @@ void EncDBMigration::MigrateTableOnce(const QString& folder, const QString& tabl
     int written = 0;
     for (const QString& field : fields) {
         const QString quotedField = db::SqlDialect::Quote(field);
-        db::Query values(database, QStringLiteral("SELECT rowid, ") + quotedField + QStringLiteral(" FROM ")
+        db::Query values(database, QStringLiteral("SELECT ") + rowId + QStringLiteral(", ") + quotedField + QStringLiteral(" FROM ")
                                        + quotedName + QStringLiteral(" WHERE ") + quotedField
                                        + QStringLiteral(" IS NOT NULL"));
         values.Open();
         db::Query update(database, QStringLiteral("UPDATE ") + quotedName + QStringLiteral(" SET ") + quotedField
-                                       + QStringLiteral(" = ? WHERE rowid = ?"));
+                                       + QStringLiteral(" = ? WHERE ") + rowId + QStringLiteral(" = ?"));
         for (values.First(); !values.Eof(); values.Next()) {
             update.SetParam(0, m_cipher.Encrypt(values.FieldAt(1)->AsString()));
             update.SetParam(1, values.FieldAt(0)->Value());
@@ -254,7 +255,7 @@ void EncDBMigration::MigrateTableOnce(const QString& folder, const QString& tabl
         const QString quotedField = db::SqlDialect::Quote(field);
         db::Query check(database, QStringLiteral("SELECT c.") + quotedField + QStringLiteral(", t.") + quotedField
                                       + QStringLiteral(" FROM ") + quotedCopy + QStringLiteral(" c LEFT JOIN ")
-                                      + quotedName + QStringLiteral(" t ON t.rowid = c.CopyRowId"));
+                                      + quotedName + QStringLiteral(" t ON t.") + rowId + QStringLiteral(" = c.CopyRowId"));
         check.Open();
         for (check.First(); !check.Eof(); check.Next()) {
             const QString plain = m_cipher.Decrypt(check.FieldAt(0)->AsString()).toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "AccountingLayouts.h"
 #include "crypto/TEncBase.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 
 #include <QSqlQuery>
@@ -120,7 +121,8 @@ QString AISettings::Value(const QString& column) const
         return QString();
     auto database = m_module.Database();
     QSqlQuery& read = database->Prepare(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(Quoted(column), Quoted(m_config.table)));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+            .arg(Quoted(column), Quoted(m_config.table), db::SqlDialect::RowId()));
     database->Run(read, {}, m_config.table);
     QVariant value = read.next() ? read.value(0) : QVariant();
     read.finish();
@@ -158,8 +160,9 @@ void AISettings::Store(const QString& column, const QString& entered)
     }
     if (column == kTransCode)
         m_transCodeChanged = true;
-    m_module.Database()->Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT min(rowid) FROM %1)")
-                                     .arg(Quoted(m_config.table), Quoted(column)),
+    m_module.Database()->Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                                     .arg(Quoted(m_config.table), Quoted(column),
+                                          db::SqlDialect::FirstRowCondition(Quoted(m_config.table))),
                                  {stored});
     m_changed = true;
 }

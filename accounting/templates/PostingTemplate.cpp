@@ -1,6 +1,7 @@
 #include "PostingTemplate.h"
 
 #include "AccountingLayouts.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 
 #include <QSqlQuery>
@@ -196,7 +197,7 @@ void PostingTemplate::Open()
 qint64 PostingTemplate::HeaderRow() const
 {
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT min(rowid) FROM \"AIPostTmpltHdr\""));
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT min(%1) FROM \"AIPostTmpltHdr\"").arg(db::SqlDialect::RowId()));
     database->Run(read, {}, Table(SlotTable::Header));
     const qint64 row = read.next() ? read.value(0).toLongLong() : 0;
     read.finish();
@@ -206,7 +207,7 @@ qint64 PostingTemplate::HeaderRow() const
 QList<qint64> PostingTemplate::DetailLines() const
 {
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT rowid FROM \"AIPostTmpltDtl\" ORDER BY rowid"));
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT %1 FROM \"AIPostTmpltDtl\" ORDER BY %1").arg(db::SqlDialect::RowId()));
     database->Run(read, {}, Table(SlotTable::Detail));
     QList<qint64> lines;
     while (read.next())
@@ -219,7 +220,8 @@ QMap<QString, QString> PostingTemplate::Row(SlotTable table, qint64 line) const
 {
     const qint64 row = table == SlotTable::Header ? HeaderRow() : line;
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(TemplateQuoted(Table(table))));
+    QSqlQuery& read = database->Prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(TemplateQuoted(Table(table)), db::SqlDialect::RowId()));
     database->Run(read, {row}, Table(table));
     QMap<QString, QString> values;
     if (read.next()) {
@@ -317,7 +319,8 @@ void PostingTemplate::PostRow(SlotTable table, qint64 line, const QMap<QString, 
     sets << QStringLiteral("CMF = ?");
     bound << m_module.Company().kelbCode << (table == SlotTable::Header ? HeaderRow() : line);
     m_module.Database()->Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(TemplateQuoted(Table(table)), sets.join(QLatin1Char(','))),
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            .arg(TemplateQuoted(Table(table)), sets.join(QLatin1Char(',')), db::SqlDialect::RowId()),
         bound);
 }
 
@@ -462,7 +465,7 @@ qint64 PostingTemplate::AddDetailLine(qint64 currentLine)
     auto database = m_module.Database();
     db::Transaction job(*database);
     database->Execute(QStringLiteral("INSERT INTO \"AIPostTmpltDtl\" (CMF) VALUES (?)"), {m_module.Company().kelbCode});
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(rowid) FROM \"AIPostTmpltDtl\""));
+    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(%1) FROM \"AIPostTmpltDtl\"").arg(db::SqlDialect::RowId()));
     database->Run(read, {}, Table(SlotTable::Detail));
     const qint64 line = read.next() ? read.value(0).toLongLong() : 0;
     read.finish();
@@ -474,7 +477,8 @@ qint64 PostingTemplate::AddDetailLine(qint64 currentLine)
 
 void PostingTemplate::DeleteDetailLine(qint64 line)
 {
-    m_module.Database()->Execute(QStringLiteral("DELETE FROM \"AIPostTmpltDtl\" WHERE rowid = ?"), {line});
+    m_module.Database()->Execute(
+        QStringLiteral("DELETE FROM \"AIPostTmpltDtl\" WHERE %1 = ?").arg(db::SqlDialect::RowId()), {line});
     m_module.StampVersion(Table(SlotTable::Detail));
     m_detailChanged = false;
 }
@@ -507,7 +511,8 @@ bool PostingTemplate::InterCompanyEnabled(qint64 line) const
     if (yes == 0)
         return true;
     auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT rowid FROM \"AIPostTmpltDtl\" WHERE AllocID = ?"));
+    QSqlQuery& read = database->Prepare(
+        QStringLiteral("SELECT %1 FROM \"AIPostTmpltDtl\" WHERE AllocID = ?").arg(db::SqlDialect::RowId()));
     database->Run(read, {yes}, Table(SlotTable::Detail));
     QList<qint64> marked;
     while (read.next())

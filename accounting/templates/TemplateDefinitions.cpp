@@ -2,6 +2,7 @@
 
 #include "AccountingLayouts.h"
 #include "db/DatabaseError.h"
+#include "db/Transaction.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -168,13 +169,7 @@ DefinitionElement TemplateDefinitions::Existing(int seqNo) const
 
 int TemplateDefinitions::NextDefinitionSeqNo() const
 {
-    auto database = m_module.Database();
-    QSqlQuery& read = database->Prepare(QStringLiteral("SELECT max(SeqNo) FROM \"AIPostTmpltDef\""));
-    database->Run(read, {}, kTable);
-    bool ok = false;
-    const int highest = read.next() ? read.value(0).toString().toInt(&ok) : 0;
-    read.finish();
-    return (ok ? highest : 0) + 1;
+    return m_module.NextDefinitionSeqNo();
 }
 
 bool TemplateDefinitions::IsDefinitionUsed(int seqNo) const
@@ -217,6 +212,8 @@ int TemplateDefinitions::Post(int seqNo, const QList<QPair<QString, QVariant>>& 
         bound << value;
     }
     if (seqNo == 0) {
+        // The number is drawn and stored under one write lock: no other station draws it.
+        db::Transaction job(*database);
         seqNo = NextDefinitionSeqNo();
         names << QStringLiteral("SeqNo") << QStringLiteral("CMF") << QStringLiteral("EntryProtected");
         bound << seqNo << m_module.Company().kelbCode << false;
@@ -224,6 +221,7 @@ int TemplateDefinitions::Post(int seqNo, const QList<QPair<QString, QVariant>>& 
                               .arg(DefinitionQuoted(kTable), names.join(QLatin1Char(',')),
                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                           bound);
+        job.Commit();
     } else {
         QStringList sets;
         for (const QString& name : names)

@@ -81,7 +81,8 @@ public:
     QList<DefinitionElement> Elements() const;
     std::optional<DefinitionElement> Find(int seqNo) const;
 
-    // Highest SeqNo plus one (1 for an empty table).
+    // Highest SeqNo plus one (1 for an empty table), drawn inside the transaction that
+    // stores the element (outside one it throws).
     int NextDefinitionSeqNo() const;
     // True when a column of a template header or detail row refers to the element (a "|"
     // list of amounts counts when it names it).

@@ -1,5 +1,6 @@
 #include "AccountingLayouts.h"
 #include "AccountingTest.h"
+#include "db/Transaction.h"
 #include "env/EAbort.h"
 #include "ui/ScriptedPromptService.h"
 
@@ -200,16 +201,21 @@ TEST_F(AccountingTest, TemplateElementsAreNumberedDescribedAndFoundWhereUsed)
 {
     m_module->OpenTables();
     auto database = m_module->Database();
-    EXPECT_EQ(m_module->NextDefinitionSeqNo(), 4);
+    {
+        db::Transaction job(*database);
+        EXPECT_EQ(m_module->NextDefinitionSeqNo(), 4);
+    }
 
     // A new definition gets the next number and the company; an M13Flag and an Accrual
     // definition become the defaults of the template rows.
     for (const char* type : {"M13Flag", "Accrual"}) {
         QVariantMap definition{{QStringLiteral("ElementType"), QString::fromLatin1(type)},
                                {QStringLiteral("DisplayDescription"), QString::fromLatin1(type)}};
+        db::Transaction job(*database);
         m_module->PrepareDefinitionRow(definition);
         EXPECT_EQ(definition.value(QStringLiteral("CMF")).toString(), QStringLiteral("KC001"));
         Insert(*database, QString::fromLatin1(kDefTable), definition);
+        job.Commit();
     }
     EXPECT_EQ(Scalar(*database, QStringLiteral("SELECT SeqNo FROM \"AIPostTmpltDef\" WHERE ElementType = 'Accrual'")).toInt(), 5);
     QVariantMap header{{QStringLiteral("SourceCo"), 1}};

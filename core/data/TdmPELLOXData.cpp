@@ -22,17 +22,6 @@ const QString LienListSql = QStringLiteral("SELECT * FROM MALIENHD ORDER BY FAVO
 const QString EditedOrDeleted = QStringLiteral("This record is being edited or has been deleted by another user.");
 const QString TryAgainLater = QStringLiteral("Please try again later after closing and reopening this form.");
 
-// The single value of a one-row query, 1 when it is blank (the max of an empty table).
-int NextId(db::Query& query)
-{
-    query.Close();
-    query.Open();
-    const db::Field* next = query.FieldByName(QStringLiteral("NextID"));
-    const int id = query.IsEmpty() || next->IsNull() ? 1 : next->AsInteger();
-    query.Close();
-    return id;
-}
-
 } // namespace
 
 TdmPELLOXData::TdmPELLOXData(TdmMASS* companies)
@@ -83,8 +72,6 @@ TdmPELLOXData::TdmPELLOXData(TdmMASS* companies)
     m_invLocMasterDelete = query(QStringLiteral("delete from mailocmst\nwhere IvMasterID = :masterid"));
     m_invHistoryDelete = query(QStringLiteral("delete from maihst\nwhere IvDetailID in (select IvDetailID from maidet\n"
                                               "where IvMasterID = :masterid)"));
-    m_nextIvMasterId = query(QStringLiteral("select max(IvMasterID) + 1 as NextID from maimst"));
-    m_nextIvLocMasterId = query(QStringLiteral("select max(IvLocMasterID) + 1 as NextID from MaiLocMst"));
 
     m_insurance->SetOnPostError(
         [this](db::DataSet& dataSet, const EDatabaseError& error) { return InsuranceTblPostError(dataSet, error); });
@@ -118,8 +105,6 @@ db::DataSet* TdmPELLOXData::FindDataSet(const QString& name) const
         {"qInvDetailDelete", m_invDetailDelete.get()},
         {"qInvLocMasterDelete", m_invLocMasterDelete.get()},
         {"qInvHistoryDelete", m_invHistoryDelete.get()},
-        {"qNextIvMasterID", m_nextIvMasterId.get()},
-        {"qNextIvLocMasterID", m_nextIvLocMasterId.get()},
     };
     for (const auto& [dataSetName, dataSet] : dataSets) {
         if (name.compare(QLatin1String(dataSetName), Qt::CaseInsensitive) == 0)
@@ -130,12 +115,12 @@ db::DataSet* TdmPELLOXData::FindDataSet(const QString& name) const
 
 int TdmPELLOXData::NextIvMasterID()
 {
-    return NextId(*m_nextIvMasterId);
+    return int(m_database->NextNumber(QStringLiteral("MAIMST"), QStringLiteral("IvMasterID")));
 }
 
 int TdmPELLOXData::NextIvLocMasterID()
 {
-    return NextId(*m_nextIvLocMasterId);
+    return int(m_database->NextNumber(QStringLiteral("MAILOCMST"), QStringLiteral("IvLocMasterID")));
 }
 
 TDataAction TdmPELLOXData::InsuranceTblPostError(db::DataSet&, const EDatabaseError& error)

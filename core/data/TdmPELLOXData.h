@@ -12,7 +12,7 @@
 //   MAIMST    CompInvMstTbl: the inventory masters of the company in dmMASS's CompanyTbl
 //   MAREGT    CompRegtTbl: the registrations of the company in CompanyTbl (enciphering)
 //   queries   qInvDetailDelete, qInvLocMasterDelete, qInvHistoryDelete (parameter
-//             "masterid"), qNextIvMasterID, qNextIvLocMasterID
+//             "masterid")
 //
 // Editing errors (error box or warning box, then the action is abandoned with a silent
 // EAbort and the dataset keeps its state):
@@ -67,8 +67,6 @@ public:
     db::Query* qInvDetailDelete() const { return m_invDetailDelete.get(); }
     db::Query* qInvLocMasterDelete() const { return m_invLocMasterDelete.get(); }
     db::Query* qInvHistoryDelete() const { return m_invHistoryDelete.get(); }
-    db::Query* qNextIvMasterID() const { return m_nextIvMasterId.get(); }
-    db::Query* qNextIvLocMasterID() const { return m_nextIvLocMasterId.get(); }
 
     // A dataset of the module by its name ("LienholderTbl", "InsuranceTbl", ...); null
     // when the module has none of that name. The reference-table update finds its target
@@ -76,7 +74,8 @@ public:
     db::DataSet* FindDataSet(const QString& name) const;
 
     // The highest IvMasterID of MAIMST (respectively IvLocMasterID of MAILOCMST) plus
-    // one; 1 for an empty table.
+    // one; 1 for an empty table. Drawn inside the transaction that adds the row (outside
+    // one it throws), so that no other station draws the same number.
     int NextIvMasterID();
     int NextIvLocMasterID();
 
@@ -102,6 +101,4 @@ private:
     std::unique_ptr<db::Query> m_invDetailDelete;
     std::unique_ptr<db::Query> m_invLocMasterDelete;
     std::unique_ptr<db::Query> m_invHistoryDelete;
-    std::unique_ptr<db::Query> m_nextIvMasterId;
-    std::unique_ptr<db::Query> m_nextIvLocMasterId;
 };

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/SqlDialect.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/EInOutError.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 
 #include <exception>
@@ -245,7 +245,8 @@ TdmPELLOXTbls::TdmPELLOXTbls()
     m_getScreenName = query(QStringLiteral(
         "select ScreenName, RegTab, TitTab, SalTab from MarValid where Section = :Section and FieldNum = :FieldNum"));
     m_rmvPlateType = query(QStringLiteral("SELECT RMVCode FROM MaIvType WHERE Code = :Code"));
-    m_kelbPlateType = query(QStringLiteral("SELECT Code FROM MaIvType WHERE RMVCode = :RMVCode ORDER BY rowid"));
+    m_kelbPlateType =
+        query(QStringLiteral("SELECT Code FROM MaIvType WHERE RMVCode = :RMVCode ORDER BY %1").arg(db::SqlDialect::RowId()));
     // A blank Issuable is stored as NULL; it counts as issuable.
     m_vehType = query(
         QStringLiteral("select RegType from MaBodTyp where COALESCE(Issuable, '') <> 'X' and UserBodyCode = :Body"));
@@ -524,8 +525,6 @@ void TdmPELLOXTbls::LoadZipCityCsv()
         db::Table zipCodes(m_database, ZipCodesName);
         zipCodes.Open();
         const int zipWidth = zipCodes.FieldByName(QStringLiteral("ZipCode"))->Size();
-        db::Query highest(m_database, QStringLiteral("SELECT MAX(ZipSeq) FROM ZipCodes WHERE ZipCode = :ZipCode"));
-        QHash<QString, int> lastSeq; // zip code -> highest ZipSeq, once read
 
         for (const QString& raw : lines) {
             QString rest = AsciiUpper(raw);
@@ -541,18 +540,11 @@ void TdmPELLOXTbls::LoadZipCityCsv()
             if (zipWidth > 0)
                 zip = zip.left(zipWidth);
 
-            auto seq = lastSeq.find(zip);
-            if (seq == lastSeq.end()) {
-                highest.Close();
-                highest.SetParam(QStringLiteral("ZipCode"), zip);
-                highest.Open();
-                seq = lastSeq.insert(zip, highest.Eof() ? 0 : highest.FieldAt(0)->AsInteger());
-                highest.Close();
-            }
-            ++seq.value();
+            const qint64 seq = m_database->NextNumber(ZipCodesName, QStringLiteral("ZipSeq"),
+                                                      {QStringLiteral("ZipCode")}, {zip});
             zipCodes.Append();
             zipCodes.FieldByName(QStringLiteral("ZipCode"))->SetAsString(zip);
-            zipCodes.FieldByName(QStringLiteral("ZipSeq"))->SetAsInteger(seq.value());
+            zipCodes.FieldByName(QStringLiteral("ZipSeq"))->SetAsInteger(int(seq));
             zipCodes.FieldByName(QStringLiteral("State"))->SetAsString(state);
             zipCodes.FieldByName(QStringLiteral("City"))->SetAsString(city);
             zipCodes.FieldByName(QStringLiteral("County"))->SetAsString(county);

@@ -37,6 +37,17 @@ QVariant BlankAsNull(const QVariant& value)
     return value;
 }
 
+// " WHERE a IS ? AND b IS ?" (empty without columns) and its values, blanks as NULL.
+QString NullSafeWhere(const QStringList& columns, const QVariantList& given, QVariantList& values)
+{
+    QStringList terms;
+    for (int i = 0; i < columns.size(); ++i) {
+        terms << SqlDialect::NullSafeEquals(SqlDialect::Quote(columns[i]));
+        values << BlankAsNull(given.value(i));
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
 } // namespace
 
 std::shared_ptr<Database> Database::ForFolder(const QString& folder)
@@ -65,7 +76,7 @@ Database::Database(const QString& folder, const QString& filePath) : m_folder(fo
 
 void Database::Open()
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db = QSqlDatabase::addDatabase(SqlDialect::DriverName(), m_connectionName);
     m_db.setDatabaseName(m_filePath);
     m_db.setConnectOptions(SqlDialect::ConnectOptions());
     try {
@@ -76,7 +87,7 @@ void Database::Open()
         // The first read of the schema tells a damaged file or one that is not a database.
         CheckSchemaVersion();
         QSqlQuery probe(m_db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        if (!probe.exec(SqlDialect::TableCountSql()))
             throw SqlDialect::Error(probe.lastError(), QStringLiteral("Cannot read %1").arg(m_filePath));
     } catch (const EDatabaseError& e) {
         m_statements.clear();
@@ -223,13 +234,23 @@ void Database::SchemaChanged()
     m_tableDefs.clear();
 }
 
-bool Database::TableExists(const QString& table)
+bool Database::CatalogueHas(const QString& sql, const QString& name)
 {
-    QSqlQuery& query = Prepare(SqlDialect::TableExistsSql());
-    Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
+    QSqlQuery& query = Prepare(sql);
+    Run(query, {name}, QStringLiteral("Cannot read the catalogue"));
     const bool exists = query.next();
     query.finish();
     return exists;
+}
+
+bool Database::TableExists(const QString& table)
+{
+    return CatalogueHas(SqlDialect::TableExistsSql(), table);
+}
+
+bool Database::IndexExists(const QString& index)
+{
+    return CatalogueHas(SqlDialect::IndexExistsSql(), index);
 }
 
 TableDef Database::ReadTableDef(const QString& table)
@@ -365,13 +386,8 @@ void Database::DropTable(const QString& table)
 qint64 Database::IncrementCounter(const QString& table, const QString& column, const QStringList& whereColumns,
                                   const QVariantList& whereValues, qint64 step)
 {
-    QStringList terms;
     QVariantList values;
-    for (int i = 0; i < whereColumns.size(); ++i) {
-        terms << SqlDialect::NullSafeEquals(SqlDialect::Quote(whereColumns[i]));
-        values << BlankAsNull(whereValues.value(i));
-    }
-    const QString where = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    const QString where = NullSafeWhere(whereColumns, whereValues, values);
     const QString quotedColumn = SqlDialect::Quote(column);
     Transaction job(*this);
     const int rows = Execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ?%3")
@@ -387,6 +403,26 @@ qint64 Database::IncrementCounter(const QString& table, const QString& column, c
     read.finish();
     job.Commit();
     return value;
+}
+
+qint64 Database::NextNumber(const QString& table, const QString& column, const QStringList& whereColumns,
+                            const QVariantList& whereValues)
+{
+    // Outside a transaction the number would be free again the moment it is read: another
+    // station could draw it before the row holding it is written.
+    if (!InTransaction())
+        throw EDatabaseError(EDatabaseError::DataSetError,
+                             QStringLiteral("Numbering %1.%2: a number is drawn only inside a write transaction")
+                                 .arg(table, column));
+    QVariantList values;
+    const QString where = NullSafeWhere(whereColumns, whereValues, values);
+    QSqlQuery& read = Prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2%3")
+                                  .arg(SqlDialect::Quote(column), SqlDialect::Quote(table), where));
+    Run(read, values, QStringLiteral("Cannot number a row of %1").arg(table));
+    read.next();
+    const qint64 next = read.value(0).toLongLong();
+    read.finish();
+    return next;
 }
 
 } // namespace db

@@ -51,6 +51,8 @@ public:
     bool InTransaction() const { return m_depth > 0; }
 
     bool TableExists(const QString& table);
+    // Whether the index of that full name (<Table>_<name> as created) exists.
+    bool IndexExists(const QString& index);
     // The layout the table actually has: its columns with their types, primary key and
     // created indexes under their logical names. Throws TableNotFound when it is absent.
     TableDef ReadTableDef(const QString& table);
@@ -67,12 +69,22 @@ public:
     // transaction. Throws EDatabaseError when no row matches.
     qint64 IncrementCounter(const QString& table, const QString& column, const QStringList& whereColumns,
                             const QVariantList& whereValues, qint64 step = 1);
+    // The next number of a numbering column: one more than the highest in use among the
+    // rows matching whereColumns = whereValues (NULL matching NULL, blank as NULL), 1 when
+    // there is none. Drawn only inside the caller's transaction, whose write lock (taken at
+    // its start) keeps every other station from drawing until the row holding the number
+    // is committed; outside one it throws EDatabaseError DataSetError. A number whose
+    // transaction rolls back is drawn again by the next caller.
+    qint64 NextNumber(const QString& table, const QString& column, const QStringList& whereColumns = {},
+                      const QVariantList& whereValues = {});
 
 private:
     Database(const QString& folder, const QString& filePath);
     void Open();
     void CheckSchemaVersion();
     void SchemaChanged();
+    // True when the catalogue query with the one bound name answers a row.
+    bool CatalogueHas(const QString& sql, const QString& name);
 
     QString m_folder;
     QString m_filePath;

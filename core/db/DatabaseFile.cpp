@@ -21,10 +21,9 @@ public:
     {
         static int next = 0;
         m_name = QStringLiteral("zarn-inspect-%1").arg(++next);
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db = QSqlDatabase::addDatabase(SqlDialect::DriverName(), m_name);
         m_db.setDatabaseName(filePath);
-        m_db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
-                               + SqlDialect::ConnectOptions());
+        m_db.setConnectOptions(readOnly ? SqlDialect::ReadOnlyConnectOptions() : SqlDialect::ConnectOptions());
         m_open = m_db.open();
     }
     ~OwnConnection()
@@ -67,7 +66,7 @@ DatabaseFileState InspectDatabaseFile(const QString& filePath)
     int tables = 0;
     {
         QSqlQuery query(connection.Db());
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !query.next())
+        if (!query.exec(SqlDialect::TableCountSql()) || !query.next())
             return DatabaseFileState::Damaged;
         tables = query.value(0).toInt();
     }
@@ -98,7 +97,7 @@ QString DatabaseWriteProblem(const QString& filePath)
     // The journal file is made with the first page written: a table made and rolled
     // back finds a folder that cannot take it as well as a file that cannot be written.
     QString problem;
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+    if (!query.exec(SqlDialect::BeginWrite())
         || !query.exec(QStringLiteral("CREATE TABLE zarn_write_check (x INTEGER)"))) {
         const QSqlError error = query.lastError();
         constexpr int kBusy = 5;
@@ -140,7 +139,7 @@ bool AnyValueContains(const QString& filePath, const QString& table, const QStri
         return false;
     QStringList terms;
     for (const QString& column : present)
-        terms << QStringLiteral("instr(%1, ?) > 0").arg(SqlDialect::Quote(column));
+        terms << SqlDialect::Contains(SqlDialect::Quote(column));
     QSqlQuery query(connection.Db());
     query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(SqlDialect::Quote(table), terms.join(QStringLiteral(" OR "))));
     for (qsizetype i = 0; i < present.size(); ++i)

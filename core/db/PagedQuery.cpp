@@ -141,7 +141,7 @@ std::vector<PagedQuery::Range> PagedQuery::Beyond(const Key& key, bool forward) 
         Range prefix;
         QStringList equal;
         for (int j = 0; j < k; ++j) {
-            equal << m_sort[size_t(j)].column + QStringLiteral(" IS ?");
+            equal << SqlDialect::NullSafeEquals(m_sort[size_t(j)].column);
             prefix.values << key[j];
         }
         const bool identity = k == terms - 1;

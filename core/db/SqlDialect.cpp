@@ -100,9 +100,36 @@ QString SqlDialect::NullSafeEquals(const QString& term)
     return term + QStringLiteral(" IS ?");
 }
 
+QString SqlDialect::Contains(const QString& term)
+{
+    return QStringLiteral("instr(%1, ?) > 0").arg(term);
+}
+
 QString SqlDialect::RowId()
 {
     return QStringLiteral("rowid");
+}
+
+QString SqlDialect::ThroughIndex(const QString& table, const QString& index)
+{
+    return QStringLiteral("%1 INDEXED BY %2").arg(Quote(table), Quote(index));
+}
+
+QString SqlDialect::FirstRowCondition(const QString& quotedTable)
+{
+    return QStringLiteral("rowid = (SELECT min(rowid) FROM %1)").arg(quotedTable);
+}
+
+QString SqlDialect::InsertOrReplaceSql(const QString& table, const QStringList& columns)
+{
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& column : columns) {
+        quoted << Quote(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+        .arg(Quote(table), quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 QStringList SqlDialect::ConnectionSetup()
@@ -116,9 +143,74 @@ QString SqlDialect::BeginWrite()
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString SqlDialect::DriverName()
+{
+    return QStringLiteral("QSQLITE");
+}
+
 QString SqlDialect::ConnectOptions()
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+}
+
+QString SqlDialect::ReadOnlyConnectOptions()
+{
+    return QStringLiteral("QSQLITE_OPEN_READONLY;") + ConnectOptions();
+}
+
+QString SqlDialect::InMemoryName()
+{
+    return QStringLiteral(":memory:");
+}
+
+QStringList SqlDialect::ScratchSetup()
+{
+    return {QStringLiteral("PRAGMA main.journal_mode = OFF"), QStringLiteral("PRAGMA main.synchronous = OFF")};
+}
+
+QString SqlDialect::AttachSql(const QString& schema)
+{
+    return QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema);
+}
+
+QString SqlDialect::DetachSql(const QString& schema)
+{
+    return QStringLiteral("DETACH DATABASE %1").arg(schema);
+}
+
+QString SqlDialect::PageCacheSql()
+{
+    return QStringLiteral("PRAGMA main.cache_size");
+}
+
+QString SqlDialect::SetPageCacheSql(qint64 setting)
+{
+    return QStringLiteral("PRAGMA main.cache_size = %1").arg(setting);
+}
+
+QString SqlDialect::FreedPagesSql()
+{
+    return QStringLiteral("PRAGMA main.secure_delete");
+}
+
+QString SqlDialect::SetFreedPagesSql(const QString& setting)
+{
+    return QStringLiteral("PRAGMA main.secure_delete = %1").arg(setting);
+}
+
+QString SqlDialect::FreedPagesLeftAsTheyAre()
+{
+    return QStringLiteral("FAST");
+}
+
+qint64 SqlDialect::CacheSettingOfKiB(qint64 kib)
+{
+    return -kib; // a negative setting counts KiB, a positive one pages
+}
+
+QString SqlDialect::EngineVersionSql()
+{
+    return QStringLiteral("SELECT sqlite_version()");
 }
 
 QString SqlDialect::TableExistsSql()
@@ -126,9 +218,26 @@ QString SqlDialect::TableExistsSql()
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
 }
 
-QString SqlDialect::TableSqlSql()
+namespace {
+
+QString CatalogueOf(const QString& schema)
 {
-    return QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    return schema.isEmpty() ? QStringLiteral("sqlite_master") : schema + QStringLiteral(".sqlite_master");
+}
+
+} // namespace
+
+QString SqlDialect::TableSqlSql(const QString& schema)
+{
+    return QStringLiteral("SELECT sql FROM %1 WHERE type = 'table' AND name = ? COLLATE NOCASE AND sql IS NOT NULL")
+        .arg(CatalogueOf(schema));
+}
+
+QString SqlDialect::IndexSqlSql(const QString& schema)
+{
+    return QStringLiteral("SELECT sql, name FROM %1 WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                          "AND sql IS NOT NULL")
+        .arg(CatalogueOf(schema));
 }
 
 QString SqlDialect::TableColumnsSql()
@@ -149,6 +258,68 @@ QString SqlDialect::IndexColumnsSql()
 QString SqlDialect::SchemaVersionSql()
 {
     return QStringLiteral("PRAGMA schema_version");
+}
+
+QString SqlDialect::IndexExistsSql()
+{
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
+}
+
+QString SqlDialect::TableCountSql()
+{
+    return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+}
+
+QString SqlDialect::TableNamesSql()
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+}
+
+bool SqlDialect::IsEngineTable(const QString& name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+bool SqlDialect::IsCounterTable(const QString& name)
+{
+    return name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
+}
+
+QString SqlDialect::KeyIndexName(const QString& table)
+{
+    return QStringLiteral("sqlite_autoindex_%1_1").arg(table);
+}
+
+QString SqlDialect::IntegrityCheckSql(const QString& table)
+{
+    return table.isEmpty() ? QStringLiteral("PRAGMA integrity_check")
+                           : QStringLiteral("PRAGMA integrity_check(%1)").arg(Quote(table));
+}
+
+QString SqlDialect::ForeignKeyCheckSql(const QString& table)
+{
+    return QStringLiteral("PRAGMA foreign_key_check(%1)").arg(Quote(table));
+}
+
+QString SqlDialect::ReindexSql(const QString& name)
+{
+    return QStringLiteral("REINDEX %1").arg(Quote(name));
+}
+
+QString SqlDialect::CompactSql()
+{
+    return QStringLiteral("VACUUM");
+}
+
+QString SqlDialect::RemoveCatalogueEntrySql(bool wholeTable)
+{
+    return QStringLiteral("DELETE FROM sqlite_master WHERE %1 = ? COLLATE NOCASE")
+        .arg(wholeTable ? QStringLiteral("tbl_name") : QStringLiteral("name"));
+}
+
+QString SqlDialect::SchemaWritableSql(bool writable)
+{
+    return writable ? QStringLiteral("PRAGMA writable_schema=ON") : QStringLiteral("PRAGMA writable_schema=RESET");
 }
 
 bool SqlDialect::IsCreatedIndex(const QString& origin)

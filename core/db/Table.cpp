@@ -756,11 +756,7 @@ int Table::CursorPost(int position, Row& row, bool inserting, const std::vector<
             for (int i = 0; i < columns; ++i) {
                 if (m_def.Columns()[i].type != FieldType::AutoInc || i == alias || !row[i].isNull())
                     continue;
-                QSqlQuery& next = database.Prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(Column(i), table));
-                database.Run(next, {}, QStringLiteral("Cannot number a row of %1").arg(m_tableName));
-                next.next();
-                row[i] = next.value(0).toLongLong();
-                next.finish();
+                row[i] = database.NextNumber(m_tableName, m_def.Columns()[i].name);
             }
             QStringList names;
             QStringList marks;

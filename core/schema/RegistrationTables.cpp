@@ -197,12 +197,7 @@ bool EnsureTable(const QString& folder, const QString& tableName, CreateRoutine 
 // Whether the folder's database holds the index (named <table>_<name>, as created).
 bool HasIndex(db::Database& database, const QString& tableName, const QString& indexName)
 {
-    QSqlQuery& query = database.Prepare(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
-    database.Run(query, {tableName + QLatin1Char('_') + indexName}, QStringLiteral("Cannot read the catalogue"));
-    const bool found = query.next();
-    query.finish();
-    return found;
+    return database.IndexExists(tableName + QLatin1Char('_') + indexName);
 }
 
 // Adds the indexes of the table's layout that the table lacks (a data root written before

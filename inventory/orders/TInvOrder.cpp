@@ -30,14 +30,11 @@ QVariant OrderValue(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// The next number of a counter column inside a composite key, allocated in the
-// caller's transaction.
+// The next number of a counter column inside a composite key, drawn in the caller's
+// transaction.
 int NextId(const std::shared_ptr<db::Database>& database, const QString& table, const QString& column)
 {
-    db::Query last(database,
-                   QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table));
-    last.Open();
-    return last.FieldAt(0)->AsInteger();
+    return int(database->NextNumber(table, column));
 }
 
 } // namespace

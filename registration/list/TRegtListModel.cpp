@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/PagedQuery.h"
 #include "db/Query.h"
+#include "db/SqlDialect.h"
 #include "records/RegtCodes.h"
 
 #include <QApplication>
@@ -22,8 +23,9 @@ QString WhereText(bool showAll)
 {
     QString where = QStringLiteral("CompanyID = ?");
     if (!showAll)
-        where += QStringLiteral(" AND (COALESCE(Status, '') <> 'Z' OR rowid IN (SELECT rowid FROM MAREGT "
-                                "WHERE CompanyID = ? AND Status = 'Z' AND StatDate = ?))");
+        where += QStringLiteral(" AND (COALESCE(Status, '') <> 'Z' OR %1 IN (SELECT %1 FROM MAREGT "
+                                "WHERE CompanyID = ? AND Status = 'Z' AND StatDate = ?))")
+                     .arg(db::SqlDialect::RowId());
     return where;
 }
 

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/RecordLocks.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "env/StationCode.h"
 #include "schema/LayoutTableDef.h"
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <numeric>
 #include <cerrno>
@@ -102,14 +104,14 @@ public:
     {
         static QAtomicInt counter;
         m_name = QStringLiteral("zarn-backup-%1").arg(counter.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(db::SqlDialect::DriverName(), m_name);
         db.setDatabaseName(filePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(db::SqlDialect::ConnectOptions());
         if (!db.open())
             throw StatusFailure {backupstatus::IoError};
         if (scratch) {
-            Run(QStringLiteral("PRAGMA main.journal_mode = OFF"));
-            Run(QStringLiteral("PRAGMA main.synchronous = OFF"));
+            for (const QString& statement : db::SqlDialect::ScratchSetup())
+                Run(statement);
         }
     }
     ~ScratchConnection()
@@ -259,7 +261,7 @@ QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
         ScratchConnection live(liveFile, false);
         live.Require(QStringLiteral("BEGIN"));
         // The first read takes the lock (and rolls back what a broken writer left).
-        live.Column(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        live.Column(db::SqlDialect::TableCountSql());
         errno = 0;
         const bool copied = QFile::copy(liveFile, snapshotPath);
         const int copyError = errno;
@@ -270,8 +272,7 @@ QStringList TakeSnapshot(const QString& dataFolder, const QString& snapshotPath)
     QStringList tables;
     ScratchConnection snapshot(snapshotPath);
     for (const QString& table : BackupTableNames()) {
-        const QStringList found = snapshot.Column(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+        const QStringList found = snapshot.Column(db::SqlDialect::TableExistsSql(), {table});
         if (!found.isEmpty())
             tables << found.first();
     }
@@ -287,9 +288,13 @@ QList<qint64> EstimatedTableSizes(const QString& snapshotPath, const QStringList
     for (const QString& table : tables) {
         QSqlQuery rows;
         QSqlQuery columns;
-        const bool read = snapshot.Run(QStringLiteral("SELECT MAX(rowid) FROM main.%1").arg(Quoted(table)), {}, &rows)
-            && snapshot.Run(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {table}, &columns);
-        sizes << (read && rows.next() && columns.next() ? rows.value(0).toLongLong() * columns.value(0).toLongLong() : 0);
+        const bool read =
+            snapshot.Run(QStringLiteral("SELECT MAX(%1) FROM main.%2").arg(db::SqlDialect::RowId(), Quoted(table)), {}, &rows)
+            && snapshot.Run(db::SqlDialect::TableColumnsSql(), {table}, &columns);
+        qint64 columnCount = 0;
+        while (read && columns.next())
+            ++columnCount;
+        sizes << (read && rows.next() ? rows.value(0).toLongLong() * columnCount : 0);
     }
     return sizes;
 }
@@ -298,14 +303,13 @@ QList<qint64> EstimatedTableSizes(const QString& snapshotPath, const QStringList
 void WriteEntryDatabase(const QString& snapshotPath, const QString& table, const QString& entryPath)
 {
     ScratchConnection entry(entryPath);
-    entry.Require(QStringLiteral("ATTACH DATABASE ? AS snap"), {snapshotPath});
-    const QStringList createSql = entry.Column(
-        QStringLiteral("SELECT sql FROM snap.sqlite_master WHERE type = 'table' AND name = ?"), {table});
+    entry.Require(db::SqlDialect::AttachSql(QStringLiteral("snap")), {snapshotPath});
+    const QStringList createSql = entry.Column(db::SqlDialect::TableSqlSql(QStringLiteral("snap")), {table});
     if (createSql.size() != 1)
         throw StatusFailure {backupstatus::IoError};
     entry.Require(createSql.first());
     entry.Require(QStringLiteral("INSERT INTO main.%1 SELECT * FROM snap.%1").arg(Quoted(table)));
-    entry.Require(QStringLiteral("DETACH DATABASE snap"));
+    entry.Require(db::SqlDialect::DetachSql(QStringLiteral("snap")));
 }
 
 struct PackProgress {
@@ -488,12 +492,15 @@ bool IsPlainName(const QString& name)
 QStringList CheckEntryDatabase(const QString& path, const QString& table)
 {
     ScratchConnection entry(path);
+    const QStringList check = entry.Column(db::SqlDialect::IntegrityCheckSql());
+    if (check != QStringList {QStringLiteral("ok")})
+        throw StatusFailure {backupstatus::Corrupted};
     // A table with AUTOINCREMENT brings the engine's own sequence table along.
-    const QStringList tables = entry.Column(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
+    QStringList tables = entry.Column(db::SqlDialect::TableNamesSql());
+    tables.removeIf([](const QString& name) { return db::SqlDialect::IsCounterTable(name); });
     if (tables.size() != 1 || tables.first().compare(table, Qt::CaseInsensitive) != 0)
         throw StatusFailure {backupstatus::Corrupted};
-    const QStringList columns = entry.Column(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tables.first()});
+    const QStringList columns = entry.Column(db::SqlDialect::TableColumnsSql(), {tables.first()});
     for (const QString& column : columns)
         if (!IsPlainIdentifier(column))
             throw StatusFailure {backupstatus::Corrupted};
@@ -558,13 +565,13 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
 // live table, so that the live file needs one attachment for the swap.
 void StageEntry(ScratchConnection& staging, const QString& entryPath, const QString& table, const QStringList& columns)
 {
-    staging.Require(QStringLiteral("ATTACH DATABASE ? AS entry"), {entryPath});
+    staging.Require(db::SqlDialect::AttachSql(QStringLiteral("entry")), {entryPath});
     QStringList quoted;
     for (const QString& column : columns)
         quoted << Quoted(column);
     const bool ok = staging.Run(QStringLiteral("CREATE TABLE main.%1 AS SELECT %2 FROM entry.%1")
                                     .arg(Quoted(table), quoted.join(QLatin1Char(','))));
-    staging.Require(QStringLiteral("DETACH DATABASE entry"));
+    staging.Require(db::SqlDialect::DetachSql(QStringLiteral("entry")));
     if (!ok)
         throw StatusFailure {backupstatus::Corrupted};
 }
@@ -586,8 +593,7 @@ qint64 EntrySize(const QList<ArchiveEntry>& entries, const QString& table)
 QStringList IndexStatements(db::Database& live, const QString& table, int column = 0)
 {
     QStringList out;
-    QSqlQuery& query = live.Prepare(QStringLiteral(
-        "SELECT sql, name FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL"));
+    QSqlQuery& query = live.Prepare(db::SqlDialect::IndexSqlSql(QStringLiteral("main")));
     live.Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
     while (query.next())
         out << query.value(column).toString();
@@ -599,8 +605,7 @@ QStringList IndexNames(db::Database& live, const QString& table) { return IndexS
 // The statement that made the live table; empty when there is no such table.
 QString TableDefinition(db::Database& live, const QString& table)
 {
-    QSqlQuery& query = live.Prepare(QStringLiteral(
-        "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE AND sql IS NOT NULL"));
+    QSqlQuery& query = live.Prepare(db::SqlDialect::TableSqlSql(QStringLiteral("main")));
     live.Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
     const QString sql = query.next() ? query.value(0).toString() : QString();
     query.finish();
@@ -615,20 +620,23 @@ QString SetAsideName(const QString& table) { return kSetAsidePrefix + table; }
 // A setting of the live connection changed while a restore lasts and put back after it.
 class ConnectionSetting {
 public:
-    ConnectionSetting(db::Database& live, const QString& pragma, const QString& value) : m_live(live), m_pragma(pragma)
+    using SetSql = std::function<QString(const QString&)>;
+
+    ConnectionSetting(db::Database& live, const QString& readSql, SetSql setSql, const QString& value)
+        : m_live(live), m_setSql(std::move(setSql))
     {
-        QSqlQuery& query = live.Prepare(QStringLiteral("PRAGMA main.%1").arg(pragma));
+        QSqlQuery& query = live.Prepare(readSql);
         live.Run(query, {}, QStringLiteral("Cannot read the setting"));
         m_previous = query.next() ? query.value(0).toString() : QString();
         query.finish();
-        live.Execute(QStringLiteral("PRAGMA main.%1 = %2").arg(pragma, value));
+        live.Execute(m_setSql(value));
     }
     ~ConnectionSetting()
     {
         if (m_previous.isEmpty())
             return;
         try {
-            m_live.Execute(QStringLiteral("PRAGMA main.%1 = %2").arg(m_pragma, m_previous));
+            m_live.Execute(m_setSql(m_previous));
         } catch (...) {
             // The connection keeps the restore's setting; nothing is wrong with its data.
         }
@@ -638,7 +646,7 @@ public:
 
 private:
     db::Database& m_live;
-    QString m_pragma;
+    SetSql m_setSql;
     QString m_previous;
 };
 
@@ -649,8 +657,11 @@ private:
 // its archive of the current tables; the next restore's rows go into those pages.
 struct ReplacingSettings {
     explicit ReplacingSettings(db::Database& live)
-        : cache(live, QStringLiteral("cache_size"), QStringLiteral("-262144")),
-          freedPages(live, QStringLiteral("secure_delete"), QStringLiteral("FAST"))
+        : cache(live, db::SqlDialect::PageCacheSql(),
+                [](const QString& setting) { return db::SqlDialect::SetPageCacheSql(setting.toLongLong()); },
+                QString::number(db::SqlDialect::CacheSettingOfKiB(262144))),
+          freedPages(live, db::SqlDialect::FreedPagesSql(), db::SqlDialect::SetFreedPagesSql,
+                     db::SqlDialect::FreedPagesLeftAsTheyAre())
     {
     }
     ConnectionSetting cache;
@@ -662,12 +673,13 @@ struct ReplacingSettings {
 QStringList DropSetAsideTables(db::Database& live)
 {
     QStringList names;
-    QSqlQuery& query = live.Prepare(QStringLiteral(
-        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND substr(name, 1, ?) = ? ORDER BY name"));
-    live.Run(query, {kSetAsidePrefix.size(), kSetAsidePrefix}, QStringLiteral("Cannot read the catalogue"));
+    QSqlQuery& query = live.Prepare(db::SqlDialect::TableNamesSql());
+    live.Run(query, {}, QStringLiteral("Cannot read the catalogue"));
     while (query.next())
-        names << query.value(0).toString();
+        if (const QString name = query.value(0).toString(); name.startsWith(kSetAsidePrefix))
+            names << name;
     query.finish();
+    names.sort();
     if (names.isEmpty())
         return names;
     const ReplacingSettings settings(live);
@@ -694,7 +706,7 @@ public:
                     return backupstatus::Canceled;
                 try {
                     ScratchConnection entry(path);
-                    if (entry.Column(QStringLiteral("PRAGMA integrity_check")) != QStringList {QStringLiteral("ok")})
+                    if (entry.Column(db::SqlDialect::IntegrityCheckSql()) != QStringList {QStringLiteral("ok")})
                         return backupstatus::Corrupted;
                 } catch (const StatusFailure&) {
                     return backupstatus::Corrupted;
@@ -1063,16 +1075,16 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
         QStringList attached;
         const auto detachAll = [&live, &attached] {
             for (const QString& schema : attached)
-                live->Execute(QStringLiteral("DETACH DATABASE %1").arg(schema));
+                live->Execute(db::SqlDialect::DetachSql(schema));
             attached.clear();
         };
         try {
             for (int i = 0; i < direct; ++i) {
-                live->Execute(QStringLiteral("ATTACH DATABASE ? AS entry%1").arg(i), {kept[i].path});
+                live->Execute(db::SqlDialect::AttachSql(QStringLiteral("entry%1").arg(i)), {kept[i].path});
                 attached << QStringLiteral("entry%1").arg(i);
             }
             if (direct < kept.size()) {
-                live->Execute(QStringLiteral("ATTACH DATABASE ? AS restored"), {stagingPath});
+                live->Execute(db::SqlDialect::AttachSql(QStringLiteral("restored")), {stagingPath});
                 attached << QStringLiteral("restored");
             }
             db::Transaction swap(*live);

@@ -3,6 +3,7 @@
 #include "AccountingLayouts.h"
 #include "TdmdAI.h"
 #include "db/Database.h"
+#include "db/SqlDialect.h"
 #include "settings/TGlobal.h"
 
 #include <QDir>
@@ -278,8 +279,8 @@ bool RefreshAccountingInterface(accounting::TdmdAI* module, const QString& kind)
                     continue;
                 auto database = module->Database();
                 const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
-                if (database->Execute(QStringLiteral("UPDATE %1 SET Enabled = 0 WHERE rowid = (SELECT min(rowid) FROM %1)")
-                                          .arg(quoted))
+                if (database->Execute(QStringLiteral("UPDATE %1 SET Enabled = 0 WHERE %2")
+                                          .arg(quoted, db::SqlDialect::FirstRowCondition(quoted)))
                     == 0)
                     database->Execute(QStringLiteral("INSERT INTO %1 (Enabled) VALUES (0)").arg(quoted));
             } catch (const std::exception&) {

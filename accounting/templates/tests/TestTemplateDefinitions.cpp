@@ -1,5 +1,7 @@
 #include "TemplateDefinitions.h"
 #include "TemplateTest.h"
+#include "db/DatabaseError.h"
+#include "db/Transaction.h"
 
 using namespace accounting;
 using namespace accounting::templates;
@@ -84,7 +86,13 @@ TEST_F(TemplateTest, NewElementIsPostedWithTheNextNumberAndFollowsTheEditingRule
 {
     m_module->OpenTables();
     TemplateDefinitions definitions(*m_module);
-    EXPECT_EQ(definitions.NextDefinitionSeqNo(), 20);
+    const auto database = m_module->Database();
+    {
+        db::Transaction job(*database);
+        EXPECT_EQ(definitions.NextDefinitionSeqNo(), 20);
+    }
+    // Outside the transaction that stores the element another station could draw it too.
+    EXPECT_THROW(definitions.NextDefinitionSeqNo(), EDatabaseError);
 
     int seqNo = definitions.StoreTemplateUse(0, QStringLiteral("Amount"));
     EXPECT_EQ(seqNo, 20);
@@ -218,6 +226,7 @@ TEST_F(TemplateTest, DeletionIsRefusedForUsedElementsAndTheVersionEntry)
     }
     definitions.Delete(spare);
     EXPECT_FALSE(definitions.Find(spare).has_value());
+    db::Transaction job(*database);
     EXPECT_EQ(definitions.NextDefinitionSeqNo(), headed + 1);
 }
 

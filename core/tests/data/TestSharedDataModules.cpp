@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "env/EAbort.h"
 #include "session/Clock.h"
 #include "settings/IStatusPanels.h"
@@ -71,13 +72,22 @@ protected:
 TEST_F(PelloxDataTest, NextInventoryIdsFollowTheHighestInUse)
 {
     CreateInventoryTables();
-    EXPECT_EQ(m_data->NextIvMasterID(), 1);
-    EXPECT_EQ(m_data->NextIvLocMasterID(), 1);
+    {
+        db::Transaction job(*Db(DataFolder()));
+        EXPECT_EQ(m_data->NextIvMasterID(), 1);
+        EXPECT_EQ(m_data->NextIvLocMasterID(), 1);
+    }
     for (int id : {3, 41, 7})
         AddRow("MAIMST", {{"IvMasterID", id}});
     AddRow("MAILOCMST", {{"IvLocMasterID", 12}, {"IvMasterID", 3}});
-    EXPECT_EQ(m_data->NextIvMasterID(), 42);
-    EXPECT_EQ(m_data->NextIvLocMasterID(), 13);
+    {
+        db::Transaction job(*Db(DataFolder()));
+        EXPECT_EQ(m_data->NextIvMasterID(), 42);
+        EXPECT_EQ(m_data->NextIvLocMasterID(), 13);
+    }
+    // Outside the transaction that adds the row another station could draw the same id.
+    EXPECT_THROW(m_data->NextIvMasterID(), EDatabaseError);
+    EXPECT_THROW(m_data->NextIvLocMasterID(), EDatabaseError);
 }
 
 TEST_F(PelloxDataTest, RangeDeleteQueriesRemoveOnlyThatMastersRows)

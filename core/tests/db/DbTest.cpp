@@ -1,5 +1,17 @@
 #include "DbTest.h"
 
+#include "db/DatabaseError.h"
+
+int ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
 void DbTest::SetUp()
 {
     DataRootTest::SetUp();

@@ -6,7 +6,11 @@
 #include "db/Database.h"
 #include "db/Table.h"
 
+#include <functional>
 #include <memory>
+
+// The error code of the EDatabaseError the action throws; -1 when it throws none.
+int ErrorCodeOf(const std::function<void()>& action);
 
 class DbTest : public DataRootTest {
 protected:

@@ -18,16 +18,6 @@ int CountPeople(const std::shared_ptr<Database>& database)
     return q.FieldAt(0)->AsInteger();
 }
 
-int ErrorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
 } // namespace
 
 TEST_F(DbTest, OneSharedDatabasePerFolder)

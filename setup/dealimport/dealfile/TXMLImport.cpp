@@ -660,8 +660,8 @@ bool TXMLImport::SelectControlsInKeyOrder()
         || order.at(1).trimmed().compare(QLatin1String("Control"), Qt::CaseInsensitive) != 0)
         return false;
     db::Query controls(table->SharedDatabase(),
-                       QStringLiteral("SELECT Control FROM %1 WHERE CompanyId = ? ORDER BY Control, rowid")
-                           .arg(db::SqlDialect::Quote(table->TableName())));
+                       QStringLiteral("SELECT Control FROM %1 WHERE CompanyId = ? ORDER BY Control, %2")
+                           .arg(db::SqlDialect::Quote(table->TableName()), db::SqlDialect::RowId()));
     controls.SetParam(0, m_settings.companyId);
     controls.Open();
     for (; !controls.Eof(); controls.Next()) {

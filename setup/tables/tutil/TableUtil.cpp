@@ -100,15 +100,10 @@ QString PhysicalIndexName(const QString& table, const QString& index)
     return table + QLatin1Char('_') + index;
 }
 
-QString AutoIndexName(const QString& table)
-{
-    return QStringLiteral("sqlite_autoindex_%1_1").arg(table);
-}
-
 Integrity CheckIntegrity(db::Database& database, const QString& table)
 {
     Integrity result;
-    QSqlQuery& query = database.Prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(db::SqlDialect::Quote(table)));
+    QSqlQuery& query = database.Prepare(db::SqlDialect::IntegrityCheckSql(table));
     try {
         database.Exec(query, QStringLiteral("Checking %1").arg(table));
         while (query.next()) {
@@ -180,7 +175,7 @@ RowSet ReadRows(db::Database& database, const QString& table, const db::TableDef
     std::map<qint64, QStringList> known;
     QStringList indexNames;
     if (!layout.PrimaryKey().isEmpty())
-        indexNames << AutoIndexName(table);
+        indexNames << db::SqlDialect::KeyIndexName(table);
     QList<QStringList> indexFields{layout.PrimaryKey()};
     for (const db::IndexDef& index : layout.Indexes()) {
         indexNames << PhysicalIndexName(table, index.name);
@@ -190,9 +185,9 @@ RowSet ReadRows(db::Database& database, const QString& table, const db::TableDef
         indexFields.removeFirst();
     for (int i = 0; i < indexNames.size(); ++i) {
         const QStringList& fields = indexFields[i];
-        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 INDEXED BY %4")
-                                .arg(db::SqlDialect::RowId(), QuotedList(fields), db::SqlDialect::Quote(table),
-                                     db::SqlDialect::Quote(indexNames[i]));
+        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                                .arg(db::SqlDialect::RowId(), QuotedList(fields),
+                                     db::SqlDialect::ThroughIndex(table, indexNames[i]));
         try {
             QSqlQuery& query = database.Prepare(sql);
             database.Exec(query, sql);
@@ -282,11 +277,11 @@ void ReplaceWorkTable(const QString& path, const db::TableDef& layout, const std
 // Removes a table (or index) whose pages are too damaged for the engine to drop it, by
 // taking its entries out of the schema. Its pages stay behind unused until the file is
 // compacted.
-void RemoveSchemaEntries(db::Database& database, const QString& column, const QString& name)
+void RemoveSchemaEntries(db::Database& database, bool wholeTable, const QString& name)
 {
-    database.Execute(QStringLiteral("PRAGMA writable_schema=ON"));
-    database.Execute(QStringLiteral("DELETE FROM sqlite_master WHERE %1 = ? COLLATE NOCASE").arg(column), {name});
-    database.Execute(QStringLiteral("PRAGMA writable_schema=RESET"));
+    database.Execute(db::SqlDialect::SchemaWritableSql(true));
+    database.Execute(db::SqlDialect::RemoveCatalogueEntrySql(wholeTable), {name});
+    database.Execute(db::SqlDialect::SchemaWritableSql(false));
 }
 
 // Drops the table inside the running transaction. A table whose pages are damaged
@@ -298,7 +293,7 @@ bool DropTableOrEntries(db::Database& database, const QString& table, bool damag
         database.DropTable(table);
         return false;
     }
-    RemoveSchemaEntries(database, QStringLiteral("tbl_name"), table);
+    RemoveSchemaEntries(database, true, table);
     return true;
 }
 
@@ -307,7 +302,7 @@ bool DropTableOrEntries(db::Database& database, const QString& table, bool damag
 void Compact(db::Database& database)
 {
     try {
-        database.Execute(QStringLiteral("VACUUM"));
+        database.Execute(db::SqlDialect::CompactSql());
     } catch (const EDatabaseError&) {
     }
 }
@@ -370,11 +365,11 @@ QString EngineVersion()
     const QString name = QStringLiteral("tutil-engine-version");
     QString version;
     {
-        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        probe.setDatabaseName(QStringLiteral(":memory:"));
+        QSqlDatabase probe = QSqlDatabase::addDatabase(db::SqlDialect::DriverName(), name);
+        probe.setDatabaseName(db::SqlDialect::InMemoryName());
         if (probe.open()) {
             QSqlQuery query(probe);
-            if (query.exec(QStringLiteral("SELECT sqlite_version()")) && query.next())
+            if (query.exec(db::SqlDialect::EngineVersionSql()) && query.next())
                 version = query.value(0).toString();
         }
         probe.close();
@@ -432,12 +427,12 @@ QStringList TableFileNames(const QString& folder)
     if (!IsTableFile(where))
         return names;
     std::shared_ptr<db::Database> database = db::Database::ForFolder(where.folder);
-    const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    const QString sql = db::SqlDialect::TableNamesSql();
     QSqlQuery& query = database->Prepare(sql);
     database->Exec(query, sql);
     while (query.next()) {
         const QString name = query.value(0).toString();
-        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (!db::SqlDialect::IsEngineTable(name))
             names << name + QStringLiteral(".DB");
     }
     query.finish();
@@ -594,7 +589,7 @@ int VerifyTable(const QString& path, const QString& errorTablePath, int optionBi
                 report(3 + (i % 3), (i + 1) * 100 / total, QString(), i + 1, total);
             }
         }
-        const QString fkSql = QStringLiteral("PRAGMA foreign_key_check(%1)").arg(db::SqlDialect::Quote(where.table));
+        const QString fkSql = db::SqlDialect::ForeignKeyCheckSql(where.table);
         try {
             QSqlQuery& fk = database->Prepare(fkSql);
             database->Exec(fk, fkSql);
@@ -650,8 +645,8 @@ QList<VerifyError> ReadErrorTable(const QString& errorTablePath)
         return found;
     const TablePath where = TablePath::FromPath(errorTablePath);
     std::shared_ptr<db::Database> database = OpenExisting(where);
-    const QString sql = QStringLiteral("SELECT ErrorCode, ErrorLevel, ErrorMessage FROM %1 ORDER BY rowid")
-                            .arg(db::SqlDialect::Quote(where.table));
+    const QString sql = QStringLiteral("SELECT ErrorCode, ErrorLevel, ErrorMessage FROM %1 ORDER BY %2")
+                            .arg(db::SqlDialect::Quote(where.table), db::SqlDialect::RowId());
     QSqlQuery& query = database->Prepare(sql);
     database->Exec(query, sql);
     while (query.next())
@@ -777,7 +772,7 @@ QList<IndexState> ReadIndexList(const QString& path)
     QList<IndexState> list;
     int number = 0;
     if (!actual.PrimaryKey().isEmpty())
-        list << IndexState{QString(), !integrity.broken && !integrity.indexes.contains(AutoIndexName(where.table).toUpper()), ++number};
+        list << IndexState{QString(), !integrity.broken && !integrity.indexes.contains(db::SqlDialect::KeyIndexName(where.table).toUpper()), ++number};
     for (const db::IndexDef& index : WantedIndexes(where.table, actual))
         list << IndexState{index.name, IndexUpToDate(where.table, actual, index, integrity), ++number};
     return list;
@@ -791,7 +786,7 @@ void RegenerateIndex(const QString& path, const QString& indexName)
     bool compact = false;
     if (indexName.isEmpty()) {
         if (!actual.PrimaryKey().isEmpty())
-            database->Execute(QStringLiteral("REINDEX %1").arg(db::SqlDialect::Quote(where.table)));
+            database->Execute(db::SqlDialect::ReindexSql(where.table));
         return;
     }
     const db::IndexDef* wanted = nullptr;
@@ -812,12 +807,12 @@ void RegenerateIndex(const QString& path, const QString& indexName)
             // A damaged index cannot be rebuilt in place (a failed attempt spoils the
             // transaction): its schema entry goes and it is made anew.
             if (integrity.broken || integrity.indexes.contains(physical.toUpper())) {
-                RemoveSchemaEntries(*database, QStringLiteral("name"), physical);
+                RemoveSchemaEntries(*database, false, physical);
                 compact = integrity.broken;
                 present = nullptr;
                 recreate = true;
             } else {
-                database->Execute(QStringLiteral("REINDEX %1").arg(db::SqlDialect::Quote(physical)));
+                database->Execute(db::SqlDialect::ReindexSql(physical));
             }
         }
         if (recreate) {
