@@ -42,7 +42,7 @@ namespace {
 
 // The host's own columns, which a validated reply without a transaction key keeps when
 // the rest of the reply is undone.
-const std::array<const char*, 8> HostOwnColumns = {"Owner1AddHost", "Owner2AddHost",     "Owner1ID",
+const std::array<const char*, 8> BatchHostOwnColumns = {"Owner1AddHost", "Owner2AddHost",     "Owner1ID",
                                                    "Owner2ID",      "Lessee1ID",         "Owner1DLStSSNHost",
                                                    "Owner2DLStSSNHost", "AddrChangeHost"};
 
@@ -335,7 +335,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
         header.Post();
 
         // A batch counts out no temporary sleeves, whatever the plate type.
-        m_trans.ApplyHostStatus(Text(header, "Status"), documents, errorReports, HostOwnColumns, false);
+        m_trans.ApplyHostStatus(Text(header, "Status"), documents, errorReports, BatchHostOwnColumns, false);
         m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_trans.MessageCount());
         m_regt.Post();
         job.Commit();
