@@ -35,13 +35,22 @@ struct TEntryRowKey {
     bool edit = false;
 };
 
+// An entry window, asked which registration it stands on: the list only brings it to the
+// front when the clerk opens that very registration again.
+class IEntryRowWindow {
+public:
+    virtual ~IEntryRowWindow() = default;
+    // The window's registration (edit is not used).
+    virtual TEntryRowKey EntryRow() const = 0;
+};
+
 // Leaves the key for the next entry dialog created.
+void SetEntryRow(const TEntryRowKey& key);
 void SetEntryRow(int companyId, const QString& control);
-// The key left for this dialog; without one, the row the registration module's cursor
-// stands on (where a wizard has just appended one). When that cursor holds the row in
-// edit state (the list's record lock), the lock is given back there, so that the dialog
-// takes it on its own row (edit is then true). The key is none again afterwards.
+// The key left for this dialog (an empty one without); none again afterwards.
 TEntryRowKey TakeEntryRow();
 
 // Leaves the mark and the key and shows the one child window of the class (see above).
+// A dialog that is already open keeps its own row.
+QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, const TEntryRowKey& key);
 QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, int companyId, const QString& control);
