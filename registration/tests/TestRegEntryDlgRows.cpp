@@ -216,10 +216,11 @@ TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingItsCursorRenamesNoRow)
         AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
         TfrmRegEntryDlg& dlg = Show();
         TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-        // The list opens C0002 on the module's cursor (its record lock puts it into edit
+        // The list opens C0002 on its own cursor (its record lock puts it into edit
         // state).
-        db::DataSet& list = *dmPELLOXRegt->RegtTbl();
-        ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        TRegtRow other(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0001"));
+        db::DataSet& list = other.Table();
+        ASSERT_TRUE(other.MoveTo(1, QStringLiteral("C0002")));
         list.Edit();
         // The clerk goes on typing in the window, then leaves it.
         TypeAndLeave("odsfOwner1MiddleName", QStringLiteral("B"));
@@ -243,11 +244,11 @@ TEST_F(RegEntryDlgRowsTests, ARowTheWindowHoldsIsNotDeletedUnderIt)
     AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
     TfrmRegEntryDlg& dlg = Show();
     TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-    // Another window tries to delete C0001 on the module's cursor: the window's record
-    // lock refuses it, and the row stays.
-    db::DataSet& list = *dmPELLOXRegt->RegtTbl();
-    ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0001")}));
-    EXPECT_THROW(list.Delete(), EDatabaseError);
+    // Another window tries to delete C0001 on its own cursor: the window's record lock
+    // refuses it, and the row stays.
+    TRegtRow other(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0001"));
+    ASSERT_TRUE(other.Found());
+    EXPECT_THROW(other.Table().Delete(), EDatabaseError);
     EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
     m_prompts->Clear();
     Click(dlg.btnSave);
