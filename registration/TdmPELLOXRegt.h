@@ -113,7 +113,7 @@ public:
     TEncQuery* sqDecal() const;
     TEncQuery* sqDecalAll() const;
 
-    // A dataset of the module by its name ("RegtTbl", "RegtMsgTbl", ...); null when the
+    // A dataset of the module by its name ("RegtRcvrTbl", "RegtMsgTbl", ...); null when the
     // module has none of that name.
     db::DataSet* FindDataSet(const QString& name) const;
 

@@ -38,8 +38,8 @@ class DataSet;
 
 class TRegEntryParties {
 public:
-    // form: the built dialog; row: the registration row (RegtTbl); addresses: the
-    // module's address set (may return null: then address routines do nothing).
+    // form: the built dialog; row: the registration row (the window's own); addresses: the
+    // row's address set (may return null: then address routines do nothing).
     TRegEntryParties(TEntryForm& form, std::function<db::DataSet*()> row,
                      std::function<TBlobAddress*()> addresses);
 
