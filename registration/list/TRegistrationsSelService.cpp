@@ -75,6 +75,10 @@ bool TRegistrationsSelService::Locate(const TRegtKey& key)
         m_row = std::make_unique<TRegtRow>(m_data, key.companyId, key.control);
         return m_row->Found();
     }
+    // The entry windows and the imports store rows on cursors of their own: what this
+    // command reads must be what they stored.
+    m_row->Table().CheckBrowseMode();
+    m_row->Table().Refresh();
     return m_row->MoveTo(key.companyId, key.control);
 }
 
