@@ -23,10 +23,12 @@ bool TProgramRegistrationFamilies::RenWizardAvailable() const
     return true;
 }
 
-bool TProgramRegistrationFamilies::ShowRenWizard(int mode, const TRenewalPresets* presets)
+std::optional<TEntryRowKey> TProgramRegistrationFamilies::ShowRenWizard(int mode, const TRenewalPresets* presets)
 {
     TfrmRenWizard wizard(mode, presets, QApplication::activeWindow());
-    return wizard.exec() == QDialog::Accepted;
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return wizard.NewRow();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -38,10 +40,9 @@ bool TProgramRegistrationFamilies::RegthWizardAvailable() const
     return true;
 }
 
-bool TProgramRegistrationFamilies::ShowRegthWizard()
+std::optional<TEntryRowKey> TProgramRegistrationFamilies::ShowRegthWizard()
 {
-    // On OK the new title is the current row of the shared cursor; the list puts it into
-    // edit state and opens the title entry window on it.
+    // On OK the list opens the title entry window on the new title's key.
     return RunTitleWizard();
 }
 
@@ -54,10 +55,9 @@ bool TProgramRegistrationFamilies::SagWizardAvailable() const
     return true;
 }
 
-bool TProgramRegistrationFamilies::ShowSagWizard(QString& lastTemplateName)
+std::optional<TEntryRowKey> TProgramRegistrationFamilies::ShowSagWizard(QString& lastTemplateName)
 {
-    // On OK the new salvage title is the current row of the shared cursor; the list puts
-    // it into edit state and opens the salvage entry window on it.
+    // On OK the list opens the salvage entry window on the new salvage title's key.
     return RunSalvageWizard(lastTemplateName);
 }
 

@@ -17,15 +17,15 @@ public:
 
     // Renewal family.
     bool RenWizardAvailable() const override;
-    bool ShowRenWizard(int mode, const TRenewalPresets* presets) override;
+    std::optional<TEntryRowKey> ShowRenWizard(int mode, const TRenewalPresets* presets) override;
 
     // Title only.
     bool RegthWizardAvailable() const override;
-    bool ShowRegthWizard() override;
+    std::optional<TEntryRowKey> ShowRegthWizard() override;
 
     // Salvage title.
     bool SagWizardAvailable() const override;
-    bool ShowSagWizard(QString& lastTemplateName) override;
+    std::optional<TEntryRowKey> ShowSagWizard(QString& lastTemplateName) override;
 
     // Deal import.
     bool ImportAvailable() const override;

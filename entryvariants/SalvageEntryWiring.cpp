@@ -20,13 +20,15 @@ void RegisterSalvageEntryForms(
                  [](QWidget* parent) -> QWidget* { return new TfrmSagTitleEntryDlg(parent); });
 }
 
-bool RunSalvageWizard(QString& lastTemplateName)
+std::optional<TEntryRowKey> RunSalvageWizard(QString& lastTemplateName)
 {
     TfrmSagWizard wizard(lastTemplateName);
     Wizard() = &wizard;
     const bool accepted = wizard.exec() == QDialog::Accepted;
     Wizard() = nullptr;
-    return accepted;
+    if (!accepted)
+        return std::nullopt;
+    return wizard.NewRow();
 }
 
 TfrmSagWizard* CurrentSalvageWizard()

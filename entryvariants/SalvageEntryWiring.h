@@ -3,7 +3,11 @@
 // ("TfrmSagTitleEntryDlg") for the main window's child windows, and the salvage wizard as
 // the transaction list and the salvage window's New run it.
 
+#include "entry/RegEntryOpening.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <functional>
 
@@ -15,8 +19,8 @@ void RegisterSalvageEntryForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm);
 
 // Shows the salvage wizard modally (owned by the application), with lastTemplateName
-// preselected and kept; true when the clerk ended it with OK: its new row, of type "LS",
-// is appended, posted and current on the shared cursor.
-bool RunSalvageWizard(QString& lastTemplateName);
+// preselected and kept; when the clerk ended it with OK, the key of its new row (of type
+// "LS", stored).
+std::optional<TEntryRowKey> RunSalvageWizard(QString& lastTemplateName);
 // The salvage wizard while it is shown, or null.
 TfrmSagWizard* CurrentSalvageWizard();

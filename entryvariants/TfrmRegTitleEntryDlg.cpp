@@ -38,7 +38,7 @@ void TfrmRegTitleEntryDlg::closeEvent(QCloseEvent* event)
         CurrentDialog() = nullptr;
 }
 
-bool TfrmRegTitleEntryDlg::RunNewWizard()
+std::optional<TEntryRowKey> TfrmRegTitleEntryDlg::RunNewWizard()
 {
     // The wizard stores the new row as a title from its first post.
     return RunTitleWizard();

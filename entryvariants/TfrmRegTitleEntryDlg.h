@@ -23,7 +23,7 @@ public:
     static TfrmRegTitleEntryDlg* Current();
 
 protected:
-    bool RunNewWizard() override;
+    std::optional<TEntryRowKey> RunNewWizard() override;
     // A window that closes is no longer the open title window.
     void closeEvent(QCloseEvent* event) override;
 };

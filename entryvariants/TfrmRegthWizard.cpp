@@ -1,7 +1,6 @@
 #include "TfrmRegthWizard.h"
 
-#include "TdmPELLOXRegt.h"
-#include "crypto/TEncTable.h"
+#include "db/DataSet.h"
 #include "db/Field.h"
 #include "records/RegtCodes.h"
 #include "wizard/TNewRegistration.h"
@@ -13,13 +12,10 @@ TfrmRegthWizard::TfrmRegthWizard(QWidget* parent)
     setWindowTitle(QStringLiteral("Title Wizard"));
 }
 
-void TfrmRegthWizard::AppendNewRow(const QString& control)
+void TfrmRegthWizard::FillNewRow(db::DataSet& regt, TBlobAddress* addresses)
 {
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    TNewRegistration::AppendNewRegistration(regt, control);
     TNewRegistration::FillCompanyDefaults(regt);
     // The kind goes in with the first post: every stored row says what it is.
     regt.FieldByName(RegtColumn::TransType)->SetAsString(QString(RegtTransType::TitleOnly));
-    TNewRegistration::RebuildAddressSet();
-    regt.Post();
+    TNewRegistration::RebuildAddressSet(regt, addresses);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // "Title Wizard": the small modal dialog the transaction list shows when the clerk starts
 // a title-only transaction. It asks for the control number only (proposed, reserved and
-// given back as the registration wizard does), appends the new MAREGT row with its
-// defaults and the title-only transaction type, posts it and closes with OK; the list
-// then opens the title entry dialog on that row (current in RegtTbl).
+// given back as the registration wizard does), stores the new MAREGT row with its
+// defaults and the title-only transaction type and closes with OK; the list then opens
+// the title entry dialog on that row's key.
 //
 //   TfrmRegthWizard wizard(this);
 //   if (wizard.exec() == QDialog::Accepted)
-//       ... the title entry dialog on dmPELLOXRegt->RegtTbl()'s current row
+//       ... the title entry dialog on wizard.NewRow()
 //
 // There is no template choice and no preload: the row takes the fixed defaults, the
 // company's dealer values and the station's plate location, keeps the odometer status
@@ -28,7 +28,7 @@ public:
     static constexpr int HelpContext = 210;
 
 protected:
-    void AppendNewRow(const QString& control) override;
+    void FillNewRow(db::DataSet& regt, TBlobAddress* addresses) override;
 
 private:
     // Bound as the base's last template name, which a wizard without templates never uses.

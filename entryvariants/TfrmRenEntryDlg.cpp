@@ -162,6 +162,11 @@ TBlobAddress* TfrmRenEntryDlg::Addresses() const
     return m_row->Addresses();
 }
 
+TEntryRowKey TfrmRenEntryDlg::EntryRow() const
+{
+    return TEntryRowKey{m_row->CompanyId(), m_row->Control(), false};
+}
+
 // --- the frame --------------------------------------------------------------------------
 
 void TfrmRenEntryDlg::BuildFrame()
@@ -1227,8 +1232,8 @@ void TfrmRenEntryDlg::btnNewClick()
     if (wizard.exec() != QDialog::Accepted)
         return;
     m_newRow = true;
-    // The wizard leaves its new row where the registration module's cursor stands.
-    const TEntryRowKey key = TakeEntryRow();
+    // The wizard stored its new row: the window goes there on its own cursor.
+    const TEntryRowKey& key = wizard.NewRow();
     m_row->MoveTo(key.companyId, key.control);
     EnsureEdit();
     RefreshRenewalScreen();

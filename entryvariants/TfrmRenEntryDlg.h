@@ -47,7 +47,7 @@ namespace db {
 class DataSet;
 } // namespace db
 
-class TfrmRenEntryDlg : public QWidget {
+class TfrmRenEntryDlg : public QWidget, public IEntryRowWindow {
     Q_OBJECT
 
 public:
@@ -62,6 +62,7 @@ public:
     // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
     TBlobAddress* Addresses() const;
+    TEntryRowKey EntryRow() const override;
     TEntryForm& Form() const { return *m_form; }
     TEntryMark Mark() const { return m_mark; }
 

@@ -272,17 +272,15 @@ void TfrmRenWizard::cmdOKClick()
         box->setFocus(Qt::OtherFocusReason);
         return;
     }
-    AppendRenewalRow(*dmPELLOXRegt->RegtTbl(), m_mode, control, m_presets);
+    m_newRow = StoreRenewalRow(m_mode, control, m_presets);
     m_accepted = true;
     m_acceptedControl = control;
     accept();
 }
 
-void TfrmRenWizard::AppendRenewalRow(db::DataSet& regt, int mode, const QString& control,
-                                     const TRenewalPresets& presets)
+TEntryRowKey TfrmRenWizard::StoreRenewalRow(int mode, const QString& control, const TRenewalPresets& presets)
 {
-    TNewRegistration::AppendNewRegistration(regt, control);
-    try {
+    return TNewRegistration::StoreNewRegistration(control, [mode, &presets](db::DataSet& regt, TBlobAddress*) {
         SetText(regt, "InsVerified", QStringLiteral("N"));
         SetText(regt, "TransType", TransTypeOfMode(mode));
         if (mode == 2)
@@ -298,20 +296,14 @@ void TfrmRenWizard::AppendRenewalRow(db::DataSet& regt, int mode, const QString&
         }
         if (mode == 3)
             SetText(regt, "Lien1Name", CompanyName1());
-        regt.Post();
-    } catch (...) {
-        regt.Cancel();
-        throw;
-    }
+    });
 }
 
 // --- cancelling and closing -----------------------------------------------------------------
 
 void TfrmRenWizard::cmdCancelClick()
 {
-    db::DataSet* regt = dmPELLOXRegt->RegtTbl();
-    if (regt->Active() && (regt->State() == db::DataSetState::Edit || regt->State() == db::DataSetState::Insert))
-        regt->Cancel();
+    // Nothing was appended yet: the row is stored only on OK.
     QDialog::reject();
 }
 

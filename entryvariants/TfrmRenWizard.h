@@ -2,11 +2,13 @@
 // The wizard of the renewal family: the small modal dialog the transaction list (and the
 // entry dialog's New) shows to start a renewal, a registration cancellation, a duplicate
 // title, a duplicate registration or a reinstatement. It asks for the control number,
-// appends the new MAREGT row of the mode's transaction type, posts it and closes with OK;
-// the caller then opens TfrmRenEntryDlg on that row (current in RegtTbl).
+// stores the new MAREGT row of the mode's transaction type (on a cursor of its own, in one
+// transaction) and closes with OK; the caller then opens TfrmRenEntryDlg on that row's
+// key.
 //
 //   TfrmRenWizard wizard(mode, &presets, this);      // presets: modes 0 and 1 only
-//   if (wizard.exec() == QDialog::Accepted) ...
+//   if (wizard.exec() == QDialog::Accepted)
+//       ShowEntryDialog("TfrmRenEntryDlg", TEntryMark::New, wizard.NewRow());
 //
 // Modes: 0 new renewal, 1 renewal of an earlier transaction (the presets: proposed number
 // "R..." and the earlier row's plate, insurer and owner), 2 registration cancellation,
@@ -24,6 +26,7 @@
 // dialog is "frmRenWizard".
 
 #include "services/IRegistrationFamilies.h"
+#include "entry/RegEntryOpening.h"
 
 #include <QDialog>
 #include <QString>
@@ -50,14 +53,15 @@ public:
     static QString TransTypeOfMode(int mode);
     static QString CaptionOfMode(int mode);
 
-    // Appends the new row of the mode for the control number to the registration table
-    // and posts it: the fixed defaults of a new registration, InsVerified "N", the mode's
-    // TransType (and PlateEmissionCode "P" for a cancellation), mode 1 the presets, mode 3
-    // the company's Name1 as Lien1Name.
-    static void AppendRenewalRow(db::DataSet& regt, int mode, const QString& control,
-                                 const TRenewalPresets& presets);
+    // Stores the new row of the mode for the control number (TNewRegistration::
+    // StoreNewRegistration): the fixed defaults of a new registration, InsVerified "N", the
+    // mode's TransType (and PlateEmissionCode "P" for a cancellation), mode 1 the presets,
+    // mode 3 the company's Name1 as Lien1Name. The key of the row.
+    static TEntryRowKey StoreRenewalRow(int mode, const QString& control, const TRenewalPresets& presets);
 
     int Mode() const { return m_mode; }
+    // The key of the row stored on OK (to be edited); an empty control number before.
+    const TEntryRowKey& NewRow() const { return m_newRow; }
 
     QGroupBox* gbInq = nullptr;
     QRadioButton* rbtNew = nullptr;
@@ -94,6 +98,7 @@ private:
     TRenewalPresets m_presets;
     QString m_proposed;
     QString m_acceptedControl;
+    TEntryRowKey m_newRow;
     bool m_shown = false;
     bool m_accepted = false;
     bool m_closed = false;

@@ -94,16 +94,15 @@ void TfrmSagTitleEntryDlg::FormActivate()
     TfrmRegEntryDlg::FormActivate();
 }
 
-bool TfrmSagTitleEntryDlg::RunNewWizard()
+std::optional<TEntryRowKey> TfrmSagTitleEntryDlg::RunNewWizard()
 {
     // The wizard stores the new row as a salvage title from its first post. This window
     // knows the row is new: the mark is for a window the list opens.
-    const bool appended = RunSalvageWizard(m_lastTemplateName);
+    const std::optional<TEntryRowKey> appended = RunSalvageWizard(m_lastTemplateName);
     TfrmSagWizard::TakeAppendedControl();
-    if (!appended)
-        return false;
-    ShowBrands();
-    return true;
+    if (appended)
+        ShowBrands();
+    return appended;
 }
 
 void TfrmSagTitleEntryDlg::RegisterSalvageHandlers()

@@ -52,7 +52,7 @@ public:
     void ShowBrandPair(const QString& value, const QString& first, const QString& second);
 
 protected:
-    bool RunNewWizard() override;
+    std::optional<TEntryRowKey> RunNewWizard() override;
     void FamilyScreenState(bool open) override;
     void FamilyEnabling(bool editable) override;
 

@@ -36,10 +36,8 @@ QString TfrmSagWizard::TakeAppendedControl()
     return std::exchange(appendedControl, QString());
 }
 
-void TfrmSagWizard::AppendNewRow(const QString& control)
+void TfrmSagWizard::FillNewRow(db::DataSet& regt, TBlobAddress* addresses)
 {
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    TNewRegistration::AppendNewRegistration(regt, control);
     regt.FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(QStringLiteral("A"));
     TNewRegistration::FillCompanyDefaults(regt);
     regt.FieldByName(QStringLiteral("InsType"))->SetAsString(QStringLiteral("Y"));
@@ -54,8 +52,7 @@ void TfrmSagWizard::AppendNewRow(const QString& control)
     // The kind goes in with the first post (whatever a template holds): every stored row
     // says what it is.
     regt.FieldByName(RegtColumn::TransType)->SetAsString(QString(RegtTransType::SalvageTitle));
-    TNewRegistration::RebuildAddressSet();
+    TNewRegistration::RebuildAddressSet(regt, addresses);
     TNewRegistration::SetOdometerCode(regt);
-    regt.Post();
-    appendedControl = control;
+    appendedControl = regt.FieldByName(RegtColumn::Control)->AsString();
 }

@@ -9,7 +9,7 @@
 //
 //   TfrmSagWizard wizard(lastTemplateName);
 //   if (wizard.exec() == QDialog::Accepted)
-//       ... the salvage entry window on dmPELLOXRegt->RegtTbl()'s current row
+//       ... the salvage entry window on wizard.NewRow()
 //
 // The object name of the dialog is "frmSagWizard".
 
@@ -29,5 +29,5 @@ public:
     static QString TakeAppendedControl();
 
 protected:
-    void AppendNewRow(const QString& control) override;
+    void FillNewRow(db::DataSet& regt, TBlobAddress* addresses) override;
 };

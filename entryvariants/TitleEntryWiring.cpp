@@ -20,13 +20,15 @@ void RegisterTitleEntryForms(
                  [](QWidget* parent) -> QWidget* { return new TfrmRegTitleEntryDlg(parent); });
 }
 
-bool RunTitleWizard()
+std::optional<TEntryRowKey> RunTitleWizard()
 {
     TfrmRegthWizard wizard;
     Wizard() = &wizard;
     const bool accepted = wizard.exec() == QDialog::Accepted;
     Wizard() = nullptr;
-    return accepted;
+    if (!accepted)
+        return std::nullopt;
+    return wizard.NewRow();
 }
 
 TfrmRegthWizard* CurrentTitleWizard()

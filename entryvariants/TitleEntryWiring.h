@@ -3,7 +3,11 @@
 // ("TfrmRegTitleEntryDlg") for the main window's child windows, and the title wizard as
 // the transaction list and the title window's New run it.
 
+#include "entry/RegEntryOpening.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <functional>
 
@@ -14,8 +18,8 @@ class TfrmRegthWizard;
 void RegisterTitleEntryForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm);
 
-// Shows the title wizard modally (owned by the application); true when the clerk ended it
-// with OK: its new row, of type "L", is appended, posted and current on the shared cursor.
-bool RunTitleWizard();
+// Shows the title wizard modally (owned by the application); when the clerk ended it with
+// OK, the key of its new row (of type "L", stored).
+std::optional<TEntryRowKey> RunTitleWizard();
 // The title wizard while it is shown, or null.
 TfrmRegthWizard* CurrentTitleWizard();

@@ -3,6 +3,7 @@
 #include "TdmPELLOXRegt.h"
 #include "crypto/TEncTable.h"
 #include "db/DataSet.h"
+#include "db/Field.h"
 #include "records/TBlobAddress.h"
 
 TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId, const QString& control)
@@ -13,6 +14,16 @@ TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId, const 
     MoveTo(companyId, control);
 }
 
+TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId)
+    : m_table(std::make_unique<TEncTable>(std::move(database), QStringLiteral("MAREGT"))), m_companyId(companyId)
+{
+    m_table->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+    KeepAddressSet(*m_table, m_addresses);
+    m_table->Open();
+    m_table->SetRange({companyId}, {companyId});
+    m_found = !m_table->IsEmpty();
+}
+
 TRegtRow::~TRegtRow()
 {
     try {
@@ -20,6 +31,13 @@ TRegtRow::~TRegtRow()
     } catch (...) {
         // Closing on the way out: nothing more to do with it.
     }
+}
+
+QString TRegtRow::Control() const
+{
+    if (!m_table->Active() || m_table->IsEmpty())
+        return QString();
+    return m_table->FieldByName(QStringLiteral("Control"))->AsString();
 }
 
 bool TRegtRow::MoveTo(int companyId, const QString& control)

@@ -34,6 +34,9 @@ public:
     // Opens the company's rows and goes to the registration (Found() says whether it is
     // there).
     TRegtRow(std::shared_ptr<db::Database> database, int companyId, const QString& control);
+    // Opens the company's rows, on the first of them (Found() says whether there is one),
+    // for a service that moves over them itself, as the deal import does.
+    TRegtRow(std::shared_ptr<db::Database> database, int companyId);
     ~TRegtRow();
     TRegtRow(const TRegtRow&) = delete;
     TRegtRow& operator=(const TRegtRow&) = delete;
@@ -43,6 +46,8 @@ public:
     TBlobAddress* Addresses() const { return m_addresses.get(); }
     int CompanyId() const { return m_companyId; }
     bool Found() const { return m_found; }
+    // The control number of the current row; empty when the cursor holds none.
+    QString Control() const;
 
     // Goes to another registration (of another company too), the cursor opened when it
     // is closed; false when there is none of that key. Pending edits are settled as any

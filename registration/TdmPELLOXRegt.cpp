@@ -88,9 +88,8 @@ TdmPELLOXRegt::TdmPELLOXRegt()
 
 TdmPELLOXRegt::~TdmPELLOXRegt()
 {
-    // Detail links point at the company module's tables: let go of them first, and close
-    // RegtTbl while the address set's handler can still run.
-    for (db::DataSet* dataSet : {static_cast<db::DataSet*>(m_regt.get()), static_cast<db::DataSet*>(m_regtRcvr.get()),
+    // Detail links point at the company module's tables: let go of them first.
+    for (db::DataSet* dataSet : {static_cast<db::DataSet*>(m_regtRcvr.get()),
                                  static_cast<db::DataSet*>(m_regtList.get()), static_cast<db::DataSet*>(m_recover.get()),
                                  static_cast<db::DataSet*>(m_regtTemplate.get()),
                                  static_cast<db::DataSet*>(m_regtTemplateMaint.get())}) {
@@ -101,7 +100,7 @@ TdmPELLOXRegt::~TdmPELLOXRegt()
             // Closing on the way out: nothing more to do with it.
         }
     }
-    for (db::Table* table : {static_cast<db::Table*>(m_regt.get()), static_cast<db::Table*>(m_regtRcvr.get()),
+    for (db::Table* table : {static_cast<db::Table*>(m_regtRcvr.get()),
                              static_cast<db::Table*>(m_regtList.get()), static_cast<db::Table*>(m_recover.get()),
                              static_cast<db::Table*>(m_regtTemplate.get()),
                              static_cast<db::Table*>(m_regtTemplateMaint.get())}) {
@@ -122,11 +121,6 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
         if (activeCompany)
             table.SetMasterSource(activeCompany, CompanyIdField);
     };
-
-    m_regt = encTable(RegtTableName);
-    m_regt->SetIndexFieldNames(CompanyControlOrder);
-    followActive(*m_regt);
-    TRegtRow::KeepAddressSet(*m_regt, m_addresses);
 
     m_regtRcvr = encTable(RegtTableName);
     m_regtRcvr->SetIndexFieldNames(CompanyControlOrder);
@@ -185,7 +179,6 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
     m_sqDecalAll = std::make_unique<TEncQuery>(m_database, DecalAllSql);
 }
 
-TEncTable* TdmPELLOXRegt::RegtTbl() const { return m_regt.get(); }
 TEncTable* TdmPELLOXRegt::RegtRcvrTbl() const { return m_regtRcvr.get(); }
 TEncTable* TdmPELLOXRegt::RegtInvResyncTbl() const { return m_regtInvResync.get(); }
 TEncTable* TdmPELLOXRegt::RegtFindTbl() const { return m_regtFind.get(); }
@@ -209,7 +202,6 @@ TEncQuery* TdmPELLOXRegt::sqDecalAll() const { return m_sqDecalAll.get(); }
 db::DataSet* TdmPELLOXRegt::FindDataSet(const QString& name) const
 {
     const std::pair<const char*, db::DataSet*> dataSets[] = {
-        {"RegtTbl", m_regt.get()},
         {"RegtRcvrTbl", m_regtRcvr.get()},
         {"RegtInvResyncTbl", m_regtInvResync.get()},
         {"RegtFindTbl", m_regtFind.get()},

@@ -7,8 +7,6 @@
 // construction. Enciphering datasets (TEncTable/TEncQuery) read and write the listed
 // personal fields in clear through their fields.
 //
-//   RegtTbl             MAREGT by CompanyId;Control, detail of the active company
-//                       (dmMASS->CompanyMainTbl); keeps the address set (below)
 //   RegtRcvrTbl         MAREGT by CompanyId;Control, detail of the active company; the
 //                       rows rebuilt by the recover list
 //   RegtInvResyncTbl    MAREGT by CompanyId;Control (inventory resynchronisation)
@@ -33,18 +31,14 @@
 //                       as parameter CompId whose Status is "H"
 //   sqDecalAll          Control of every row whose Status is "H"
 //
-// The entry windows, the imaging store and the document-destruction report do not work
-// on RegtTbl: each has a cursor of its own on its registration (TRegtRow, with the same
-// address set and row rules).
+// The module has no cursor for working on one registration: the entry windows, the
+// wizards, the list's commands, the imports, the imaging store and the
+// document-destruction report each have a cursor of their own on their registration
+// (TRegtRow, with the address set of its row and the row rules), so no window moves
+// another's row.
 //
-// The address set. While RegtTbl is open the module owns one TBlobAddress that mirrors
-// the Section9 of RegtTbl's current row: it is read again whenever the current row
-// changes (scroll, company change, delete, a new row, a cancelled edit or insert) and
-// written back into Section9 before every post of RegtTbl. Windows change addresses only
-// through this set (Addresses()); their changes reach the row when it is posted.
-//
-// Row rules before every post of RegtTbl (after the address set is written) and of
-// RegtRcvrTbl: see SetStatusTextAndFullName.
+// Row rules before every post of RegtRcvrTbl (and of every TRegtRow): see
+// SetStatusTextAndFullName.
 //
 // Recover list (RecoverTbl): a new row gets DealerNbr = the active company's DMVCode and
 // Msg1 "Ready"; a save with an empty Control shows "Control number must have a value."
@@ -100,7 +94,6 @@ public:
 
     const std::shared_ptr<db::Database>& MARegt() const { return m_database; }
 
-    TEncTable* RegtTbl() const;
     TEncTable* RegtRcvrTbl() const;
     TEncTable* RegtInvResyncTbl() const;
     TEncTable* RegtFindTbl() const;
@@ -121,12 +114,9 @@ public:
     TEncQuery* sqDecal() const;
     TEncQuery* sqDecalAll() const;
 
-    // A dataset of the module by its name ("RegtTbl", "RegtMsgTbl", ...); null when the
+    // A dataset of the module by its name ("RegtRcvrTbl", "RegtMsgTbl", ...); null when the
     // module has none of that name.
     db::DataSet* FindDataSet(const QString& name) const;
-
-    // The address set of RegtTbl's current row; null while RegtTbl is closed.
-    TBlobAddress* Addresses() const { return m_addresses.get(); }
 
     // The row rules, in this order, on the row in edit or insert state:
     //   1. an empty Status becomes "A";
@@ -164,7 +154,6 @@ private:
     void Build(TdmMASS* companies);
 
     std::shared_ptr<db::Database> m_database;
-    std::unique_ptr<TEncTable> m_regt;
     std::unique_ptr<TEncTable> m_regtRcvr;
     std::unique_ptr<TEncTable> m_regtInvResync;
     std::unique_ptr<TEncTable> m_regtFind;
@@ -184,6 +173,5 @@ private:
     std::unique_ptr<TEncQuery> m_qryRegtRep;
     std::unique_ptr<TEncQuery> m_sqDecal;
     std::unique_ptr<TEncQuery> m_sqDecalAll;
-    std::unique_ptr<TBlobAddress> m_addresses;
     RecoverListChanged m_onRecoverListChanged;
 };

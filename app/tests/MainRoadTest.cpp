@@ -120,10 +120,11 @@ QString MainRoadTest::ComboText(const char* name) const
 
 QString MainRoadTest::Row(const char* column) const
 {
-    // The open entry window's own row, else the module's cursor.
+    // The open entry window's own row.
     TfrmRegEntryDlg* dialog = Dialog();
-    db::DataSet& row = dialog && dialog->RegtTable().Active() ? dialog->RegtTable() : *dmPELLOXRegt->RegtTbl();
-    return row.FieldByName(QString::fromLatin1(column))->AsString();
+    if (!dialog || !dialog->RegtTable().Active())
+        return QStringLiteral("<no entry window>");
+    return dialog->RegtTable().FieldByName(QString::fromLatin1(column))->AsString();
 }
 
 QStringList MainRoadTest::ListedRows() const

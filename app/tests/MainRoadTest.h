@@ -40,7 +40,7 @@ protected:
     QWidget* Control(const char* name) const;
     QString Shown(const char* name) const;
     QString ComboText(const char* name) const;
-    // A column of the open entry window's own row, else of the registration module's current row.
+    // A column of the open entry window's own row ("<no entry window>" without one).
     QString Row(const char* column) const;
     // A column of a stored MAREGT row, read past the windows ("<no row>" when there is none).
     static QString StoredColumn(const QString& control, const char* column);

@@ -16,6 +16,7 @@
 #include "settings/TGlobal.h"
 
 #include "TRegtListModel.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
 #include "TfrmRegistrationsSel.h"
@@ -321,9 +322,8 @@ namespace {
 // A registration of company 1 with an individual owner 1.
 void AddRow(const QString& control, const QString& transType, const QString& lastName)
 {
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    if (!regt.Active())
-        regt.Open();
+    TRegtRow row(dmPELLOXRegt->MARegt(), 1, control);
+    db::DataSet& regt = row.Table();
     regt.Append();
     regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
     regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);

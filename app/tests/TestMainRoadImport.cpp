@@ -11,6 +11,7 @@
 #include "ProgramWiring.h"
 #include "TPelloxMain.h"
 #include "TRegtListModel.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
 #include "TfrmRegistrationsSel.h"
@@ -57,11 +58,10 @@ protected:
 
     static QString Registration(const QString& control, const char* column)
     {
-        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-        regt.Refresh();
-        if (!regt.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), control}))
+        TRegtRow row(dmPELLOXRegt->MARegt(), ActiveCompanyId(), control);
+        if (!row.Found())
             return QStringLiteral("<no registration %1>").arg(control);
-        return regt.FieldByName(QLatin1String(column))->AsString();
+        return row.Table().FieldByName(QLatin1String(column))->AsString();
     }
 
     static QStringList Staged(const QString& columns)

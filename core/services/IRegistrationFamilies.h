@@ -5,13 +5,17 @@
 // (InstallRegistrationFamilies, services/Services.h); the list keeps the buttons of what
 // is not available disabled. Tests install fakes.
 //
-// Each wizard is modal; on OK it leaves its new MAREGT row appended, posted and current
-// in dmPELLOXRegt->RegtTbl() and answers true.
+// Each wizard is modal; on OK it has stored its new MAREGT row and answers the row's key
+// (nothing when the clerk cancelled).
+
+#include "records/EntryRowKey.h"
 
 #include "Services.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QStatusBar;
 
@@ -36,13 +40,13 @@ public:
     // 2 registration cancellation, 3 duplicate title, 4 duplicate registration,
     // 5 reinstatement; presets only for modes 0 and 1 (null otherwise).
     virtual bool RenWizardAvailable() const = 0;
-    virtual bool ShowRenWizard(int mode, const TRenewalPresets* presets) = 0;
+    virtual std::optional<TEntryRowKey> ShowRenWizard(int mode, const TRenewalPresets* presets) = 0;
     // The title-only wizard.
     virtual bool RegthWizardAvailable() const = 0;
-    virtual bool ShowRegthWizard() = 0;
+    virtual std::optional<TEntryRowKey> ShowRegthWizard() = 0;
     // The salvage-title wizard; it preselects and stores the list's last template name.
     virtual bool SagWizardAvailable() const = 0;
-    virtual bool ShowSagWizard(QString& lastTemplateName) = 0;
+    virtual std::optional<TEntryRowKey> ShowSagWizard(QString& lastTemplateName) = 0;
 
     // The deal import: PrepareImporter when the list opens, ReleaseImporter when it
     // closes, Import for the Import button (the list is rebuilt afterwards).

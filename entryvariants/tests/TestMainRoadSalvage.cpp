@@ -214,7 +214,7 @@ TEST_F(MainRoadSalvageTest, CancelOnANewSalvageTitleKeepsTheRowAndSaysSo)
     EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Control # %1 was kept as an Incomplete transaction.\rDelete "
                                                              "it in the Registration Selection list if it is not wanted.")
                                                   .arg(control)});
-    EXPECT_EQ(Row("Status"), "A");
+    EXPECT_EQ(StoredColumn(control, "Status"), "A");
 
     TfrmRegEntryDlg* reopened = OpenFirstListedRow();
     ASSERT_NE(reopened, nullptr);

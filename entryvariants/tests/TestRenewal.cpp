@@ -4,6 +4,8 @@
 // its control number, the rules of the dialog and of its inquiries.
 
 #include "ListTest.h"
+
+#include "TRegtRow.h"
 #include "FakeServices.h"
 #include "ModalDriver.h"
 
@@ -91,6 +93,8 @@ protected:
             delete m_creating.dialog.data();
         }
         InstallChildForms(nullptr);
+        m_standing.reset();
+        TakeEntryRow();
         ListTest::TearDown();
     }
 
@@ -125,17 +129,18 @@ protected:
         combo->SelectCode(code);
     }
     void Click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // The module's registration table stands on the row (opened when closed).
-    void StandOn(const QString& control)
+    // A cursor of the test's own stands on the row, and its key is left for the next entry
+    // dialog created (to be edited, as the list opens an incomplete row, when edit).
+    db::DataSet& StandOn(const QString& control, bool edit = false)
     {
-        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-        if (!regt.Active())
-            regt.Open();
-        regt.Refresh();
-        ASSERT_TRUE(regt.Locate(QStringLiteral("CompanyId;Control"), {1, control}));
+        m_standing = std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), 1, control);
+        EXPECT_TRUE(m_standing->Found()) << control.toStdString();
+        SetEntryRow(TEntryRowKey{1, control, edit});
+        return m_standing->Table();
     }
 
     TProgramRegistrationFamilies m_program;
+    std::unique_ptr<TRegtRow> m_standing;
     CreatingChildForms m_creating;
 };
 
@@ -533,8 +538,7 @@ TEST_F(RenewalTest, EachTypeShowsItsOwnPageAndHeader)
 TEST_F(RenewalTest, AnInsuranceEffectiveDateInTheFutureIsRefusedAsTheRegistrationsInsuranceDates)
 {
     AddRow(QStringLiteral("R1"), {{"TransType", "S"}, {"InsVerified", "Y"}});
-    StandOn(QStringLiteral("R1"));
-    dmPELLOXRegt->RegtTbl()->Edit();  // as the list opens a row
+    StandOn(QStringLiteral("R1"), true);  // as the list opens a row
     auto dialog = std::make_unique<TfrmRenEntryDlg>();
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
@@ -602,8 +606,8 @@ TEST(RenEntryRules, APlateInquiryAppendsTheConditionsBehindTheMarker)
 TEST_F(RenewalTest, AnInquiryAnswerKeepsOnlyTheOwnersNameInOwner2LastName)
 {
     AddRow(QStringLiteral("D1"), {{"TransType", "DR"}});
-    StandOn(QStringLiteral("D1"));
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    db::DataSet& regt = StandOn(QStringLiteral("D1"));
+    TakeEntryRow();  // no dialog opens here
     TVehicleInquiryAnswer answer;
     answer.ownerNameAndDL = QStringLiteral("JOHN Q PUBLIC/S12345678");
     answer.plateItems = QStringLiteral("X/777ZZ/PAN/");
@@ -709,8 +713,7 @@ protected:
     TfrmRenEntryDlg& Open(const QString& control, const Values& values)
     {
         AddRow(control, values);
-        StandOn(control);
-        dmPELLOXRegt->RegtTbl()->Edit();
+        StandOn(control, true);
         m_dialog = std::make_unique<TfrmRenEntryDlg>();
         m_dialog->show();
         QApplication::setActiveWindow(m_dialog.get());

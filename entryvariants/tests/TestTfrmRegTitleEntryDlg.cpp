@@ -54,6 +54,7 @@ protected:
     TfrmRegTitleEntryDlg& OpenTitle()
     {
         delete m_dialog.data();
+        LeaveCurrentRow();
         auto* dialog = new TfrmRegTitleEntryDlg();
         m_dialog = dialog;
         m_dialog->resize(1000, 800);
@@ -261,7 +262,7 @@ TEST_F(RegTitleEntryDlgTests, FinishPacksTheOwnersForTheHostAndLeavesLesseePlate
 TEST_F(RegTitleEntryDlgTests, PanelsStoreTheirEntriesAndTheLesseeGarageAndAlternateEntriesSurvive)
 {
     AddTitle(QStringLiteral("T0003"), {{"AddrChange", "Y"}});
-    TBlobAddress& kept = *dmPELLOXRegt->Addresses();
+    TBlobAddress& kept = *Current().Addresses();
     for (int entry = TBlobAddress::LesseeMailing; entry <= TBlobAddress::AlternateMailing; ++entry)
         kept.SetField(entry, TBlobAddress::Address1, QStringLiteral("%1 KEPT ST").arg(entry));
     StoreModuleAddresses();

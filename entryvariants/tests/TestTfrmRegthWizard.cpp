@@ -16,6 +16,7 @@ protected:
         driver.Then([&step](QDialog& dialog) { step(static_cast<TfrmRegthWizard&>(dialog)); });
         const int result = wizard.exec();
         EXPECT_TRUE(driver.AllStepsRun());
+        m_newRow = wizard.NewRow();
         return result;
     }
 
@@ -31,6 +32,9 @@ protected:
     {
         return QueryRows(Db(), QStringLiteral("SELECT Control FROM MAREGT ORDER BY Control"));
     }
+
+    // The key the last wizard handed on.
+    TEntryRowKey m_newRow;
 };
 
 // --- the control number --------------------------------------------------------------------
@@ -47,7 +51,6 @@ TEST_F(RegthWizardTest, ReservedNumberGoesBackUnlessTheTitleRowTakesIt)
         SCOPED_TRACE(typed.isEmpty() ? int(key) : 0);
         SetAutoNumbering(1, QStringLiteral("A0009"));
         ExecSql(Db(), QStringLiteral("DELETE FROM MAREGT"));
-        dmPELLOXRegt->RegtTbl()->Refresh();
         const bool accepting = key == Qt::Key_Return;
         const QString stored = typed.isEmpty() ? QStringLiteral("A0009") : typed;
 
@@ -68,7 +71,7 @@ TEST_F(RegthWizardTest, ReservedNumberGoesBackUnlessTheTitleRowTakesIt)
         // The counter moves on only when the row took the proposed number.
         EXPECT_EQ(Counter(1), accepting && typed.isEmpty() ? QStringLiteral("A0010") : QStringLiteral("A0009"));
         EXPECT_EQ(StoredControls(), accepting ? QStringList{stored} : QStringList{});
-        EXPECT_NE(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Insert);
+        EXPECT_EQ(m_newRow.control, accepting ? stored : QString());
     }
 }
 
@@ -167,10 +170,10 @@ TEST_F(RegthWizardTest, NewRowTakesTheTitleDefaultsAndIsStoredAsTitleOnly)
         ASSERT_TRUE(t.Locate("CompanyId;Control", {c.company, control}));
         EXPECT_EQ(t.FieldByName("StatDate")->AsDateTime().date(), QDate(2024, 5, 15));
         EXPECT_FALSE(t.FieldByName("Validated")->AsBoolean());
-        // The new row is the current, posted row of the shared cursor.
-        db::DataSet* regt = dmPELLOXRegt->RegtTbl();
-        EXPECT_EQ(regt->State(), db::DataSetState::Browse);
-        EXPECT_EQ(regt->FieldByName("Control")->AsString(), control);
+        // The new row's key is handed on, to be edited.
+        EXPECT_EQ(m_newRow.companyId, c.company);
+        EXPECT_EQ(m_newRow.control, control);
+        EXPECT_TRUE(m_newRow.edit);
     }
 }
 

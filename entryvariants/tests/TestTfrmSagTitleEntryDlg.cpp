@@ -313,7 +313,7 @@ TEST_F(SagTitleEntryDlgTests, TheMailingTypeOfTheCompanyAddressFollowsTheCompany
     }
     // An address already there is kept as it is.
     AddSalvage(QStringLiteral("M0"), {{"Lien2Name", "OWN CO"}});
-    TBlobAddress* set = dmPELLOXRegt->Addresses();
+    TBlobAddress* set = Current().Addresses();
     ASSERT_NE(set, nullptr);
     set->SetField(TBlobAddress::AlternateMailing, TBlobAddress::Zip, QStringLiteral("01970"));
     set->SetField(TBlobAddress::AlternateMailing, TBlobAddress::Address1, QStringLiteral("5 PIER"));

@@ -23,11 +23,15 @@ protected:
             w.edtControl->setText(control);
             w.cmdOK->click();
         });
-        const bool accepted = RunSalvageWizard(m_lastTemplateName);
+        const std::optional<TEntryRowKey> accepted = RunSalvageWizard(m_lastTemplateName);
         EXPECT_TRUE(driver.AllStepsRun());
         EXPECT_EQ(CurrentSalvageWizard(), nullptr);
+        m_newRow = accepted.value_or(TEntryRowKey{});
         return accepted ? QDialog::Accepted : QDialog::Rejected;
     }
+
+    // The key the last wizard handed on.
+    TEntryRowKey m_newRow;
 };
 
 TEST_F(SagWizardTest, NewSalvageTitleTakesItsDefaultsByCompanyTypeAndTheTemplateOverThem)
@@ -68,8 +72,9 @@ TEST_F(SagWizardTest, NewSalvageTitleTakesItsDefaultsByCompanyTypeAndTheTemplate
         };
         for (const auto& [column, value] : expected)
             EXPECT_EQ(Stored(c.company, control, QString::fromLatin1(column)), value) << column;
-        EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Browse);
-        EXPECT_EQ(dmPELLOXRegt->RegtTbl()->FieldByName("Control")->AsString(), control);
+        EXPECT_EQ(m_newRow.companyId, c.company);
+        EXPECT_EQ(m_newRow.control, control);
+        EXPECT_TRUE(m_newRow.edit);
     }
     // The insurer's default template became the list's last template name.
     EXPECT_EQ(m_lastTemplateName, QStringLiteral("INSURER"));

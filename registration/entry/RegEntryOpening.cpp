@@ -1,12 +1,9 @@
 #include "RegEntryOpening.h"
 
-#include "TdmPELLOXRegt.h"
-#include "crypto/TEncTable.h"
-#include "db/DataSet.h"
-#include "db/Field.h"
 #include "ui/ChildForms.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 TEntryMark pendingMark = TEntryMark::None;
@@ -25,35 +22,19 @@ TEntryMark TakeEntryMark()
     return mark;
 }
 
+void SetEntryRow(const TEntryRowKey& key)
+{
+    pendingRow = key;
+}
+
 void SetEntryRow(int companyId, const QString& control)
 {
-    pendingRow = TEntryRowKey{companyId, control, false};
+    SetEntryRow(TEntryRowKey{companyId, control, false});
 }
 
 TEntryRowKey TakeEntryRow()
 {
-    std::optional<TEntryRowKey> key = std::move(pendingRow);
-    pendingRow.reset();
-    db::DataSet* shared = dmPELLOXRegt ? dmPELLOXRegt->RegtTbl() : nullptr;
-    const bool onRow = shared && shared->Active() && !shared->IsEmpty();
-    if (!key) {
-        key = TEntryRowKey{};
-        if (onRow) {
-            key->companyId = shared->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
-            key->control = shared->FieldByName(QStringLiteral("Control"))->AsString();
-        }
-    }
-    // The list locked the row for the dialog on its cursor: the dialog edits it on its own.
-    if (onRow && shared->State() == db::DataSetState::Edit
-        && shared->FieldByName(QStringLiteral("CompanyId"))->AsInteger() == key->companyId
-        && shared->FieldByName(QStringLiteral("Control"))->AsString() == key->control) {
-        if (shared->Modified())
-            shared->Post();
-        else
-            shared->Cancel();
-        key->edit = true;
-    }
-    return *key;
+    return std::exchange(pendingRow, std::nullopt).value_or(TEntryRowKey{});
 }
 
 QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark)
@@ -65,10 +46,15 @@ QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark)
     return form;
 }
 
-QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, int companyId, const QString& control)
+QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, const TEntryRowKey& key)
 {
-    SetEntryRow(companyId, control);
+    SetEntryRow(key);
     QWidget* form = ShowEntryDialog(formClass, mark);
     pendingRow.reset();
     return form;
+}
+
+QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, int companyId, const QString& control)
+{
+    return ShowEntryDialog(formClass, mark, TEntryRowKey{companyId, control, false});
 }

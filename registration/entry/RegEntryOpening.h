@@ -8,6 +8,8 @@
 //   ...
 //   TfrmRegEntryDlg::TfrmRegEntryDlg() : m_mark(TakeEntryMark()) { ... }
 
+#include "records/EntryRowKey.h"
+
 #include <QString>
 
 class QWidget;
@@ -27,21 +29,23 @@ TEntryMark TakeEntryMark();
 // no window of the class is registered. A dialog that is already open keeps its mark.
 QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark);
 
-// The registration an entry dialog opens on: its key, and whether the row is to be edited
-// (an incomplete row the list locked for it).
-struct TEntryRowKey {
-    int companyId = 0;
-    QString control;
-    bool edit = false;
+
+// An entry window, asked which registration it stands on: the list only brings it to the
+// front when the clerk opens that very registration again.
+class IEntryRowWindow {
+public:
+    virtual ~IEntryRowWindow() = default;
+    // The window's registration (edit is not used).
+    virtual TEntryRowKey EntryRow() const = 0;
 };
 
 // Leaves the key for the next entry dialog created.
+void SetEntryRow(const TEntryRowKey& key);
 void SetEntryRow(int companyId, const QString& control);
-// The key left for this dialog; without one, the row the registration module's cursor
-// stands on (where a wizard has just appended one). When that cursor holds the row in
-// edit state (the list's record lock), the lock is given back there, so that the dialog
-// takes it on its own row (edit is then true). The key is none again afterwards.
+// The key left for this dialog (an empty one without); none again afterwards.
 TEntryRowKey TakeEntryRow();
 
 // Leaves the mark and the key and shows the one child window of the class (see above).
+// A dialog that is already open keeps its own row.
+QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, const TEntryRowKey& key);
 QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark, int companyId, const QString& control);

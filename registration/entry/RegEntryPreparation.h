@@ -1,7 +1,7 @@
 #pragma once
 // The record preparation of the registration entry dialog and the rules of its screen
 // that need no widgets. Every routine works on the registration row (the current row of
-// the registration data module's RegtTbl, or any dataset over MAREGT) and on plain
+// a window's own cursor, or any dataset over MAREGT) and on plain
 // values the dialog reads from its controls; what the dialog then does with its controls
 // is written beside each routine.
 //

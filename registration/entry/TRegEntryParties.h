@@ -4,12 +4,12 @@
 // garage.
 //
 // The party name and identity fields are bound to the registration row; the addresses
-// are not: they live in the module's address set (TBlobAddress), which the data module
-// writes into Section9 before every post. The dialog copies entries of the set into the
+// are not: they live in the row's address set (TBlobAddress), which the row's cursor
+// (TRegtRow) writes into Section9 before every post. The dialog copies entries of the set into the
 // plain panel controls (ShowAddress) and back (StoreAddress).
 //
-//   TRegEntryParties parties(form, [&] { return dm.RegtTbl(); },
-//                            [&] { return dm.Addresses(); });
+//   TRegEntryParties parties(form, [&] { return &row.Table(); },
+//                            [&] { return row.Addresses(); });
 //   parties.loadAddCheckBoxes = [this] { LoadAddCheckBoxes(); };
 //   parties.zipLookup = [this](const QString& zip) { RunZipLookup(zip); };
 //   parties.RegisterHandlers();
@@ -38,8 +38,8 @@ class DataSet;
 
 class TRegEntryParties {
 public:
-    // form: the built dialog; row: the registration row (RegtTbl); addresses: the
-    // module's address set (may return null: then address routines do nothing).
+    // form: the built dialog; row: the registration row (the window's own); addresses: the
+    // row's address set (may return null: then address routines do nothing).
     TRegEntryParties(TEntryForm& form, std::function<db::DataSet*()> row,
                      std::function<TBlobAddress*()> addresses);
 

@@ -2,7 +2,7 @@
 // The VIN fields of the registration entry dialog: the vehicle's VIN (odsfVehVIN) and the
 // two trade-in VINs (odsfTradeInVIN, odsfTradeInVIN2).
 //
-//   auto* vin = new TRegEntryVin(form, [] { return dmPELLOXRegt->RegtTbl(); });  // form owns it
+//   auto* vin = new TRegEntryVin(form, [&row] { return &row.Table(); });  // form owns it
 //   vin->RegisterHandlers();
 //
 // Each field keeps two flags. "Changed" is set by typing and cleared on entry and at the

@@ -162,6 +162,11 @@ TBlobAddress* TfrmRegEntryDlg::Addresses() const
     return m_row->Addresses();
 }
 
+TEntryRowKey TfrmRegEntryDlg::EntryRow() const
+{
+    return TEntryRowKey{m_row->CompanyId(), m_row->Control(), false};
+}
+
 void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
 {
     BuildStatusPanel();

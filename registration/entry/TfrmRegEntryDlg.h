@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -104,7 +105,7 @@ struct TRegEntryHooks {
 // The process-wide hooks (the program sets them at start-up; tests set and reset them).
 TRegEntryHooks& RegEntryHooks();
 
-class TfrmRegEntryDlg : public QWidget {
+class TfrmRegEntryDlg : public QWidget, public IEntryRowWindow {
     Q_OBJECT
 
 public:
@@ -116,6 +117,7 @@ public:
     // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
     TBlobAddress* Addresses() const;
+    TEntryRowKey EntryRow() const override;
     TEntryForm& Form() const { return *m_form; }
     TRegEntryParties& Parties() const { return *m_parties; }
     TEntryMark Mark() const { return m_mark; }
@@ -288,7 +290,7 @@ protected:
     virtual void FamilyEnabling(bool editable);
     // New: the family's wizard, modal; true when it appended (and posted) a new row, which
     // the window's cursor then moves to.
-    virtual bool RunNewWizard();
+    virtual std::optional<TEntryRowKey> RunNewWizard();
 
 private:
     void BuildFrame(const TEntryFormDef& definition);

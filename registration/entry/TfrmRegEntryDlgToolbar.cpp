@@ -305,21 +305,23 @@ void TfrmRegEntryDlg::FamilyEnabling(bool)
 {
 }
 
-bool TfrmRegEntryDlg::RunNewWizard()
+std::optional<TEntryRowKey> TfrmRegEntryDlg::RunNewWizard()
 {
     TfrmRegWizard wizard(m_lastTemplateName, this);
-    return wizard.exec() == QDialog::Accepted;
+    if (wizard.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return wizard.NewRow();
 }
 
 void TfrmRegEntryDlg::btnNewClick()
 {
     SaveRegistration(false);
-    if (!RunNewWizard())
+    const std::optional<TEntryRowKey> key = RunNewWizard();
+    if (!key)
         return;
     m_newRow = true;
-    // The wizard leaves its new row where the registration module's cursor stands.
-    const TEntryRowKey key = TakeEntryRow();
-    m_row->MoveTo(key.companyId, key.control);
+    // The wizard stored its new row: the window goes there on its own cursor.
+    m_row->MoveTo(key->companyId, key->control);
     EnsureEdit();
     RefreshScreenState();
     RememberControlAndPlate();

@@ -1,8 +1,10 @@
 #include "list/TRegistrationsSelService.h"
 
+#include "TRegtRow.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "Validation.h"
+#include "crypto/TEncTable.h"
 
 #include "db/DataSet.h"
 #include "db/Database.h"
@@ -14,6 +16,8 @@
 #include "records/RegtCodes.h"
 #include "ui/ChildForms.h"
 #include "ui/MessageBoxes.h"
+
+#include <QWidget>
 
 #include <optional>
 
@@ -47,10 +51,9 @@ const QStringList& TRegistrationsSelService::EntryDialogs()
     return dialogs;
 }
 
-TRegistrationsSelService::TRegistrationsSelService(db::DataSet& regt, std::shared_ptr<db::Database> data)
-    : m_regt(regt), m_data(std::move(data))
-{
-}
+TRegistrationsSelService::TRegistrationsSelService(std::shared_ptr<db::Database> data) : m_data(std::move(data)) {}
+
+TRegistrationsSelService::~TRegistrationsSelService() = default;
 
 void TRegistrationsSelService::RecountSelection(int companyId)
 {
@@ -68,9 +71,46 @@ bool TRegistrationsSelService::Locate(const TRegtKey& key)
 {
     if (key.control.isEmpty())
         return false;
-    if (!m_regt.Active())
-        m_regt.Open();
-    return m_regt.Locate(QStringLiteral("CompanyID;Control"), {key.companyId, key.control});
+    if (!m_row) {
+        m_row = std::make_unique<TRegtRow>(m_data, key.companyId, key.control);
+        return m_row->Found();
+    }
+    // The entry windows and the imports store rows on cursors of their own: what this
+    // command reads must be what they stored.
+    m_row->Table().CheckBrowseMode();
+    m_row->Table().Refresh();
+    return m_row->MoveTo(key.companyId, key.control);
+}
+
+db::DataSet& TRegistrationsSelService::Regt()
+{
+    if (!m_row)
+        m_row = std::make_unique<TRegtRow>(m_data, 0, QString());
+    return m_row->Table();
+}
+
+bool TRegistrationsSelService::EditRow(bool showMessages)
+{
+    try {
+        Regt().Edit();
+        return true;
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorCode() != EDatabaseError::RecordLocked)
+            throw;
+        if (showMessages)
+            TellRowHeld(error);
+        return false;
+    }
+}
+
+void TRegistrationsSelService::TellRowHeld(const std::exception& error)
+{
+    // Held here: the clerk has it open in an entry dialog.
+    const QString open = OpenEntryDialog();
+    if (!open.isEmpty())
+        ShowMessageOk(open == RenEntryDlg ? RenewalEntryOpen : RegistrationEntryOpen, mtConfirmation);
+    else
+        ShowMessageOk(QString::fromUtf8(error.what()), mtError);
 }
 
 // --- the entry dialogs -------------------------------------------------------------------
@@ -103,18 +143,24 @@ QString TRegistrationsSelService::OpenEntryDialog()
 bool TRegistrationsSelService::RefuseWhileEntryOpen()
 {
     const QString open = OpenEntryDialog();
-    if (open.isEmpty())
+    return !open.isEmpty() && RefuseWhileDialogOpen(open);
+}
+
+bool TRegistrationsSelService::RefuseWhileDialogOpen(const QString& dialog)
+{
+    if (!ChildForms().FindChildForm(dialog))
         return false;
-    ShowMessageOk(open == RenEntryDlg ? RenewalEntryOpen : RegistrationEntryOpen, mtConfirmation);
+    ShowMessageOk(dialog == RenEntryDlg ? RenewalEntryOpen : RegistrationEntryOpen, mtConfirmation);
     return true;
 }
 
-bool TRegistrationsSelService::EntryDialogOnRow(const TRegtKey& key, const QString& transType) const
+bool TRegistrationsSelService::EntryDialogOnRow(const TRegtKey& key, const QString& transType)
 {
-    if (!ChildForms().FindChildForm(EntryDialogFor(transType)) || !m_regt.Active() || m_regt.IsEmpty())
+    const auto* window = dynamic_cast<const IEntryRowWindow*>(ChildForms().FindChildForm(EntryDialogFor(transType)));
+    if (!window)
         return false;
-    return m_regt.FieldByName(RegtColumn::CompanyId)->AsInteger() == key.companyId
-           && TextOf(m_regt, RegtColumn::Control) == key.control;
+    const TEntryRowKey row = window->EntryRow();
+    return row.companyId == key.companyId && row.control == key.control;
 }
 
 // --- selecting ---------------------------------------------------------------------------
@@ -123,8 +169,9 @@ bool TRegistrationsSelService::SelectForTransmit(const TRegtKey& key, bool showM
 {
     if (!Locate(key))
         return false;
+    db::DataSet& regt = Regt();
     // The status decides first: a complete or held transaction is never validated here.
-    const QString status = TextOf(m_regt, RegtColumn::Status);
+    const QString status = TextOf(regt, RegtColumn::Status);
     if (status == RegtStatus::Complete || status == RegtStatus::Hold) {
         if (showMessages)
             ShowMessageOk(status == RegtStatus::Complete
@@ -133,40 +180,40 @@ bool TRegistrationsSelService::SelectForTransmit(const TRegtKey& key, bool showM
                           mtError);
         return false;
     }
-    if (!m_regt.FieldByName(RegtColumn::Validated)->AsBoolean()) {
-        m_regt.Edit();
-        ValidateRegtRecord();
-        m_regt.Post();
+    if (!regt.FieldByName(RegtColumn::Validated)->AsBoolean()) {
+        if (!EditRow(showMessages))
+            return false;
+        ValidateRegtRecord(regt, m_row->Addresses());
+        regt.Post();
     }
-    if (!m_regt.FieldByName(RegtColumn::Validated)->AsBoolean())
+    if (!regt.FieldByName(RegtColumn::Validated)->AsBoolean())
         return true;
-    ++m_selCount;
-    SetSelected(true);
+    if (SetSelected(true, showMessages))
+        ++m_selCount;
     return false;
 }
 
-void TRegistrationsSelService::Deselect(const TRegtKey& key)
+void TRegistrationsSelService::Deselect(const TRegtKey& key, bool showMessages)
 {
-    if (!Locate(key))
-        return;
-    --m_selCount;
-    SetSelected(false);
+    if (Locate(key) && SetSelected(false, showMessages))
+        --m_selCount;
 }
 
-void TRegistrationsSelService::SetSelected(bool selected)
+bool TRegistrationsSelService::SetSelected(bool selected, bool showMessages)
 {
-    m_regt.Edit();
-    m_regt.FieldByName(RegtColumn::Selected)->SetAsBoolean(selected);
-    m_regt.Post();
+    if (!EditRow(showMessages))
+        return false;
+    Regt().FieldByName(RegtColumn::Selected)->SetAsBoolean(selected);
+    Regt().Post();
+    return true;
 }
 
 bool TRegistrationsSelService::Validate(const TRegtKey& key)
 {
-    if (!Locate(key))
+    if (!Locate(key) || !EditRow(true))
         return false;
-    m_regt.Edit();
-    ValidateRegtRecord();
-    m_regt.Post();
+    ValidateRegtRecord(Regt(), m_row->Addresses());
+    Regt().Post();
     return true;
 }
 
@@ -201,13 +248,13 @@ TEntryMark TRegistrationsSelService::EntryMarkFor(const QString& transType)
 bool TRegistrationsSelService::LockCurrentRegt()
 {
     try {
-        m_regt.Edit();
+        Regt().Edit();
         return true;
     } catch (const EDatabaseError&) {
         ShowMessageOk(QStringLiteral("This registration is being edited by another workstation.\r"
                                      "Opening in read-only mode."),
                       mtConfirmation);
-        m_regt.Cancel();
+        Regt().Cancel();
         return false;
     } catch (const std::exception& e) {
         ShowMessageOk(QString::fromUtf8(e.what()), mtError);
@@ -215,14 +262,17 @@ bool TRegistrationsSelService::LockCurrentRegt()
     }
 }
 
-bool TRegistrationsSelService::FindAndLock(const TRegtKey& key)
+std::optional<TEntryRowKey> TRegistrationsSelService::FindAndLock(const TRegtKey& key)
 {
     if (!Locate(key))
-        return false;
-    // Only an incomplete transaction stays in edit state.
-    if (LockCurrentRegt() && TextOf(m_regt, RegtColumn::Status) != RegtStatus::Incomplete)
-        m_regt.Cancel();
-    return true;
+        return std::nullopt;
+    TEntryRowKey row{key.companyId, key.control, false};
+    if (LockCurrentRegt()) {
+        // Only an incomplete transaction is edited; the dialog takes the lock on its own row.
+        row.edit = TextOf(Regt(), RegtColumn::Status) == RegtStatus::Incomplete;
+        Regt().Cancel();
+    }
+    return row;
 }
 
 // --- renewals ----------------------------------------------------------------------------
@@ -247,12 +297,13 @@ QString TRegistrationsSelService::RenewalControlNumber(const QString& control)
 
 int TRegistrationsSelService::RenewalMode() const
 {
-    if (!m_regt.Active() || m_regt.IsEmpty())
+    if (!m_row || !m_row->Found())
         return 0;
+    const db::DataSet& regt = m_row->Table();
     // A complete transaction of another kind than a renewal is renewed as an earlier
     // transaction.
-    return TextOf(m_regt, RegtColumn::Status) == RegtStatus::Complete
-                   && TextOf(m_regt, RegtColumn::TransType) != RegtTransType::Renewal
+    return TextOf(regt, RegtColumn::Status) == RegtStatus::Complete
+                   && TextOf(regt, RegtColumn::TransType) != RegtTransType::Renewal
                ? 1
                : 0;
 }
@@ -260,12 +311,13 @@ int TRegistrationsSelService::RenewalMode() const
 TRenewalPresets TRegistrationsSelService::RenewalPresets() const
 {
     TRenewalPresets presets;
-    if (!m_regt.Active() || m_regt.IsEmpty())
+    if (!m_row || !m_row->Found())
         return presets;
-    auto text = [this](const char* column) { return m_regt.FieldByName(QLatin1StringView(column))->AsString(); };
-    presets.control = RenewalControlNumber(TextOf(m_regt, RegtColumn::Control));
+    const db::DataSet& regt = m_row->Table();
+    auto text = [&regt](const char* column) { return regt.FieldByName(QLatin1StringView(column))->AsString(); };
+    presets.control = RenewalControlNumber(TextOf(regt, RegtColumn::Control));
     presets.vinLastFour = text("VehVIN").right(4);
-    presets.plateNo = TextOf(m_regt, RegtColumn::PlateNo);
+    presets.plateNo = TextOf(regt, RegtColumn::PlateNo);
     presets.plateTypeKelb = text("PlateTypeKELB");
     presets.plateColor = text("PlateColor");
     presets.insCoCode = text("InsCoCode");
@@ -306,24 +358,36 @@ TRegistrationsSelService::TDeleteResult TRegistrationsSelService::DeleteRegistra
         return TDeleteResult::Declined;
     if (!Locate(key))
         return TDeleteResult::NotFound;
+    db::DataSet& regt = Regt();
     QStringList problems;
-    {
+    try {
         // The stock, the messages and the row go together or not at all.
         std::unique_ptr<TInvStock::MomentScope> moment;
         if (dmPELLOXInv)
             moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
         db::Transaction job(*m_data);
-        const int location = m_regt.FieldByName(RegtColumn::PlateLocation)->AsInteger();
-        ReleaseInventoryItem(TextOf(m_regt, RegtColumn::PlateNo), key.control, location, problems);
-        ReleaseInventoryItem(TextOf(m_regt, RegtColumn::StickerNo), key.control, location, problems);
+        const int location = regt.FieldByName(RegtColumn::PlateLocation)->AsInteger();
+        ReleaseInventoryItem(TextOf(regt, RegtColumn::PlateNo), key.control, location, problems);
+        ReleaseInventoryItem(TextOf(regt, RegtColumn::StickerNo), key.control, location, problems);
         db::Table& messages = *dmPELLOXRegt->RegtMsgTbl();
         if (!messages.Active())
             messages.Open();
         if (messages.Locate(QStringLiteral("CompanyID;Control"), {key.companyId, key.control}))
             messages.Delete();
         // (The batch's host-message counter lives only while a batch runs.)
-        m_regt.Delete();
+        regt.Delete();
         job.Commit();
+    } catch (const EDatabaseError& error) {
+        // Open in an entry dialog (or at another station): the stock, the messages and
+        // the row stay as they were.
+        if (error.ErrorCode() != EDatabaseError::RecordLocked)
+            throw;
+        TellRowHeld(error);
+        dmPELLOXRegt->RegtMsgTbl()->Refresh();
+        regt.Refresh();
+        if (dmPELLOXInv)
+            dmPELLOXInv->RefreshStockDataSets();
+        return TDeleteResult::Locked;
     }
     TdmPELLOXInv::ShowProblems(problems);
     if (dmPELLOXInv)

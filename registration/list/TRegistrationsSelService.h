@@ -4,14 +4,14 @@
 // the entry dialogs, the record lock, validation, the renewal's control number, mode and
 // preset values, and deleting with the reserved plate and decal given back.
 //
-// Every command finds the transaction in the shared registration table (RegtTbl) by
-// CompanyID and Control and works there. The entry dialogs edit that same row of that
-// same table while they are open, so a command that would move the table to another row
-// (or delete one) first asks RefuseWhileEntryOpen: while any entry dialog is open the
-// command is refused with the message of the open dialog, and nothing moves.
+// Every command finds the transaction by CompanyID and Control on the list's own cursor
+// (TRegtRow) and works there; the entry dialogs and the wizards have cursors of their own,
+// so nothing the list does moves them. A row an entry dialog holds in edit state keeps its
+// record lock: a command that would write or delete it is refused with the message of
+// the open entry (another station's lock with the database's message).
 //
-//   TRegistrationsSelService service(*dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->MARegt());
-//   if (!service.RefuseWhileEntryOpen() && service.SelectForTransmit(key, true))
+//   TRegistrationsSelService service(dmPELLOXRegt->MARegt());
+//   if (service.SelectForTransmit(key, true))
 //       ...                                   // its validation failed: open it
 //
 // Messages go through the prompt service, today through the clock.
@@ -23,6 +23,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+
+class TRegtRow;
 
 namespace db {
 class DataSet;
@@ -44,16 +47,21 @@ public:
     static const QString SagTitleEntryDlg;
     static const QStringList& EntryDialogs();
 
-    // regt: the shared registration table; data: its database (for the counts).
-    TRegistrationsSelService(db::DataSet& regt, std::shared_ptr<db::Database> data);
+    // data: the registration database (MARegt).
+    explicit TRegistrationsSelService(std::shared_ptr<db::Database> data);
+    ~TRegistrationsSelService();
+    TRegistrationsSelService(const TRegistrationsSelService&) = delete;
+    TRegistrationsSelService& operator=(const TRegistrationsSelService&) = delete;
 
     // --- the selection count ---
     // The number of the company's selected rows that are not complete.
     int SelCount() const { return m_selCount; }
     void RecountSelection(int companyId);
 
-    // Finds the transaction in the registration table (opened when closed).
+    // Finds the transaction on the list's own cursor.
     bool Locate(const TRegtKey& key);
+    // The list's cursor, standing where the last Locate left it.
+    db::DataSet& Regt();
 
     // --- the entry dialogs ---
     // The conflict check of opening or starting a transaction of the type: "NA", "L" and
@@ -62,21 +70,25 @@ public:
     static bool EntryDialogBusy(const QString& transType);
     // The open entry dialog (its window class); empty when none is open.
     static QString OpenEntryDialog();
-    // True (after telling the clerk which entry is open) while an entry dialog holds a
-    // row of the registration table: a command that moves the table or deletes a row
-    // must not run then.
+    // The entry dialogs are single-instance windows: while the dialog of the class is
+    // open, no other registration can open in it. True (after telling the clerk that the
+    // entry is open) while it is.
+    static bool RefuseWhileDialogOpen(const QString& dialog);
+    // True (after telling the clerk which entry is open) while any entry dialog is open:
+    // the batch and the import write rows such a dialog may hold.
     static bool RefuseWhileEntryOpen();
-    // True when the entry dialog of the transaction's family is open on that very row (the
-    // table stands on it): opening it again only brings the dialog to the front.
-    bool EntryDialogOnRow(const TRegtKey& key, const QString& transType) const;
+    // True when the entry dialog of the transaction's family is open on that very row:
+    // opening it again only brings the dialog to the front.
+    static bool EntryDialogOnRow(const TRegtKey& key, const QString& transType);
 
     // --- selecting ---
     // True when the transaction could not be selected because its validation failed (it
     // needs the clerk's attention); false when it was selected, refused for its status
     // (told when showMessages) or not found.
     bool SelectForTransmit(const TRegtKey& key, bool showMessages);
-    // Clears the transaction's Selected flag.
-    void Deselect(const TRegtKey& key);
+    // Clears the transaction's Selected flag (a row held in an entry dialog stays as it is,
+    // told when showMessages).
+    void Deselect(const TRegtKey& key, bool showMessages = true);
     // Validates the transaction and stores the result; false when it is not found.
     bool Validate(const TRegtKey& key);
 
@@ -86,12 +98,14 @@ public:
     // The entry dialog of a transaction type and the mark it is shown with.
     static QString EntryDialogFor(const QString& transType);
     static TEntryMark EntryMarkFor(const QString& transType);
-    // Puts the table's current row into edit state (its record lock); false after telling
+    // Puts the cursor's current row into edit state (its record lock); false after telling
     // the clerk when another workstation holds it or the edit failed.
     bool LockCurrentRegt();
-    // Finds and locks the transaction; only an incomplete one stays in edit state. False
+    // Finds the transaction and tries its record lock: the key the entry dialog opens on,
+    // to be edited when the lock was free and the transaction is incomplete. The list's
+    // cursor gives the lock back, so that the dialog takes it on its own row. Nothing
     // when it is not found.
-    bool FindAndLock(const TRegtKey& key);
+    std::optional<TEntryRowKey> FindAndLock(const TRegtKey& key);
 
     // --- renewals ---
     // The control number proposed for a renewal of a transaction: "R" in front of a short
@@ -99,23 +113,29 @@ public:
     // already "R"; a full number that begins with two R's is refused with a warning and
     // comes back unchanged.
     static QString RenewalControlNumber(const QString& control);
-    // On the table's current row (FindAndLock): 1 for a complete transaction that is not
+    // On the cursor's current row (Locate): 1 for a complete transaction that is not
     // a renewal, else 0; and the values the renewal wizard is given.
     int RenewalMode() const;
     TRenewalPresets RenewalPresets() const;
 
     // --- deleting ---
-    enum class TDeleteResult { NotIncomplete, Declined, Deleted, NotFound };
+    enum class TDeleteResult { NotIncomplete, Declined, Deleted, NotFound, Locked };
     // Deletes an incomplete transaction after the clerk's Yes: its plate and decal go
     // back to stock when they are reserved for this very control number, its messages
-    // and the row go in the same job.
+    // and the row go in the same job. A row whose record lock is held (open in an entry
+    // dialog, or at another station) stays whole: Locked, after telling the clerk.
     TDeleteResult DeleteRegistration(const TRegtKey& key, const QString& listedStatus);
 
 private:
-    void SetSelected(bool selected);
+    // Puts the found row into edit state; false (after telling the clerk when asked)
+    // when its record lock is held.
+    bool EditRow(bool showMessages);
+    // Tells the clerk why a held row was refused.
+    static void TellRowHeld(const std::exception& error);
+    bool SetSelected(bool selected, bool showMessages);
     void ReleaseInventoryItem(const QString& serial, const QString& control, int locationId, QStringList& problems);
 
-    db::DataSet& m_regt;
     std::shared_ptr<db::Database> m_data;
+    std::unique_ptr<TRegtRow> m_row;
     int m_selCount = 0;
 };

@@ -7,6 +7,7 @@
 #include "RegEntryOpening.h"
 #include "TBatchTransmit.h"
 #include "TRegtListModel.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegWizard.h"
@@ -54,11 +55,6 @@ namespace {
 const QString SelectAllCaption = QStringLiteral("Select All");
 const QString DeselectAllCaption = QStringLiteral("Deselect All");
 
-db::DataSet& Regt()
-{
-    return *dmPELLOXRegt->RegtTbl();
-}
-
 // The current cell of a selected row is written in red.
 class TRegSelDelegate : public QStyledItemDelegate {
 public:
@@ -85,7 +81,7 @@ TfrmRegistrationsSel::TfrmRegistrationsSel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRegistrationsSel"));
     setWindowTitle(QStringLiteral("Registration Selection"));
-    m_service = std::make_unique<TRegistrationsSelService>(Regt(), dmPELLOXRegt->MARegt());
+    m_service = std::make_unique<TRegistrationsSelService>(dmPELLOXRegt->MARegt());
     Build();
     FormCreate();
 }
@@ -338,12 +334,6 @@ void TfrmRegistrationsSel::FormClose()
     RegistrationFamilies().ReleaseImporter();
     if (Global)
         Global->SetRegtSelShowAll(cbShowAll->isChecked());
-    // The shared registration cursor a command of the list opened goes with the list,
-    // unless an entry dialog still stands on it.
-    if (dmPELLOXRegt && Regt().Active()) {
-        if (TRegistrationsSelService::OpenEntryDialog().isEmpty())
-            CloseTableOrRaise(Regt());
-    }
     m_model->Clear();
 }
 
@@ -467,7 +457,7 @@ bool TfrmRegistrationsSel::SelectForTransmit(bool showMessages)
 void TfrmRegistrationsSel::SelectDeselect(TCommandSource source)
 {
     const int row = CurrentRow();
-    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
+    if (row < 0)
         return;
     if (m_model->IsRowSelected(row)) {
         m_service->Deselect(KeyOf(row));
@@ -514,8 +504,6 @@ bool TfrmRegistrationsSel::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmRegistrationsSel::actSelectAllExecute()
 {
-    if (TRegistrationsSelService::RefuseWhileEntryOpen())
-        return;
     m_model->CountRows();
     if (actSelectAll->text() == SelectAllCaption) {
         for (int row = 0; row < m_model->rowCount(); ++row)
@@ -524,7 +512,7 @@ void TfrmRegistrationsSel::actSelectAllExecute()
     } else {
         for (int row = 0; row < m_model->rowCount(); ++row)
             if (m_model->IsRowSelected(row))
-                m_service->Deselect(KeyOf(row));
+                m_service->Deselect(KeyOf(row), false);
         actSelectAll->setText(SelectAllCaption);
     }
     RefreshList();
@@ -593,19 +581,20 @@ void TfrmRegistrationsSel::OpenRow(int row)
     if (TRegistrationsSelService::EntryDialogBusy(TRegistrationsSelService::ConflictCheckFor(transType)))
         return;
     const QString dialog = TRegistrationsSelService::EntryDialogFor(transType);
-    if (m_service->EntryDialogOnRow(key, transType)) {
+    if (TRegistrationsSelService::EntryDialogOnRow(key, transType)) {
         // The dialog already stands on this row: it only comes to the front.
         ChildForms().ShowChildForm(dialog);
         return;
     }
-    if (TRegistrationsSelService::RefuseWhileEntryOpen())
+    if (TRegistrationsSelService::RefuseWhileDialogOpen(dialog))
         return;
-    if (!m_service->FindAndLock(key)) {
+    const std::optional<TEntryRowKey> opened = m_service->FindAndLock(key);
+    if (!opened) {
         if (LoggedOn())
             RefreshList();
         return;
     }
-    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType), key.companyId, key.control);
+    ShowEntryDialog(dialog, TRegistrationsSelService::EntryMarkFor(transType), *opened);
     if (LoggedOn())
         RefreshList();
 }
@@ -622,7 +611,7 @@ void TfrmRegistrationsSel::smOpenClick()
 
 void TfrmRegistrationsSel::smValidateClick()
 {
-    if (CurrentRow() < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
+    if (CurrentRow() < 0)
         return;
     if (m_service->Validate(KeyOf(CurrentRow())))
         RefreshList();
@@ -631,10 +620,9 @@ void TfrmRegistrationsSel::smValidateClick()
 void TfrmRegistrationsSel::smShowErrorsClick()
 {
     const int row = CurrentRow();
-    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
+    if (row < 0)
         return;
-    if (Regt().Active())
-        Regt().Refresh();
+    m_service->Regt().Refresh();
     const TRegtKey key = KeyOf(row);
     if (!m_service->Locate(key))
         return;
@@ -677,7 +665,7 @@ void TfrmRegistrationsSel::smPrintClick(bool errorReport)
 void TfrmRegistrationsSel::btnDeleteClick()
 {
     const int row = CurrentRow();
-    if (row < 0 || TRegistrationsSelService::RefuseWhileEntryOpen())
+    if (row < 0)
         return;
     if (m_service->DeleteRegistration(KeyOf(row), m_model->Text(row, RegtColumn::Status))
         == TRegistrationsSelService::TDeleteResult::NotIncomplete)
@@ -687,11 +675,12 @@ void TfrmRegistrationsSel::btnDeleteClick()
 
 // --- new transactions --------------------------------------------------------------------
 
-// A new transaction is appended to the registration table, on which an open entry dialog
-// stands; so no new one starts while any entry dialog is open.
+// The new transaction opens in its family's entry dialog, a single-instance window: no
+// new one starts while that dialog is open on another registration.
 bool TfrmRegistrationsSel::RefuseNew(QLatin1StringView transType)
 {
-    return TRegistrationsSelService::EntryDialogBusy(transType) || TRegistrationsSelService::RefuseWhileEntryOpen();
+    return TRegistrationsSelService::EntryDialogBusy(transType)
+           || TRegistrationsSelService::RefuseWhileDialogOpen(TRegistrationsSelService::EntryDialogFor(transType));
 }
 
 void TfrmRegistrationsSel::btnRegistrationClick()
@@ -701,8 +690,7 @@ void TfrmRegistrationsSel::btnRegistrationClick()
     TfrmRegWizard wizard(m_lastTemplateName, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    Regt().Edit();
-    ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New);
+    ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New, wizard.NewRow());
     if (LoggedOn())
         RefreshList();
 }
@@ -711,35 +699,32 @@ void TfrmRegistrationsSel::btnTitleOnlyClick()
 {
     if (RefuseNew(RegtTransType::TitleOnly))
         return;
-    if (!RegistrationFamilies().ShowRegthWizard())
+    const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRegthWizard();
+    if (!row)
         return;
-    Regt().Edit();
-    Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::TitleOnly);
-    ShowEntryDialog(TRegistrationsSelService::RegTitleEntryDlg, TEntryMark::New);
+    ShowEntryDialog(TRegistrationsSelService::RegTitleEntryDlg, TEntryMark::New, *row);
 }
 
 void TfrmRegistrationsSel::btnSalvgeClick()
 {
     if (RefuseNew(RegtTransType::SalvageTitle))
         return;
-    if (!RegistrationFamilies().ShowSagWizard(m_lastTemplateName))
+    const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowSagWizard(m_lastTemplateName);
+    if (!row)
         return;
-    Regt().Edit();
-    Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::SalvageTitle);
-    ShowEntryDialog(TRegistrationsSelService::SagTitleEntryDlg, TEntryMark::None);
+    ShowEntryDialog(TRegistrationsSelService::SagTitleEntryDlg, TEntryMark::None, *row);
 }
 
 void TfrmRegistrationsSel::btnRenewalClick()
 {
     if (RefuseNew(RegtTransType::Renewal))
         return;
-    const bool found = m_service->FindAndLock(KeyOf(CurrentRow()));
+    // The renewal starts from the current transaction; its row stays as it is.
+    const bool found = m_service->Locate(KeyOf(CurrentRow()));
     const int mode = found ? m_service->RenewalMode() : 0;
     const TRenewalPresets presets = m_service->RenewalPresets();
-    if (RegistrationFamilies().ShowRenWizard(mode, &presets)) {
-        Regt().Edit();
-        ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
-    }
+    if (const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRenWizard(mode, &presets))
+        ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New, *row);
     if (LoggedOn())
         RefreshList();
 }
@@ -748,11 +733,10 @@ void TfrmRegistrationsSel::btnPDRClick(int tag)
 {
     if (RefuseNew(RegtTransType::RegCancel))
         return;
-    m_service->FindAndLock(KeyOf(CurrentRow()));
-    if (!RegistrationFamilies().ShowRenWizard(tag, nullptr))
+    const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRenWizard(tag, nullptr);
+    if (!row)
         return;
-    Regt().Edit();
-    ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
+    ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New, *row);
 }
 
 void TfrmRegistrationsSel::actReinstatementExecute()
@@ -763,7 +747,7 @@ void TfrmRegistrationsSel::actReinstatementExecute()
 void TfrmRegistrationsSel::btnImportClick()
 {
     // The import may overwrite an incomplete registration, also the one an entry dialog
-    // has open.
+    // has open: the clerk's open work comes first.
     if (TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
     RegistrationFamilies().Import();
@@ -779,7 +763,7 @@ void TfrmRegistrationsSel::btnExportClick()
         return;
     }
     const QString control = m_model->Text(row, RegtColumn::Control);
-    RegtTransmitServices().ExportDealRecord(Regt());
+    RegtTransmitServices().ExportDealRecord(m_service->Regt());
     // The write-back leaves nothing else to see: the window says it was done.
     m_panels[1]->setText(QStringLiteral("Registration ") + control + QStringLiteral(" exported."));
 }
@@ -788,12 +772,15 @@ void TfrmRegistrationsSel::btnExportClick()
 
 void TfrmRegistrationsSel::btnTransmitClick()
 {
-    // The batch walks the registration table from row to row.
+    // The batch writes every selected row, also one an entry dialog has open: the clerk's
+    // open work comes first.
     if (TRegistrationsSelService::RefuseWhileEntryOpen())
         return;
     std::unique_ptr<db::Query> list = m_model->SelectionQuery();
     {
-        TBatchTransmit batch(*list, Regt(), Global->GetRegtSort());
+        // The batch walks the company's rows on a cursor of its own.
+        TRegtRow rows(dmPELLOXRegt->MARegt(), MainCompanyId());
+        TBatchTransmit batch(*list, rows.Table(), Global->GetRegtSort());
         batch.SetOnProgress([this](const QString& text) { SetPanelText(1, text); });
         batch.Run();
     }

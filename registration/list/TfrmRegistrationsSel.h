@@ -9,17 +9,16 @@
 // The rows come from TRegtListModel (read lazily; see there for the selection and the
 // sort); the list reads nothing else, so that opening and scrolling it cost pages of the
 // model only. The list's "current row" is the grid's current row; the commands on it are
-// TRegistrationsSelService's, which finds the transaction in dmPELLOXRegt->RegtTbl() by
-// CompanyID and Control and works there (the entry dialogs and the validation stand on
-// that shared cursor; the first command that needs it opens it, and the window closes it
-// when it closes, unless an entry dialog still stands on it); the window then rebuilds
-// the list (RefreshList), which keeps the current row.
+// TRegistrationsSelService's, which finds the transaction by CompanyID and Control on the
+// list's own cursor and works there; the window then rebuilds the list (RefreshList),
+// which keeps the current row. The wizards store their new rows on cursors of their own
+// and hand the new key to the entry dialog; each entry dialog works on its own row.
 //
-// An open entry dialog stands on a row of that same table: while one is open, every
-// command that would move the table to another row or delete one (select, Select All,
-// open another row, validate, show errors, delete, the new transactions, import,
-// transmit) is refused with the message of the open entry. Sorting, Show All and
-// printing only read the list and stay available.
+// An entry dialog that has its row in edit state holds the row's record lock: a command
+// that would write or delete that row is refused with the message of the open entry,
+// every other row stays free. The batch transmission and the import, which may write any
+// row, are refused while an entry dialog is open. Sorting, Show All and printing only
+// read the list and stay available.
 //
 // Selecting. A double click, the menu's "&Select/Deselect" and the space bar deselect a
 // selected row, or try to select any other: a complete ("Z") or held ("H") transaction
@@ -29,12 +28,14 @@
 // to the next row). Select All selects every row it can without messages; its caption
 // then reads "Deselect All" and the next press deselects every selected row.
 //
-// Opening. One entry dialog per family is open at a time, and the registration-side
-// dialogs (registration, title only, salvage) and the renewal-family dialog exclude each
-// other (EntryDialogBusy); an entry dialog that stands on the very row asked for is only
-// brought to the front. The row is put into edit state first (its record lock): when
-// another station holds the lock the clerk is told and the dialog opens read-only; only
-// an incomplete ("A") transaction stays in edit state.
+// Opening. One entry dialog per family is open at a time (single-instance windows: a
+// dialog open on another row refuses the command with its message), and the
+// registration-side dialogs (registration, title only, salvage) and the renewal-family
+// dialog exclude each other (EntryDialogBusy); an entry dialog that stands on the very row
+// asked for is only brought to the front. The row's record lock is tried first: when
+// another station holds it the clerk is told and the dialog opens read-only; only an
+// incomplete ("A") transaction is opened for editing, the dialog taking the lock on its
+// own row.
 //
 // Deleting. Only an incomplete transaction, after the question. A plate or decal of the
 // row goes back to stock only when it is reserved for this very control number; the

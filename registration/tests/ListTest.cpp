@@ -3,6 +3,7 @@
 
 #include "RegistrationWiring.h"
 #include "TRegtListModel.h"
+#include "TRegtRow.h"
 
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
@@ -19,40 +20,43 @@
 QWidget* RecordingChildForms::ShowChildForm(const QString& formClass)
 {
     shown.append({formClass, TakeEntryMark()});
+    rows.append(TakeEntryRow());
     return nullptr;
 }
 
 QWidget* RecordingChildForms::FindChildForm(const QString& formClass) const
 {
-    return open.contains(formClass) ? const_cast<QWidget*>(&m_openForm) : nullptr;
+    return open.contains(formClass) ? static_cast<QWidget*>(const_cast<TOpenForm*>(&m_openForm)) : nullptr;
 }
 
-bool RecordingFamilies::Accept()
+std::optional<TEntryRowKey> RecordingFamilies::Accept()
 {
     if (!accept)
-        return false;
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+        return std::nullopt;
+    const QString control = QStringLiteral("N0000001");
+    TRegtRow row(dmPELLOXRegt->MARegt(), 1, control);
+    db::DataSet& regt = row.Table();
     regt.Append();
     regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
-    regt.FieldByName(QStringLiteral("Control"))->SetAsString(QStringLiteral("N0000001"));
+    regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);
     regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
     regt.Post();
-    return true;
+    return TEntryRowKey{1, control, true};
 }
 
-bool RecordingFamilies::ShowRenWizard(int mode, const TRenewalPresets* given)
+std::optional<TEntryRowKey> RecordingFamilies::ShowRenWizard(int mode, const TRenewalPresets* given)
 {
     renModes << mode;
     presets << (given ? *given : TRenewalPresets{});
     return Accept();
 }
 
-bool RecordingFamilies::ShowRegthWizard()
+std::optional<TEntryRowKey> RecordingFamilies::ShowRegthWizard()
 {
     return Accept();
 }
 
-bool RecordingFamilies::ShowSagWizard(QString&)
+std::optional<TEntryRowKey> RecordingFamilies::ShowSagWizard(QString&)
 {
     return Accept();
 }
@@ -145,9 +149,9 @@ void ListTest::ClosePopUp()
 void ListTest::PostThroughModule(const QString& control, const QString& lastName, const QString& firstName,
                                  const QString& plate)
 {
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    if (!regt.Active())
-        regt.Open();
+    // A row of its own with the row rules, as a window posts one.
+    TRegtRow row(dmPELLOXRegt->MARegt(), 1, control);
+    db::DataSet& regt = row.Table();
     regt.Append();
     regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
     regt.FieldByName(QStringLiteral("Control"))->SetAsString(control);

@@ -21,18 +21,28 @@
 #include <memory>
 #include <utility>
 
-// Records the entry dialogs shown (with the mark each was shown with) and answers which
-// are open.
+// Records the entry dialogs shown (with the mark and the registration each was shown with)
+// and answers which are open; an open one stands on openRow.
 class RecordingChildForms : public IChildForms {
 public:
     QWidget* ShowChildForm(const QString& formClass) override;
     QWidget* FindChildForm(const QString& formClass) const override;
 
     QStringList open;
+    TEntryRowKey openRow;
     QList<std::pair<QString, TEntryMark>> shown;
+    QList<TEntryRowKey> rows;
 
 private:
-    QWidget m_openForm;
+    class TOpenForm : public QWidget, public IEntryRowWindow {
+    public:
+        explicit TOpenForm(const RecordingChildForms& forms) : m_forms(forms) {}
+        TEntryRowKey EntryRow() const override { return m_forms.openRow; }
+
+    private:
+        const RecordingChildForms& m_forms;
+    };
+    TOpenForm m_openForm{*this};
 };
 
 // Every wizard and service of the other families, recorded; a wizard answers OK after
@@ -40,11 +50,11 @@ private:
 class RecordingFamilies : public IRegistrationFamilies {
 public:
     bool RenWizardAvailable() const override { return available; }
-    bool ShowRenWizard(int mode, const TRenewalPresets* presets) override;
+    std::optional<TEntryRowKey> ShowRenWizard(int mode, const TRenewalPresets* presets) override;
     bool RegthWizardAvailable() const override { return available; }
-    bool ShowRegthWizard() override;
+    std::optional<TEntryRowKey> ShowRegthWizard() override;
     bool SagWizardAvailable() const override { return available; }
-    bool ShowSagWizard(QString& lastTemplateName) override;
+    std::optional<TEntryRowKey> ShowSagWizard(QString& lastTemplateName) override;
     bool ImportAvailable() const override { return available; }
     void PrepareImporter() override { ++prepared; }
     void ReleaseImporter() override { ++released; }
@@ -64,7 +74,7 @@ public:
     QList<QStringList> errorReports;
 
 private:
-    bool Accept();
+    std::optional<TEntryRowKey> Accept();
 };
 
 class ListTest : public TransmitTest {

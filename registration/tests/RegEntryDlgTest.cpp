@@ -36,7 +36,6 @@ void RegEntryDlgTest::SetUp()
     ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
     CreateRegistrationModules(Context());
     m_module = dmPELLOXRegt.get();
-    dmPELLOXRegt->RegtTbl()->Open();
     ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
     m_prompts->Clear();
 }
@@ -45,6 +44,8 @@ void RegEntryDlgTest::TearDown()
 {
     delete m_dialog.data();
     RegEntryHooks() = TRegEntryHooks();
+    m_current.reset();
+    TakeEntryRow();
     m_module.reset();
     m_mass.reset();
     // The modules go before the string libraries their forms read (the context frees both).
@@ -56,19 +57,31 @@ db::DataSet& RegEntryDlgTest::Regt() const
 {
     if (m_dialog && m_dialog->RegtTable().Active())
         return m_dialog->RegtTable();
-    return *dmPELLOXRegt->RegtTbl();
+    return const_cast<RegEntryDlgTest*>(this)->Current().Table();
+}
+
+TRegtRow& RegEntryDlgTest::Current()
+{
+    if (!m_current)
+        m_current = std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), 1, QString());
+    return *m_current;
+}
+
+void RegEntryDlgTest::LeaveCurrentRow(bool edit)
+{
+    SetEntryRow(TEntryRowKey{1, Current().Control(), edit});
 }
 
 TBlobAddress* RegEntryDlgTest::Addresses() const
 {
     if (m_dialog && m_dialog->RegtTable().Active())
         return m_dialog->Addresses();
-    return dmPELLOXRegt->Addresses();
+    return const_cast<RegEntryDlgTest*>(this)->Current().Addresses();
 }
 
 void RegEntryDlgTest::StoreModuleAddresses()
 {
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
+    db::DataSet& regt = Current().Table();
     regt.Edit();
     regt.Post();
 }
@@ -81,18 +94,18 @@ QString RegEntryDlgTest::Value(const char* column) const
 void RegEntryDlgTest::AddRegistration(const QString& control, const Values& values)
 {
     NewRegistration(control, values);
-    // The module's cursor, where the next window takes its row.
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    regt.Refresh();
-    ASSERT_TRUE(regt.Locate(QStringLiteral("CompanyId;Control"), {1, control}));
+    // The fixture's cursor, where the next window takes its row.
+    Current().Table().Refresh();
+    ASSERT_TRUE(Current().MoveTo(1, control));
+    LeaveCurrentRow();
 }
 
 QString RegEntryDlgTest::ReservePlate(const QString& serial)
 {
     EXPECT_TRUE(m_inv->LocateRegtItem(serial)) << qPrintable(serial);
     QString reserved;
-    // For the module's current row (AddRegistration's), whatever window is still open.
-    InvReserveRegtItem(*dmPELLOXRegt->RegtTbl(), reserved);
+    // For the fixture's current row (AddRegistration's), whatever window is still open.
+    InvReserveRegtItem(Current().Table(), reserved);
     return reserved;
 }
 

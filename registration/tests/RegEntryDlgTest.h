@@ -1,13 +1,14 @@
 #pragma once
 // A data root with everything the registration entry window works on: the transmission
 // fixture (company 1 "FIRST MOTORS", location 1, inventory, host simulator, today
-// 15 May 2024) plus the company and registration modules (dmMASS, dmPELLOXRegt with
-// RegtTbl open), the reference tables, the string libraries of the build and three
+// 15 May 2024) plus the company and registration modules (dmMASS, dmPELLOXRegt), a cursor
+// of the fixture's own on the registration the next window opens on, the reference tables, the string libraries of the build and three
 // plates 100AA..102AA received at location 1. Hooks of the window are reset after each
 // test.
 
 #include "TransmitTest.h"
 
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
 #include "data/TdmMASS.h"
@@ -25,31 +26,39 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The registration row: the open window's own, else the module's cursor.
+    // The registration row: the open window's own, else the fixture's cursor.
     db::DataSet& Regt() const;
     QString Value(const char* column) const;
     // The address set of that row.
     TBlobAddress* Addresses() const;
-    // Posts the module's current row with its address set (what a window opened next
+    // Posts the fixture's current row with its address set (what a window opened next
     // reads).
     void StoreModuleAddresses();
     // Puts a new registration into MAREGT (see TransmitTest::NewRegistration) and makes it
-    // the module's current row, in browse state (the row the next window opens on).
+    // the fixture's current row, in browse state: the row the next window opens on (its key
+    // is left for the next window created).
     void AddRegistration(const QString& control, const Values& values = {});
-    // Reserves a plate for the module's current registration through the inventory, as
+    // The fixture's cursor (on company 1).
+    TRegtRow& Current();
+    // Leaves the current row's key for the next window created; edit as the list opens an
+    // incomplete row for editing.
+    void LeaveCurrentRow(bool edit = false);
+    // Reserves a plate for the fixture's current registration through the inventory, as
     // the plate handlers do; the serial reserved.
     QString ReservePlate(const QString& serial);
     // The status and control number of an inventory item ("R/C0001").
     QString Item(const QString& serial) const;
     void SetCompanyType(const QString& type);
 
-    // Opens the window on the module's current row.
+    // Opens the window on the fixture's current row.
     TfrmRegEntryDlg& Open();
     // The same for a window of another family (the title and salvage windows).
     template <class Window>
     Window& OpenAs()
     {
         delete m_dialog.data();
+        LeaveCurrentRow(m_pendingEdit);
+        m_pendingEdit = false;
         auto* window = new Window();
         m_dialog = window;
         m_dialog->resize(1000, 800);
@@ -100,4 +109,7 @@ protected:
     ContextHeld<TdmMASS> m_mass;
     ContextHeld<TdmPELLOXRegt> m_module;
     QPointer<TfrmRegEntryDlg> m_dialog;
+    std::unique_ptr<TRegtRow> m_current;
+    // The next window opens its row for editing.
+    bool m_pendingEdit = false;
 };

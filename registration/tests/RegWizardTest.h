@@ -86,8 +86,6 @@ protected:
         m_regt = &Context().Install(std::make_unique<TdmPELLOXRegt>(dmMASS));
         ASSERT_TRUE(dmMASS->OpenCompanyMainTable());
         SelectCompany(1);
-        // The transaction list keeps the registration table open.
-        dmPELLOXRegt->RegtTbl()->Open();
     }
 
     void TearDown() override

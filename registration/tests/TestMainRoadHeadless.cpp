@@ -6,6 +6,7 @@
 
 #include "InvPlateAssignment.h"
 #include "TTransRegt.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "Validation.h"
 
@@ -24,18 +25,20 @@ protected:
         TransmitTest::SetUp();
         EnsureReferenceTables(m_app->TblsFolder());
         m_module = &Context().Install(std::make_unique<TdmPELLOXRegt>());
-        dmPELLOXRegt->RegtTbl()->Open();
+        m_rows = std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), 1);
         ReceivePlates(QStringLiteral("PAN"), QStringLiteral("100AA"), 3);
         AddQuantityStock();
     }
 
     void TearDown() override
     {
+        m_rows.reset();
         m_module.reset();
         TransmitTest::TearDown();
     }
 
-    db::DataSet& Regt() { return *dmPELLOXRegt->RegtTbl(); }
+    // The clerk's registrations on a cursor of the test's own.
+    db::DataSet& Regt() { return m_rows->Table(); }
     QString Value(const char* column) { return Regt().FieldByName(QString::fromLatin1(column))->AsString(); }
 
     // The wizard's new row (Status "A", DMSCode "MANM") with what the clerk typed, its
@@ -65,11 +68,12 @@ protected:
         ASSERT_FALSE(reserved.isEmpty());
         regt.Edit();
         regt.FieldByName(QStringLiteral("PlateNo"))->SetAsString(reserved);
-        ValidateRegtRecord();
+        ValidateRegtRecord(regt, m_rows->Addresses());
         regt.Post();
     }
 
     ContextHeld<TdmPELLOXRegt> m_module;
+    std::unique_ptr<TRegtRow> m_rows;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 // issued.
 
 #include "ListTest.h"
+
+#include "TRegtRow.h"
 #include "ModalDriver.h"
 
 #include "InvPlateAssignment.h"
@@ -61,9 +63,13 @@ TEST_F(MainRoadListTest, ANewRegistrationIsEnteredSelectedTransmittedAndComplete
     EXPECT_EQ(m_forms.shown[0].second, TEntryMark::New);
     EXPECT_EQ(ListedControls(), QStringList{"C0000001"});
 
-    // The entry dialog's part: the clerk's values on the wizard's row, in edit state.
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    ASSERT_EQ(regt.State(), db::DataSetState::Edit);
+    // The entry dialog's part: the clerk's values on the wizard's row, on the dialog's own
+    // cursor, opened for editing on the key the list handed over.
+    ASSERT_EQ(m_forms.rows.size(), 1);
+    ASSERT_TRUE(m_forms.rows[0].edit);
+    TRegtRow dialog(dmPELLOXRegt->MARegt(), m_forms.rows[0].companyId, m_forms.rows[0].control);
+    db::DataSet& regt = dialog.Table();
+    regt.Edit();
     EXPECT_EQ(regt.FieldByName("Control")->AsString(), "C0000001");
     EXPECT_EQ(regt.FieldByName("Status")->AsString(), "A");
     EXPECT_EQ(regt.FieldByName("DMSCode")->AsString(), "MANM");

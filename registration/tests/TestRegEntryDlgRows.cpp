@@ -8,6 +8,9 @@
 #include "FakeServices.h"
 #include "KnownVins.h"
 #include "RegEntryOpening.h"
+#include "TRegtRow.h"
+#include "TfrmRegWizard.h"
+#include "ModalDriver.h"
 #include "TRegtListModel.h"
 #include "TfrmRegistrationsSel.h"
 #include "TdmPELLOXRegt.h"
@@ -21,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -216,10 +220,11 @@ TEST_F(RegEntryDlgRowsTests, AnotherWindowMovingItsCursorRenamesNoRow)
         AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
         TfrmRegEntryDlg& dlg = Show();
         TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-        // The list opens C0002 on the module's cursor (its record lock puts it into edit
+        // The list opens C0002 on its own cursor (its record lock puts it into edit
         // state).
-        db::DataSet& list = *dmPELLOXRegt->RegtTbl();
-        ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0002")}));
+        TRegtRow other(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0001"));
+        db::DataSet& list = other.Table();
+        ASSERT_TRUE(other.MoveTo(1, QStringLiteral("C0002")));
         list.Edit();
         // The clerk goes on typing in the window, then leaves it.
         TypeAndLeave("odsfOwner1MiddleName", QStringLiteral("B"));
@@ -243,11 +248,11 @@ TEST_F(RegEntryDlgRowsTests, ARowTheWindowHoldsIsNotDeletedUnderIt)
     AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}});
     TfrmRegEntryDlg& dlg = Show();
     TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
-    // Another window tries to delete C0001 on the module's cursor: the window's record
-    // lock refuses it, and the row stays.
-    db::DataSet& list = *dmPELLOXRegt->RegtTbl();
-    ASSERT_TRUE(list.Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0001")}));
-    EXPECT_THROW(list.Delete(), EDatabaseError);
+    // Another window tries to delete C0001 on its own cursor: the window's record lock
+    // refuses it, and the row stays.
+    TRegtRow other(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0001"));
+    ASSERT_TRUE(other.Found());
+    EXPECT_THROW(other.Table().Delete(), EDatabaseError);
     EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002"}));
     m_prompts->Clear();
     Click(dlg.btnSave);
@@ -320,6 +325,72 @@ TEST_F(RegEntryDlgRowsTests, TwoEntryWindowsAndTheListOpenAtOnceEachSaveTheirOwn
     for (const QPointer<TfrmRegEntryDlg>& window : windows)
         delete window.data();
     list.close();
+}
+
+// A new registration from the wizard, an entry window open on another registration and an
+// import writing the company's rows on a cursor of its own (a new deal appended, an
+// existing row flagged as imported), all at once: each row is saved as its own, and the
+// window's row keeps the clerk's typing until the clerk saves it.
+TEST_F(RegEntryDlgRowsTests, AWizardAnOpenWindowAndAnImportAtOnceEachSaveTheirOwnRow)
+{
+    AddRegistration(QStringLiteral("C0001"), {{"Owner1LastName", "FIRST"}, {"Owner1Type", "I"}});
+    AddRegistration(QStringLiteral("C0002"), {{"Owner1LastName", "SECOND"}, {"Owner1Type", "I"}});
+    TfrmRegEntryDlg& dlg = Show();
+    ASSERT_EQ(dlg.osfControl->text(), QStringLiteral("C0002"));
+    TypeAndLeave("odsfOwner1FirstName", QStringLiteral("ANN"));
+
+    // The import has its new deal in hand (not yet posted) while the wizard runs.
+    TRegtRow import(dmPELLOXRegt->MARegt(), 1);
+    db::DataSet& deals = import.Table();
+    deals.Append();
+    deals.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(1);
+    deals.FieldByName(QStringLiteral("Control"))->SetAsString(QStringLiteral("I0001"));
+    deals.FieldByName(QStringLiteral("Owner1Type"))->SetAsString(QStringLiteral("I"));
+    deals.FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QStringLiteral("IMPORTED"));
+    QString lastTemplate;
+    TEntryRowKey made;
+    {
+        TfrmRegWizard wizard(lastTemplate);
+        ModalDriver driver(QStringLiteral("frmRegWizard"));
+        driver.Then([](QDialog& dialog) {
+            auto& w = static_cast<TfrmRegWizard&>(dialog);
+            w.edtControl->setText(QStringLiteral("W0001"));
+            w.cmdOK->click();
+        });
+        ASSERT_EQ(wizard.exec(), QDialog::Accepted);
+        made = wizard.NewRow();
+    }
+    deals.Post();
+    ASSERT_TRUE(import.MoveTo(1, QStringLiteral("C0001")));
+    deals.Edit();
+    deals.FieldByName(QStringLiteral("Flag1"))->SetAsString(QStringLiteral("I"));
+    deals.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(QStringLiteral("D1001"));
+    deals.Post();
+
+    // The wizard handed on its own row's key, to be edited.
+    EXPECT_EQ(made.companyId, 1);
+    EXPECT_EQ(made.control, QStringLiteral("W0001"));
+    EXPECT_TRUE(made.edit);
+    // The window still stands on its registration with the clerk's typing, and saves it.
+    EXPECT_EQ(dlg.osfControl->text(), QStringLiteral("C0002"));
+    EXPECT_EQ(Regt().FieldByName(QStringLiteral("Owner1FirstName"))->AsString(), QStringLiteral("ANN"));
+    m_prompts->Clear();
+    Click(dlg.btnSave);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty()) << AskedTexts();
+
+    EXPECT_EQ(Controls(), (QStringList{"C0001", "C0002", "I0001", "W0001"}));
+    const struct {
+        const char* control;
+        const char* column;
+        const char* value;
+    } stored[] = {
+        {"C0002", "Owner1FirstName", "ANN"},  {"C0002", "Owner1LastName", "SECOND"}, {"C0002", "Flag1", ""},
+        {"C0001", "Owner1FirstName", "JANE"}, {"C0001", "Owner1LastName", "FIRST"},  {"C0001", "Flag1", "I"},
+        {"C0001", "DealerNbr", "D1001"},      {"I0001", "Owner1LastName", "IMPORTED"}, {"I0001", "FullName", "IMPORTED, "},
+        {"W0001", "Status", "A"},             {"W0001", "DMSCode", "MANM"},          {"W0001", "Owner1LastName", ""},
+    };
+    for (const auto& c : stored)
+        EXPECT_EQ(Stored(c.control, c.column), QString::fromLatin1(c.value)) << c.control << " " << c.column;
 }
 
 // --- Finish in one piece ----------------------------------------------------------------

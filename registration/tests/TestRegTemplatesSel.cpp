@@ -335,14 +335,14 @@ TEST_F(TemplatesSelTest, SaveToTemplateTakesAddressesFromTheSetAndStoredValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TBlobAddress& addresses = *dmPELLOXRegt->Addresses();
+        TBlobAddress& addresses = *Current().Addresses();
         addresses.ClearAll();
         for (const Entry& e : common)
             FillAddress(addresses, e);
         if (c.residential)
             FillAddress(addresses, {TBlobAddress::LesseeResidential, "5 OAK AVE", "", "QUINCY", "MA", "02169"});
 
-        SaveRegistrationAsTemplate(QString::fromLatin1(c.name), *dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->Addresses());
+        SaveRegistrationAsTemplate(QString::fromLatin1(c.name), Current().Table(), Current().Addresses());
 
         std::map<QString, QString> stored = StoredTemplate(QString::fromLatin1(c.name));
         ASSERT_FALSE(stored.empty());
@@ -429,6 +429,7 @@ TEST_F(TemplatesSelTest, TemplateMadeFromAWizardRegistrationIsTheTemplateAgain)
                  {"DealerSale", "D"},          {"DealerSaleNbr", "123456789"}});
 
     QString lastTemplate;
+    TEntryRowKey newRow;
     {
         TfrmRegWizard wizard(lastTemplate);
         ModalDriver driver(QStringLiteral("frmRegWizard"));
@@ -438,10 +439,13 @@ TEST_F(TemplatesSelTest, TemplateMadeFromAWizardRegistrationIsTheTemplateAgain)
             w.cmdOK->click();
         });
         ASSERT_EQ(wizard.exec(), QDialog::Accepted);
+        newRow = wizard.NewRow();
     }
+    // The row the wizard stored, where the entry window would open.
+    ASSERT_TRUE(Current().MoveTo(newRow.companyId, newRow.control));
     ASSERT_EQ(Value("Control"), QStringLiteral("W1"));
 
-    SaveRegistrationAsTemplate(QStringLiteral("AGAIN"), *dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->Addresses());
+    SaveRegistrationAsTemplate(QStringLiteral("AGAIN"), Current().Table(), Current().Addresses());
 
     std::map<QString, QString> original = StoredTemplate(QStringLiteral("LEASE"));
     std::map<QString, QString> again = StoredTemplate(QStringLiteral("AGAIN"));
@@ -461,7 +465,7 @@ TEST_F(TemplatesSelTest, TemplateMadeFromAWizardRegistrationIsTheTemplateAgain)
 TEST_F(TemplatesSelTest, TemplateButtonRefusesTheDefaultTemplatesNameAndStoresANewOne)
 {
     AddRegistration(QStringLiteral("S1"), {{"OwnerZip", "ACT"}});
-    dmPELLOXRegt->Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip, QStringLiteral("02101"));
+    Current().Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::Zip, QStringLiteral("02101"));
     StoreModuleAddresses();
     TfrmRegEntryDlg& dialog = Open();
 

@@ -1,19 +1,27 @@
 // The transaction list's commands without the window: the selection rules, the conflict
 // and busy checks of the entry dialogs, which dialog opens a transaction and with which
-// lock, the renewal's control number and mode, and the refusals of deleting.
+// lock, the renewal's control number and mode, the refusals of deleting, and the rows an
+// open entry dialog holds.
 
 #include "ListTest.h"
 
+#include "TRegtRow.h"
 #include "list/TRegistrationsSelService.h"
 
+#include "crypto/TEncTable.h"
+
 #include "db/Field.h"
+#include "db/Query.h"
 #include "session/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 class RegistrationsSelServiceTest : public ListTest {
 protected:
-    TRegistrationsSelService Service() { return {*dmPELLOXRegt->RegtTbl(), dmPELLOXRegt->MARegt()}; }
+    TRegistrationsSelService Service() { return TRegistrationsSelService(dmPELLOXRegt->MARegt()); }
     static TRegtKey Key(const char* control) { return {1, QString::fromLatin1(control)}; }
 };
 
@@ -121,11 +129,16 @@ TEST_F(RegistrationsSelServiceTest, ConflictAndBusyChecks)
         EXPECT_EQ(TRegistrationsSelService::RefuseWhileEntryOpen(), !c.busyText.isEmpty());
         EXPECT_EQ(m_prompts->Texts(), c.busyText.isEmpty() ? QStringList{} : QStringList{c.busyText});
         EXPECT_EQ(TRegistrationsSelService::OpenEntryDialog(), c.open);
+        // The single-instance window of the type's own dialog.
+        const QString own = TRegistrationsSelService::EntryDialogFor(c.transType);
+        m_prompts->Clear();
+        EXPECT_EQ(TRegistrationsSelService::RefuseWhileDialogOpen(own), own == c.open);
+        EXPECT_EQ(m_prompts->Texts(), own == c.open ? QStringList{c.busyText} : QStringList{});
     }
 }
 
-// Only an incomplete transaction stays locked for editing; the renewal mode follows the
-// row found.
+// Only an incomplete transaction opens for editing; the list gives the lock back for the
+// dialog to take on its own row. The renewal mode follows the row found.
 TEST_F(RegistrationsSelServiceTest, LockingAndTheRenewalMode)
 {
     AddRow("C0000001");
@@ -133,28 +146,104 @@ TEST_F(RegistrationsSelServiceTest, LockingAndTheRenewalMode)
     AddRow("C0000003", {{"TransType", "TA"}, {"Status", "Z"}});
     AddRow("C0000004", {{"TransType", "NA"}, {"Status", "V"}});
     TRegistrationsSelService service = Service();
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
     struct Case {
         const char* control;
-        db::DataSetState state;
+        bool edit;
         int mode;
     } cases[] = {
-        {"C0000001", db::DataSetState::Edit, 0},
-        {"C0000002", db::DataSetState::Browse, 0},
-        {"C0000003", db::DataSetState::Browse, 1},
-        {"C0000004", db::DataSetState::Browse, 0},
+        {"C0000001", true, 0},
+        {"C0000002", false, 0},
+        {"C0000003", false, 1},
+        {"C0000004", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        ASSERT_TRUE(service.FindAndLock(Key(c.control)));
-        EXPECT_EQ(regt.State(), c.state);
+        const std::optional<TEntryRowKey> opened = service.FindAndLock(Key(c.control));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->companyId, 1);
+        EXPECT_EQ(opened->control, c.control);
+        EXPECT_EQ(opened->edit, c.edit);
+        EXPECT_EQ(service.Regt().State(), db::DataSetState::Browse);
+        // The lock is free for the dialog's own row.
+        TRegtRow dialogRow(dmPELLOXRegt->MARegt(), 1, c.control);
+        EXPECT_NO_THROW(dialogRow.Table().Edit());
+        dialogRow.Table().Cancel();
         EXPECT_EQ(service.RenewalMode(), c.mode);
         EXPECT_EQ(service.RenewalPresets().control, QStringLiteral("R") + QString::fromLatin1(c.control).mid(1));
-        if (regt.State() == db::DataSetState::Edit)
-            regt.Cancel();
     }
     EXPECT_FALSE(service.FindAndLock(Key("C0000009")));
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
+
+    // Another station holds the row: the dialog opens it read-only.
+    TRegtRow elsewhere(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0000001"));
+    elsewhere.Table().Edit();
+    const std::optional<TEntryRowKey> readOnly = service.FindAndLock(Key("C0000001"));
+    ASSERT_TRUE(readOnly);
+    EXPECT_FALSE(readOnly->edit);
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"This registration is being edited by another workstation.\r"
+                                              "Opening in read-only mode."});
+    elsewhere.Table().Cancel();
+}
+
+// A row an open entry dialog holds in edit state keeps its lock: selecting, deselecting,
+// validating and deleting it are refused with the open entry's message and leave it whole;
+// every other row stays free for the list's commands.
+TEST_F(RegistrationsSelServiceTest, RowHeldByAnOpenEntryDialog)
+{
+    AddRow("C0000001", {{"Validated", false}});
+    AddRow("C0000002", {{"Validated", true}});
+    AddRow("C0000003", {{"Validated", true}, {"Selected", true}});
+    db::Query(dmPELLOXRegt->MARegt(),
+              QStringLiteral("INSERT INTO MAREGMSG (CompanyId, Control) VALUES (1, 'C0000001')"))
+        .ExecSQL();
+    const QString registrationOpen = QStringLiteral("The registration entry is open.\rPlease close the entry and continue.");
+    m_forms.open = QStringList{QStringLiteral("TfrmRegEntryDlg")};
+    TRegtRow dialog(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0000001"));
+    dialog.Table().Edit();
+    TRegtRow dialog3(dmPELLOXRegt->MARegt(), 1, QStringLiteral("C0000003"));
+    dialog3.Table().Edit();
+    TRegistrationsSelService service = Service();
+    service.RecountSelection(1);
+    using Result = TRegistrationsSelService::TDeleteResult;
+
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+    } held[] = {
+        {"select", [&] { EXPECT_FALSE(service.SelectForTransmit(Key("C0000001"), true)); }},
+        {"validate", [&] { EXPECT_FALSE(service.Validate(Key("C0000001"))); }},
+        {"deselect", [&] { service.Deselect(Key("C0000003")); }},
+        {"delete", [&] {
+             m_prompts->QueueAnswer(mrYes);
+             EXPECT_EQ(service.DeleteRegistration(Key("C0000001"), "A"), Result::Locked);
+         }},
+    };
+    for (const Case& c : held) {
+        SCOPED_TRACE(c.name);
+        m_prompts->Clear();
+        c.command();
+        const QStringList told = m_prompts->Texts();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.last(), registrationOpen);
+        EXPECT_EQ(Stored("C0000001", "Status"), "A");
+        EXPECT_EQ(Stored("C0000001", "Validated"), "0");
+        EXPECT_EQ(Stored("C0000003", "Selected"), "1");
+        EXPECT_EQ(service.SelCount(), 1);
+    }
+    db::Query messages(dmPELLOXRegt->MARegt(), QStringLiteral("SELECT COUNT(*) AS N FROM MAREGMSG WHERE Control = 'C0000001'"));
+    messages.Open();
+    EXPECT_EQ(messages.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+
+    // A row no dialog holds is selected while the dialogs stay open on theirs.
+    m_prompts->Clear();
+    EXPECT_FALSE(service.SelectForTransmit(Key("C0000002"), true));
+    EXPECT_EQ(Stored("C0000002", "Selected"), "1");
+    EXPECT_EQ(service.SelCount(), 2);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+    EXPECT_EQ(dialog.Table().State(), db::DataSetState::Edit);
+    EXPECT_EQ(dialog.Table().FieldByName(QStringLiteral("Control"))->AsString(), "C0000001");
+    dialog.Table().Cancel();
+    dialog3.Table().Cancel();
 }
 
 TEST_F(RegistrationsSelServiceTest, RenewalControlNumbers)

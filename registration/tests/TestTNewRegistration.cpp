@@ -12,7 +12,6 @@ protected:
     // (none when empty), as the wizard builds it on OK; posted.
     void Create(const QString& control, const QString& templateName = QString())
     {
-        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
         db::Table* templates = dmPELLOXRegt->RegtTemplateRegtTbl();
         bool chosen = false;
         if (!templateName.isEmpty()) {
@@ -21,22 +20,24 @@ protected:
             ASSERT_TRUE(chosen) << templateName.toStdString();
         }
         ASSERT_TRUE(TNewRegistration::ControlNumberIsFree(control));
-        TNewRegistration::AppendNewRegistration(regt, control);
-        TNewRegistration::FillDefaults(regt, chosen ? templates : nullptr, chosen);
-        TNewRegistration::RebuildAddressSet();
-        TNewRegistration::SetOdometerCode(regt);
-        regt.Post();
+        m_key = TNewRegistration::StoreNewRegistration(control, [&](db::DataSet& regt, TBlobAddress* addresses) {
+            TNewRegistration::FillDefaults(regt, chosen ? templates : nullptr, chosen);
+            TNewRegistration::RebuildAddressSet(regt, addresses);
+            TNewRegistration::SetOdometerCode(regt);
+        });
         templates->Close();
     }
+
+    TEntryRowKey m_key;
 };
 
-TEST_F(NewRegistrationTest, NewRowHasItsDefaultsAndIsCurrentInTheRegistrationTable)
+TEST_F(NewRegistrationTest, NewRowHasItsDefaultsAndItsKeyIsHandedOn)
 {
     Create(QStringLiteral("N1"));
 
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    EXPECT_EQ(regt.State(), db::DataSetState::Browse);
-    EXPECT_EQ(regt.FieldByName("Control")->AsString(), QStringLiteral("N1"));
+    EXPECT_EQ(m_key.companyId, 1);
+    EXPECT_EQ(m_key.control, QStringLiteral("N1"));
+    EXPECT_TRUE(m_key.edit);
 
     const struct {
         const char* column;

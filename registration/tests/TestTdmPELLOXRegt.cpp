@@ -1,5 +1,5 @@
-// The registration data module: the row rules before a save, the address set that follows
-// RegtTbl's current row, the copy of host values into a row, the recover list and
+// The registration data module: the row rules before a save (on a registration cursor and
+// on the recover list), the address set a registration cursor keeps, the copy of host values into a row, the recover list and
 // template handlers, the import list's Name and the decal queries.
 
 #include "DataRootTest.h"
@@ -8,6 +8,7 @@
 
 #include "RegistrationWiring.h"
 #include "StandardTemplate.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TestTables.h"
 #include "crypto/TEncQuery.h"
@@ -185,7 +186,8 @@ TEST_F(RegtModuleTest, RowRulesFillStatusTextTransDescAndFullNameOnEveryPost)
         {"unknown owner type", {{"Status", "H"}, {"Owner1Type", "X"}, {"Owner1LastName", "DOE"}}, "H", false, "Hold", "", ""},
         {"no owner type", {{"Status", "P"}, {"Owner1LastName", "DOE"}}, "P", false, "Pending", "", ""},
     };
-    db::DataSet* const tables[] = {Module().RegtTbl(), Module().RegtRcvrTbl()};
+    TRegtRow rows(Db(), 1);
+    db::DataSet* const tables[] = {&rows.Table(), Module().RegtRcvrTbl()};
     int number = 0;
     for (db::DataSet* table : tables) {
         table->Open();
@@ -212,8 +214,8 @@ TEST_F(RegtModuleTest, RowRulesFillStatusTextTransDescAndFullNameOnEveryPost)
 TEST_F(RegtModuleTest, RowRulesRunOnAnEditToo)
 {
     AddRegistration(1, "1000", {{"Status", "V"}, {"Selected", true}, {"TransType", "NA"}});
-    TEncTable* regt = Module().RegtTbl();
-    regt->Open();
+    TRegtRow row(Db(), 1, "1000");
+    TEncTable* regt = &row.Table();
     regt->Edit();
     regt->FieldByName("Status")->SetAsString("Z");
     regt->Post();
@@ -224,19 +226,16 @@ TEST_F(RegtModuleTest, RowRulesRunOnAnEditToo)
 
 // --- the address set --------------------------------------------------------------------
 
-TEST_F(RegtModuleTest, AddressSetLivesWhileRegtTblIsOpenAndFollowsItsCurrentRow)
+TEST_F(RegtModuleTest, AddressSetLivesWhileTheCursorIsOpenAndFollowsItsCurrentRow)
 {
     AddRegistration(1, "1000", {{"Section9", Section9WithCity("BOSTON")}});
     AddRegistration(1, "1001", {{"Section9", Section9WithCity("SALEM")}});
     AddRegistration(2, "2000", {{"Section9", Section9WithCity("LOWELL")}});
-    TEncTable* regt = Module().RegtTbl();
-    const auto city = [this] {
-        return Module().Addresses()->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City);
-    };
+    TRegtRow rows(Db(), 1);
+    TEncTable* regt = &rows.Table();
+    const auto city = [&rows] { return rows.Addresses()->GetField(TBlobAddress::OwnerMailing, TBlobAddress::City); };
 
-    EXPECT_EQ(Module().Addresses(), nullptr);
-    regt->Open();
-    ASSERT_NE(Module().Addresses(), nullptr);
+    ASSERT_NE(rows.Addresses(), nullptr);
     EXPECT_EQ(city(), "BOSTON");
     regt->Next();
     EXPECT_EQ(Text(*regt, "Control"), "1001");
@@ -245,31 +244,31 @@ TEST_F(RegtModuleTest, AddressSetLivesWhileRegtTblIsOpenAndFollowsItsCurrentRow)
     // A new row starts with an empty set, and a cancelled one gives back the row it
     // was appended from.
     regt->Append();
-    EXPECT_TRUE(Module().Addresses()->IsEmptyAddress(TBlobAddress::OwnerMailing));
+    EXPECT_TRUE(rows.Addresses()->IsEmptyAddress(TBlobAddress::OwnerMailing));
     regt->Cancel();
     EXPECT_EQ(city(), "SALEM");
 
     // Changes a window made and then dropped do not outlive the cancel.
     regt->Edit();
-    Module().Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, "WORCESTER");
+    rows.Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, "WORCESTER");
     regt->Cancel();
     EXPECT_EQ(city(), "SALEM");
 
-    // Another company: its rows, and the set of its first one.
-    SelectCompany(2);
+    // Another company: its row, and its set.
+    ASSERT_TRUE(rows.MoveTo(2, "2000"));
     EXPECT_EQ(Text(*regt, "Control"), "2000");
     EXPECT_EQ(city(), "LOWELL");
 
     regt->Close();
-    EXPECT_EQ(Module().Addresses(), nullptr);
+    EXPECT_EQ(rows.Addresses(), nullptr);
 }
 
 TEST_F(RegtModuleTest, AddressSetReachesSection9OnlyWhenTheRowIsPosted)
 {
     AddRegistration(1, "1000", {{"Section9", Section9WithCity("BOSTON")}});
-    TEncTable* regt = Module().RegtTbl();
-    regt->Open();
-    Module().Addresses()->SetField(TBlobAddress::Garage, TBlobAddress::Zip, "02101");
+    TRegtRow row(Db(), 1, "1000");
+    TEncTable* regt = &row.Table();
+    row.Addresses()->SetField(TBlobAddress::Garage, TBlobAddress::Zip, "02101");
     EXPECT_EQ(Stored(1, "1000", "Section9"), Section9WithCity("BOSTON"));
 
     regt->Edit();
@@ -288,7 +287,7 @@ TEST_F(RegtModuleTest, AddressSetReachesSection9OnlyWhenTheRowIsPosted)
     regt->Append();
     regt->FieldByName("CompanyId")->SetAsInteger(1);
     regt->FieldByName("Control")->SetAsString("1001");
-    Module().Addresses()->SetField(TBlobAddress::Seller, TBlobAddress::Address1, "1 MAIN ST");
+    row.Addresses()->SetField(TBlobAddress::Seller, TBlobAddress::Address1, "1 MAIN ST");
     regt->Post();
     check.Refresh();
     ASSERT_TRUE(check.Locate("CompanyId;Control", {1, "1001"}));
@@ -301,8 +300,8 @@ TEST_F(RegtModuleTest, RecoveredRowsGetTheRowRulesButKeepTheirSection9)
 {
     const QString section9 = Section9WithCity("BOSTON");
     AddRegistration(1, "1000", {{"Section9", section9}});
-    Module().RegtTbl()->Open(); // a set on another row of the same table must not leak
-    Module().Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, "ELSEWHERE");
+    TRegtRow window(Db(), 1, "1000"); // a set on another cursor of the same row must not leak
+    window.Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, "ELSEWHERE");
     TEncTable* rcvr = Module().RegtRcvrTbl();
     rcvr->Open();
     rcvr->Edit();
@@ -404,8 +403,8 @@ TEST_F(RegtModuleTest, ApplyHostFieldsCopiesTheReplyIntoTheRowsOwnColumns)
          {{"Owner1Type", "C"}, {"Owner1ID", "041234567"}, {"Owner1DLStSSNHost", "MA555443333"}},
          {{"Owner1DLState", "MA"}, {"Owner1FID", "555443333"}}},
     };
-    TEncTable* regt = Module().RegtTbl();
-    regt->Open();
+    TRegtRow rows(Db(), 1);
+    TEncTable* regt = &rows.Table();
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,8 +423,8 @@ TEST_F(RegtModuleTest, ApplyHostFieldsCopiesTheReplyIntoTheRowsOwnColumns)
 
 TEST_F(RegtModuleTest, ApplyHostFieldsKeepsPersonalFieldsEnciphered)
 {
-    TEncTable* regt = Module().RegtTbl();
-    regt->Open();
+    TRegtRow rows(Db(), 1);
+    TEncTable* regt = &rows.Table();
     regt->Append();
     SetValues(*regt, {{"CompanyId", "1"}, {"Control", "1000"}, {"Owner1Type", "I"}, {"Owner1ID", "S12345678"},
                       {"Owner1DLStSSNHost", "NH123456789"}});
@@ -667,7 +666,7 @@ TEST_F(RegtModuleTest, DecalQueriesFindTheRowsHeldForADecal)
 
 TEST_F(RegtModuleTest, EveryDatasetIsFoundByItsName)
 {
-    const char* names[] = {"RegtTbl", "RegtRcvrTbl", "RegtInvResyncTbl", "RegtFindTbl", "RegtRCTbl", "RegtListTbl",
+    const char* names[] = {"RegtRcvrTbl", "RegtInvResyncTbl", "RegtFindTbl", "RegtRCTbl", "RegtListTbl",
                            "RegtMsgTbl", "RecoverTbl", "RegtTemplateTbl", "RegtTemplateMaintTbl", "RegtTemplateRegtTbl",
                            "RegtCertTbl", "RegtImportTbl", "RegtImportIndTbl", "RegtXMLImportTbl", "RlstTbll",
                            "qryRegt", "qryRegtRep", "sqDecal", "sqDecalAll"};
@@ -688,7 +687,7 @@ TEST_F(RegtModuleTest, StartUpCreatesTheOneModuleAndCloseFreesIt)
     EXPECT_EQ(dmPELLOXRegt, nullptr);
     CreateRegistrationModules(Context());
     ASSERT_NE(dmPELLOXRegt, nullptr);
-    dmPELLOXRegt->RegtTbl()->Open(); // an open table goes with the module
+    dmPELLOXRegt->RegtRcvrTbl()->Open(); // an open table goes with the module
     Context().FreeClosingModules();
     EXPECT_EQ(dmPELLOXRegt, nullptr);
 }

@@ -25,7 +25,6 @@ TEST_F(RegWizardTest, AutomaticNumberIsProposedAndGivenBackUnlessTheRegistration
         SCOPED_TRACE(c.what);
         SetAutoNumbering(1, QStringLiteral("A0009"));
         ExecSql(Db(), QStringLiteral("DELETE FROM MAREGT"));
-        dmPELLOXRegt->RegtTbl()->Refresh();
 
         QString proposed, counterWhileOpen;
         const int result = RunWizard([&](TfrmRegWizard& w) {

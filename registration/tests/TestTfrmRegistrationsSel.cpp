@@ -7,6 +7,7 @@
 #include "InvPlateAssignment.h"
 #include "ModalDriver.h"
 #include "TRegtListModel.h"
+#include "TRegtRow.h"
 #include "TfrmRegtMsgs.h"
 #include "list/TRegistrationsSelService.h"
 
@@ -138,8 +139,8 @@ TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
     EXPECT_EQ(list.SelCount(), 0);
 }
 
-// Each family opens in its own dialog; a row another station holds opens read-only, and
-// only an incomplete row stays in edit state.
+// Each family opens in its own dialog on the row's key; a row another station holds opens
+// read-only, and only an incomplete row is opened for editing (the list keeps no lock).
 TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
 {
     struct Case {
@@ -165,13 +166,13 @@ TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
         AddRow(control, {{"TransType", c.transType}, {"Status", c.status}, {"StatDate", Clock::Today()}});
     }
     TfrmRegistrationsSel& list = OpenList();
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
     n = 0;
     for (const Case& c : cases) {
         const QString control = QStringLiteral("C%1").arg(++n, 7, 10, QLatin1Char('0'));
         SCOPED_TRACE(control.toStdString());
         m_prompts->Clear();
         m_forms.shown.clear();
+        m_forms.rows.clear();
         if (c.lockedElsewhere) {
             ASSERT_TRUE(m_regt->Locate("CompanyId;Control", {1, control}));
             m_regt->Edit();
@@ -182,49 +183,48 @@ TEST_F(RegistrationsSelTest, OpenByFamilyWithTheRecordLock)
         EXPECT_EQ(m_forms.shown[0].first, c.dialog);
         EXPECT_EQ(m_forms.shown[0].second, c.mark);
         EXPECT_EQ(m_prompts->Texts(), c.lockedElsewhere ? QStringList{LockedText} : QStringList{});
-        EXPECT_EQ(regt.State(), c.state);
-        EXPECT_EQ(regt.FieldByName("Control")->AsString(), control);
-        if (regt.State() == db::DataSetState::Edit)
-            regt.Cancel();
+        ASSERT_EQ(m_forms.rows.size(), 1);
+        EXPECT_EQ(m_forms.rows[0].companyId, 1);
+        EXPECT_EQ(m_forms.rows[0].control, control);
+        EXPECT_EQ(m_forms.rows[0].edit, c.state == db::DataSetState::Edit);
         if (c.lockedElsewhere)
             m_regt->Cancel();
+        // The list gave the lock back for the dialog.
+        TRegtRow dialog(Data(), 1, control);
+        EXPECT_NO_THROW(dialog.Table().Edit());
+        dialog.Table().Cancel();
     }
 }
 
-// Opening, sorting and scrolling the list read its model only; the shared registration
-// cursor is opened by the first command that stands on a row and closed with the window,
-// unless an entry dialog still stands on it.
-TEST_F(RegistrationsSelTest, TheListReadsOnlyItsModelAndItsCursorGoesWithTheWindow)
+// Opening, sorting and scrolling the list read its model only; closing the list leaves an
+// entry dialog's row as it is.
+TEST_F(RegistrationsSelTest, TheListReadsOnlyItsModelAndLeavesTheDialogsRowAlone)
 {
-    for (bool dialogStaysOpen : {false, true}) {
-        SCOPED_TRACE(dialogStaysOpen);
-        m_forms.open.clear();
-        AddRow(dialogStaysOpen ? "C0000002" : "C0000001", {{"TransType", "NA"}, {"Status", "A"}});
-        TfrmRegistrationsSel& list = OpenList();
-        db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-        for (int sort : {1, 2, 0}) {
-            Global->SetRegtSort(sort);
-            list.RefreshList();
-        }
-        list.cbShowAll->click();
-        list.cbShowAll->click();
-        EXPECT_FALSE(ListedControls().isEmpty());
-        EXPECT_FALSE(regt.Active());
-
-        GoTo(ListedControls().constLast());
-        list.btnOpen->click();
-        ASSERT_EQ(m_forms.shown.size(), 1);
-        ASSERT_TRUE(regt.Active());
-        EXPECT_EQ(regt.FieldByName("Control")->AsString(), ListedControls().constLast());
-        regt.Cancel();
-        m_forms.shown.clear();
-        if (dialogStaysOpen)
-            m_forms.open = QStringList{"TfrmRegEntryDlg"};
-        list.close();
-        EXPECT_EQ(regt.Active(), dialogStaysOpen);
-        if (regt.Active())
-            regt.Close();
+    AddRow("C0000001", {{"TransType", "NA"}, {"Status", "A"}});
+    AddRow("C0000002", {{"TransType", "NA"}, {"Status", "A"}});
+    TfrmRegistrationsSel& list = OpenList();
+    for (int sort : {1, 2, 0}) {
+        Global->SetRegtSort(sort);
+        list.RefreshList();
     }
+    list.cbShowAll->click();
+    list.cbShowAll->click();
+    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002"}));
+
+    GoTo(ListedControls().constLast());
+    list.btnOpen->click();
+    ASSERT_EQ(m_forms.rows.size(), 1);
+    EXPECT_EQ(m_forms.rows[0].control, ListedControls().constLast());
+    // The dialog takes its row; the list closes around it.
+    TRegtRow dialog(Data(), 1, m_forms.rows[0].control);
+    dialog.Table().Edit();
+    dialog.Table().FieldByName("Owner1LastName")->SetAsString("UNSAVED");
+    m_forms.open = QStringList{"TfrmRegEntryDlg"};
+    list.close();
+    m_list.reset();
+    EXPECT_EQ(dialog.Table().State(), db::DataSetState::Edit);
+    dialog.Table().Post();
+    EXPECT_EQ(Stored("C0000002", "Owner1LastName"), "UNSAVED");
 }
 
 // The registration-side dialogs and the renewal-family dialog exclude each other.
@@ -251,7 +251,10 @@ TEST_F(RegistrationsSelTest, AnOpenDialogOfTheOtherSideRefusesTheOpen)
         list.btnOpen->click();
         EXPECT_EQ(m_prompts->Texts(), QStringList{c.told});
         EXPECT_TRUE(m_forms.shown.isEmpty());
-        EXPECT_NE(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
+        // Nothing was locked for it.
+        TRegtRow row(Data(), 1, QString::fromLatin1(c.control));
+        EXPECT_NO_THROW(row.Table().Edit());
+        row.Table().Cancel();
     }
     // A dialog of the same side does not refuse (it is brought to the front).
     m_prompts->Clear();
@@ -352,7 +355,6 @@ TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
     for (const char* control : {"C0000001", "C0000002", "C0000003"}) {
         GoTo(control);
         list.btnRenewal->click();
-        dmPELLOXRegt->RegtTbl()->Cancel();
     }
     EXPECT_EQ(m_families.renModes, (QList<int>{0, 0, 1}));
     const TRenewalPresets& first = m_families.presets.at(0);
@@ -376,9 +378,9 @@ TEST_F(RegistrationsSelTest, RenewalModeAndPresets)
     ASSERT_EQ(m_forms.shown.size(), 1);
     EXPECT_EQ(m_forms.shown[0].first, "TfrmRenEntryDlg");
     EXPECT_EQ(m_forms.shown[0].second, TEntryMark::New);
-    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->State(), db::DataSetState::Edit);
-    EXPECT_EQ(dmPELLOXRegt->RegtTbl()->FieldByName("Control")->AsString(), "N0000001");
-    dmPELLOXRegt->RegtTbl()->Cancel();
+    ASSERT_EQ(m_forms.rows.size(), 1);
+    EXPECT_EQ(m_forms.rows[0].control, "N0000001");
+    EXPECT_TRUE(m_forms.rows[0].edit);
     Data()->Execute(QStringLiteral("DELETE FROM MAREGT WHERE Control = 'N0000001'"));
     m_families.accept = false;
     list.btnDupTitle->click();
@@ -569,71 +571,108 @@ TEST_F(RegistrationsSelTest, EverySortOrdersTheRows)
     }
 }
 
-// While an entry dialog stands on a row of the registration table, no command of the
-// list moves the table to another row or deletes one: each is refused with the message of
-// the open entry, the dialog's row keeps its place and its unsaved edit. Sorting, Show All
-// and printing only read the list and go on.
+// An entry dialog works on a row of its own: its row keeps its place and its unsaved edit
+// whatever the list does. A command on that very row that would write or delete it is
+// refused with the message of the open entry; commands on other rows go on; the batch and
+// the import wait for the dialog; another row of the same family cannot open in the
+// single-instance dialog; the very row only brings the dialog to the front.
 TEST_F(RegistrationsSelTest, AnOpenEntryDialogKeepsItsRow)
 {
-    AddRow("C0000001");
-    AddRow("C0000002", {{"Validated", true}});
-    AddRow("C0000003", {{"Selected", true}, {"Validated", true}});
-    TfrmRegistrationsSel& list = OpenList();
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
     const QString registrationOpen = QStringLiteral("The registration entry is open.\rPlease close the entry and continue.");
     const QString renewalOpen = QStringLiteral(
         "The renewal/dup title/reinstatement/reg cancellation entry is open.\rPlease close the entry and continue.");
-
-    m_families.accept = true;
-    SetCompanyType("I");
-    list.RefreshList();
-    struct Command {
-        const char* name;
-        std::function<void()> run;
-    };
-    const Command commands[] = {
-        {"delete", [&] { list.btnDelete->click(); }},
-        {"open", [&] { list.btnOpen->click(); }},
-        {"menu open", [&] { list.smOpen->trigger(); }},
-        {"double click", [&] { DoubleClickCurrentRow(); }},
-        {"space bar", [&] { PressSpace(); }},
-        {"menu select", [&] { list.smSelect->trigger(); }},
-        {"select all", [&] { list.btnSelectAll->click(); }},
-        {"validate", [&] { list.smValidate->trigger(); }},
-        {"show errors", [&] { list.smShowErrors->trigger(); }},
-        {"registration", [&] { list.btnRegistration->click(); }},
-        {"renewal", [&] { list.btnRenewal->click(); }},
-        {"reg cancel", [&] { list.btnCancel->click(); }},
-        {"reinstatement", [&] { list.actReinstatement->trigger(); }},
-        {"title only", [&] { list.btnTitleOnly->click(); }},
-        {"import", [&] { list.btnImport->click(); }},
-        {"transmit", [&] { list.btnTransmit->click(); }},
-    };
     struct Open {
         const char* dialog;
         QString told;
     } opens[] = {{"TfrmRegEntryDlg", registrationOpen}, {"TfrmRenEntryDlg", renewalOpen},
                  {"TfrmRegTitleEntryDlg", registrationOpen}, {"TfrmSagTitleEntryDlg", registrationOpen}};
     for (const Open& open : opens) {
-        // The dialog edits C0000001 and has not posted its edit yet.
-        if (!regt.Active())
-            regt.Open();
-        ASSERT_TRUE(regt.Locate("CompanyID;Control", {1, "C0000001"}));
-        regt.Edit();
-        regt.FieldByName("Owner1LastName")->SetAsString("UNSAVED");
+        SCOPED_TRACE(open.dialog);
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        AddRow("C0000001", {{"Validated", false}});
+        AddRow("C0000002", {{"VehVIN", QVariant()}, {"Validated", false}});
+        AddRow("C0000003", {{"Selected", true}, {"Validated", true}});
+        AddRow("C0000004");
+        TfrmRegistrationsSel& list = OpenList();
+        // The dialog edits C0000001 on its own row and has not posted its edit yet.
+        TRegtRow dialog(Data(), 1, QStringLiteral("C0000001"));
+        db::DataSet& row = dialog.Table();
+        row.Edit();
+        row.FieldByName("Owner1LastName")->SetAsString("UNSAVED");
         m_forms.open = QStringList{open.dialog};
-        for (const Command& command : commands) {
-            SCOPED_TRACE(std::string(open.dialog) + " " + command.name);
+        const auto dialogKeepsItsRow = [&] {
+            EXPECT_EQ(row.State(), db::DataSetState::Edit);
+            EXPECT_EQ(row.FieldByName("Control")->AsString(), "C0000001");
+            EXPECT_EQ(row.FieldByName("Owner1LastName")->AsString(), "UNSAVED");
+        };
+
+        // On the dialog's own row: refused, nothing written.
+        struct Command {
+            const char* name;
+            std::function<void()> run;
+        };
+        const Command onItsRow[] = {
+            {"delete", [&] { m_prompts->QueueAnswer(mrYes); list.btnDelete->click(); }},
+            {"menu select", [&] { list.smSelect->trigger(); }},
+            {"space bar", [&] { PressSpace(); }},
+            {"validate", [&] { list.smValidate->trigger(); }},
+        };
+        for (const Command& command : onItsRow) {
+            SCOPED_TRACE(command.name);
             m_prompts->Clear();
             m_forms.shown.clear();
-            GoTo("C0000002");
+            GoTo("C0000001");
             command.run();
-            EXPECT_EQ(m_prompts->Texts().value(0), open.told);
+            EXPECT_EQ(m_prompts->Texts().value(m_prompts->Texts().size() - 1), open.told);
             EXPECT_TRUE(m_forms.shown.isEmpty());
-            EXPECT_EQ(regt.State(), db::DataSetState::Edit);
-            EXPECT_EQ(regt.FieldByName("Control")->AsString(), "C0000001");
-            EXPECT_EQ(regt.FieldByName("Owner1LastName")->AsString(), "UNSAVED");
+            dialogKeepsItsRow();
         }
+        EXPECT_EQ(Stored("C0000001", "Status"), "A");
+        EXPECT_EQ(Stored("C0000001", "Selected"), "");
+        EXPECT_EQ(Stored("C0000001", "Validated"), "0");
+
+        // The batch and the import write any row: they wait for the dialog.
+        for (const Command& command : {Command{"import", [&] { list.btnImport->click(); }},
+                                       Command{"transmit", [&] { list.btnTransmit->click(); }}}) {
+            SCOPED_TRACE(command.name);
+            m_prompts->Clear();
+            GoTo("C0000003");
+            command.run();
+            EXPECT_EQ(m_prompts->Texts(), QStringList{open.told});
+        }
+        EXPECT_EQ(m_families.imports, 0);
+        EXPECT_EQ(Stored("C0000003", "Status"), "A");
+
+        // Other rows go on.
+        m_prompts->Clear();
+        GoTo("C0000002");
+        list.smValidate->trigger();
+        EXPECT_NE(Stored("C0000002", "Errors"), "");
+        EXPECT_NE(Stored("C0000002", "Errors"), "0");
+        GoTo("C0000003");
+        list.smSelect->trigger();
+        EXPECT_EQ(Stored("C0000003", "Selected"), "0");
+        GoTo("C0000004");
+        m_prompts->QueueAnswer(mrYes);
+        list.btnDelete->click();
+        EXPECT_EQ(Stored("C0000004", "Status"), "");
+        EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002", "C0000003"}));
+        dialogKeepsItsRow();
+
+        // Another row cannot open in the open dialog.
+        m_prompts->Clear();
+        m_forms.shown.clear();
+        const QString sameFamily = QString::fromLatin1(open.dialog) == "TfrmRenEntryDlg"        ? "S"
+                                   : QString::fromLatin1(open.dialog) == "TfrmRegTitleEntryDlg" ? "L"
+                                   : QString::fromLatin1(open.dialog) == "TfrmSagTitleEntryDlg" ? "LS"
+                                                                                                : "NA";
+        Data()->Execute(QStringLiteral("UPDATE MAREGT SET TransType = '%1' WHERE Control = 'C0000002'").arg(sameFamily));
+        list.RefreshList();
+        GoTo("C0000002");
+        list.btnOpen->click();
+        EXPECT_EQ(m_prompts->Texts(), QStringList{open.told});
+        EXPECT_TRUE(m_forms.shown.isEmpty());
+
         // What only reads the list goes on.
         m_prompts->Clear();
         list.ssmName->trigger();
@@ -642,29 +681,42 @@ TEST_F(RegistrationsSelTest, AnOpenEntryDialogKeepsItsRow)
         list.cbShowAll->click();
         list.smPrint->trigger();
         EXPECT_TRUE(m_prompts->Texts().isEmpty());
-        EXPECT_EQ(regt.FieldByName("Control")->AsString(), "C0000001");
-        EXPECT_EQ(regt.State(), db::DataSetState::Edit);
-        regt.Cancel();
+        dialogKeepsItsRow();
+        row.Cancel();
+        EXPECT_EQ(Stored("C0000001", "Owner1LastName"), "DOE");
+        list.close();
+        m_list.reset();
     }
-    EXPECT_EQ(Stored("C0000001", "Owner1LastName"), "DOE");
-    EXPECT_EQ(ListedControls(), (QStringList{"C0000001", "C0000002", "C0000003"}));
-    EXPECT_EQ(Stored("C0000002", "Selected"), "");
-    EXPECT_EQ(Stored("C0000003", "Selected"), "1");
     EXPECT_TRUE(m_families.renModes.isEmpty());
-    EXPECT_EQ(m_families.imports, 0);
+}
 
-    // Opening the very row the dialog stands on only brings the dialog to the front.
-    ASSERT_TRUE(regt.Locate("CompanyID;Control", {1, "C0000001"}));
-    regt.Edit();
+// Opening the very row an entry dialog stands on only brings the dialog to the front; the
+// dialog is asked which row it stands on.
+TEST_F(RegistrationsSelTest, OpeningTheDialogsOwnRowBringsItToTheFront)
+{
+    AddRow("C0000001", {{"TransType", "NA"}});
+    AddRow("C0000002", {{"TransType", "NA"}});
+    TfrmRegistrationsSel& list = OpenList();
     m_forms.open = QStringList{"TfrmRegEntryDlg"};
-    m_prompts->Clear();
-    GoTo("C0000001");
-    list.btnOpen->click();
-    EXPECT_TRUE(m_prompts->Texts().isEmpty());
-    ASSERT_EQ(m_forms.shown.size(), 1);
-    EXPECT_EQ(m_forms.shown[0].first, "TfrmRegEntryDlg");
-    EXPECT_EQ(regt.State(), db::DataSetState::Edit);
-    regt.Cancel();
+    m_forms.openRow = TEntryRowKey{1, QStringLiteral("C0000001"), false};
+    struct Case {
+        const char* control;
+        bool refused;
+    } cases[] = {{"C0000001", false}, {"C0000002", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        m_prompts->Clear();
+        m_forms.shown.clear();
+        m_forms.rows.clear();
+        GoTo(c.control);
+        list.btnOpen->click();
+        EXPECT_EQ(m_prompts->Texts(),
+                  c.refused ? QStringList{"The registration entry is open.\rPlease close the entry and continue."}
+                            : QStringList{});
+        EXPECT_EQ(m_forms.shown.size(), c.refused ? 0 : 1);
+        // Brought to the front: no key is handed over, the dialog keeps its own row.
+        EXPECT_TRUE(m_forms.rows.isEmpty() || m_forms.rows[0].control.isEmpty());
+    }
 }
 
 // The list's model keeps the rules of a model through everything the list does to it.

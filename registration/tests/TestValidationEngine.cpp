@@ -6,6 +6,7 @@
 #include "Validation.h"
 #include "ValidationEngine.h"
 #include "ValidationMessages.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "db/Query.h"
 #include "schema/LayoutTableDef.h"
@@ -272,7 +273,7 @@ TEST_F(ValidationEngineTest, ShippedRulesOfANewIssue)
     m_regt->Cancel();
 }
 
-TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnTheRegistrationModule)
+TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnARegistrationCursor)
 {
     UseOwnRules({{"VehMake", "Vehicle Make", 6, 2, "Y", 0}, {"OMA_14", "Owner Mailing City", 9, 14, "Y", 0}});
     db::Query(m_data, QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, TransType, Errors) VALUES (1, 'C0001', "
@@ -282,23 +283,24 @@ TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnTheRegistrationModule)
     for (const char* name : {"MAREGTLST", "MARECOVR", "MAREGTPT", "MAREGCRT", "MAIMPEXP", "MAREGTIMPORT", "MARLST"})
         m_data->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
     TdmPELLOXRegt& module = Context().Install(std::make_unique<TdmPELLOXRegt>());
-    TEncTable* regt = module.RegtTbl();
-    regt->Open();
-    ASSERT_TRUE(regt->Locate(QStringLiteral("CompanyId;Control"), {1, QStringLiteral("C0001")}));
-    ASSERT_NE(module.Addresses(), nullptr);
+    TRegtRow row(module.MARegt(), 1, QStringLiteral("C0001"));
+    ASSERT_TRUE(row.Found());
+    TEncTable* regt = &row.Table();
+    ASSERT_NE(row.Addresses(), nullptr);
+    const auto sources = [&row] { return TRegtValidationSources::FromRow(row.Table(), row.Addresses()); };
 
     regt->Edit();
-    EXPECT_TRUE(IsRegtAddressEmpty(TBlobAddress::OwnerMailing));
-    ValidateRegtRecord();
+    EXPECT_TRUE(sources().IsAddressEmpty(TBlobAddress::OwnerMailing));
+    ValidateRegtRecord(*regt, row.Addresses());
     EXPECT_EQ(regt->FieldByName(QStringLiteral("Errors"))->AsInteger(), 2);
     EXPECT_FALSE(regt->FieldByName(QStringLiteral("Validated"))->AsBoolean());
 
     regt->FieldByName(QStringLiteral("VehMake"))->SetAsString(QStringLiteral("FORD"));
-    module.Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, QStringLiteral("BOSTON"));
-    EXPECT_EQ(GetRegtFieldValue(QStringLiteral("OMA_14")), QStringLiteral("BOSTON"));
-    EXPECT_EQ(GetRegtFieldValue(QStringLiteral("VehMake")), QStringLiteral("FORD"));
-    EXPECT_FALSE(IsRegtAddressEmpty(TBlobAddress::OwnerMailing));
-    ValidateRegtRecord();
+    row.Addresses()->SetField(TBlobAddress::OwnerMailing, TBlobAddress::City, QStringLiteral("BOSTON"));
+    EXPECT_EQ(sources().FieldValue(QStringLiteral("OMA_14")), QStringLiteral("BOSTON"));
+    EXPECT_EQ(sources().FieldValue(QStringLiteral("VehMake")), QStringLiteral("FORD"));
+    EXPECT_FALSE(sources().IsAddressEmpty(TBlobAddress::OwnerMailing));
+    ValidateRegtRecord(*regt, row.Addresses());
     EXPECT_EQ(regt->FieldByName(QStringLiteral("Errors"))->AsInteger(), 0);
     EXPECT_TRUE(regt->FieldByName(QStringLiteral("Validated"))->AsBoolean());
     regt->Post();
@@ -306,7 +308,9 @@ TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnTheRegistrationModule)
 
     regt->Close();
     // Without an address set, address fields read empty and addresses count as empty.
-    EXPECT_EQ(module.Addresses(), nullptr);
-    EXPECT_EQ(GetRegtFieldValue(QStringLiteral("OMA_14")), QString());
-    EXPECT_TRUE(IsRegtAddressEmpty(TBlobAddress::OwnerMailing));
+    EXPECT_EQ(row.Addresses(), nullptr);
+    regt->Open();
+    const TRegtValidationSources noSet = TRegtValidationSources::FromRow(*regt, nullptr);
+    EXPECT_EQ(noSet.FieldValue(QStringLiteral("OMA_14")), QString());
+    EXPECT_TRUE(noSet.IsAddressEmpty(TBlobAddress::OwnerMailing));
 }

@@ -99,13 +99,6 @@ TdmKELBTbls& CommTables()
     return *dmKELBTbls;
 }
 
-db::DataSet& DefaultRegistrationTable()
-{
-    if (dmPELLOXRegt == nullptr || dmPELLOXRegt->RegtTbl() == nullptr)
-        throw std::logic_error("The registration data module is not available.");
-    return *dmPELLOXRegt->RegtTbl();
-}
-
 // The MAREGMSG row of a registration: the table positioned on it, or false.
 bool LocateMessages(db::Table& messages, int companyId, const QString& control)
 {
@@ -115,11 +108,6 @@ bool LocateMessages(db::Table& messages, int companyId, const QString& control)
 }
 
 } // namespace
-
-TTransRegt::TTransRegt()
-    : TTransRegt(DefaultRegistrationTable())
-{
-}
 
 TTransRegt::TTransRegt(db::DataSet& regt)
     : m_regt(regt)

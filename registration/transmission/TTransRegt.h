@@ -45,9 +45,7 @@ class Table;
 
 class TTransRegt {
 public:
-    // On the current row of dmPELLOXRegt->RegtTbl() (which must exist and be open).
-    TTransRegt();
-    // On the current row of another dataset of the MAREGT layout.
+    // On the current row of a dataset of the MAREGT layout (the caller's own cursor).
     explicit TTransRegt(db::DataSet& regt);
     ~TTransRegt();
     TTransRegt(const TTransRegt&) = delete;

@@ -13,11 +13,8 @@
 TRegtValidationSources TRegtValidationSources::FromModules(const QStringList* documents)
 {
     TRegtValidationSources sources;
-    if (dmPELLOXRegt) {
-        sources.Regt = dmPELLOXRegt->RegtTbl();
-        sources.Addresses = dmPELLOXRegt->Addresses();
+    if (dmPELLOXRegt)
         sources.Messages = dmPELLOXRegt->RegtMsgTbl();
-    }
     sources.Tbls = dmPELLOXTbls;
     if (dmMASS && dmMASS->CompanyMainTbl()->Active() && !dmMASS->CompanyMainTbl()->IsEmpty())
         sources.Company = dmMASS->CompanyMainTbl();

@@ -3,9 +3,8 @@
 // table, the reference tables, the main company row and the documents list, with the
 // small readers the engine and the rule routines share.
 //
-// The program validates a window's own registration row (FromRow) or the current row of
-// the registration module (FromModules); tests and other callers may hand their own
-// datasets.
+// The program validates a window's or a service's own registration row (FromRow); tests
+// and other callers may hand their own datasets.
 
 #include <QString>
 #include <QStringList>
@@ -39,9 +38,9 @@ public:
     // The trade-in confirmation marks; null means the process's marks.
     TTradeInVerificationMarks* Marks = nullptr;
 
-    // The registration module's current row, its address set and message table, the
-    // reference module and the company module's main company row (each null when its
-    // module does not exist).
+    // The registration module's message table, the reference module and the company
+    // module's main company row (each null when its module does not exist); no
+    // registration row.
     static TRegtValidationSources FromModules(const QStringList* documents = nullptr);
     // The same with the registration row and address set given.
     static TRegtValidationSources FromRow(db::DataSet& regt, TBlobAddress* addresses,

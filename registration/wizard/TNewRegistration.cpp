@@ -1,5 +1,6 @@
 #include "wizard/TNewRegistration.h"
 
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmMASS.h"
@@ -8,6 +9,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "records/RegtCodes.h"
 #include "records/TBlobAddress.h"
@@ -45,7 +47,7 @@ bool TNewRegistration::ControlNumberIsFree(const QString& control)
     return false;
 }
 
-void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& control)
+void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& control, TBlobAddress* addresses)
 {
     if (!regt.Active())
         regt.Open();
@@ -62,8 +64,27 @@ void TNewRegistration::AppendNewRegistration(db::DataSet& regt, const QString& c
     regt.FieldByName(QStringLiteral("DMSCode"))->SetAsString(QStringLiteral("MANM"));
     regt.FieldByName(QStringLiteral("AddrChange"))->SetAsString(QStringLiteral("N"));
     regt.FieldByName(QStringLiteral("RegiConverted"))->SetAsString(QStringLiteral("N"));
-    if (TBlobAddress* addresses = dmPELLOXRegt->Addresses())
+    if (addresses)
         addresses->ClearAll();
+}
+
+TEntryRowKey TNewRegistration::StoreNewRegistration(const QString& control, const TFillNewRow& fill)
+{
+    const int company = ActiveCompanyId();
+    TRegtRow row(dmPELLOXRegt->MARegt(), company, control);
+    db::DataSet& regt = row.Table();
+    db::Transaction job(*dmPELLOXRegt->MARegt());
+    try {
+        AppendNewRegistration(regt, control, row.Addresses());
+        if (fill)
+            fill(regt, row.Addresses());
+        regt.Post();
+    } catch (...) {
+        regt.Cancel();
+        throw;
+    }
+    job.Commit();
+    return TEntryRowKey{company, control, true};
 }
 
 void TNewRegistration::FillDefaults(db::DataSet& regt, db::DataSet* templateRow, bool templateChosen)
@@ -183,13 +204,12 @@ void TNewRegistration::CopyLessee(db::DataSet* templ, db::DataSet& regt)
     }
 }
 
-void TNewRegistration::RebuildAddressSet()
+void TNewRegistration::RebuildAddressSet(db::DataSet& regt, TBlobAddress* addresses)
 {
-    TBlobAddress* addresses = dmPELLOXRegt->Addresses();
     if (!addresses)
         return;
     addresses->ClearAll();
-    addresses->LoadFromFields(*dmPELLOXRegt->RegtTbl());
+    addresses->LoadFromFields(regt);
 }
 
 void TNewRegistration::SetOdometerCode(db::DataSet& regt)

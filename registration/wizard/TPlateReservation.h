@@ -4,7 +4,7 @@
 // that changed here, and the row's plates it gave back to stock. The window's plate
 // handlers reserve and return through it; Finish, Cancel and the close settle through it.
 //
-//   TPlateReservation plates(*dmPELLOXRegt->RegtTbl());
+//   TPlateReservation plates(row.Table());
 //   plates.Load(row's PlateNo);               // creation, New, after Transmit
 //   ...                                       // handlers: Reserve..., Return, ...
 //   plates.SettleOnFinish(row's PlateNo);     // Finish (inside the save's transaction)

@@ -379,31 +379,26 @@ void TfrmRegWizard::cmdOKClick()
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }
-    AppendNewRow(control);
+    m_newRow = TNewRegistration::StoreNewRegistration(
+        control, [this](db::DataSet& regt, TBlobAddress* addresses) { FillNewRow(regt, addresses); });
     m_accepted = true;
     m_acceptedControl = control;
     accept();
 }
 
-void TfrmRegWizard::AppendNewRow(const QString& control)
+void TfrmRegWizard::FillNewRow(db::DataSet& regt, TBlobAddress* addresses)
 {
-    // The new row with its defaults and the template shown in the combo.
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    TNewRegistration::AppendNewRegistration(regt, control);
+    // The defaults and the template shown in the combo.
     TNewRegistration::FillDefaults(regt, TemplateTable(), m_templateChosen);
-    TNewRegistration::RebuildAddressSet();
+    TNewRegistration::RebuildAddressSet(regt, addresses);
     TNewRegistration::SetOdometerCode(regt);
-    regt.Post();
 }
 
 // --- cancelling and closing ---------------------------------------------------------------
 
 void TfrmRegWizard::cmdCancelClick()
 {
-    db::DataSet* regt = dmPELLOXRegt->RegtTbl();
-    if (regt->Active()
-        && (regt->State() == db::DataSetState::Edit || regt->State() == db::DataSetState::Insert))
-        regt->Cancel();
+    // Nothing was appended yet: the row is stored only on OK.
     QDialog::reject();
 }
 

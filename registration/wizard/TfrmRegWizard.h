@@ -1,13 +1,13 @@
 #pragma once
 // "Registration Wizard": the small modal dialog the transaction list shows when the clerk
 // starts a new registration. It asks for the control number (proposed when the company
-// numbers its transactions automatically) and a template, appends the new MAREGT row with
-// its defaults and the template's values to dmPELLOXRegt->RegtTbl(), posts it and closes
-// with OK; the list then opens the entry dialog on that row (current in RegtTbl).
+// numbers its transactions automatically) and a template, stores the new MAREGT row with
+// its defaults and the template's values (on a cursor of its own, in one transaction) and
+// closes with OK; the list then opens the entry dialog on that row's key (NewRow).
 //
 //   TfrmRegWizard wizard(m_lastTemplateName, this);
 //   if (wizard.exec() == QDialog::Accepted)
-//       ShowEntryDialog("TfrmRegEntryDlg", TEntryMark::New);
+//       ShowEntryDialog("TfrmRegEntryDlg", TEntryMark::New, wizard.NewRow());
 //
 // The control number. When the active company has UseAutoControl, opening the wizard
 // hands out the company's ControlNo (the reserved number) and advances the counter. The
@@ -34,13 +34,16 @@
 // of the dialog is "frmRegWizard".
 //
 // A wizard without templates (the title wizard) derives from this one: it hides the
-// template choice, leaves the focus alone when shown and appends its own row
-// (AppendNewRow); the control number, its keys, its checks and its give-back are shared.
+// template choice, leaves the focus alone when shown and fills its own row
+// (FillNewRow); the control number, its keys, its checks and its give-back are shared.
+
+#include "entry/RegEntryOpening.h"
 
 #include <QDialog>
 #include <QString>
 
 class QComboBox;
+class TBlobAddress;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -77,6 +80,9 @@ public:
     // stays so whichever template the clerk picks.
     bool TemplateChosen() const { return m_templateChosen; }
 
+    // The key of the row stored on OK (to be edited); an empty control number before.
+    const TEntryRowKey& NewRow() const { return m_newRow; }
+
     // Handlers.
     void FormCreate();
     void FormActivate();
@@ -105,9 +111,9 @@ protected:
     enum class Templates { Offered, None };
     TfrmRegWizard(Templates templates, QString& lastTemplateName, QWidget* parent);
 
-    // Appends the new row for the accepted control number to dmPELLOXRegt->RegtTbl() and
-    // posts it.
-    virtual void AppendNewRow(const QString& control);
+    // Completes the new row of the accepted control number (in insert state, the fixed
+    // defaults set) and its address set; the row is stored afterwards.
+    virtual void FillNewRow(db::DataSet& regt, TBlobAddress* addresses);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +135,7 @@ private:
     bool m_closed = false;
     bool m_accepted = false;
     QString m_acceptedControl;
+    TEntryRowKey m_newRow;
     QLabel* m_controlLabel = nullptr;
     QLabel* m_templateLabel = nullptr;
     QGroupBox* m_group = nullptr;

@@ -2,6 +2,7 @@
 
 #include "TStagedDealImport.h"
 #include "TTransRegt.h"
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegtImport.h"
 #include "Validation.h"
@@ -118,15 +119,17 @@ TDealImport::TDealImport()
     submitImportedDeals = [](const QStringList& controls) {
         if (controls.isEmpty() || !dmPELLOXRegt)
             return;
+        // The company's rows on a cursor of the follow-up's own.
+        TRegtRow rows(dmPELLOXRegt->MARegt(), ActiveCompanyId());
         TSubmitSteps steps;
-        steps.validate = [](db::DataSet&) { ValidateRegtRecord(); };
+        steps.validate = [&rows](db::DataSet& regt) { ValidateRegtRecord(regt, rows.Addresses()); };
         steps.verifyInsurance = [](db::DataSet& regt) { return InquiryServices().VerifyInsurance(regt); };
-        steps.transmit = [](db::DataSet&) {
-            TTransRegt transmission;
+        steps.transmit = [](db::DataSet& regt) {
+            TTransRegt transmission(regt);
             transmission.ClearReplyQueue();
             transmission.Transmit();
         };
-        SubmitImportedDeals(controls, *dmPELLOXRegt->RegtTbl(), ActiveCompanyId(), CurrentDealerNumber(), steps);
+        SubmitImportedDeals(controls, rows.Table(), ActiveCompanyId(), CurrentDealerNumber(), steps);
     };
     g_dealFileRoad = XmlImportReady();
 }

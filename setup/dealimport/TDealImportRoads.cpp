@@ -1,10 +1,12 @@
 #include "TDealImportRoads.h"
 
+#include "TRegtRow.h"
 #include "TStagedDealImport.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmImpProgress.h"
 #include "crypto/TEncTable.h"
 #include "data/TdmMASS.h"
+#include "session/SessionState.h"
 #include "db/DataSet.h"
 #include "dealfile/TDealFileRoad.h"
 #include "dealfile/TdlgImportXML.h"
@@ -15,33 +17,38 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-// The record import over the data module's MAREGT and MAREGTIMPORT.
-TStagedDealImport ModuleImport()
+// The record import over MAREGT (the active company's rows, on a cursor of the import's
+// own) and the data module's MAREGTIMPORT.
+TStagedDealImport ModuleImport(TRegtRow& rows)
 {
-    if (!dmPELLOXRegt)
-        throw std::runtime_error("The registration data are not open.");
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    if (!regt.Active())
-        regt.Open();
     db::DataSet& staged = *dmPELLOXRegt->RegtXMLImportTbl();
     if (!staged.Active())
         staged.Open();
-    return TStagedDealImport(regt, *dmPELLOXRegt->Addresses(), *dmPELLOXRegt->RegtImportIndTbl(), &staged,
+    return TStagedDealImport(rows.Table(), *rows.Addresses(), *dmPELLOXRegt->RegtImportIndTbl(), &staged,
                              TStagedImportSettings::FromProgram());
+}
+
+// The import's own cursor over the active company's registrations.
+std::unique_ptr<TRegtRow> ImportRows()
+{
+    if (!dmPELLOXRegt)
+        throw std::runtime_error("The registration data are not open.");
+    return std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), ActiveCompanyId());
 }
 
 // A staged deal into a registration; after a failure the tables are read again, as the
 // deal's transaction was rolled back.
-bool CopyDeal(TStagedDealImport& import, const QString& control, QString& reason)
+bool CopyDeal(TStagedDealImport& import, TRegtRow& rows, const QString& control, QString& reason)
 {
     try {
         return import.CopyStagedDeal(control, &reason);
     } catch (...) {
-        dmPELLOXRegt->RegtTbl()->Refresh();
+        rows.Table().Refresh();
         dmPELLOXRegt->RegtXMLImportTbl()->Refresh();
         throw;
     }
@@ -51,9 +58,12 @@ bool CopyDeal(TStagedDealImport& import, const QString& control, QString& reason
 
 QStringList RunDealFileRoad()
 {
-    TStagedDealImport import = ModuleImport();
+    const std::unique_ptr<TRegtRow> rows = ImportRows();
+    TStagedDealImport import = ModuleImport(*rows);
     TDealFileRoad road(TDealFileSettings::FromProgram(), *dmPELLOXRegt->RegtXMLImportTbl(),
-                       [&import](const QString& control, QString& reason) { return CopyDeal(import, control, reason); });
+                       [&import, &rows](const QString& control, QString& reason) {
+                           return CopyDeal(import, *rows, control, reason);
+                       });
     road.dealList = [](TXMLImport& xml, const QStringList& lines) {
         TdlgImportXML dialog(QApplication::activeWindow());
         dialog.chooseDeals = [&xml](const QStringList& controls) { xml.ChooseDeals(controls); };
@@ -68,7 +78,8 @@ QStringList RunDealFileRoad()
 
 QStringList RunDirectRoad()
 {
-    TStagedDealImport import = ModuleImport();
+    const std::unique_ptr<TRegtRow> rows = ImportRows();
+    TStagedDealImport import = ModuleImport(*rows);
     const TDealImportParams settings = TDealImportParams::FromProgram();
     TDVXDirectImport direct(settings, *dmPELLOXRegt->RegtXMLImportTbl());
     {
@@ -80,7 +91,7 @@ QStringList RunDirectRoad()
     progress.pbImportProgress->setMaximum(int(direct.StagedControls().size()));
     progress.show();
     direct.CopyStagedDeals(
-        [&import](const QString& control, QString& reason) { return CopyDeal(import, control, reason); },
+        [&import, &rows](const QString& control, QString& reason) { return CopyDeal(import, *rows, control, reason); },
         [&progress](int n, int total, const QString& control) { progress.ShowDeal(n, total, control); });
     progress.close();
     direct.Outcome().Show();

@@ -1,5 +1,6 @@
 #include "TStagedDealImport.h"
 
+#include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "Wirrel.h"
 #include "crypto/TEncTable.h"
@@ -703,10 +704,9 @@ auto WithModuleImport(Step step)
 {
     if (!dmPELLOXRegt)
         throw std::runtime_error("The registration data are not open.");
-    db::DataSet& regt = *dmPELLOXRegt->RegtTbl();
-    if (!regt.Active())
-        regt.Open();
-    TStagedDealImport import(regt, *dmPELLOXRegt->Addresses(), *dmPELLOXRegt->RegtImportIndTbl(),
+    // The active company's registrations on a cursor of the import's own.
+    TRegtRow rows(dmPELLOXRegt->MARegt(), ActiveCompanyId());
+    TStagedDealImport import(rows.Table(), *rows.Addresses(), *dmPELLOXRegt->RegtImportIndTbl(),
                              dmPELLOXRegt->RegtXMLImportTbl(), TStagedImportSettings::FromProgram());
     import.nextControlNumber = [] {
         QString number;
