@@ -38,6 +38,7 @@
 #include "EntryDialogHelpers.h"
 #include "RegEntryFamily.h"
 #include "RegEntryOpening.h"
+#include "TRegEntryScreenState.h"
 #include "ui/WebHelp.h"
 
 #include <QPointer>
@@ -359,6 +360,9 @@ private:
     // Every bound control shows the row (the plate number keeps the read-only state the
     // transaction type gives it).
     void ShowRow();
+
+    // What the screen state is computed from (TRegEntryScreenState).
+    TRegScreenFacts ScreenFacts() const;
 
     // The names of the controls of a group (and its nested groups) whose caption is given.
     QStringList ControlsOfGroupCaption(const QString& caption, QWidget** group = nullptr) const;
