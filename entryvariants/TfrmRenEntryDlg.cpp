@@ -124,6 +124,10 @@ void TfrmRenEntryDlg::BuildHeader()
     place(new QLabel(QStringLiteral("Stock:"), pnlStatus));
     odsfVehStock = edit(QStringLiteral("odsfVehStock"), 10);
     odsfVehStock->hide();
+    // Tab goes from the control number through the vehicle fields, as they stand.
+    setTabOrder(osfControl, odsfVehVin);
+    setTabOrder(odsfVehVin, btnVINInquiry);
+    setTabOrder(btnVINInquiry, odsfVehStock);
 }
 
 void TfrmRenEntryDlg::BuildRenewalControls()
