@@ -65,15 +65,13 @@
 
 namespace {
 
-bool g_renewalDialogActive = false;
-
 const QString kNotValid = QStringLiteral("VIN/Title Number is not completely valid");
 
 } // namespace
 
 bool TfrmRenEntryDlg::RenewalDialogActive()
 {
-    return g_renewalDialogActive;
+    return FamilyActivated(TRegEntryFamily::Renewal);
 }
 
 TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent)
@@ -90,7 +88,6 @@ TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent)
 
 TfrmRenEntryDlg::~TfrmRenEntryDlg()
 {
-    g_renewalDialogActive = false;
     // The header field loses the focus while the children go: nothing may run then.
     odsfVehVin->disconnect(this);
 }
@@ -360,7 +357,7 @@ void TfrmRenEntryDlg::showEvent(QShowEvent* event)
 
 void TfrmRenEntryDlg::FormActivate()
 {
-    g_renewalDialogActive = true;
+    MarkActivated(true);
     if (Editing())
         Form().CommitAll();
     RefreshRenewalScreen();
@@ -592,7 +589,7 @@ void TfrmRenEntryDlg::ZipExit(const QString& zipControl)
 
 void TfrmRenEntryDlg::VerifyInsuranceClick()
 {
-    if (!g_renewalDialogActive)
+    if (!RenewalDialogActive())
         return;
     const QString suffix = TRenEntryScreenState::InsuranceSuffix(TransType());
     if (!suffix.isNull() && !Checked(QStringLiteral("dbcbVerifyInsurance") + suffix) && !Browsing() && EnsureEdit()) {
@@ -608,7 +605,7 @@ void TfrmRenEntryDlg::VerifyInsuranceClick()
 
 void TfrmRenEntryDlg::dbchUpdateAddressDupClick()
 {
-    if (!g_renewalDialogActive)
+    if (!RenewalDialogActive())
         return;
     if (TransType() == QLatin1String("DR") && !Checked(QStringLiteral("dbchUpdateAddressDup")))
         for (const QString& control : TRenEntryScreenState::ResidentialAndMailingControls(QStringLiteral("Dup")))
@@ -670,7 +667,7 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
     SetText(QStringLiteral("Lien2Name"), companyName);
     for (qsizetype i = 0; i < values.size(); ++i)
         Form().SetValue(TRenEntryScreenState::AltAddressControls().at(i), values.at(i));
-    if (g_renewalDialogActive)
+    if (RenewalDialogActive())
         StoreRenewalAddresses(TBlobAddress::OwnerMailing);
 }
 

@@ -74,6 +74,26 @@ public:
 
 } // namespace
 
+namespace {
+
+bool& ActivationMark(TRegEntryFamily family)
+{
+    static bool marks[int(TRegEntryFamily::Renewal) + 1] = {};
+    return marks[int(family)];
+}
+
+} // namespace
+
+bool TfrmRegEntryDlg::FamilyActivated(TRegEntryFamily family)
+{
+    return ActivationMark(family);
+}
+
+void TfrmRegEntryDlg::MarkActivated(bool activated)
+{
+    ActivationMark(m_family) = activated;
+}
+
 TRegEntryHooks& RegEntryHooks()
 {
     static TRegEntryHooks hooks;
@@ -107,6 +127,7 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamil
 
 TfrmRegEntryDlg::~TfrmRegEntryDlg()
 {
+    ActivationMark(m_family) = false;
     // The child widgets go before QObject would drop the connections, and their going
     // moves the focus: the focus watches (the dialog's and its handler objects') must not
     // reach a half-destroyed dialog.

@@ -117,6 +117,10 @@ public:
     explicit TfrmRegEntryDlg(QWidget* parent = nullptr);
     ~TfrmRegEntryDlg() override;
 
+    // A window of the family was activated and has not been destroyed since (the handlers
+    // of the salvage and renewal windows store no address entry before).
+    static bool FamilyActivated(TRegEntryFamily family);
+
     // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
     TBlobAddress* Addresses() const;
@@ -325,6 +329,8 @@ protected:
     // Help on a page without a topic of its own.
     virtual int DefaultHelpContext() const { return 0; }
 
+    // Sets or clears the activation mark of the window's family.
+    void MarkActivated(bool activated);
     bool Closing() const { return m_closing; }
     // The look-up tables the window opened (closed with the window).
     QList<db::DataSet*>& OpenedLookups() { return m_openedLookups; }
