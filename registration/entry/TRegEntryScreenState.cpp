@@ -103,3 +103,18 @@ TOwner1Rule TRegEntryScreenState::Owner1(const QString& owner1Type, TRegEntryFam
         return TOwner1Rule::ResetIndividual;
     return TOwner1Rule::EnableIndividual;
 }
+
+TRegVehicleRule TRegEntryScreenState::Vehicle(const QString& condition, bool titleHistory, bool vinValid)
+{
+    TRegVehicleRule rule;
+    if (condition.isEmpty())
+        return rule;
+    if (condition == QLatin1String("N")) {
+        rule.titleFieldsEnabled = false;
+        rule.clearTitleFields = titleHistory;
+        return rule;
+    }
+    rule.titleFieldsEnabled = true;
+    rule.inquiryEnabled = vinValid;
+    return rule;
+}

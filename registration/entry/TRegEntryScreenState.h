@@ -57,6 +57,13 @@ struct TRegPlateRule {
     bool plateNoReadOnly = false;      // a new issue takes its plate from stock
 };
 
+// The vehicle's condition (VehNewUsed) and the previous title's fields.
+struct TRegVehicleRule {
+    std::optional<bool> titleFieldsEnabled;   // unset: left as they are
+    bool clearTitleFields = false;            // a new vehicle has no title history
+    bool inquiryEnabled = false;              // btnVehVINInquiry
+};
+
 // The first owner's type decides which party fields the window resets or opens.
 enum class TOwner1Rule {
     LeaseToLessee,       // "L" (not a salvage title): no second owner, tax exemption "L"
@@ -78,6 +85,8 @@ public:
     static TRegSaleTypeRule SaleType(const QString& saleType, bool enable, bool browsing, bool dealerNbrKept);
     static TRegPlateRule Plate(const QString& transType);
     static TOwner1Rule Owner1(const QString& owner1Type, TRegEntryFamily family);
+    // titleHistory: a previous title field of the row holds a value.
+    static TRegVehicleRule Vehicle(const QString& condition, bool titleHistory, bool vinValid);
     // A party's empty licence fields are open only for an individual.
     static bool LicenceEnabled(const QString& partyType) { return partyType == QLatin1String("I"); }
 };

@@ -332,24 +332,17 @@ void TfrmRegEntryDlg::ApplyVehicleCondition(const QString& condition)
                                      QStringLiteral("Title1Brand"),   QStringLiteral("Title2Brand"),
                                      QStringLiteral("VehPrvTitleNbr"), QStringLiteral("TitleIssueDate")};
     const QString inquiry = QStringLiteral("btnVehVINInquiry");
-    if (condition.isEmpty()) {
-        SetControlsEnabled({inquiry}, false);
-        return;
-    }
-    const QStringList titleControls = ControlsOfFields(titleFields);
-    if (condition == QLatin1String("N")) {
-        // A new vehicle has no title history.
-        bool anything = false;
+    bool titleHistory = false;
+    for (const QString& field : titleFields)
+        titleHistory = titleHistory || !RegtTable().FieldByName(field)->IsNull();
+    const TRegVehicleRule rule = TRegEntryScreenState::Vehicle(condition, titleHistory,
+                                                               !condition.isEmpty() && VinCheckDigitValid(Text(QStringLiteral("VehVIN"))));
+    if (rule.clearTitleFields && EnsureEdit())
         for (const QString& field : titleFields)
-            anything = anything || !RegtTable().FieldByName(field)->IsNull();
-        if (anything && EnsureEdit())
-            for (const QString& field : titleFields)
-                ClearFieldValue(field);
-        SetControlsEnabled(titleControls + QStringList{inquiry}, false);
-        return;
-    }
-    SetControlsEnabled(titleControls, true);
-    SetControlsEnabled({inquiry}, VinCheckDigitValid(Text(QStringLiteral("VehVIN"))));
+            ClearFieldValue(field);
+    if (rule.titleFieldsEnabled)
+        SetControlsEnabled(ControlsOfFields(titleFields), *rule.titleFieldsEnabled);
+    SetControlsEnabled({inquiry}, rule.inquiryEnabled);
 }
 
 // --- plate ------------------------------------------------------------------------------

@@ -192,3 +192,30 @@ TEST(RegEntryScreenState, TheFirstOwnersTypeAndTheSellerDefault)
     EXPECT_FALSE(TRegEntryScreenState::DefaultsSeller(Facts("A", false, TRegEntryFamily::SalvageTitle), QStringLiteral("D"), false));
     EXPECT_FALSE(TRegEntryScreenState::DefaultsSeller(Facts("Z", false), QStringLiteral("D"), false));
 }
+
+TEST(RegEntryScreenState, AVehiclesConditionOpensOrClearsItsTitleHistory)
+{
+    struct Case {
+        const char* condition;
+        bool history;
+        bool vinValid;
+        int titleFields;   // -1: left as they are
+        bool clear;
+        bool inquiry;
+    };
+    const Case cases[] = {
+        {"", true, true, -1, false, false},
+        // A new vehicle has no title history: what the row holds of one goes.
+        {"N", true, true, 0, true, false},
+        {"N", false, true, 0, false, false},
+        {"U", true, true, 1, false, true},
+        {"U", true, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + (c.history ? " history" : "") + (c.vinValid ? " vin" : ""));
+        const TRegVehicleRule rule = TRegEntryScreenState::Vehicle(QString::fromLatin1(c.condition), c.history, c.vinValid);
+        EXPECT_EQ(rule.titleFieldsEnabled.has_value() ? int(*rule.titleFieldsEnabled) : -1, c.titleFields);
+        EXPECT_EQ(rule.clearTitleFields, c.clear);
+        EXPECT_EQ(rule.inquiryEnabled, c.inquiry);
+    }
+}
