@@ -141,8 +141,6 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
     db::DataSet& row = RegtTable();
     if (row.Active())
         CancelRow(row);
-    else
-        EntryController()->ClearError();
     // 5.
     if (close) {
         if (m_newRow && row.Active())
