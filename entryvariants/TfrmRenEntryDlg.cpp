@@ -10,6 +10,7 @@
 #include "TRegEntryLookups.h"
 #include "TRegEntryMessageJump.h"
 #include "TRegtRow.h"
+#include "TRenEntryScreenState.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -64,152 +65,72 @@
 
 namespace {
 
-bool g_renewalDialogActive = false;
-
 const QString kNotValid = QStringLiteral("VIN/Title Number is not completely valid");
-
-// The insurance controls of a page by suffix ("", "RI", "Dup").
-QStringList InsuranceControls(const QString& suffix)
-{
-    return {QStringLiteral("dblcbInsCo") + suffix, QStringLiteral("dblcInsCode") + suffix,
-            QStringLiteral("odpEffDate") + suffix, QStringLiteral("odpChgDate") + suffix};
-}
-
-// The residential and mailing controls of a page's owner panels.
-QStringList ResidentialAndMailingControls(const QString& suffix)
-{
-    QStringList names;
-    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(suffix)) {
-        if (p.entry == TBlobAddress::Garage)
-            continue;
-        for (const QString& name : {p.line1, p.line2, p.unitType, p.unit, p.zip, p.city, p.state})
-            if (!name.isEmpty())
-                names << name;
-    }
-    return names;
-}
-
-QStringList GarageControls(const QString& suffix)
-{
-    QStringList names;
-    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(suffix)) {
-        if (p.entry != TBlobAddress::Garage)
-            continue;
-        for (const QString& name : {p.line1, p.line2, p.unitType, p.unit, p.zip, p.city, p.state})
-            if (!name.isEmpty())
-                names << name;
-    }
-    return names;
-}
-
-// The duplicate title's alternate address controls in the order of the address set's
-// fields 2 to 9 (address 1 and 2, city, state, zip, unit type, unit, mail type).
-const QStringList& AltAddressControls()
-{
-    static const QStringList names = {
-        QStringLiteral("odsfAltStreetAddr1"), QStringLiteral("odsfAltStreetAddr2"), QStringLiteral("dblcbAltCity"),
-        QStringLiteral("dblcbAltState"),      QStringLiteral("dblcbAltZip"),        QStringLiteral("dblcbAltUnitType"),
-        QStringLiteral("dblcbAltUnit"),       QStringLiteral("dblcbAltMailType")};
-    return names;
-}
 
 } // namespace
 
 bool TfrmRenEntryDlg::RenewalDialogActive()
 {
-    return g_renewalDialogActive;
+    return FamilyActivated(TRegEntryFamily::Renewal);
 }
 
-TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent) : QWidget(parent), m_mark(TakeEntryMark())
+TfrmRenEntryDlg::TfrmRenEntryDlg(QWidget* parent)
+    : TfrmRegEntryDlg(RenEntryFormDef(), TRegEntryFamily::Renewal, parent)
 {
-    setObjectName(QStringLiteral("TfrmRenEntryDlg"));
     setWindowTitle(QStringLiteral("Renewal Entry"));
     setProperty("helpContext", HelpContext);
-    m_newRow = m_mark == TEntryMark::New;
-    m_ownController = OwnEntryControllerWhenNoShared();
-    m_row = OpenEntryRow();
-    BuildFrame();
+    pgcRenEntry = pgcRegiEnt;
+    BuildHeader();
+    BuildRenewalControls();
     RegisterHandlers();
     FormCreate();
 }
 
 TfrmRenEntryDlg::~TfrmRenEntryDlg()
 {
-    // The focus watch must not reach a half-destroyed dialog while its children go.
-    QObject::disconnect(qApp, nullptr, this, nullptr);
-    g_renewalDialogActive = false;
-    if (!m_closing) {
-        try {
-            CloseEntryLookupTables(m_openedLookups);
-        } catch (const std::exception&) {
-        }
-    }
-    // The header fields lose the focus while the children go: nothing may run then.
-    m_closing = true;
-    osfControl->disconnect(this);
+    // The header field loses the focus while the children go: nothing may run then.
     odsfVehVin->disconnect(this);
-    if (m_form)
-        m_form->Bind(nullptr);
-}
-
-db::DataSet& TfrmRenEntryDlg::RegtTable() const
-{
-    return m_row->Table();
-}
-
-TBlobAddress* TfrmRenEntryDlg::Addresses() const
-{
-    return m_row->Addresses();
-}
-
-TEntryRowKey TfrmRenEntryDlg::EntryRow() const
-{
-    return TEntryRowKey{m_row->CompanyId(), m_row->Control(), false};
 }
 
 // --- the frame --------------------------------------------------------------------------
 
-void TfrmRenEntryDlg::BuildFrame()
+void TfrmRenEntryDlg::BuildHeader()
 {
-    BuildStatusPanel();
-    BuildToolBar();
-    splitMsg = BuildEntryFrame(*this, pnlStatus, ToolBar, pnlMain);
-    auto* mainLayout = static_cast<QVBoxLayout*>(pnlMain->layout());
-    // The traps stand before and after the pages in the focus chain: created in that order.
-    pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
-    mainLayout->addWidget(pnlPrior);
-    m_form = std::make_unique<TEntryForm>(RenEntryFormDef(), pnlMain, QStringLiteral("pgcRenEntry"));
-    pgcRenEntry = m_form->Pages();
-    mainLayout->addWidget(pgcRenEntry, 1);
-    pnlNext = NewFocusTrap(QStringLiteral("pnlNext"), pnlMain);
-    mainLayout->addWidget(pnlNext);
-    pnlPrior->setEnabled(false);
-    pnlNext->setEnabled(false);
-    pnlPrior->installEventFilter(this);
-    pnlNext->installEventFilter(this);
-    // FormKeyPress: the dialog sees the keys of its fields first (Enter moves on).
-    for (const TEntryControlDef& control : m_form->Definition().controls)
-        if (QWidget* field = m_form->Widget(control.name))
-            field->installEventFilter(this);
-    // pnlMainEnter / pnlMainExit: the traps take the focus only while it is in the pages.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { EnableFocusTraps(pnlMain, pnlPrior, pnlNext, now); });
-    // The page control's Exit repaints the "Reg Cancellation" page.
-    connect(pgcRenEntry, &QTabWidget::currentChanged, this, [this] {
-        if (QWidget* page = m_form->Page(QString::fromLatin1(RenPage::RegCancel)))
-            page->update();
+    // After the control number: the VIN with its inquiry, and the stock number.
+    QHBoxLayout* row = StatusRow();
+    int at = row->indexOf(osfControl) + 1;
+    auto place = [row, &at](QWidget* widget) { row->insertWidget(at++, widget); };
+    auto edit = [this, &place](const QString& name, int maxLength) {
+        auto* e = new QLineEdit(pnlStatus);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        place(e);
+        return e;
+    };
+    place(new QLabel(QStringLiteral("VIN:"), pnlStatus));
+    odsfVehVin = edit(QStringLiteral("odsfVehVin"), 30);
+    connect(odsfVehVin, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int cursor = odsfVehVin->cursorPosition();
+        odsfVehVin->setText(text.toUpper());
+        odsfVehVin->setCursorPosition(cursor);
+        RunGuarded([this] { odsfVehVinEdited(); });
     });
+    btnVINInquiry = new QPushButton(QStringLiteral("Inquiry"), pnlStatus);
+    btnVINInquiry->setObjectName(QStringLiteral("btnVINInquiry"));
+    place(btnVINInquiry);
+    place(new QLabel(QStringLiteral("Stock:"), pnlStatus));
+    odsfVehStock = edit(QStringLiteral("odsfVehStock"), 10);
+    odsfVehStock->hide();
+    // Tab goes from the control number through the vehicle fields, as they stand.
+    setTabOrder(osfControl, odsfVehVin);
+    setTabOrder(odsfVehVin, btnVINInquiry);
+    setTabOrder(btnVINInquiry, odsfVehStock);
+}
 
-    lbMessages = new QListWidget(splitMsg);
-    lbMessages->setObjectName(QStringLiteral("lbMessages"));
-    splitMsg->addWidget(lbMessages);
-    splitMsg->setStretchFactor(0, 4);
-    splitMsg->setStretchFactor(1, 1);
-    // From the start too, whatever height the message list would ask for.
-    splitMsg->setSizes({400, 100});
-
+void TfrmRenEntryDlg::BuildRenewalControls()
+{
     // The reinstatement details list.
-    if (QWidget* details = m_form->Widget(QStringLiteral("pnlDetails"))) {
+    if (QWidget* details = Form().Widget(QStringLiteral("pnlDetails"))) {
         lvListGrid = new QTreeWidget(details);
         lvListGrid->setObjectName(QStringLiteral("lvListGrid"));
         lvListGrid->setRootIsDecorated(false);
@@ -228,104 +149,32 @@ void TfrmRenEntryDlg::BuildFrame()
     actVINInq = action(QStringLiteral("actVINInq"), QStringLiteral("Inquiry"));
     actTitleInq = action(QStringLiteral("actTitleInq"), QStringLiteral("Title Inquiry"));
     actPlateInq = action(QStringLiteral("actPlateInq"), QStringLiteral("Plate Inquiry"));
+}
 
+void TfrmRenEntryDlg::PageChanged(int index)
+{
+    // The page control's Exit repaints the "Reg Cancellation" page.
+    if (QWidget* page = Form().Page(QString::fromLatin1(RenPage::RegCancel)))
+        page->update();
     // The Documents page opens the imaging frame for the control number shown.
-    connect(pgcRenEntry, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = pgcRenEntry->widget(index);
-        if (!page || page->objectName() != QLatin1String(RenPage::Documents) || !RegEntryHooks().openDocuments
-            || !KELBApplication)
-            return;
-        Guarded([this] {
-            RegEntryHooks().openDocuments(m_form->Widget(QStringLiteral("frameDocImaging")),
-                                          QDir::toNativeSeparators(KELBApplication->DataFolder()).toUpper() + QDir::separator(),
-                                          osfControl->text(), RegtTable());
-        });
+    QWidget* page = pgcRenEntry->widget(index);
+    if (!page || page->objectName() != QLatin1String(RenPage::Documents) || !RegEntryHooks().openDocuments
+        || !KELBApplication)
+        return;
+    RunGuarded([this] {
+        RegEntryHooks().openDocuments(Form().Widget(QStringLiteral("frameDocImaging")),
+                                      QDir::toNativeSeparators(KELBApplication->DataFolder()).toUpper() + QDir::separator(),
+                                      osfControl->text(), RegtTable());
     });
-
-    m_form->SetEntryController(SharedOrOwnEntryController(m_ownController));
-    m_form->Bind(&RegtTable());
-    m_form->SetBrowseReadOnly(true);
-    connect(splitMsg, &QSplitter::splitterMoved, this, [this](int, int) { Guarded([this] { splitMsgMoved(); }); });
-}
-
-void TfrmRenEntryDlg::BuildStatusPanel()
-{
-    pnlStatus = new QWidget(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    auto* row = new QHBoxLayout(pnlStatus);
-    auto label = [this, row](const QString& text) { row->addWidget(new QLabel(text, pnlStatus)); };
-    auto edit = [this, row](const QString& name, int maxLength) {
-        auto* e = new QLineEdit(pnlStatus);
-        e->setObjectName(name);
-        e->setMaxLength(maxLength);
-        row->addWidget(e);
-        return e;
-    };
-    label(QStringLiteral("Control:"));
-    osfControl = edit(QStringLiteral("osfControl"), 8);
-    osfControl->setValidator(TfrmRegWizard::CreateControlNumberValidator(osfControl));
-    connect(osfControl, &QLineEdit::editingFinished, this, [this] {
-        if (!m_closing)
-            Guarded([this] { osfControlExit(); });
-    });
-    label(QStringLiteral("VIN:"));
-    odsfVehVin = edit(QStringLiteral("odsfVehVin"), 30);
-    connect(odsfVehVin, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int cursor = odsfVehVin->cursorPosition();
-        odsfVehVin->setText(text.toUpper());
-        odsfVehVin->setCursorPosition(cursor);
-        Guarded([this] { odsfVehVinEdited(); });
-    });
-    btnVINInquiry = new QPushButton(QStringLiteral("Inquiry"), pnlStatus);
-    btnVINInquiry->setObjectName(QStringLiteral("btnVINInquiry"));
-    row->addWidget(btnVINInquiry);
-    label(QStringLiteral("Stock:"));
-    odsfVehStock = edit(QStringLiteral("odsfVehStock"), 10);
-    odsfVehStock->hide();
-    label(QStringLiteral("Status:"));
-    lblStatus = new QLabel(pnlStatus);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    row->addWidget(lblStatus);
-    lblValidation = new QLabel(pnlStatus);
-    lblValidation->setObjectName(QStringLiteral("lblValidation"));
-    row->addWidget(lblValidation);
-    row->addStretch(1);
-}
-
-void TfrmRenEntryDlg::BuildToolBar()
-{
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar->setFocusPolicy(Qt::ClickFocus);
-    auto add = [this](const QString& name, const QString& caption, const QString& hint,
-                      void (TfrmRenEntryDlg::*handler)()) {
-        return AddEntryToolButton(ToolBar, name, caption, hint, [this, handler] { (this->*handler)(); });
-    };
-    btnNew = add(QStringLiteral("btnNew"), QStringLiteral("&New"), QStringLiteral("Create new transaction"),
-                 &TfrmRenEntryDlg::btnNewClick);
-    btnSave = add(QStringLiteral("btnSave"), QStringLiteral("&Finish"), QStringLiteral("Save changes and close the form"),
-                  &TfrmRenEntryDlg::btnSaveClick);
-    btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"),
-                    QStringLiteral("Cancel changes and close the form"), &TfrmRenEntryDlg::btnCancelClick);
-    ToolBar->addSeparator();
-    btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("&Print"), QStringLiteral("Print"),
-                   &TfrmRenEntryDlg::btnPrintClick);
-    btnTransmit = add(QStringLiteral("btnTransmit"), QStringLiteral("&Transmit"),
-                      QStringLiteral("Transmit to KELB"), &TfrmRenEntryDlg::btnTransmitClick);
-    btnValidate = add(QStringLiteral("btnValidate"), QStringLiteral("&Validate"), QStringLiteral("Validate"),
-                      &TfrmRenEntryDlg::btnValidateClick);
-    ToolBar->addSeparator();
-    btnHelp = add(QStringLiteral("btnHelp"), QStringLiteral("&Help"), QString(), &TfrmRenEntryDlg::btnHelpClick);
 }
 
 void TfrmRenEntryDlg::RegisterHandlers()
 {
-    TEntryForm& form = *m_form;
+    TEntryForm& form = Form();
     auto bind = [&form](const char* name, TEntryForm::Handler handler) {
         form.SetHandler(QString::fromLatin1(name), std::move(handler));
     };
-    auto guarded = [this](std::function<void()> run) { return [this, run](TEntryEventArgs&) { Guarded(run); }; };
+    auto guarded = [](std::function<void()> run) { return [run](TEntryEventArgs&) { RunGuarded(run); }; };
 
     bind("NameKeyPress", &TRegEntryFields::NameKeyPress);
     bind("AddressKeyPress", &TRegEntryFields::AddressKeyPress);
@@ -333,16 +182,16 @@ void TfrmRenEntryDlg::RegisterHandlers()
         if (e.key != QLatin1Char('c') && e.key != QLatin1Char('C'))
             return;
         e.handled = true;
-        const TEntryControlDef* def = m_form->Definition().Control(e.name);
+        const TEntryControlDef* def = Form().Definition().Control(e.name);
         if (!def || def->field.isEmpty() || Browsing() || !EnsureEdit())
             return;
         RegtTable().FieldByName(def->field)->SetAsDate(Clock::Today());
-        m_form->ShowField(def->field);
+        Form().ShowField(def->field);
     });
     // Whichever date is checked, the issue date is what must be today.
     bind("odpfIssDateUserValidation", [this](TEntryEventArgs& e) {
         TEntryEventArgs issue = e;
-        issue.text = e.name == QLatin1String("odpfIssDate") ? e.text : m_form->Value(QStringLiteral("odpfIssDate"));
+        issue.text = e.name == QLatin1String("odpfIssDate") ? e.text : Form().Value(QStringLiteral("odpfIssDate"));
         TRegEntryFields::odpfIssDateUserValidation(issue);
         e.errorCode = issue.errorCode;
     });
@@ -353,14 +202,14 @@ void TfrmRenEntryDlg::RegisterHandlers()
         if (e.errorCode != 0)
             return;
         TEntryEventArgs issue = e;
-        issue.text = m_form->Value(QStringLiteral("odpfIssDate"));
+        issue.text = Form().Value(QStringLiteral("odpfIssDate"));
         TRegEntryFields::odpfIssDateUserValidation(issue);
         e.errorCode = issue.errorCode;
     });
     auto insurerPicked = [this](const QString& keyColumn, const QString& field) {
         return [this, keyColumn, field](TEntryEventArgs& e) {
             db::DataSet* insurers = dmPELLOXData ? dmPELLOXData->InsSelTbl() : nullptr;
-            const QString picked = m_form->Value(e.name);
+            const QString picked = Form().Value(e.name);
             if (!insurers || !insurers->Active() || picked.isEmpty()
                 || !insurers->Locate(keyColumn, {picked}) || !EnsureEdit())
                 return;
@@ -385,9 +234,9 @@ void TfrmRenEntryDlg::RegisterHandlers()
     bind("btnOwnerGarResidentialClick", guarded([this] { UseResidential(TBlobAddress::Garage, {}); }));
     bind("btnOwnerGarResidentialDupClick", guarded([this] { UseResidential(TBlobAddress::Garage, QStringLiteral("Dup")); }));
     bind("pnlAddressExit", [this](TEntryEventArgs& e) {
-        const TEntryGroupDef* group = m_form->Definition().Group(e.name);
+        const TEntryGroupDef* group = Form().Definition().Group(e.name);
         if (group && !Browsing())
-            Guarded([this, group] { StoreRenewalAddresses(group->tag); });
+            RunGuarded([this, group] { StoreRenewalAddresses(group->tag); });
     });
     bind("btnGVWToRVWClick", guarded([this] { btnGVWToRVWClick(); }));
     bind("dbcbAltMailAddrClick", guarded([this] { dbcbAltMailAddrClick(); }));
@@ -403,7 +252,7 @@ void TfrmRenEntryDlg::RegisterHandlers()
             return;
         // The pages name their copies of a control with the page's suffix.
         const QString suffixed = name + RenControlSuffix(TransType());
-        if (m_form->Widget(suffixed))
+        if (Form().Widget(suffixed))
             name = suffixed;
     });
     jump->RegisterHandlers();
@@ -411,21 +260,21 @@ void TfrmRenEntryDlg::RegisterHandlers()
     bind("actPlateInqExecute", [this](TEntryEventArgs&) { actPlateInq->trigger(); });
 
     connect(actVINInq, &QAction::triggered, this,
-            [this] { Guarded([this] { RunRenewalInquiry(Text(QStringLiteral("VehVIN")), QString(), 0); }); });
+            [this] { RunGuarded([this] { RunRenewalInquiry(Text(QStringLiteral("VehVIN")), QString(), 0); }); });
     connect(actTitleInq, &QAction::triggered, this, [this] {
-        Guarded([this] { RunRenewalInquiry(Text(QStringLiteral("VehPrvTitleNbr")), QString(), 1); });
+        RunGuarded([this] { RunRenewalInquiry(Text(QStringLiteral("VehPrvTitleNbr")), QString(), 1); });
     });
     connect(actPlateInq, &QAction::triggered, this, [this] {
-        Guarded([this] { RunRenewalInquiry(Text(QStringLiteral("PlateNo")), Text(QStringLiteral("PlateTypeKELB")), 2); });
+        RunGuarded([this] { RunRenewalInquiry(Text(QStringLiteral("PlateNo")), Text(QStringLiteral("PlateTypeKELB")), 2); });
     });
     connect(btnVINInquiry, &QPushButton::clicked, actVINInq, &QAction::trigger);
-    for (QWidget* edit : {m_form->Widget(QStringLiteral("odsfPrevTitleLR")), m_form->Widget(QStringLiteral("odsfPlateNoDup"))})
+    for (QWidget* edit : {Form().Widget(QStringLiteral("odsfPrevTitleLR")), Form().Widget(QStringLiteral("odsfPlateNoDup"))})
         if (auto* line = qobject_cast<QLineEdit*>(edit))
             connect(line, &QLineEdit::textChanged, this, [this] { UpdateInquiryActions(); });
     connect(odsfVehVin, &QLineEdit::textChanged, this, [this] { UpdateInquiryActions(); });
     connect(actVINInq, &QAction::changed, this, [this] { btnVINInquiry->setEnabled(actVINInq->isEnabled()); });
     for (const char* button : {"btnTitleInquiry", "btnPlateInq"}) {
-        QWidget* w = m_form->Widget(QString::fromLatin1(button));
+        QWidget* w = Form().Widget(QString::fromLatin1(button));
         QAction* a = QLatin1String(button) == QLatin1String("btnTitleInquiry") ? actTitleInq : actPlateInq;
         connect(a, &QAction::changed, w, [w, a] { w->setEnabled(a->isEnabled()); });
     }
@@ -435,16 +284,14 @@ void TfrmRenEntryDlg::RegisterHandlers()
 
 void TfrmRenEntryDlg::FormCreate()
 {
-    m_finished = false;
-    m_cancelled = false;
     HideHintsWhenOff(this);
-    FillEntryCodeCombos(*m_form, [](const TEntryControlDef& control) { return control.variant; });
+    FillEntryCodeCombos(Form(), [](const TEntryControlDef& control) { return control.variant; });
     ApplyPageSet();
 
     QList<db::DataSet*> tables = {dmPELLOXRegt->RegtFindTbl()};
     for (const char* name : {"InsSelTbl", "InsCodeSelTbl", "InvTypeTbl"})
         tables << SharedEntryLookupTable(QString::fromLatin1(name));
-    OpenEntryLookupTables(tables, m_openedLookups);
+    OpenEntryLookupTables(tables, OpenedLookups());
     FilterPlateTypes();
     FillLookupCombos();
     osfControl->setText(Text(QStringLiteral("Control")));
@@ -457,7 +304,7 @@ void TfrmRenEntryDlg::FormCreate()
         if (location != 0 && EnsureEdit())
             RegtTable().FieldByName(QStringLiteral("PlateLocation"))->SetAsInteger(location);
     }
-    m_form->ShowRow();
+    Form().ShowRow();
     RefreshRenewalScreen();
 }
 
@@ -472,7 +319,7 @@ void TfrmRenEntryDlg::ApplyPageSet()
                            || (name == QLatin1String(RenPage::Documents) && m_pageSet.documentsShown);
         pgcRenEntry->setTabVisible(i, shown);
     }
-    pgcRenEntry->setCurrentIndex(m_form->PageIndex(m_pageSet.page));
+    pgcRenEntry->setCurrentIndex(Form().PageIndex(m_pageSet.page));
     setWindowTitle(m_pageSet.caption);
     odsfVehVin->setVisible(m_pageSet.vinShown);
     btnVINInquiry->setVisible(m_pageSet.vinInquiryShown);
@@ -485,169 +332,55 @@ void TfrmRenEntryDlg::FilterPlateTypes()
         return;
     FilterEntryPlateTypes(*dmPELLOXTbls->InvTypeTbl(), RenPlateTypeFlag(TransType()));
     for (const char* combo : {"dblcbPlateType", "dblcbPlateTypeCP", "dblcbPlateTypeRI", "dblcbPlateTypeDup"})
-        FillEntryLookupCombo(*m_form, QString::fromLatin1(combo),
+        FillEntryLookupCombo(Form(), QString::fromLatin1(combo),
                              [](const QString& name) { return SharedEntryLookupTable(name); });
-    m_form->ShowField(QStringLiteral("PlateTypeKELB"));
+    Form().ShowField(QStringLiteral("PlateTypeKELB"));
 }
 
 void TfrmRenEntryDlg::FillLookupCombos()
 {
-    for (const TEntryControlDef& control : m_form->Definition().controls)
+    for (const TEntryControlDef& control : Form().Definition().controls)
         if (control.kind == TEntryKind::LookupCombo && control.lookupTable != QLatin1String("InvTypeTbl"))
-            FillEntryLookupCombo(*m_form, control.name, [](const QString& name) { return SharedEntryLookupTable(name); });
+            FillEntryLookupCombo(Form(), control.name, [](const QString& name) { return SharedEntryLookupTable(name); });
 }
 
 // --- activation and close ---------------------------------------------------------------
 
 void TfrmRenEntryDlg::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    TfrmRegEntryDlg::showEvent(event);
     if (!m_activated) {
         m_activated = true;
-        Guarded([this] { FormActivate(); });
+        RunGuarded([this] { FormActivate(); });
     }
-    WatchEntryActivation(*this, [this] {
-        if (!m_closing)
-            FormActivate();
-    });
-}
-
-void TfrmRenEntryDlg::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !m_closing)
-        Guarded([this] { FormActivate(); });
 }
 
 void TfrmRenEntryDlg::FormActivate()
 {
-    g_renewalDialogActive = true;
+    MarkActivated(true);
     if (Editing())
-        m_form->CommitAll();
+        Form().CommitAll();
     RefreshRenewalScreen();
 }
 
-void TfrmRenEntryDlg::FormClose()
+void TfrmRenEntryDlg::RefreshScreenState()
 {
-    if (!m_finished && !m_cancelled)
-        SaveRenewal(false);
-    db::DataSet& row = RegtTable();
-    // The row is not left in edit state: its record lock would outlive the window.
-    if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
-        row.Cancel();
+    RefreshRenewalScreen();
+}
+
+void TfrmRenEntryDlg::FamilyClose()
+{
     if (dmPELLOXTbls) {
         db::Query& types = *dmPELLOXTbls->InvTypeTbl();
         types.SetFiltered(false);
     }
-    CloseEntryLookupTables(m_openedLookups);
-    SharedOrOwnEntryController(m_ownController)->ClearError();
-}
-
-void TfrmRenEntryDlg::closeEvent(QCloseEvent* event)
-{
-    event->setAccepted(RunEntryClose(m_closing, m_finished, m_cancelled, *m_form, [this] { FormClose(); }));
-}
-
-void TfrmRenEntryDlg::CloseWindow()
-{
-    CloseEntryWindow(*this);
-}
-
-bool TfrmRenEntryDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (IsEnterToMoveOn(watched, event)) {
-        m_form->MoveToNextControl();
-        return true;
-    }
-    if (event->type() == QEvent::FocusIn && (watched == pnlNext || watched == pnlPrior)) {
-        QWidget* trap = static_cast<QWidget*>(watched);
-        AfterTrapFocus(this, trap, [this, trap] {
-            if (trap == pnlNext) {
-                // pnlNextEnter: Finish without closing.
-                SaveRenewal(false);
-            } else {
-                // pnlPriorEnter: the previous page, and the control before pnlNext.
-                TurnPage(-1);
-                for (QWidget* w = pnlNext->previousInFocusChain(); w && w != pnlNext && w != pnlPrior;
-                     w = w->previousInFocusChain()) {
-                    if (pgcRenEntry->currentWidget() && pgcRenEntry->currentWidget()->isAncestorOf(w) && TakesTabFocus(w)) {
-                        w->setFocus(Qt::BacktabFocusReason);
-                        break;
-                    }
-                }
-            }
-        });
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TfrmRenEntryDlg::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
-            TurnPage(event->key() == Qt::Key_PageUp ? -1 : 1);
-            event->accept();
-            return;
-        }
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
-void TfrmRenEntryDlg::TurnPage(int step)
-{
-    const int count = pgcRenEntry->count();
-    int index = pgcRenEntry->currentIndex();
-    for (int i = 0; i < count; ++i) {
-        index = (index + step + count) % count;
-        if (pgcRenEntry->isTabVisible(index)) {
-            pgcRenEntry->setCurrentIndex(index);
-            return;
-        }
-    }
-}
-
-void TfrmRenEntryDlg::splitMsgMoved()
-{
-    if (Global)
-        Global->SetEntryHeight(pnlMain->height());
 }
 
 // --- row helpers --------------------------------------------------------------------------
 
-QString TfrmRenEntryDlg::Text(const QString& field) const
-{
-    return EntryRowText(RegtTable(), field);
-}
-
-void TfrmRenEntryDlg::SetText(const QString& field, const QString& value)
-{
-    SetEntryRowText(*m_form, RegtTable(), field, value);
-}
-
-bool TfrmRenEntryDlg::Browsing() const
-{
-    return EntryRowBrowsing(RegtTable());
-}
-
-bool TfrmRenEntryDlg::Editing() const
-{
-    const db::DataSetState state = RegtTable().State();
-    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
-}
-
-bool TfrmRenEntryDlg::Editable() const
-{
-    return !Browsing() && Text(QStringLiteral("Status")) != QLatin1String("Z");
-}
-
-bool TfrmRenEntryDlg::EnsureEdit()
-{
-    return EnsureEntryRowEdit(RegtTable(), Editing());
-}
-
 bool TfrmRenEntryDlg::Checked(const QString& box) const
 {
-    auto* check = m_form->As<QCheckBox>(box);
+    auto* check = Form().As<QCheckBox>(box);
     return check && check->isChecked();
 }
 
@@ -662,18 +395,6 @@ QString TfrmRenEntryDlg::CompanyField(const QString& field) const
 QString TfrmRenEntryDlg::TransType() const
 {
     return Text(QStringLiteral("TransType"));
-}
-
-QString TfrmRenEntryDlg::InsuranceSuffix() const
-{
-    const QString type = TransType();
-    if (type == QLatin1String("S"))
-        return QLatin1String("");
-    if (type == QLatin1String("DR"))
-        return QStringLiteral("Dup");
-    if (type == QLatin1String("RI"))
-        return QStringLiteral("RI");
-    return QString();
 }
 
 void TfrmRenEntryDlg::ShowHeader()
@@ -695,16 +416,6 @@ void TfrmRenEntryDlg::CommitHeader()
         SetText(QStringLiteral("VehStockNbr"), odsfVehStock->text());
 }
 
-void TfrmRenEntryDlg::LeaveFocusedControl()
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == osfControl) {
-        osfControlExit();
-        return;
-    }
-    m_form->LeaveFocusedControl();
-}
-
 void TfrmRenEntryDlg::SetControlsEnabled(const QStringList& controls, bool enabled)
 {
     QStringList pageControls;
@@ -715,128 +426,83 @@ void TfrmRenEntryDlg::SetControlsEnabled(const QStringList& controls, bool enabl
             odsfVehVin->setEnabled(enabled);
         else if (name == QLatin1String("odsfVehStock"))
             odsfVehStock->setEnabled(enabled);
+        else if (name == QLatin1String("btnVINInquiry"))
+            btnVINInquiry->setEnabled(enabled);
         else
             pageControls << name;
     }
-    m_form->SetControlsEnabled(pageControls, enabled);
+    Form().SetControlsEnabled(pageControls, enabled);
 }
 
 // --- screen state -------------------------------------------------------------------------
 
+TRenScreenFacts TfrmRenEntryDlg::ScreenFacts() const
+{
+    TRenScreenFacts facts;
+    facts.transType = TransType();
+    facts.status = Text(QStringLiteral("Status"));
+    facts.browsing = Browsing();
+    facts.validated = RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean();
+    // Only the duplicate registration asks for the company's type.
+    if (facts.transType == QLatin1String("DR"))
+        facts.companyType = CompanyField(QStringLiteral("Type"));
+    facts.regiConverted = Text(QStringLiteral("RegiConverted"));
+    facts.plateEmissionCode = Text(QStringLiteral("PlateEmissionCode"));
+    facts.residentPurchase = Text(QStringLiteral("ResidentPurchase"));
+    facts.vinInquiryAction = actVINInq->isEnabled();
+    for (const char* box : {"dbcbVerifyInsurance", "dbcbVerifyInsuranceRI", "dbcbVerifyInsuranceDup", "dbchUpdateAddress",
+                            "dbchUpdateAddressDup"})
+        if (Checked(QString::fromLatin1(box)))
+            facts.checked.insert(QString::fromLatin1(box));
+    return facts;
+}
+
+void TfrmRenEntryDlg::ApplyEnabling(const TRenEnabling& enabling)
+{
+    for (const auto& [controls, enabled] : enabling.steps)
+        SetControlsEnabled(controls, enabled);
+}
+
 void TfrmRenEntryDlg::RefreshRenewalScreen()
 {
-    const QString type = TransType();
-    const QString status = Text(QStringLiteral("Status"));
-    // 1.
+    const TRenScreenPlan plan = TRenEntryScreenState::Refresh(ScreenFacts());
     ShowRenewalAddresses(0);
-    ShowRenewalStatus();
-    ShowRenewalMessages();
-    EnableInsuranceControls();
-    // 2.
-    if (type == QLatin1String("RI")) {
+    ShowStatusCaption();
+    LoadMessageList();
+    if (plan.reinstatementDetails)
         ShowReinstatementDetails(nullptr);
-    } else if (type == QLatin1String("S") || type == QLatin1String("DR") || type == QLatin1String("LR")) {
-        if (RegEntryHooks().loadDocTypes)
-            RegEntryHooks().loadDocTypes(RequiredDocTypes(RegtTable()));
-        EnableAddressControls(QString());
-        EnableAddressControls(QStringLiteral("Dup"));
-    }
-    // 3.
-    if (status != QLatin1String("Z") && !Browsing() && EnsureEdit()) {
+    if (plan.requiredDocTypes && RegEntryHooks().loadDocTypes)
+        RegEntryHooks().loadDocTypes(RequiredDocTypes(RegtTable()));
+    if (plan.stampIssueDate && EnsureEdit()) {
         RegtTable().FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
-        m_form->ShowField(QStringLiteral("PlateIssDate"));
-        if (type == QLatin1String("CP") && Text(QStringLiteral("PlateEmissionCode")) != QLatin1String("P"))
-            SetText(QStringLiteral("PlateEmissionCode"), QStringLiteral("P"));
+        Form().ShowField(QStringLiteral("PlateIssDate"));
+        if (!plan.emissionCode.isNull())
+            SetText(QStringLiteral("PlateEmissionCode"), plan.emissionCode);
     }
-    // 4.
-    EnableRenewalControls();
-    // 5.
-    const bool open = status != QLatin1String("Z");
-    osfControl->setEnabled(open);
+    ApplyEnabling(plan.enabling);
     if (RegEntryHooks().enableImagingOperations)
-        RegEntryHooks().enableImagingOperations(open);
-    // 6.
-    const bool validatable = open && status != QLatin1String("H");
-    btnValidate->setEnabled(validatable);
-    btnTransmit->setEnabled(validatable && RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean());
-    // 7.
-    m_form->SetValue(QStringLiteral("edtReadyInstallYN"),
-                     Text(QStringLiteral("ResidentPurchase")) == QLatin1String("Y") ? QStringLiteral("YES")
-                                                                                    : QStringLiteral("NO"));
-    // 8. The combos show the row's codes.
-    m_form->ShowRow();
+        RegEntryHooks().enableImagingOperations(plan.imagingOperations);
+    btnValidate->setEnabled(plan.validateEnabled);
+    btnTransmit->setEnabled(plan.transmitEnabled);
+    Form().SetValue(QStringLiteral("edtReadyInstallYN"), plan.readyInstall);
+    // The combos show the row's codes.
+    Form().ShowRow();
     ShowHeader();
 }
 
 void TfrmRenEntryDlg::EnableRenewalControls()
 {
-    const bool e = Editable();
-    QStringList controls = {QStringLiteral("osfControl"),       QStringLiteral("odsfVehVin"),
-                            QStringLiteral("odsfVehStock"),     QStringLiteral("odsfPlateNoCP"),
-                            QStringLiteral("dblcbPlateTypeCP"), QStringLiteral("dbchUpdateAddress"),
-                            QStringLiteral("btnOwnerMailResidential"), QStringLiteral("btnOwnerGarResidential"),
-                            QStringLiteral("btnOwnerMailResidentialDup"), QStringLiteral("btnOwnerGarResidentialDup"),
-                            QStringLiteral("btnGVWToRVW"),      QStringLiteral("dblcbTaxPayerType"),
-                            QStringLiteral("odsfTaxPayerID"),   QStringLiteral("odsfDOT"),
-                            QStringLiteral("odsfNoSeats"),      QStringLiteral("odsfVehGW"),
-                            QStringLiteral("odsfRegWeight"),    QStringLiteral("dblcbVehPrimColor"),
-                            QStringLiteral("dblcbVehSecondColor"), QStringLiteral("dblcbVehPrimColorDup"),
-                            QStringLiteral("dblcbVehSecondColorDup"), QStringLiteral("dblcbPlateType"),
-                            QStringLiteral("odsfPlateNo"),      QStringLiteral("odpfIssDate"),
-                            QStringLiteral("odpfExpDate"),      QStringLiteral("odsfPlateNoRI"),
-                            QStringLiteral("dblcbPlateTypeRI"), QStringLiteral("btnGRD"),
-                            QStringLiteral("odnfFeesRI"),       QStringLiteral("edtReadyInstallYN"),
-                            QStringLiteral("pnlDetails"),       QStringLiteral("odsfPrevTitleLR"),
-                            QStringLiteral("btnTitleInquiry"),  QStringLiteral("odsfPlateNoDup"),
-                            QStringLiteral("btnPlateInq"),      QStringLiteral("dblcbPlateTypeDup"),
-                            QStringLiteral("odsfConCompName"),  QStringLiteral("odsfOwner1FirstNameLR"),
-                            QStringLiteral("dblcbOwner1LastNameLR"), QStringLiteral("odsfOwner1EmailLR"),
-                            QStringLiteral("dblcbOwner1PhoneTypeLR"), QStringLiteral("odpfOwner1PhoneLR"),
-                            QStringLiteral("dbcbAltMailAddr"),  QStringLiteral("btnEdit")};
-    controls << GarageControls(QString()) << GarageControls(QStringLiteral("Dup"));
-    SetControlsEnabled(controls, e);
-    btnVINInquiry->setEnabled(e && actVINInq->isEnabled());
-    EnableInsuranceControls();
-    EnableAddressControls(QString());
-    EnableAddressControls(QStringLiteral("Dup"));
-    // The duplicate registration's verification box needs an insurer company (Type "I").
-    const bool dupVerify = TransType() == QLatin1String("DR") ? e && CompanyField(QStringLiteral("Type")) == QLatin1String("I") : e;
-    SetControlsEnabled({QStringLiteral("dbcbVerifyInsuranceDup")}, dupVerify);
-    // The alternate mailing address once the clerk has unlocked it.
-    QStringList alternate = AltAddressControls();
-    alternate << QStringLiteral("odsfAltCompName");
-    SetControlsEnabled(alternate, e && Text(QStringLiteral("RegiConverted")) == QLatin1String("Y"));
+    ApplyEnabling(TRenEntryScreenState::Controls(ScreenFacts()));
 }
 
 void TfrmRenEntryDlg::EnableInsuranceControls()
 {
-    const QString suffix = InsuranceSuffix();
-    if (suffix.isNull())
-        return;
-    const bool e = Editable();
-    if (suffix != QLatin1String("Dup"))
-        SetControlsEnabled({QStringLiteral("dbcbVerifyInsurance") + suffix}, e);
-    SetControlsEnabled(InsuranceControls(suffix), e && Checked(QStringLiteral("dbcbVerifyInsurance") + suffix));
+    ApplyEnabling(TRenEntryScreenState::Insurance(ScreenFacts()));
 }
 
 void TfrmRenEntryDlg::EnableAddressControls(const QString& suffix)
 {
-    if (suffix == QLatin1String("Dup") && TransType() != QLatin1String("DR"))
-        return;
-    const bool e = Editable();
-    SetControlsEnabled({QStringLiteral("dbchUpdateAddress") + suffix}, e);
-    SetControlsEnabled(ResidentialAndMailingControls(suffix), e && Checked(QStringLiteral("dbchUpdateAddress") + suffix));
-}
-
-void TfrmRenEntryDlg::ShowRenewalStatus()
-{
-    lblStatus->setText(RegtStatusText(Text(QStringLiteral("Status"))));
-    lblValidation->clear();
-}
-
-void TfrmRenEntryDlg::ShowRenewalMessages()
-{
-    LoadEntryMessages(*lbMessages, RegtTable());
+    ApplyEnabling(TRenEntryScreenState::Addresses(ScreenFacts(), suffix));
 }
 
 // --- addresses ----------------------------------------------------------------------------
@@ -851,7 +517,7 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
         // The duplicate title's alternate mailing address is entry 1, fields 2 to 9.
         if (entry == 0 || entry == TBlobAddress::OwnerMailing)
             for (int field = TBlobAddress::Address1; field <= TBlobAddress::MailType; ++field)
-                visit(AltAddressControls().at(field - TBlobAddress::Address1), TBlobAddress::OwnerMailing, field);
+                visit(TRenEntryScreenState::AltAddressControls().at(field - TBlobAddress::Address1), TBlobAddress::OwnerMailing, field);
         return;
     }
     for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == QLatin1String("DR") ? QStringLiteral("Dup") : QString())) {
@@ -870,14 +536,14 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
 void TfrmRenEntryDlg::ShowRenewalAddresses(int entry)
 {
     WalkRenewalAddresses(entry, [this](const QString& control, int from, int field) {
-        m_form->SetValue(control, Addresses()->GetField(from, field));
+        Form().SetValue(control, Addresses()->GetField(from, field));
     });
 }
 
 void TfrmRenEntryDlg::StoreRenewalAddresses(int entry)
 {
     WalkRenewalAddresses(entry, [this](const QString& control, int to, int field) {
-        Addresses()->SetField(to, field, m_form->Value(control));
+        Addresses()->SetField(to, field, Form().Value(control));
     });
 }
 
@@ -897,9 +563,9 @@ void TfrmRenEntryDlg::ZipExit(const QString& zipControl)
     // The "Renewal" page's zip first; without one, the "Duplicate Registration" page's.
     const QString dupControl = zipControl + QStringLiteral("Dup");
     QString control = zipControl;
-    if (m_form->Value(zipControl).trimmed().isEmpty() && m_form->Widget(dupControl))
+    if (Form().Value(zipControl).trimmed().isEmpty() && Form().Widget(dupControl))
         control = dupControl;
-    const QString zip = m_form->Value(control).trimmed();
+    const QString zip = Form().Value(control).trimmed();
     if (zip.isEmpty())
         return;
     QString city;
@@ -915,7 +581,7 @@ void TfrmRenEntryDlg::ZipExit(const QString& zipControl)
                 state = p.state;
             }
     }
-    if (!TRegEntryLookups::FillCityAndState(*m_form, zip, city, state))
+    if (!TRegEntryLookups::FillCityAndState(Form(), zip, city, state))
         ShowMessageOk(QStringLiteral("Zip Code Not Found"), mtInformation);
 }
 
@@ -923,15 +589,15 @@ void TfrmRenEntryDlg::ZipExit(const QString& zipControl)
 
 void TfrmRenEntryDlg::VerifyInsuranceClick()
 {
-    if (!g_renewalDialogActive)
+    if (!RenewalDialogActive())
         return;
-    const QString suffix = InsuranceSuffix();
+    const QString suffix = TRenEntryScreenState::InsuranceSuffix(TransType());
     if (!suffix.isNull() && !Checked(QStringLiteral("dbcbVerifyInsurance") + suffix) && !Browsing() && EnsureEdit()) {
         for (const char* field : {"InsCoCode", "InsCoName"})
             SetText(QString::fromLatin1(field), QString());
         for (const char* field : {"InsCoEffDate", "InsCoExpDate"}) {
             RegtTable().FieldByName(QString::fromLatin1(field))->Clear();
-            m_form->ShowField(QString::fromLatin1(field));
+            Form().ShowField(QString::fromLatin1(field));
         }
     }
     EnableInsuranceControls();
@@ -939,11 +605,11 @@ void TfrmRenEntryDlg::VerifyInsuranceClick()
 
 void TfrmRenEntryDlg::dbchUpdateAddressDupClick()
 {
-    if (!g_renewalDialogActive)
+    if (!RenewalDialogActive())
         return;
     if (TransType() == QLatin1String("DR") && !Checked(QStringLiteral("dbchUpdateAddressDup")))
-        for (const QString& control : ResidentialAndMailingControls(QStringLiteral("Dup")))
-            m_form->SetValue(control, QString());
+        for (const QString& control : TRenEntryScreenState::ResidentialAndMailingControls(QStringLiteral("Dup")))
+            Form().SetValue(control, QString());
     EnableAddressControls(QStringLiteral("Dup"));
 }
 
@@ -951,7 +617,7 @@ void TfrmRenEntryDlg::btnGVWToRVWClick()
 {
     if (Browsing())
         return;
-    m_form->CommitControl(QStringLiteral("odsfVehGW"));
+    Form().CommitControl(QStringLiteral("odsfVehGW"));
     SetText(QStringLiteral("RegisteredWeight"), Text(QStringLiteral("VehGrossWeight")));
 }
 
@@ -969,7 +635,7 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
 {
     if (!EnsureEdit())
         return;
-    QStringList values(AltAddressControls().size());
+    QStringList values(TRenEntryScreenState::AltAddressControls().size());
     QString companyName;
     if (Checked(QStringLiteral("dbcbAltMailAddr"))) {
         try {
@@ -990,18 +656,18 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
                 else if (type == QLatin1String("I"))
                     values[7] = QStringLiteral("INS");
                 else
-                    values[7] = m_form->Value(QStringLiteral("dblcbAltMailType"));
+                    values[7] = Form().Value(QStringLiteral("dblcbAltMailType"));
             }
         } catch (const std::exception&) {
             // The company's address is a convenience; without it the fields stay empty.
         }
-        values[5] = m_form->Value(QStringLiteral("dblcbAltUnitType"));
-        values[6] = m_form->Value(QStringLiteral("dblcbAltUnit"));
+        values[5] = Form().Value(QStringLiteral("dblcbAltUnitType"));
+        values[6] = Form().Value(QStringLiteral("dblcbAltUnit"));
     }
     SetText(QStringLiteral("Lien2Name"), companyName);
     for (qsizetype i = 0; i < values.size(); ++i)
-        m_form->SetValue(AltAddressControls().at(i), values.at(i));
-    if (g_renewalDialogActive)
+        Form().SetValue(TRenEntryScreenState::AltAddressControls().at(i), values.at(i));
+    if (RenewalDialogActive())
         StoreRenewalAddresses(TBlobAddress::OwnerMailing);
 }
 
@@ -1029,8 +695,8 @@ void TfrmRenEntryDlg::UpdateInquiryActions()
     const QString type = TransType();
     if (type == QLatin1String("LR") || type == QLatin1String("DR"))
         actVINInq->setEnabled(!odsfVehVin->text().isEmpty());
-    actTitleInq->setEnabled(!m_form->Value(QStringLiteral("odsfPrevTitleLR")).isEmpty());
-    actPlateInq->setEnabled(!m_form->Value(QStringLiteral("odsfPlateNoDup")).isEmpty());
+    actTitleInq->setEnabled(!Form().Value(QStringLiteral("odsfPrevTitleLR")).isEmpty());
+    actPlateInq->setEnabled(!Form().Value(QStringLiteral("odsfPlateNoDup")).isEmpty());
 }
 
 // --- reinstatement details and inquiries --------------------------------------------------
@@ -1088,7 +754,7 @@ void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& pla
         if (inquiries.TransmitVehicleInquiry(control, value, inquiryKind, plateType) && VehicleInquiryAnswer.ready
             && EnsureEdit()) {
             ApplyRenewalInquiryAnswer(RegtTable(), kind, VehicleInquiryAnswer);
-            m_form->ShowRow();
+            Form().ShowRow();
             ShowHeader();
         }
         // 5.
@@ -1110,7 +776,7 @@ void TfrmRenEntryDlg::PrepareForHost()
 
 void TfrmRenEntryDlg::PrepareAndValidate()
 {
-    m_form->CommitAll();
+    Form().CommitAll();
     CommitHeader();
     PrepareForHost();
     StoreRenewalAddresses(0);
@@ -1125,157 +791,91 @@ void TfrmRenEntryDlg::PrepareAndValidate()
     ShowRenewalAddresses(0);
 }
 
-void TfrmRenEntryDlg::btnSaveClick()
+void TfrmRenEntryDlg::LeaveFocusedControl()
 {
-    SaveRenewal(true);
-}
-
-void TfrmRenEntryDlg::SaveRenewal(bool close)
-{
-    db::DataSet& row = RegtTable();
+    // The field being left commits and runs its exit as the focus moves to the toolbar.
     ToolBar->setFocus(Qt::OtherFocusReason);
-    if (row.Active()) {
-        LeaveFocusedControl();
-        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
-            PrepareAndValidate();
-            row.Post();
-                    if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
-                row.Edit();
-            m_form->ShowRow();
-        }
-    }
-    if (close) {
-        m_finished = true;
-        CloseWindow();
-    }
+    TfrmRegEntryDlg::LeaveFocusedControl();
 }
 
-void TfrmRenEntryDlg::btnCancelClick()
+void TfrmRenEntryDlg::SaveRow(db::DataSet& row)
 {
-    CancelRenewal(true);
+    // No plate of the inventory to settle.
+    PrepareAndValidate();
+    row.Post();
 }
 
-void TfrmRenEntryDlg::CancelRenewal(bool close)
+void TfrmRenEntryDlg::CancelRow(db::DataSet& row)
 {
-    db::DataSet& row = RegtTable();
-    if (row.Active() && Editing())
+    if (Editing())
         row.Cancel();
-    SharedOrOwnEntryController(m_ownController)->ClearError();
-    if (close) {
-        if (m_newRow && row.Active())
-            TellNewRowKept(row);
-        m_cancelled = true;
-        CloseWindow();
-    }
+    EntryController()->ClearError();
 }
 
-void TfrmRenEntryDlg::btnValidateClick()
+bool TfrmRenEntryDlg::ReadyToValidate()
 {
     // A check box of the options panels has its change stored first.
     QWidget* focused = QApplication::focusWidget();
     for (const char* suffix : {"", "Dup"}) {
         const QString s = QString::fromLatin1(suffix);
-        if (focused && (focused == m_form->Widget(QStringLiteral("dbchUpdateAddress") + s)
-                        || focused == m_form->Widget(QStringLiteral("dbcbVerifyInsurance") + s)))
-            if (QWidget* panel = m_form->Widget(QStringLiteral("pnlOptions") + s))
+        if (focused && (focused == Form().Widget(QStringLiteral("dbchUpdateAddress") + s)
+                        || focused == Form().Widget(QStringLiteral("dbcbVerifyInsurance") + s)))
+            if (QWidget* panel = Form().Widget(QStringLiteral("pnlOptions") + s))
                 panel->setFocus(Qt::OtherFocusReason);
     }
-    if (SharedOrOwnEntryController(m_ownController)->ErrorPending() || !EnsureEdit())
-        return;
+    if (EntryController()->ErrorPending() || !EnsureEdit())
+        return false;
     osfControl->setFocus(Qt::OtherFocusReason);
-    PrepareAndValidate();
-    ShowRenewalMessages();
-    ShowRenewalStatus();
-    lblValidation->setText(ValidationOutcomeText(RegtTable(), *lbMessages));
-    btnTransmit->setEnabled(RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean());
+    return true;
 }
 
-void TfrmRenEntryDlg::btnTransmitClick()
+bool TfrmRenEntryDlg::ReadyToTransmit()
 {
-    if (SharedOrOwnEntryController(m_ownController)->ErrorPending())
-        return;
+    if (EntryController()->ErrorPending())
+        return false;
     osfControl->setFocus(Qt::OtherFocusReason);
-    if (InvHeldForDecals())
-        return;
-    db::DataSet& row = RegtTable();
-    HostExchangeGuard exchange;
-    auto after = [this, &row] {
-        ReopenInventoryRegistrationView();
-        if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
-            EnsureEdit();
-        RefreshRenewalScreen();
-        osfControl->setText(Text(QStringLiteral("Control")));
-    };
-    try {
-        if (!EnsureEdit())
-            return;
-        m_form->CommitAll();
-        CommitHeader();
-        PrepareForHost();
-        row.Post();
-        const bool verify = Text(QStringLiteral("DMSCode")) == QLatin1String("QFV") && Text(QStringLiteral("Flag1")) == QLatin1String("I");
-        if (!verify || InquiryServices().VerifyInsurance(row))
-            TransmitRegistration(row);
-    } catch (...) {
-        after();
-        throw;
-    }
-    after();
-    ShowRenewalStatus();
+    return !InvHeldForDecals();
 }
 
-void TfrmRenEntryDlg::btnNewClick()
+void TfrmRenEntryDlg::PrepareForTransmit()
 {
-    SaveRenewal(false);
+    CommitHeader();
+    PrepareForHost();
+}
+
+void TfrmRenEntryDlg::TransmitRow(db::DataSet& row)
+{
+    // A deal of the "QFV" system whose VIN the clerk changed has its insurance verified
+    // first.
+    const bool verify = Text(QStringLiteral("DMSCode")) == QLatin1String("QFV") && Text(QStringLiteral("Flag1")) == QLatin1String("I");
+    if (!verify || InquiryServices().VerifyInsurance(row))
+        TransmitRegistration(row);
+}
+
+std::optional<TEntryRowKey> TfrmRenEntryDlg::RunNewWizard()
+{
     const int mode = RenWizardModeOf(TransType());
     TfrmRenWizard wizard(mode < 0 ? 0 : mode, nullptr, this);
     if (wizard.exec() != QDialog::Accepted)
-        return;
-    m_newRow = true;
-    // The wizard stored its new row: the window goes there on its own cursor.
-    const TEntryRowKey& key = wizard.NewRow();
-    m_row->MoveTo(key.companyId, key.control);
-    EnsureEdit();
-    RefreshRenewalScreen();
+        return std::nullopt;
+    return wizard.NewRow();
 }
 
-void TfrmRenEntryDlg::btnPrintClick()
+void TfrmRenEntryDlg::TrapEntered(QWidget* trap, bool)
 {
-    if (RegEntryHooks().printSelect)
-        RegEntryHooks().printSelect(this, Text(QStringLiteral("Control")).trimmed());
-}
-
-void TfrmRenEntryDlg::btnHelpClick()
-{
-    if (!RegEntryHooks().showHelp)
+    if (trap == pnlNext) {
+        // pnlNextEnter: Finish without closing.
+        SaveRegistration(false);
         return;
-    int context = HelpContext;
-    if (QWidget* page = pgcRenEntry->currentWidget())
-        if (const TEntryPageDef* def = m_form->Definition().Page(page->objectName()))
-            context = def->helpContext;
-    RegEntryHooks().showHelp(context);
-}
-
-void TfrmRenEntryDlg::osfControlExit()
-{
-    const QString typed = osfControl->text();
-    if (!RegtTable().Active())
-        return;
-    switch (CheckControlChange(typed, Text(QStringLiteral("Control")), CompanyField(QStringLiteral("Name1")))) {
-    case TControlChange::Same:
-        return;
-    case TControlChange::Emptied:
-        osfControl->setText(Text(QStringLiteral("Control")));
-        return;
-    case TControlChange::Taken:
-        pgcRenEntry->setCurrentIndex(m_form->PageIndex(m_pageSet.page));
-        osfControl->setFocus(Qt::OtherFocusReason);
-        return;
-    case TControlChange::Free:
-        break;
     }
-    if (EnsureEdit())
-        SetText(QStringLiteral("Control"), typed);
+    // pnlPriorEnter: the previous page, and the control before pnlNext.
+    PriorPage();
+    FocusLastBefore(pnlNext);
+}
+
+int TfrmRenEntryDlg::HomePageIndex() const
+{
+    return Form().PageIndex(m_pageSet.page);
 }
 
 void RegisterRenewalForms(

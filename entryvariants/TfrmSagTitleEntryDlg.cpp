@@ -26,12 +26,6 @@ QPointer<TfrmSagTitleEntryDlg>& CurrentDialog()
     return dialog;
 }
 
-bool& ActiveMark()
-{
-    static bool active = false;
-    return active;
-}
-
 const QString kPrimary = QStringLiteral("dblcbPriBrand");
 const QStringList kSecondaries = {QStringLiteral("dblcbSecBrand"), QStringLiteral("dblcbSecBrand2"),
                                   QStringLiteral("dblcbSecBrand3")};
@@ -58,7 +52,7 @@ TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
     : TfrmRegEntryDlg(SagTitleEntryFormDef(), TRegEntryFamily::SalvageTitle, parent)
 {
     CurrentDialog() = this;
-    ActiveMark() = false;
+    MarkActivated(false);
     const QString appended = TfrmSagWizard::TakeAppendedControl();
     if (!appended.isEmpty() && appended == Text(QStringLiteral("Control")))
         MarkRowNew();
@@ -73,7 +67,6 @@ TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
 
 TfrmSagTitleEntryDlg::~TfrmSagTitleEntryDlg()
 {
-    ActiveMark() = false;
     if (CurrentDialog() == this)
         CurrentDialog() = nullptr;
 }
@@ -85,12 +78,12 @@ TfrmSagTitleEntryDlg* TfrmSagTitleEntryDlg::Current()
 
 bool TfrmSagTitleEntryDlg::DialogActive()
 {
-    return ActiveMark();
+    return FamilyActivated(TRegEntryFamily::SalvageTitle);
 }
 
 void TfrmSagTitleEntryDlg::FormActivate()
 {
-    ActiveMark() = true;
+    MarkActivated(true);
     TfrmRegEntryDlg::FormActivate();
 }
 

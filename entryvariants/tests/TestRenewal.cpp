@@ -39,7 +39,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -951,4 +953,46 @@ TEST_F(RenEntryDlgTest, AControlNumberChangeIsRefusedWhenAnotherRowHoldsIt)
     EXPECT_EQ(Row("Control"), "R1");
     type(QStringLiteral("R9"));
     EXPECT_EQ(Row("Control"), "R9");
+}
+
+TEST_F(RenEntryDlgTest, ARenewalHasTheRegistrationWindowsFrameAndItsToolbarButtonsWork)
+{
+    TfrmRenEntryDlg& dialog = Open(QStringLiteral("R1"), {{"TransType", "S"}, {"Status", "A"}});
+    // The registration window's frame: the toolbar without its template and eForms, the
+    // status panel with the renewal's vehicle fields, the pages and the message list.
+    QStringList tools;
+    for (QToolButton* button : dialog.ToolBar->findChildren<QToolButton*>())
+        if (button->objectName().startsWith(QLatin1String("btn")))
+            tools << button->objectName();
+    EXPECT_EQ(tools, QStringList({"btnNew", "btnSave", "btnCancel", "btnPrint", "btnTransmit", "btnValidate", "btnHelp"}));
+    EXPECT_EQ(dialog.btnSaveTemplate, nullptr);
+    EXPECT_EQ(dialog.btnEForms, nullptr);
+    EXPECT_EQ(dialog.btnNew->toolTip(), "Create new transaction");
+    for (QWidget* header : std::initializer_list<QWidget*>{dialog.osfControl, dialog.odsfVehVin, dialog.btnVINInquiry,
+                                                           dialog.odsfVehStock, dialog.lblStatus, dialog.lblValidation})
+        EXPECT_TRUE(dialog.pnlStatus->isAncestorOf(header)) << header->objectName().toStdString();
+    EXPECT_EQ(dialog.pgcRenEntry, dialog.pgcRegiEnt);
+    EXPECT_EQ(dialog.pgcRenEntry->objectName(), "pgcRenEntry");
+    EXPECT_TRUE(dialog.pnlMessages->isAncestorOf(dialog.lbMessages));
+    EXPECT_TRUE(dialog.splitMsg->isAncestorOf(dialog.pnlMessages));
+    EXPECT_EQ(dialog.osfControl->text(), "R1");
+    EXPECT_FALSE(dialog.lblStatus->text().isEmpty());
+
+    // Help, Validate and Finish through their buttons.
+    const TRegEntryHooks saved = RegEntryHooks();
+    int helpContext = -1;
+    RegEntryHooks().showHelp = [&helpContext](int context) { helpContext = context; };
+    QTest::mouseClick(dialog.btnHelp, Qt::LeftButton);
+    RegEntryHooks() = saved;
+    EXPECT_EQ(helpContext, TfrmRenEntryDlg::HelpContext);
+
+    QTest::mouseClick(dialog.btnValidate, Qt::LeftButton);
+    EXPECT_FALSE(dialog.lblValidation->text().isEmpty());
+    EXPECT_EQ(dialog.btnTransmit->isEnabled(), dialog.RegtTable().FieldByName("Validated")->AsBoolean());
+    EXPECT_EQ(dialog.lbMessages->count() > 0, !dialog.RegtTable().FieldByName("Validated")->AsBoolean());
+
+    QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    EXPECT_TRUE(dialog.Finished());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.RegtTable().State(), db::DataSetState::Browse);
 }

@@ -5,5 +5,6 @@ zarn_add_test(entryvariants_renewal_tests
   SOURCES ${ZARN_REG_TESTS}/TransmitTest.h ${ZARN_REG_TESTS}/TransmitTest.cpp
           ${ZARN_REG_TESTS}/ListTest.h ${ZARN_REG_TESTS}/ListTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestRenewal.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRenEntryScreenState.cpp
   LIBS entryvariants pelloxapp zarn_enctestsupport kelbhostsim_regt)
 target_include_directories(entryvariants_renewal_tests PRIVATE ${ZARN_REG_TESTS})

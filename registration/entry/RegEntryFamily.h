@@ -11,4 +11,8 @@ enum class TRegEntryFamily {
     // and it packs only owner 1 for the host, since its second-party host columns hold
     // the contact person.
     SalvageTitle,
+    // The renewal family ("S", "CP", "LR", "DR", "RI"): the window's frame, close and save
+    // are the registration window's; its pages, header fields and screen rules are its
+    // own (TfrmRenEntryDlg), and it holds no plate reservation with the inventory.
+    Renewal,
 };

@@ -74,6 +74,26 @@ public:
 
 } // namespace
 
+namespace {
+
+bool& ActivationMark(TRegEntryFamily family)
+{
+    static bool marks[int(TRegEntryFamily::Renewal) + 1] = {};
+    return marks[int(family)];
+}
+
+} // namespace
+
+bool TfrmRegEntryDlg::FamilyActivated(TRegEntryFamily family)
+{
+    return ActivationMark(family);
+}
+
+void TfrmRegEntryDlg::MarkActivated(bool activated)
+{
+    ActivationMark(m_family) = activated;
+}
+
 TRegEntryHooks& RegEntryHooks()
 {
     static TRegEntryHooks hooks;
@@ -99,12 +119,15 @@ TfrmRegEntryDlg::TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamil
     m_kelbCompany = std::make_unique<db::Table>(dmPELLOXRegt->MARegt(), QStringLiteral("MACOMPNY"));
     m_plates = std::make_unique<TPlateReservation>(RegtTable());
     BuildFrame(definition);
+    if (m_family == TRegEntryFamily::Renewal)
+        return;
     RegisterHandlers();
     FormCreate();
 }
 
 TfrmRegEntryDlg::~TfrmRegEntryDlg()
 {
+    ActivationMark(m_family) = false;
     // The child widgets go before QObject would drop the connections, and their going
     // moves the focus: the focus watches (the dialog's and its handler objects') must not
     // reach a half-destroyed dialog.
@@ -176,7 +199,9 @@ void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
     // The traps stand before and after the pages in the focus chain: created in that order.
     pnlPrior = NewFocusTrap(QStringLiteral("pnlPrior"), pnlMain);
     mainLayout->addWidget(pnlPrior);
-    m_form = std::make_unique<TEntryForm>(definition, pnlMain, QStringLiteral("pgcRegiEnt"));
+    m_form = std::make_unique<TEntryForm>(definition, pnlMain,
+                                          m_family == TRegEntryFamily::Renewal ? QStringLiteral("pgcRenEntry")
+                                                                               : QStringLiteral("pgcRegiEnt"));
     pgcRegiEnt = m_form->Pages();
     // The form sees the keys of its fields first (Enter moves on).
     for (const TEntryControlDef& control : m_form->Definition().controls) {
@@ -243,6 +268,16 @@ void TfrmRegEntryDlg::BuildStatusPanel()
     addLabel(QStringLiteral("lblControl"), QStringLiteral("Control:"));
     osfControl = addEdit(kControl, 8, TfrmRegWizard::CreateControlNumberValidator());
 
+    // A renewal's header shows the vehicle instead of the sale (its window adds it).
+    const bool renewal = m_family == TRegEntryFamily::Renewal;
+    if (renewal) {
+        addLabel(QStringLiteral("lblDealStatus"), QStringLiteral("Status:"));
+        lblStatus = addLabel(QStringLiteral("lblStatus"), QString());
+        lblValidation = addLabel(QStringLiteral("lblValidation"), QString());
+        row->addStretch(1);
+        return;
+    }
+
     addLabel(QStringLiteral("lblDealerNbr"), QStringLiteral("Dealer Number:"));
     odsfDealerNbr = addEdit(kDealerNbr, 9, new DigitsValidator());
 
@@ -284,25 +319,33 @@ void TfrmRegEntryDlg::BuildToolBar()
                       void (TfrmRegEntryDlg::*handler)()) {
         return AddEntryToolButton(ToolBar, name, caption, hint, [this, handler] { (this->*handler)(); });
     };
-    btnNew = add(QStringLiteral("btnNew"), QStringLiteral("&New"), QStringLiteral("Create new registration"),
+    // A renewal has no template and no eForms, and its hints speak of a transaction.
+    const bool renewal = m_family == TRegEntryFamily::Renewal;
+    btnNew = add(QStringLiteral("btnNew"), QStringLiteral("&New"),
+                 renewal ? QStringLiteral("Create new transaction") : QStringLiteral("Create new registration"),
                  &TfrmRegEntryDlg::btnNewClick);
     btnSave = add(QStringLiteral("btnSave"), QStringLiteral("&Finish"), QStringLiteral("Save changes and close the form"),
                   &TfrmRegEntryDlg::btnSaveClick);
     btnCancel = add(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"),
                     QStringLiteral("Cancel changes and close the form"), &TfrmRegEntryDlg::btnCancelClick);
     ToolBar->addSeparator();
-    btnSaveTemplate = add(QStringLiteral("btnSaveTemplate"), QStringLiteral("Te&mplate"),
-                          QStringLiteral("Save registration data to template"), &TfrmRegEntryDlg::btnSaveTemplateClick);
-    btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("&Print"), QStringLiteral("Print messages"),
-                   &TfrmRegEntryDlg::btnPrintClick);
+    if (!renewal)
+        btnSaveTemplate = add(QStringLiteral("btnSaveTemplate"), QStringLiteral("Te&mplate"),
+                              QStringLiteral("Save registration data to template"), &TfrmRegEntryDlg::btnSaveTemplateClick);
+    btnPrint = add(QStringLiteral("btnPrint"), QStringLiteral("&Print"),
+                   renewal ? QStringLiteral("Print") : QStringLiteral("Print messages"), &TfrmRegEntryDlg::btnPrintClick);
     btnTransmit = add(QStringLiteral("btnTransmit"), QStringLiteral("&Transmit"),
-                      QStringLiteral("Transmit registration to KELB"), &TfrmRegEntryDlg::btnTransmitClick);
+                      renewal ? QStringLiteral("Transmit to KELB") : QStringLiteral("Transmit registration to KELB"),
+                      &TfrmRegEntryDlg::btnTransmitClick);
     btnValidate = add(QStringLiteral("btnValidate"), QStringLiteral("&Validate"),
-                      QStringLiteral("Validate this registration"), &TfrmRegEntryDlg::btnValidateClick);
+                      renewal ? QStringLiteral("Validate") : QStringLiteral("Validate this registration"),
+                      &TfrmRegEntryDlg::btnValidateClick);
     ToolBar->addSeparator();
-    btnEForms = add(QStringLiteral("btnEForms"), QStringLiteral("e&Forms"),
-                    QStringLiteral("Process registration via eForms"), &TfrmRegEntryDlg::btnEFormsClick);
-    ToolBar->addSeparator();
+    if (!renewal) {
+        btnEForms = add(QStringLiteral("btnEForms"), QStringLiteral("e&Forms"),
+                        QStringLiteral("Process registration via eForms"), &TfrmRegEntryDlg::btnEFormsClick);
+        ToolBar->addSeparator();
+    }
     btnHelp = add(QStringLiteral("btnHelp"), QStringLiteral("&Help"), QString(), &TfrmRegEntryDlg::btnHelpClick);
 }
 
@@ -504,6 +547,7 @@ void TfrmRegEntryDlg::FormClose()
     if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
     // 3.
+    FamilyClose();
     CloseLookupTables();
     EntryController()->ClearError();
 }
@@ -577,24 +621,7 @@ bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
         // trap: that is no tabbing out of the page.
         const bool turned = PageTurnedUnderFocus();
         QWidget* trap = static_cast<QWidget*>(watched);
-        AfterTrapFocus(this, trap, [this, trap, turned] {
-            if (turned) {
-                FocusFirstAfter(pnlPrior);
-            } else if (trap == pnlNext) {
-                // pnlNextEnter: the last page saves without closing; the others turn.
-                if (pgcRegiEnt->currentWidget() == m_form->Page(QStringLiteral("tsPlateSheet"))) {
-                    SaveRegistration(false);
-                    ToolBar->setFocus(Qt::OtherFocusReason);
-                } else {
-                    NextPage();
-                    FocusFirstAfter(pnlPrior);
-                }
-            } else {
-                // pnlPriorEnter
-                PriorPage();
-                FocusLastBefore(pnlNext);
-            }
-        });
+        AfterTrapFocus(this, trap, [this, trap, turned] { TrapEntered(trap, turned); });
     }
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -612,6 +639,31 @@ bool TfrmRegEntryDlg::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmRegEntryDlg::TrapEntered(QWidget* trap, bool turned)
+{
+    if (turned) {
+        FocusFirstAfter(pnlPrior);
+    } else if (trap == pnlNext) {
+        // pnlNextEnter: the last page saves without closing; the others turn.
+        if (pgcRegiEnt->currentWidget() == m_form->Page(QStringLiteral("tsPlateSheet"))) {
+            SaveRegistration(false);
+            ToolBar->setFocus(Qt::OtherFocusReason);
+        } else {
+            NextPage();
+            FocusFirstAfter(pnlPrior);
+        }
+    } else {
+        // pnlPriorEnter
+        PriorPage();
+        FocusLastBefore(pnlNext);
+    }
+}
+
+QHBoxLayout* TfrmRegEntryDlg::StatusRow() const
+{
+    return static_cast<QHBoxLayout*>(pnlStatus->layout());
 }
 
 bool TfrmRegEntryDlg::PageTurnedUnderFocus() const
@@ -706,7 +758,7 @@ void TfrmRegEntryDlg::LeaveFocusedControl()
         osfControlExit();
         return;
     }
-    if (focused == odsfDealerNbr || focused == dblcbSaleType) {
+    if (focused && (focused == odsfDealerNbr || focused == dblcbSaleType)) {
         if (focused != odsfDealerNbr || DealerNumberAccepted())
             CommitStatusFields();
         return;

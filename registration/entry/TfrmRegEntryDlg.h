@@ -31,11 +31,14 @@
 //
 // The title entry window ("Title Entry", entryvariants/) is this window built from the
 // title's page table in the title-only family (TRegEntryFamily): the routines below
-// leave out the plate, lessee and garage steps for it and take its wizard for New.
+// leave out the plate, lessee and garage steps for it and take its wizard for New. The
+// renewal window ("Renewal Entry") keeps this frame, toolbar, close and save, and brings
+// its own header fields, pages, handlers and screen rules through the hooks below.
 
 #include "EntryDialogHelpers.h"
 #include "RegEntryFamily.h"
 #include "RegEntryOpening.h"
+#include "TRegEntryScreenState.h"
 #include "ui/WebHelp.h"
 
 #include <QPointer>
@@ -48,6 +51,7 @@
 #include <optional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -114,6 +118,10 @@ public:
     explicit TfrmRegEntryDlg(QWidget* parent = nullptr);
     ~TfrmRegEntryDlg() override;
 
+    // A window of the family was activated and has not been destroyed since (the handlers
+    // of the salvage and renewal windows store no address entry before).
+    static bool FamilyActivated(TRegEntryFamily family);
+
     // The row: the window's own cursor, and the address set of its row.
     db::DataSet& RegtTable() const;
     TBlobAddress* Addresses() const;
@@ -174,7 +182,7 @@ public:
     // --- routines ---
     void SaveRegistration(bool close);
     void CancelRegistration(bool close);
-    void RefreshScreenState();
+    virtual void RefreshScreenState();
     void EnableEntryControls();
     void ApplyVehicleCondition(const QString& condition);
     void ApplyTransTypeToPlate(bool filter);
@@ -277,7 +285,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // A window of another family, built from its own page table (derived from the
-    // registration's).
+    // registration's). A renewal window gets the frame only: it registers its own
+    // handlers and runs its own creation.
     TfrmRegEntryDlg(const TEntryFormDef& definition, TRegEntryFamily family, QWidget* parent);
     TRegEntryFamily Family() const { return m_family; }
     // A title-only or salvage title window (no lessee, plate or garage).
@@ -291,6 +300,46 @@ protected:
     // New: the family's wizard, modal; true when it appended (and posted) a new row, which
     // the window's cursor then moves to.
     virtual std::optional<TEntryRowKey> RunNewWizard();
+
+    // The steps of the toolbar and the close where a family differs. The registration's
+    // own are the defaults.
+    // Validate may start (no field error pending, the row in edit state).
+    virtual bool ReadyToValidate();
+    // Transmit may start (no field error pending).
+    virtual bool ReadyToTransmit();
+    // Finish and Validate: commit, prepare, store the addresses, validate, show them.
+    virtual void PrepareAndValidate();
+    // Transmit: the header fields committed and the row made ready for the host.
+    virtual void PrepareForTransmit();
+    // Transmit: the row (posted) goes to the host.
+    virtual void TransmitRow(db::DataSet& row);
+    // Finish: the row, in edit state and not sent, is prepared, validated and posted.
+    virtual void SaveRow(db::DataSet& row);
+    // Cancel on an open row: the edit is dropped (the registration also settles its
+    // plates and undoes a posted control-number change).
+    virtual void CancelRow(db::DataSet& row);
+    // The close, after the save and before the look-up tables close.
+    virtual void FamilyClose();
+    // Commits the control with the focus and runs its exit, as moving the focus to the
+    // toolbar would.
+    virtual void LeaveFocusedControl();
+    // A focus trap took the focus (turned: a page was turned under a field).
+    virtual void TrapEntered(QWidget* trap, bool turned);
+    virtual void PageChanged(int index);
+    // The page a taken control number sends the clerk back to.
+    virtual int HomePageIndex() const { return 0; }
+    // Help on a page without a topic of its own.
+    virtual int DefaultHelpContext() const { return 0; }
+
+    // Sets or clears the activation mark of the window's family.
+    void MarkActivated(bool activated);
+    bool Closing() const { return m_closing; }
+    // The look-up tables the window opened (closed with the window).
+    QList<db::DataSet*>& OpenedLookups() { return m_openedLookups; }
+    // The status panel's row of widgets (a family inserts its header fields in it).
+    QHBoxLayout* StatusRow() const;
+    void FocusFirstAfter(QWidget* trap);
+    void FocusLastBefore(QWidget* trap);
 
 private:
     void BuildFrame(const TEntryFormDef& definition);
@@ -311,20 +360,17 @@ private:
     void CommitStatusFields();
     bool DealerNumberAccepted();
 
-    // Commits the control with the focus and runs its exit, as moving the focus to the
-    // toolbar would.
-    void LeaveFocusedControl();
-    void FocusFirstAfter(QWidget* trap);
-    void FocusLastBefore(QWidget* trap);
     void FocusChanged(QWidget* old, QWidget* now);
     // The field that had the focus before a trap took it was hidden: its page was turned
     // under it (the trap was not reached by tabbing).
     bool PageTurnedUnderFocus() const;
-    void PageChanged(int index);
 
     // Every bound control shows the row (the plate number keeps the read-only state the
     // transaction type gives it).
     void ShowRow();
+
+    // What the screen state is computed from (TRegEntryScreenState).
+    TRegScreenFacts ScreenFacts() const;
 
     // The names of the controls of a group (and its nested groups) whose caption is given.
     QStringList ControlsOfGroupCaption(const QString& caption, QWidget** group = nullptr) const;
@@ -335,8 +381,6 @@ private:
     // an Incomplete row the focus first goes to the page's first control (which may raise
     // one). True when no error is pending.
     bool NoFieldErrorPending();
-    // Finish and Validate: commit, prepare, store the addresses, validate, show them.
-    void PrepareAndValidate();
     // The caption in front of a control (or the text of a label).
     void SetCaptionOf(const QString& controlName, const QString& caption);
     void CloseWindow();

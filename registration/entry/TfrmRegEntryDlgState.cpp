@@ -15,6 +15,7 @@
 #include "TRegEntryPartyTypes.h"
 #include "TRegEntryPicks.h"
 #include "TRegEntryPlate.h"
+#include "TRegEntryScreenState.h"
 #include "TRegEntryVin.h"
 #include "TRegtRow.h"
 #include "TdmPELLOXInv.h"
@@ -91,18 +92,18 @@ void TfrmRegEntryDlg::RefreshScreenState()
         ApplyTransTypeToPlate(true);
     EnableEntryControls();
 
-    // 2. (A title is issued no plate.)
-    const QString status = Text(QStringLiteral("Status"));
-    const bool open = status != QLatin1String("V") && status != QLatin1String("Z");
-    if (!Browsing() && open && !TitleOnly()) {
+    // 2.
+    const TRegScreenPlan plan = TRegEntryScreenState::Refresh(ScreenFacts());
+    if (plan.stampIssueDate) {
         row.FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
         m_form->ShowField(QStringLiteral("PlateIssDate"));
     }
 
     // 3.
-    if (open) {
+    if (plan.open) {
         const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
-        if (owner1 == QLatin1String("L") && !SalvageTitle()) {
+        const TOwner1Rule owner1Rule = TRegEntryScreenState::Owner1(owner1, m_family);
+        if (owner1Rule == TOwner1Rule::LeaseToLessee) {
             m_parties->ResetOwner2();
             if (Text(QStringLiteral("TaxExemptCode")).isEmpty()) {
                 if (Browsing())
@@ -112,7 +113,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
             }
             SetControlsEnabled({QStringLiteral("dblcbTaxExCode")}, true);
             m_parties->ResetOwner1Individual();
-        } else if (owner1 == QLatin1String("C") || owner1 == QLatin1String("F") || owner1 == QLatin1String("L")) {
+        } else if (owner1Rule == TOwner1Rule::ResetIndividual) {
             m_parties->ResetOwner1Individual();
         } else {
             m_parties->EnableOwner1Individual();
@@ -133,10 +134,10 @@ void TfrmRegEntryDlg::RefreshScreenState()
         for (const auto& [control, type] : licences) {
             const QString name = QString::fromLatin1(control);
             if (m_form->Value(name).isEmpty())
-                SetControlsEnabled({name}, *type == QLatin1String("I"));
+                SetControlsEnabled({name}, TRegEntryScreenState::LicenceEnabled(*type));
         }
         EnableLien2(!Text(QStringLiteral("Lien1Name")).isEmpty(), false);
-        FamilyScreenState(open);
+        FamilyScreenState(plan.open);
         ApplyVehicleCondition(Text(QStringLiteral("VehNewUsed")));
         if (Text(QStringLiteral("RegiConverted")).isEmpty()) {
             if (auto* converted = m_form->As<QCheckBox>(QStringLiteral("dbcbRegiConverted"))) {
@@ -147,35 +148,41 @@ void TfrmRegEntryDlg::RefreshScreenState()
     }
 
     // 4.
-    btnEdit->setEnabled(status == QLatin1String("V"));
-    SetControlsEnabled({QStringLiteral("osfControl")}, status != QLatin1String("Z"));
+    btnEdit->setEnabled(plan.editEnabled);
+    SetControlsEnabled({QStringLiteral("osfControl")}, plan.controlEnabled);
     if (RegEntryHooks().enableImagingOperations)
-        RegEntryHooks().enableImagingOperations(status != QLatin1String("Z"));
+        RegEntryHooks().enableImagingOperations(plan.controlEnabled);
 
     // 5.
-    ApplySaleType(Text(QStringLiteral("DealerSale")), status != QLatin1String("Z"));
+    ApplySaleType(Text(QStringLiteral("DealerSale")), plan.saleTypeEnabled);
 
     // 6.
-    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
-        btnValidate->setEnabled(false);
-        btnTransmit->setEnabled(false);
-    } else {
-        const bool validated = row.FieldByName(QStringLiteral("Validated"))->AsBoolean();
-        btnValidate->setEnabled(true);
-        btnTransmit->setEnabled(validated);
-        btnEForms->setEnabled(validated);
-    }
+    btnValidate->setEnabled(plan.validateEnabled);
+    btnTransmit->setEnabled(plan.transmitEnabled);
+    if (plan.eFormsEnabled)
+        btnEForms->setEnabled(*plan.eFormsEnabled);
+}
+
+TRegScreenFacts TfrmRegEntryDlg::ScreenFacts() const
+{
+    TRegScreenFacts facts;
+    facts.family = m_family;
+    facts.status = Text(QStringLiteral("Status"));
+    facts.transType = Text(QStringLiteral("TransType"));
+    facts.browsing = Browsing();
+    facts.validated = RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean();
+    return facts;
 }
 
 void TfrmRegEntryDlg::EnableEntryControls()
 {
     // 1. An Incomplete row is edited as soon as it is shown.
-    if (Browsing() && Text(QStringLiteral("Status")) == QLatin1String("A"))
+    if (TRegEntryScreenState::StartsEdit(ScreenFacts()))
         EnsureEdit();
 
     // 2.
-    const QString status = Text(QStringLiteral("Status"));
-    const bool editable = !Browsing() && status != QLatin1String("V") && status != QLatin1String("Z");
+    const TRegScreenFacts facts = ScreenFacts();
+    const bool editable = TRegEntryScreenState::Editable(facts);
 
     // 3. Every entry control of the five entry pages, then the address rules of the owner
     // and lessee residence and mailing controls.
@@ -199,7 +206,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
     // The plate location follows the transaction type (ApplyTransTypeToPlate) on a row
     // that may be changed.
     if (editable)
-        SetControlsEnabled({QStringLiteral("dblcbLocation")}, Text(QStringLiteral("TransType")) == QLatin1String("NA"));
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, TRegEntryScreenState::Plate(facts.transType).locationEnabled);
 
     // 4. What the company's type shows of the sale.
     const QString type = CompanyType();
@@ -207,33 +214,21 @@ void TfrmRegEntryDlg::EnableEntryControls()
     QWidget* seller = m_form->Widget(QStringLiteral("gbSeller"));
     const QList<QWidget*> saleWidgets = {dblcbSaleType, odsfDealerNbr, pnlStatus->findChild<QWidget*>(QStringLiteral("lblSaleType")),
                                          pnlStatus->findChild<QWidget*>(QStringLiteral("lblDealerNbr"))};
-    if (type != QLatin1String("I") && type != QLatin1String("L")) {
-        // A salvage yard ("S") reports the state of sale of its salvage titles.
-        if (stateOfSale)
-            stateOfSale->setVisible(SalvageTitle() && type == QLatin1String("S"));
-        if (seller)
-            seller->setVisible(true);
-        for (QWidget* widget : saleWidgets)
-            if (widget)
-                widget->setVisible(false);
-    } else {
-        for (QWidget* widget : saleWidgets)
-            if (widget)
-                widget->setVisible(true);
-        if (type == QLatin1String("I")) {
-            if (stateOfSale)
-                stateOfSale->setVisible(true);
-            if (seller)
-                seller->setVisible(true);
-        }
-        if (type == QLatin1String("L"))
-            SetControlsEnabled({QStringLiteral("dblcbSaleType")}, false);
+    const TRegSaleShown shown = TRegEntryScreenState::SaleShown(type, m_family);
+    for (QWidget* widget : saleWidgets)
+        if (widget)
+            widget->setVisible(shown.saleFields);
+    if (stateOfSale && shown.stateOfSale)
+        stateOfSale->setVisible(*shown.stateOfSale);
+    if (seller && shown.seller)
+        seller->setVisible(*shown.seller);
+    if (shown.saleTypeLocked)
+        SetControlsEnabled({QStringLiteral("dblcbSaleType")}, false);
+    if (shown.applySaleType)
         ApplySaleType(Text(QStringLiteral("DealerSale")), editable);
-    }
 
-    // 5. The seller of a registration that may be changed is the company unless named (a
-    // salvage title's seller is the vehicle's title owner, never the company).
-    if (type != QLatin1String("I") && editable && !SalvageTitle() && Text(QStringLiteral("SellerName")).isEmpty()) {
+    // 5. The seller of a registration that may be changed is the company unless named.
+    if (TRegEntryScreenState::DefaultsSeller(facts, type, !Text(QStringLiteral("SellerName")).isEmpty())) {
         SetText(QStringLiteral("SellerName"), CompanyField(QStringLiteral("Name1")));
         m_form->SetValue(QStringLiteral("odsfSellerAddr"), CompanyField(QStringLiteral("Address1")));
         m_form->SetValue(QStringLiteral("odsfSellerCity"), CompanyField(QStringLiteral("City")));
@@ -304,19 +299,15 @@ void TfrmRegEntryDlg::LoadAddCheckBoxes()
 
 void TfrmRegEntryDlg::ApplySaleType(const QString& saleType, bool enable)
 {
-    if (saleType == QLatin1String("D")) {
-        if (enable)
-            SetControlsEnabled({QStringLiteral("odsfDealerNbr")}, true);
-        SetCaptionOf(QStringLiteral("lblSalesPrice"), QStringLiteral("Gross Price:"));
-        return;
-    }
-    SetControlsEnabled({QStringLiteral("odsfDealerNbr")}, false);
-    if (!Browsing() && !Text(QStringLiteral("DealerSaleNbr")).isEmpty()) {
+    const TRegSaleTypeRule rule =
+        TRegEntryScreenState::SaleType(saleType, enable, Browsing(), !Text(QStringLiteral("DealerSaleNbr")).isEmpty());
+    if (rule.dealerNbrEnabled)
+        SetControlsEnabled({QStringLiteral("odsfDealerNbr")}, *rule.dealerNbrEnabled);
+    if (rule.clearDealerNbr) {
         SetText(QStringLiteral("DealerSaleNbr"), QString());
         ShowStatusFields();
     }
-    SetCaptionOf(QStringLiteral("lblSalesPrice"),
-                 saleType == QLatin1String("C") ? QStringLiteral("Net Sales Price:") : QStringLiteral("Gross Price:"));
+    SetCaptionOf(QStringLiteral("lblSalesPrice"), rule.priceCaption);
 }
 
 void TfrmRegEntryDlg::SetCaptionOf(const QString& controlName, const QString& caption)
@@ -341,24 +332,17 @@ void TfrmRegEntryDlg::ApplyVehicleCondition(const QString& condition)
                                      QStringLiteral("Title1Brand"),   QStringLiteral("Title2Brand"),
                                      QStringLiteral("VehPrvTitleNbr"), QStringLiteral("TitleIssueDate")};
     const QString inquiry = QStringLiteral("btnVehVINInquiry");
-    if (condition.isEmpty()) {
-        SetControlsEnabled({inquiry}, false);
-        return;
-    }
-    const QStringList titleControls = ControlsOfFields(titleFields);
-    if (condition == QLatin1String("N")) {
-        // A new vehicle has no title history.
-        bool anything = false;
+    bool titleHistory = false;
+    for (const QString& field : titleFields)
+        titleHistory = titleHistory || !RegtTable().FieldByName(field)->IsNull();
+    const TRegVehicleRule rule = TRegEntryScreenState::Vehicle(condition, titleHistory,
+                                                               !condition.isEmpty() && VinCheckDigitValid(Text(QStringLiteral("VehVIN"))));
+    if (rule.clearTitleFields && EnsureEdit())
         for (const QString& field : titleFields)
-            anything = anything || !RegtTable().FieldByName(field)->IsNull();
-        if (anything && EnsureEdit())
-            for (const QString& field : titleFields)
-                ClearFieldValue(field);
-        SetControlsEnabled(titleControls + QStringList{inquiry}, false);
-        return;
-    }
-    SetControlsEnabled(titleControls, true);
-    SetControlsEnabled({inquiry}, VinCheckDigitValid(Text(QStringLiteral("VehVIN"))));
+            ClearFieldValue(field);
+    if (rule.titleFieldsEnabled)
+        SetControlsEnabled(ControlsOfFields(titleFields), *rule.titleFieldsEnabled);
+    SetControlsEnabled({inquiry}, rule.inquiryEnabled);
 }
 
 // --- plate ------------------------------------------------------------------------------
@@ -367,16 +351,12 @@ void TfrmRegEntryDlg::ApplyTransTypeToPlate(bool filter)
 {
     if (dmPELLOXTbls && !dmPELLOXTbls->InvTypeTbl()->Active())
         dmPELLOXTbls->InvTypeTbl()->Open();
-    const QString transType = Text(QStringLiteral("TransType"));
-    if (!transType.isEmpty()) {
-        if (filter)
-            FilterPlateTypes();
-        SetControlsEnabled({QStringLiteral("dblcbLocation")}, transType == QLatin1String("NA"));
-    } else {
-        SetControlsEnabled({QStringLiteral("dblcbLocation")}, false);
-    }
+    const TRegPlateRule rule = TRegEntryScreenState::Plate(Text(QStringLiteral("TransType")));
+    if (filter && rule.filterPlateTypes)
+        FilterPlateTypes();
+    SetControlsEnabled({QStringLiteral("dblcbLocation")}, rule.locationEnabled);
     // A new issue takes its plate from stock: its number is not typed.
-    m_form->SetControlReadOnly(QStringLiteral("odsfPlateNo"), transType.isEmpty() || transType == QLatin1String("NA"));
+    m_form->SetControlReadOnly(QStringLiteral("odsfPlateNo"), rule.plateNoReadOnly);
 }
 
 void TfrmRegEntryDlg::ShowRow()

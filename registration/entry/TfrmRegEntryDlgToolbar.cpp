@@ -64,24 +64,7 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
         // 1. The exit and validation of the control being left run first.
         LeaveFocusedControl();
         if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
-            // The plate settlement, the messages of the validation and the row are saved
-            // together or not at all; a failed save leaves the plates as they were held.
-            const TPlateReservation before = *m_plates;
-            try {
-                std::unique_ptr<TInvStock::MomentScope> moment;
-                if (dmPELLOXInv)
-                    moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
-                db::Transaction job(*dmPELLOXRegt->MARegt());
-                m_plates->SettleOnFinish(Text(QStringLiteral("PlateNo")));
-                PrepareAndValidate();
-                row.Post();
-                job.Commit();
-            } catch (...) {
-                *m_plates = before;
-                if (dmPELLOXInv)
-                    dmPELLOXInv->RefreshStockDataSets();
-                throw;
-            }
+            SaveRow(row);
             if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
                 row.Edit();
             ShowRow();
@@ -91,6 +74,28 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
     if (close) {
         m_finished = true;
         CloseWindow();
+    }
+}
+
+void TfrmRegEntryDlg::SaveRow(db::DataSet& row)
+{
+    // The plate settlement, the messages of the validation and the row are saved together
+    // or not at all; a failed save leaves the plates as they were held.
+    const TPlateReservation before = *m_plates;
+    try {
+        std::unique_ptr<TInvStock::MomentScope> moment;
+        if (dmPELLOXInv)
+            moment = std::make_unique<TInvStock::MomentScope>(dmPELLOXInv->Stock());
+        db::Transaction job(*dmPELLOXRegt->MARegt());
+        m_plates->SettleOnFinish(Text(QStringLiteral("PlateNo")));
+        PrepareAndValidate();
+        row.Post();
+        job.Commit();
+    } catch (...) {
+        *m_plates = before;
+        if (dmPELLOXInv)
+            dmPELLOXInv->RefreshStockDataSets();
+        throw;
     }
 }
 
@@ -134,39 +139,8 @@ void TfrmRegEntryDlg::btnCancelClick()
 void TfrmRegEntryDlg::CancelRegistration(bool close)
 {
     db::DataSet& row = RegtTable();
-    if (row.Active()) {
-        // 1. A plate taken in this dialog goes back.
-        m_plates->ReturnTakenOnCancel(Text(QStringLiteral("PlateNo")));
-        // 2.
-        if (Editing())
-            row.Cancel();
-        EntryController()->ClearError();
-        // 3. A control-number change already posted is undone, and the plate's inventory
-        // row follows the number back. The restored number is posted: left in edit state it
-        // would be lost with the next cancel.
-        if (Text(QStringLiteral("Control")) != m_controlAtLoad && !m_controlAtLoad.isEmpty()) {
-            row.Edit();
-            SetText(QStringLiteral("Control"), m_controlAtLoad);
-            MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
-            row.Post();
-        }
-        // The row's plates returned to stock in this window are its own again.
-        m_plates->RestoreReturned(Text(QStringLiteral("PlateNo")));
-        // 4. A plate destroyed, missing or sold meanwhile is no longer this row's.
-        const QString kept = Text(QStringLiteral("PlateNo"));
-        const QString status = InventoryStatus(kept);
-        if (!kept.isEmpty() &&
-            (status == QLatin1String("D") || status == QLatin1String("M") || status == QLatin1String("S"))) {
-            row.Edit();
-            for (const char* field : {"PlateNo", "PlateType", "PlateTypeKELB"})
-                SetText(QString::fromLatin1(field), QString());
-            ClearFieldValue(QStringLiteral("PlateExpDate"));
-            row.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
-            row.Post();
-        }
-        ShowRow();
-        osfControl->setText(Text(QStringLiteral("Control")));
-    }
+    if (row.Active())
+        CancelRow(row);
     // 5.
     if (close) {
         if (m_newRow && row.Active())
@@ -174,6 +148,41 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
         m_cancelled = true;
         CloseWindow();
     }
+}
+
+void TfrmRegEntryDlg::CancelRow(db::DataSet& row)
+{
+    // 1. A plate taken in this dialog goes back.
+    m_plates->ReturnTakenOnCancel(Text(QStringLiteral("PlateNo")));
+    // 2.
+    if (Editing())
+        row.Cancel();
+    EntryController()->ClearError();
+    // 3. A control-number change already posted is undone, and the plate's inventory
+    // row follows the number back. The restored number is posted: left in edit state it
+    // would be lost with the next cancel.
+    if (Text(QStringLiteral("Control")) != m_controlAtLoad && !m_controlAtLoad.isEmpty()) {
+        row.Edit();
+        SetText(QStringLiteral("Control"), m_controlAtLoad);
+        MovePlateToControl(m_controlAtLoad, Text(QStringLiteral("PlateNo")));
+        row.Post();
+    }
+    // The row's plates returned to stock in this window are its own again.
+    m_plates->RestoreReturned(Text(QStringLiteral("PlateNo")));
+    // 4. A plate destroyed, missing or sold meanwhile is no longer this row's.
+    const QString kept = Text(QStringLiteral("PlateNo"));
+    const QString status = InventoryStatus(kept);
+    if (!kept.isEmpty() &&
+        (status == QLatin1String("D") || status == QLatin1String("M") || status == QLatin1String("S"))) {
+        row.Edit();
+        for (const char* field : {"PlateNo", "PlateType", "PlateTypeKELB"})
+            SetText(QString::fromLatin1(field), QString());
+        ClearFieldValue(QStringLiteral("PlateExpDate"));
+        row.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
+        row.Post();
+    }
+    ShowRow();
+    osfControl->setText(Text(QStringLiteral("Control")));
 }
 
 void TfrmRegEntryDlg::MovePlateToControl(const QString& control, const QString& plate)
@@ -200,7 +209,7 @@ void TfrmRegEntryDlg::osfControlExit()
         osfControl->setText(Text(QStringLiteral("Control")));
         return;
     case TControlChange::Taken:
-        pgcRegiEnt->setCurrentIndex(0);
+        pgcRegiEnt->setCurrentIndex(HomePageIndex());
         osfControl->setFocus(Qt::OtherFocusReason);
         return;
     case TControlChange::Free:
@@ -209,7 +218,9 @@ void TfrmRegEntryDlg::osfControlExit()
     if (!EnsureEdit())
         return;
     SetText(QStringLiteral("Control"), typed);
-    MovePlateToControl(typed, Text(QStringLiteral("PlateNo")));
+    // A renewal holds no plate of the inventory.
+    if (m_family != TRegEntryFamily::Renewal)
+        MovePlateToControl(typed, Text(QStringLiteral("PlateNo")));
 }
 
 // --- Validate and Transmit --------------------------------------------------------------
@@ -223,13 +234,34 @@ bool TfrmRegEntryDlg::NoFieldErrorPending()
     return !EntryController()->ErrorPending();
 }
 
+bool TfrmRegEntryDlg::ReadyToValidate()
+{
+    return NoFieldErrorPending() && EnsureEdit();
+}
+
+bool TfrmRegEntryDlg::ReadyToTransmit()
+{
+    return NoFieldErrorPending();
+}
+
+void TfrmRegEntryDlg::PrepareForTransmit()
+{
+    CommitStatusFields();
+    // The lessee count, the address store and the validation are not repeated: Transmit is
+    // only enabled on a validated row.
+    PrepareForHost(false);
+}
+
+void TfrmRegEntryDlg::TransmitRow(db::DataSet& row)
+{
+    TransmitRegistration(row);
+}
+
 void TfrmRegEntryDlg::btnValidateClick()
 {
-    if (!NoFieldErrorPending())
+    if (!ReadyToValidate())
         return;
     db::DataSet& row = RegtTable();
-    if (!EnsureEdit())
-        return;
     PrepareAndValidate();
     ShowRow();
     LoadMessageList();
@@ -240,7 +272,7 @@ void TfrmRegEntryDlg::btnValidateClick()
 
 void TfrmRegEntryDlg::btnTransmitClick()
 {
-    if (!NoFieldErrorPending())
+    if (!ReadyToTransmit())
         return;
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
@@ -255,12 +287,9 @@ void TfrmRegEntryDlg::btnTransmitClick()
         if (!EnsureEdit())
             return;
         m_form->CommitAll();
-        CommitStatusFields();
-        // The lessee count, the address store and the validation are not repeated:
-        // Transmit is only enabled on a validated row.
-        PrepareForHost(false);
+        PrepareForTransmit();
         row.Post();
-        TransmitRegistration(row);
+        TransmitRow(row);
     } catch (...) {
         after();
         throw;
@@ -302,6 +331,10 @@ void TfrmRegEntryDlg::FamilyScreenState(bool)
 }
 
 void TfrmRegEntryDlg::FamilyEnabling(bool)
+{
+}
+
+void TfrmRegEntryDlg::FamilyClose()
 {
 }
 
@@ -353,7 +386,7 @@ void TfrmRegEntryDlg::btnHelpClick()
 {
     if (!RegEntryHooks().showHelp)
         return;
-    int context = 0;
+    int context = DefaultHelpContext();
     if (QWidget* page = pgcRegiEnt->currentWidget()) {
         if (const TEntryPageDef* def = m_form->Definition().Page(page->objectName()))
             context = def->helpContext;

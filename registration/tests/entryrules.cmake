@@ -5,4 +5,5 @@ zarn_add_test(registration_entryrules_tests
           ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.h ${CMAKE_CURRENT_LIST_DIR}/RegEntryDlgTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestTPlateReservation.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestTRegtRow.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestRegEntryScreenState.cpp
   LIBS registration zarn_enctestsupport kelbhostsim_regt)

@@ -1,0 +1,120 @@
+#include "TRegEntryScreenState.h"
+
+namespace {
+
+bool Open(const QString& status)
+{
+    return status != QLatin1String("V") && status != QLatin1String("Z");
+}
+
+bool TitleOnly(TRegEntryFamily family)
+{
+    return family != TRegEntryFamily::Registration;
+}
+
+} // namespace
+
+TRegScreenPlan TRegEntryScreenState::Refresh(const TRegScreenFacts& facts)
+{
+    TRegScreenPlan plan;
+    const QString& status = facts.status;
+    plan.open = Open(status);
+    // A title is issued no plate.
+    plan.stampIssueDate = !facts.browsing && plan.open && !TitleOnly(facts.family);
+    plan.editEnabled = status == QLatin1String("V");
+    plan.controlEnabled = status != QLatin1String("Z");
+    plan.saleTypeEnabled = status != QLatin1String("Z");
+    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
+        plan.validateEnabled = false;
+        plan.transmitEnabled = false;
+    } else {
+        plan.validateEnabled = true;
+        plan.transmitEnabled = facts.validated;
+        plan.eFormsEnabled = facts.validated;
+    }
+    return plan;
+}
+
+bool TRegEntryScreenState::Editable(const TRegScreenFacts& facts)
+{
+    return !facts.browsing && Open(facts.status);
+}
+
+bool TRegEntryScreenState::StartsEdit(const TRegScreenFacts& facts)
+{
+    return facts.browsing && facts.status == QLatin1String("A");
+}
+
+TRegSaleShown TRegEntryScreenState::SaleShown(const QString& companyType, TRegEntryFamily family)
+{
+    TRegSaleShown shown;
+    if (companyType != QLatin1String("I") && companyType != QLatin1String("L")) {
+        // A salvage yard ("S") reports the state of sale of its salvage titles.
+        shown.stateOfSale = family == TRegEntryFamily::SalvageTitle && companyType == QLatin1String("S");
+        shown.seller = true;
+        shown.saleFields = false;
+        return shown;
+    }
+    shown.saleFields = true;
+    if (companyType == QLatin1String("I")) {
+        shown.stateOfSale = true;
+        shown.seller = true;
+    }
+    shown.saleTypeLocked = companyType == QLatin1String("L");
+    shown.applySaleType = true;
+    return shown;
+}
+
+bool TRegEntryScreenState::DefaultsSeller(const TRegScreenFacts& facts, const QString& companyType, bool sellerNamed)
+{
+    return companyType != QLatin1String("I") && Editable(facts) && facts.family != TRegEntryFamily::SalvageTitle
+           && !sellerNamed;
+}
+
+TRegSaleTypeRule TRegEntryScreenState::SaleType(const QString& saleType, bool enable, bool browsing, bool dealerNbrKept)
+{
+    TRegSaleTypeRule rule;
+    if (saleType == QLatin1String("D")) {
+        if (enable)
+            rule.dealerNbrEnabled = true;
+        rule.priceCaption = QStringLiteral("Gross Price:");
+        return rule;
+    }
+    rule.dealerNbrEnabled = false;
+    rule.clearDealerNbr = !browsing && dealerNbrKept;
+    rule.priceCaption = saleType == QLatin1String("C") ? QStringLiteral("Net Sales Price:") : QStringLiteral("Gross Price:");
+    return rule;
+}
+
+TRegPlateRule TRegEntryScreenState::Plate(const QString& transType)
+{
+    TRegPlateRule rule;
+    rule.filterPlateTypes = !transType.isEmpty();
+    rule.locationEnabled = transType == QLatin1String("NA");
+    rule.plateNoReadOnly = transType.isEmpty() || transType == QLatin1String("NA");
+    return rule;
+}
+
+TOwner1Rule TRegEntryScreenState::Owner1(const QString& owner1Type, TRegEntryFamily family)
+{
+    if (owner1Type == QLatin1String("L") && family != TRegEntryFamily::SalvageTitle)
+        return TOwner1Rule::LeaseToLessee;
+    if (owner1Type == QLatin1String("C") || owner1Type == QLatin1String("F") || owner1Type == QLatin1String("L"))
+        return TOwner1Rule::ResetIndividual;
+    return TOwner1Rule::EnableIndividual;
+}
+
+TRegVehicleRule TRegEntryScreenState::Vehicle(const QString& condition, bool titleHistory, bool vinValid)
+{
+    TRegVehicleRule rule;
+    if (condition.isEmpty())
+        return rule;
+    if (condition == QLatin1String("N")) {
+        rule.titleFieldsEnabled = false;
+        rule.clearTitleFields = titleHistory;
+        return rule;
+    }
+    rule.titleFieldsEnabled = true;
+    rule.inquiryEnabled = vinValid;
+    return rule;
+}
