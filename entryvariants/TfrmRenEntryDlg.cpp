@@ -33,6 +33,7 @@
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "records/RegtTexts.h"
+#include "records/RegtTransTypes.h"
 #include "records/TBlobAddress.h"
 #include "services/IInquiryServices.h"
 #include "services/Services.h"
@@ -632,7 +633,7 @@ bool TfrmRenEntryDlg::Editing() const
 
 bool TfrmRenEntryDlg::Editable() const
 {
-    return !Browsing() && Text(QStringLiteral("Status")) != QLatin1String("Z");
+    return !Browsing() && Text(QStringLiteral("Status")) != RegtStatus::Complete;
 }
 
 bool TfrmRenEntryDlg::EnsureEdit()
@@ -662,11 +663,11 @@ QString TfrmRenEntryDlg::TransType() const
 QString TfrmRenEntryDlg::InsuranceSuffix() const
 {
     const QString type = TransType();
-    if (type == QLatin1String("S"))
+    if (type == RegtTransType::Renewal)
         return QLatin1String("");
-    if (type == QLatin1String("DR"))
+    if (type == RegtTransType::DuplicateReg)
         return QStringLiteral("Dup");
-    if (type == QLatin1String("RI"))
+    if (type == RegtTransType::Reinstatement)
         return QStringLiteral("RI");
     return QString();
 }
@@ -728,30 +729,30 @@ void TfrmRenEntryDlg::RefreshRenewalScreen()
     ShowRenewalMessages();
     EnableInsuranceControls();
     // 2.
-    if (type == QLatin1String("RI")) {
+    if (type == RegtTransType::Reinstatement) {
         ShowReinstatementDetails(nullptr);
-    } else if (type == QLatin1String("S") || type == QLatin1String("DR") || type == QLatin1String("LR")) {
+    } else if (type == RegtTransType::Renewal || type == RegtTransType::DuplicateReg || type == RegtTransType::DuplicateTitle) {
         if (RegEntryHooks().loadDocTypes)
             RegEntryHooks().loadDocTypes(RequiredDocTypes(RegtTable()));
         EnableAddressControls(QString());
         EnableAddressControls(QStringLiteral("Dup"));
     }
     // 3.
-    if (status != QLatin1String("Z") && !Browsing() && EnsureEdit()) {
+    if (status != RegtStatus::Complete && !Browsing() && EnsureEdit()) {
         RegtTable().FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
         m_form->ShowField(QStringLiteral("PlateIssDate"));
-        if (type == QLatin1String("CP") && Text(QStringLiteral("PlateEmissionCode")) != QLatin1String("P"))
+        if (type == RegtTransType::RegCancel && Text(QStringLiteral("PlateEmissionCode")) != QLatin1String("P"))
             SetText(QStringLiteral("PlateEmissionCode"), QStringLiteral("P"));
     }
     // 4.
     EnableRenewalControls();
     // 5.
-    const bool open = status != QLatin1String("Z");
+    const bool open = status != RegtStatus::Complete;
     osfControl->setEnabled(open);
     if (RegEntryHooks().enableImagingOperations)
         RegEntryHooks().enableImagingOperations(open);
     // 6.
-    const bool validatable = open && status != QLatin1String("H");
+    const bool validatable = open && status != RegtStatus::Hold;
     btnValidate->setEnabled(validatable);
     btnTransmit->setEnabled(validatable && RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean());
     // 7.
@@ -795,7 +796,7 @@ void TfrmRenEntryDlg::EnableRenewalControls()
     EnableAddressControls(QString());
     EnableAddressControls(QStringLiteral("Dup"));
     // The duplicate registration's verification box needs an insurer company (Type "I").
-    const bool dupVerify = TransType() == QLatin1String("DR") ? e && CompanyField(QStringLiteral("Type")) == QLatin1String("I") : e;
+    const bool dupVerify = TransType() == RegtTransType::DuplicateReg ? e && CompanyField(QStringLiteral("Type")) == QLatin1String("I") : e;
     SetControlsEnabled({QStringLiteral("dbcbVerifyInsuranceDup")}, dupVerify);
     // The alternate mailing address once the clerk has unlocked it.
     QStringList alternate = AltAddressControls();
@@ -816,7 +817,7 @@ void TfrmRenEntryDlg::EnableInsuranceControls()
 
 void TfrmRenEntryDlg::EnableAddressControls(const QString& suffix)
 {
-    if (suffix == QLatin1String("Dup") && TransType() != QLatin1String("DR"))
+    if (suffix == QLatin1String("Dup") && TransType() != RegtTransType::DuplicateReg)
         return;
     const bool e = Editable();
     SetControlsEnabled({QStringLiteral("dbchUpdateAddress") + suffix}, e);
@@ -840,16 +841,16 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
 {
     // Only renewals, duplicate registrations and duplicate titles keep addresses.
     const QString type = TransType();
-    if (!Addresses() || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
+    if (!Addresses() || (type != RegtTransType::Renewal && type != RegtTransType::DuplicateReg && type != RegtTransType::DuplicateTitle))
         return;
-    if (type == QLatin1String("LR")) {
+    if (type == RegtTransType::DuplicateTitle) {
         // The duplicate title's alternate mailing address is entry 1, fields 2 to 9.
         if (entry == 0 || entry == TBlobAddress::OwnerMailing)
             for (int field = TBlobAddress::Address1; field <= TBlobAddress::MailType; ++field)
                 visit(AltAddressControls().at(field - TBlobAddress::Address1), TBlobAddress::OwnerMailing, field);
         return;
     }
-    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == QLatin1String("DR") ? QStringLiteral("Dup") : QString())) {
+    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == RegtTransType::DuplicateReg ? QStringLiteral("Dup") : QString())) {
         if (entry != 0 && entry != p.entry)
             continue;
         const std::pair<const QString*, int> fields[] = {
@@ -936,7 +937,7 @@ void TfrmRenEntryDlg::dbchUpdateAddressDupClick()
 {
     if (!g_renewalDialogActive)
         return;
-    if (TransType() == QLatin1String("DR") && !Checked(QStringLiteral("dbchUpdateAddressDup")))
+    if (TransType() == RegtTransType::DuplicateReg && !Checked(QStringLiteral("dbchUpdateAddressDup")))
         for (const QString& control : ResidentialAndMailingControls(QStringLiteral("Dup")))
             m_form->SetValue(control, QString());
     EnableAddressControls(QStringLiteral("Dup"));
@@ -1022,7 +1023,7 @@ void TfrmRenEntryDlg::btnGRDClick()
 void TfrmRenEntryDlg::UpdateInquiryActions()
 {
     const QString type = TransType();
-    if (type == QLatin1String("LR") || type == QLatin1String("DR"))
+    if (type == RegtTransType::DuplicateTitle || type == RegtTransType::DuplicateReg)
         actVINInq->setEnabled(!odsfVehVin->text().isEmpty());
     actTitleInq->setEnabled(!m_form->Value(QStringLiteral("odsfPrevTitleLR")).isEmpty());
     actPlateInq->setEnabled(!m_form->Value(QStringLiteral("odsfPlateNoDup")).isEmpty());
@@ -1076,7 +1077,7 @@ void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& pla
         const QString control = TRegEntryInquiries::InquiryControlNumber();
         IInquiryServices& inquiries = InquiryServices();
         const auto inquiryKind = static_cast<VehicleInquiryKind>(kind);
-        const QString reason = kind == 2 && TransType() == QLatin1String("RI") ? QStringLiteral("RI") : QString();
+        const QString reason = kind == 2 && TransType() == RegtTransType::Reinstatement ? QStringLiteral("RI") : QString();
         if (!inquiries.CreateVehicleInquiry(control, value, inquiryKind, plateType, reason))
             return;
         // 4.
@@ -1112,9 +1113,9 @@ void TfrmRenEntryDlg::PrepareAndValidate()
     // A duplicate title's validation reads the document types of the scanned pages, a
     // reinstatement's the codes of its conditions.
     QStringList extra;
-    if (TransType() == QLatin1String("LR") && RegEntryHooks().shownDocTypes)
+    if (TransType() == RegtTransType::DuplicateTitle && RegEntryHooks().shownDocTypes)
         extra = RegEntryHooks().shownDocTypes();
-    if (TransType() == QLatin1String("RI"))
+    if (TransType() == RegtTransType::Reinstatement)
         ShowReinstatementDetails(&extra);
     ValidateRegtRecord(RegtTable(), Addresses(), &extra);
     ShowRenewalAddresses(0);
@@ -1131,10 +1132,10 @@ void TfrmRenEntryDlg::SaveRenewal(bool close)
     ToolBar->setFocus(Qt::OtherFocusReason);
     if (row.Active()) {
         LeaveFocusedControl();
-        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
+        if (Text(QStringLiteral("Status")) != RegtStatus::Complete && Editing()) {
             PrepareAndValidate();
             row.Post();
-                    if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+                    if (Text(QStringLiteral("Status")) != RegtStatus::Complete && !close)
                 row.Edit();
             m_form->ShowRow();
         }
@@ -1196,7 +1197,7 @@ void TfrmRenEntryDlg::btnTransmitClick()
     HostExchangeGuard exchange;
     auto after = [this, &row] {
         ReopenInventoryRegistrationView();
-        if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
+        if (row.Active() && Text(QStringLiteral("Status")) != RegtStatus::Complete)
             EnsureEdit();
         RefreshRenewalScreen();
         osfControl->setText(Text(QStringLiteral("Control")));
@@ -1276,5 +1277,5 @@ void TfrmRenEntryDlg::osfControlExit()
 void RegisterRenewalForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
 {
-    registerForm(QStringLiteral("TfrmRenEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRenEntryDlg(parent); });
+    registerForm(RegtEntryDialog::Renewal, [](QWidget* parent) -> QWidget* { return new TfrmRenEntryDlg(parent); });
 }

@@ -13,6 +13,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -192,7 +193,7 @@ void TfrmRegtRepSel::Reload()
                                   "AND Status = ?")
                        + OrderBy(sort));
     rows.SetParam(0, ActiveCompanyId);
-    rows.SetParam(1, QStringLiteral("Z"));
+    rows.SetParam(1, QString(RegtStatus::Complete));
     rows.Open();
     for (rows.First(); !rows.Eof(); rows.Next()) {
         const int row = grdRegt->rowCount();

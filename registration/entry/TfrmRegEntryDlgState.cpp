@@ -35,6 +35,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
 
     // 2. (A title is issued no plate.)
     const QString status = Text(QStringLiteral("Status"));
-    const bool open = status != QLatin1String("V") && status != QLatin1String("Z");
+    const bool open = status != RegtStatus::Validated && status != RegtStatus::Complete;
     if (!Browsing() && open && !TitleOnly()) {
         row.FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
         m_form->ShowField(QStringLiteral("PlateIssDate"));
@@ -147,16 +148,16 @@ void TfrmRegEntryDlg::RefreshScreenState()
     }
 
     // 4.
-    btnEdit->setEnabled(status == QLatin1String("V"));
-    SetControlsEnabled({QStringLiteral("osfControl")}, status != QLatin1String("Z"));
+    btnEdit->setEnabled(status == RegtStatus::Validated);
+    SetControlsEnabled({QStringLiteral("osfControl")}, status != RegtStatus::Complete);
     if (RegEntryHooks().enableImagingOperations)
-        RegEntryHooks().enableImagingOperations(status != QLatin1String("Z"));
+        RegEntryHooks().enableImagingOperations(status != RegtStatus::Complete);
 
     // 5.
-    ApplySaleType(Text(QStringLiteral("DealerSale")), status != QLatin1String("Z"));
+    ApplySaleType(Text(QStringLiteral("DealerSale")), status != RegtStatus::Complete);
 
     // 6.
-    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
+    if (status == RegtStatus::Complete || status == RegtStatus::Hold) {
         btnValidate->setEnabled(false);
         btnTransmit->setEnabled(false);
     } else {
@@ -175,7 +176,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
 
     // 2.
     const QString status = Text(QStringLiteral("Status"));
-    const bool editable = !Browsing() && status != QLatin1String("V") && status != QLatin1String("Z");
+    const bool editable = !Browsing() && status != RegtStatus::Validated && status != RegtStatus::Complete;
 
     // 3. Every entry control of the five entry pages, then the address rules of the owner
     // and lessee residence and mailing controls.
@@ -199,7 +200,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
     // The plate location follows the transaction type (ApplyTransTypeToPlate) on a row
     // that may be changed.
     if (editable)
-        SetControlsEnabled({QStringLiteral("dblcbLocation")}, Text(QStringLiteral("TransType")) == QLatin1String("NA"));
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, Text(QStringLiteral("TransType")) == RegtTransType::NewIssue);
 
     // 4. What the company's type shows of the sale.
     const QString type = CompanyType();
@@ -371,12 +372,12 @@ void TfrmRegEntryDlg::ApplyTransTypeToPlate(bool filter)
     if (!transType.isEmpty()) {
         if (filter)
             FilterPlateTypes();
-        SetControlsEnabled({QStringLiteral("dblcbLocation")}, transType == QLatin1String("NA"));
+        SetControlsEnabled({QStringLiteral("dblcbLocation")}, transType == RegtTransType::NewIssue);
     } else {
         SetControlsEnabled({QStringLiteral("dblcbLocation")}, false);
     }
     // A new issue takes its plate from stock: its number is not typed.
-    m_form->SetControlReadOnly(QStringLiteral("odsfPlateNo"), transType.isEmpty() || transType == QLatin1String("NA"));
+    m_form->SetControlReadOnly(QStringLiteral("odsfPlateNo"), transType.isEmpty() || transType == RegtTransType::NewIssue);
 }
 
 void TfrmRegEntryDlg::ShowRow()
@@ -391,9 +392,9 @@ void TfrmRegEntryDlg::FilterPlateTypes()
     db::Query& types = *dmPELLOXTbls->InvTypeTbl();
     const QString transType = Text(QStringLiteral("TransType"));
     QString flag = QStringLiteral("KELBTransfer");
-    if (transType == QLatin1String("NA"))
+    if (transType == RegtTransType::NewIssue)
         flag = QStringLiteral("KELBIssue");
-    else if (transType == QLatin1String("NR"))
+    else if (transType == RegtTransType::TransferReassign)
         flag = QStringLiteral("KELBReassign");
     FilterEntryPlateTypes(types, flag);
     // The plate-type list follows the filter.

@@ -31,6 +31,7 @@
 #include "services/Services.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -63,7 +64,7 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
     if (row.Active()) {
         // 1. The exit and validation of the control being left run first.
         LeaveFocusedControl();
-        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
+        if (Text(QStringLiteral("Status")) != RegtStatus::Complete && Editing()) {
             // The plate settlement, the messages of the validation and the row are saved
             // together or not at all; a failed save leaves the plates as they were held.
             const TPlateReservation before = *m_plates;
@@ -82,7 +83,7 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
                     dmPELLOXInv->RefreshStockDataSets();
                 throw;
             }
-            if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+            if (Text(QStringLiteral("Status")) != RegtStatus::Complete && !close)
                 row.Edit();
             ShowRow();
         }
@@ -246,7 +247,7 @@ void TfrmRegEntryDlg::btnTransmitClick()
     HostExchangeGuard exchange;
     auto after = [this, &row] {
         ReopenInventoryRegistrationView();
-        if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
+        if (row.Active() && Text(QStringLiteral("Status")) != RegtStatus::Complete)
             EnsureEdit();
         RefreshScreenState();
         RememberControlAndPlate();

@@ -21,6 +21,7 @@
 #include "db/Table.h"
 #include "env/FileUtils.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -50,6 +51,19 @@
 #include <algorithm>
 
 namespace {
+
+// The renewal wizard's mode that makes a transaction of the type.
+int RenewalWizardMode(QLatin1StringView transType)
+{
+    return TransTypeOf(transType).wizardMode;
+}
+
+// Shows the entry window of the type on the row its wizard has just appended.
+void ShowNewEntry(QLatin1StringView transType)
+{
+    const TTransTypeInfo& type = TransTypeOf(transType);
+    ShowEntryDialog(QString(type.dialog), EntryMarkOf(type, true));
+}
 
 const QString SelectAllCaption = QStringLiteral("Select All");
 const QString DeselectAllCaption = QStringLiteral("Deselect All");
@@ -143,7 +157,7 @@ void TfrmRegistrationsSel::BuildToolBar()
     actDelete = action("actDelete", QStringLiteral("&Delete"), &TfrmRegistrationsSel::btnDeleteClick);
     actReinstatement =
         action("actReinstatement", QStringLiteral("Re&instatement"), &TfrmRegistrationsSel::actReinstatementExecute);
-    actReinstatement->setProperty("Tag", 5);
+    actReinstatement->setProperty("Tag", RenewalWizardMode(RegtTransType::Reinstatement));
     KeepHint(actReinstatement, QStringLiteral("New|Create new reinstatement"));
     actSelectAll = action("actSelectAll", SelectAllCaption, &TfrmRegistrationsSel::actSelectAllExecute);
     KeepHint(actSelectAll, QStringLiteral("Select|Select all registration"));
@@ -173,10 +187,16 @@ void TfrmRegistrationsSel::BuildToolBar()
     const QString newReinstatement = QStringLiteral("New|Create new reinstatement");
     btnRegistration = button("btnRegistration", QStringLiteral("&Registration"), 0, newRegistration,
                              [this] { btnRegistrationClick(); });
-    btnCancel = button("btnCancel", QStringLiteral("Reg &Cancel"), 2, newRegistration, [this] { btnPDRClick(2); });
+    const int cancelMode = RenewalWizardMode(RegtTransType::RegCancel);
+    const int dupTitleMode = RenewalWizardMode(RegtTransType::DuplicateTitle);
+    const int dupRegMode = RenewalWizardMode(RegtTransType::DuplicateReg);
+    btnCancel = button("btnCancel", QStringLiteral("Reg &Cancel"), cancelMode, newRegistration,
+                       [this, cancelMode] { btnPDRClick(cancelMode); });
     btnRenewal = button("btnRenewal", QStringLiteral("Re&newal"), 0, newRegistration, [this] { btnRenewalClick(); });
-    btnDupTitle = button("btnDupTitle", QStringLiteral("&Duplicate Title"), 3, newDupTitle, [this] { btnPDRClick(3); });
-    btnDuplicateReg = button("btnDuplicateReg", QStringLiteral("Duplicate Reg"), 4, QString(), [this] { btnPDRClick(4); });
+    btnDupTitle = button("btnDupTitle", QStringLiteral("&Duplicate Title"), dupTitleMode, newDupTitle,
+                         [this, dupTitleMode] { btnPDRClick(dupTitleMode); });
+    btnDuplicateReg = button("btnDuplicateReg", QStringLiteral("Duplicate Reg"), dupRegMode, QString(),
+                             [this, dupRegMode] { btnPDRClick(dupRegMode); });
     btnReinstatement = actionButton("btnReinstatement", actReinstatement);
     btnTitleOnly = button("btnTitleOnly", QStringLiteral("Title Only"), 6, newReinstatement,
                           [this] { btnTitleOnlyClick(); });
@@ -702,7 +722,7 @@ void TfrmRegistrationsSel::btnRegistrationClick()
     if (wizard.exec() != QDialog::Accepted)
         return;
     Regt().Edit();
-    ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New);
+    ShowNewEntry(RegtTransType::NewIssue);
     if (LoggedOn)
         RefreshList();
 }
@@ -715,7 +735,7 @@ void TfrmRegistrationsSel::btnTitleOnlyClick()
         return;
     Regt().Edit();
     Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::TitleOnly);
-    ShowEntryDialog(TRegistrationsSelService::RegTitleEntryDlg, TEntryMark::New);
+    ShowNewEntry(RegtTransType::TitleOnly);
 }
 
 void TfrmRegistrationsSel::btnSalvgeClick()
@@ -726,7 +746,7 @@ void TfrmRegistrationsSel::btnSalvgeClick()
         return;
     Regt().Edit();
     Regt().FieldByName(RegtColumn::TransType)->SetAsString(RegtTransType::SalvageTitle);
-    ShowEntryDialog(TRegistrationsSelService::SagTitleEntryDlg, TEntryMark::None);
+    ShowNewEntry(RegtTransType::SalvageTitle);
 }
 
 void TfrmRegistrationsSel::btnRenewalClick()
@@ -738,7 +758,7 @@ void TfrmRegistrationsSel::btnRenewalClick()
     const TRenewalPresets presets = m_service->RenewalPresets();
     if (RegistrationFamilies().ShowRenWizard(mode, &presets)) {
         Regt().Edit();
-        ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
+        ShowNewEntry(RegtTransType::Renewal);
     }
     if (LoggedOn)
         RefreshList();
@@ -752,7 +772,7 @@ void TfrmRegistrationsSel::btnPDRClick(int tag)
     if (!RegistrationFamilies().ShowRenWizard(tag, nullptr))
         return;
     Regt().Edit();
-    ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New);
+    ShowNewEntry(TransTypeOfRenewalMode(tag));
 }
 
 void TfrmRegistrationsSel::actReinstatementExecute()

@@ -135,9 +135,9 @@ bool IsImportedDeal(const db::DataSet& regt)
 
 QString TTransRegt::RecordTypeFor(const QString& transType)
 {
-    if (transType == QLatin1String("S"))
+    if (transType == RegtTransType::Renewal)
         return QStringLiteral("RENC");
-    if (transType == QLatin1String("D"))
+    if (transType == RegtTransType::DocDestruction)
         return QStringLiteral("DDOC");
     return QStringLiteral("REGT");
 }
@@ -405,7 +405,7 @@ void TTransRegt::IssueInventory(bool issueSleeves)
 {
     if (dmPELLOXInv == nullptr)
         throw std::logic_error("The inventory data module is not available.");
-    if (Text(m_regt, "TransType") == QLatin1String("NA")) {
+    if (Text(m_regt, "TransType") == RegtTransType::NewIssue) {
         if (!issueSleeves) {
             InvIssueRegtItem(m_regt, Text(m_regt, "PlateNo"));
         } else {
