@@ -21,6 +21,7 @@
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
