@@ -18,6 +18,7 @@
 #include "env/TKELBApplication.h"
 #include "schema/LayoutTableDef.h"
 #include "session/SessionState.h"
+#include "records/RegtCodes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ struct Fixture {
             regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(r % 7 + 1);
             regt.FieldByName(QStringLiteral("Control"))->SetAsString(QStringLiteral("%1").arg(r, 8, 10, QLatin1Char('0')));
             regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
-            regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("NR"));
+            regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QString(RegtTransType::TransferReassign));
             regt.FieldByName(QStringLiteral("ProcDate"))->SetAsDate(QDate(2024, 1, 1 + r % 28));
             regt.FieldByName(QStringLiteral("VehVIN"))->SetAsString(QStringLiteral("1HGCM82633A%1").arg(r, 6, 10, QLatin1Char('0')));
             regt.FieldByName(QStringLiteral("VehMake"))->SetAsString(QStringLiteral("HONDA"));

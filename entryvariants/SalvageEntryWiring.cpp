@@ -2,6 +2,7 @@
 
 #include "TfrmSagTitleEntryDlg.h"
 #include "TfrmSagWizard.h"
+#include "records/RegtTransTypes.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ QPointer<TfrmSagWizard>& Wizard()
 void RegisterSalvageEntryForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
 {
-    registerForm(QStringLiteral("TfrmSagTitleEntryDlg"),
+    registerForm(RegtEntryDialog::SalvageTitle,
                  [](QWidget* parent) -> QWidget* { return new TfrmSagTitleEntryDlg(parent); });
 }
 

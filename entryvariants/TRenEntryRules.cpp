@@ -7,6 +7,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "records/RegtTexts.h"
+#include "records/RegtTransTypes.h"
 #include "services/IInquiryServices.h"
 
 namespace {
@@ -61,58 +62,30 @@ QStringList CommaTextValues(const QString& text)
 
 TRenPageSet RenPageSetOf(const QString& transType)
 {
-    if (transType == QLatin1String("S"))
-        return {QString::fromLatin1(RenPage::Renewal), QStringLiteral("Renewal Entry"), true, false, true, true};
-    if (transType == QLatin1String("CP"))
-        return {QString::fromLatin1(RenPage::RegCancel), QStringLiteral("Reg Cancellation Entry"), true, false, false,
-                false};
-    if (transType == QLatin1String("LR"))
-        return {QString::fromLatin1(RenPage::DupTitle), QStringLiteral("Duplicate Title Entry"), true, true, false, true};
-    if (transType == QLatin1String("DR"))
-        return {QString::fromLatin1(RenPage::DupReg), QStringLiteral("Duplicate Registration Entry"), true, true, false,
-                true};
-    if (transType == QLatin1String("RI"))
-        return {QString::fromLatin1(RenPage::Reinstatement), QStringLiteral("Reinstatement Entry"), false, false, false,
-                false};
-    return {QString(), QString(), true, false, false, true};
+    const TTransPageSet& pages = TransTypeOf(transType).pages;
+    return {QString(pages.page), QString(pages.caption), pages.vinShown, pages.vinInquiryShown, pages.stockShown,
+            pages.documentsShown};
 }
 
 int RenMessagePageIndex(const QString& transType)
 {
-    static const char* const order[] = {"S", "CP", "RI", "LR", "DR"};
-    for (int i = 0; i < 5; ++i)
-        if (transType == QLatin1String(order[i]))
-            return i;
-    return -1;
+    return TransTypeOf(transType).pages.pageIndex;
 }
 
 QString RenControlSuffix(const QString& transType)
 {
-    if (transType == QLatin1String("DR"))
-        return QStringLiteral("Dup");
-    if (transType == QLatin1String("S"))
-        return QString();
-    return transType;
+    const TTransTypeInfo& type = TransTypeOf(transType);
+    return type.family == TTransFamily::Renewal ? QString(type.pages.controlSuffix) : transType;
 }
 
 int RenWizardModeOf(const QString& transType)
 {
-    if (transType == QLatin1String("S"))
-        return 0;
-    if (transType == QLatin1String("CP"))
-        return 2;
-    if (transType == QLatin1String("LR"))
-        return 3;
-    if (transType == QLatin1String("DR"))
-        return 4;
-    if (transType == QLatin1String("RI"))
-        return 5;
-    return -1;
+    return TransTypeOf(transType).wizardMode;
 }
 
 QString RenPlateTypeFlag(const QString& transType)
 {
-    return transType == QLatin1String("DR") ? QStringLiteral("KELBInquiry") : QStringLiteral("KELBCancel");
+    return transType == RegtTransType::DuplicateReg ? QStringLiteral("KELBInquiry") : QStringLiteral("KELBCancel");
 }
 
 void PrepareRenewalRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& dmvCode)
@@ -124,7 +97,7 @@ void PrepareRenewalRecord(db::DataSet& row, TdmPELLOXTbls& tbls, const QString& 
     const QString rmvType = tbls.GetRMVPlateType(kelbType);
     SetText(row, "PlateType", rmvType);
     if (!rmvType.isEmpty()) {
-        if (rmvType == QLatin1String("PAS") && TextOf(row, "TransType") == QLatin1String("NA"))
+        if (rmvType == QLatin1String("PAS") && TextOf(row, "TransType") == RegtTransType::NewIssue)
             SetText(row, "PlateTypeColor", rmvType + kelbType.mid(1, 2));
         else
             SetText(row, "PlateTypeColor", rmvType);
@@ -194,7 +167,7 @@ void ApplyRenewalInquiryAnswer(db::DataSet& row, int kind, const TVehicleInquiry
     const QString ownerName = TRegEntryInquiries::OwnerNameOf(answer.ownerNameAndDL);
     switch (kind) {
     case 0:
-        if (TextOf(row, "TransType") == QLatin1String("DR")) {
+        if (TextOf(row, "TransType") == RegtTransType::DuplicateReg) {
             SetText(row, "PlateNo", TRegEntryInquiries::AnswerValue(answer.plateItems, 2));
             SetText(row, "PlateTypeKELB", TRegEntryInquiries::AnswerValue(answer.plateItems, 3));
         }

@@ -34,6 +34,7 @@
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "records/RegtTexts.h"
+#include "records/RegtTransTypes.h"
 #include "records/TBlobAddress.h"
 #include "services/IInquiryServices.h"
 #include "services/Services.h"
@@ -511,16 +512,16 @@ void TfrmRenEntryDlg::WalkRenewalAddresses(int entry, const std::function<void(c
 {
     // Only renewals, duplicate registrations and duplicate titles keep addresses.
     const QString type = TransType();
-    if (!Addresses() || (type != QLatin1String("S") && type != QLatin1String("DR") && type != QLatin1String("LR")))
+    if (!Addresses() || (type != RegtTransType::Renewal && type != RegtTransType::DuplicateReg && type != RegtTransType::DuplicateTitle))
         return;
-    if (type == QLatin1String("LR")) {
+    if (type == RegtTransType::DuplicateTitle) {
         // The duplicate title's alternate mailing address is entry 1, fields 2 to 9.
         if (entry == 0 || entry == TBlobAddress::OwnerMailing)
             for (int field = TBlobAddress::Address1; field <= TBlobAddress::MailType; ++field)
                 visit(TRenEntryScreenState::AltAddressControls().at(field - TBlobAddress::Address1), TBlobAddress::OwnerMailing, field);
         return;
     }
-    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == QLatin1String("DR") ? QStringLiteral("Dup") : QString())) {
+    for (const RegEntryAddressPanel& p : RenEntryAddressPanels(type == RegtTransType::DuplicateReg ? QStringLiteral("Dup") : QString())) {
         if (entry != 0 && entry != p.entry)
             continue;
         const std::pair<const QString*, int> fields[] = {
@@ -607,7 +608,7 @@ void TfrmRenEntryDlg::dbchUpdateAddressDupClick()
 {
     if (!RenewalDialogActive())
         return;
-    if (TransType() == QLatin1String("DR") && !Checked(QStringLiteral("dbchUpdateAddressDup")))
+    if (TransType() == RegtTransType::DuplicateReg && !Checked(QStringLiteral("dbchUpdateAddressDup")))
         for (const QString& control : TRenEntryScreenState::ResidentialAndMailingControls(QStringLiteral("Dup")))
             Form().SetValue(control, QString());
     EnableAddressControls(QStringLiteral("Dup"));
@@ -693,7 +694,7 @@ void TfrmRenEntryDlg::btnGRDClick()
 void TfrmRenEntryDlg::UpdateInquiryActions()
 {
     const QString type = TransType();
-    if (type == QLatin1String("LR") || type == QLatin1String("DR"))
+    if (type == RegtTransType::DuplicateTitle || type == RegtTransType::DuplicateReg)
         actVINInq->setEnabled(!odsfVehVin->text().isEmpty());
     actTitleInq->setEnabled(!Form().Value(QStringLiteral("odsfPrevTitleLR")).isEmpty());
     actPlateInq->setEnabled(!Form().Value(QStringLiteral("odsfPlateNoDup")).isEmpty());
@@ -747,7 +748,7 @@ void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& pla
         const QString control = TRegEntryInquiries::InquiryControlNumber();
         IInquiryServices& inquiries = InquiryServices();
         const auto inquiryKind = static_cast<VehicleInquiryKind>(kind);
-        const QString reason = kind == 2 && TransType() == QLatin1String("RI") ? QStringLiteral("RI") : QString();
+        const QString reason = kind == 2 && TransType() == RegtTransType::Reinstatement ? QStringLiteral("RI") : QString();
         if (!inquiries.CreateVehicleInquiry(control, value, inquiryKind, plateType, reason))
             return;
         // 4.
@@ -783,9 +784,9 @@ void TfrmRenEntryDlg::PrepareAndValidate()
     // A duplicate title's validation reads the document types of the scanned pages, a
     // reinstatement's the codes of its conditions.
     QStringList extra;
-    if (TransType() == QLatin1String("LR") && RegEntryHooks().shownDocTypes)
+    if (TransType() == RegtTransType::DuplicateTitle && RegEntryHooks().shownDocTypes)
         extra = RegEntryHooks().shownDocTypes();
-    if (TransType() == QLatin1String("RI"))
+    if (TransType() == RegtTransType::Reinstatement)
         ShowReinstatementDetails(&extra);
     ValidateRegtRecord(RegtTable(), Addresses(), &extra);
     ShowRenewalAddresses(0);
@@ -881,5 +882,5 @@ int TfrmRenEntryDlg::HomePageIndex() const
 void RegisterRenewalForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
 {
-    registerForm(QStringLiteral("TfrmRenEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRenEntryDlg(parent); });
+    registerForm(RegtEntryDialog::Renewal, [](QWidget* parent) -> QWidget* { return new TfrmRenEntryDlg(parent); });
 }

@@ -7,7 +7,7 @@
 #include "data/TdmMASS.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "session/SessionState.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
@@ -68,18 +68,7 @@ TfrmRenWizard::~TfrmRenWizard()
 
 QString TfrmRenWizard::TransTypeOfMode(int mode)
 {
-    switch (mode) {
-    case 2:
-        return QString(RegtTransType::RegCancel);
-    case 3:
-        return QString(RegtTransType::DuplicateTitle);
-    case 4:
-        return QString(RegtTransType::DuplicateReg);
-    case 5:
-        return QString(RegtTransType::Reinstatement);
-    default:
-        return QString(RegtTransType::Renewal);
-    }
+    return TransTypeOfRenewalMode(mode);
 }
 
 QString TfrmRenWizard::CaptionOfMode(int mode)

@@ -14,6 +14,7 @@
 #include "records/TBlobAddress.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
+#include "records/RegtCodes.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -123,7 +124,7 @@ void TfrmSagTitleEntryDlg::RegisterSalvageHandlers()
 bool TfrmSagTitleEntryDlg::Editable() const
 {
     const QString status = Text(QStringLiteral("Status"));
-    return !Browsing() && status != QLatin1String("V") && status != QLatin1String("Z");
+    return !Browsing() && status != RegtStatus::Validated && status != RegtStatus::Complete;
 }
 
 // --- brands -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "TfrmRegTitleEntryDlg.h"
 #include "TfrmRegthWizard.h"
+#include "records/RegtTransTypes.h"
 
 #include <QPointer>
 
@@ -16,8 +17,7 @@ QPointer<TfrmRegthWizard>& Wizard()
 void RegisterTitleEntryForms(
     const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm)
 {
-    registerForm(QStringLiteral("TfrmRegTitleEntryDlg"),
-                 [](QWidget* parent) -> QWidget* { return new TfrmRegTitleEntryDlg(parent); });
+    registerForm(RegtEntryDialog::TitleOnly, [](QWidget* parent) -> QWidget* { return new TfrmRegTitleEntryDlg(parent); });
 }
 
 std::optional<TEntryRowKey> RunTitleWizard()

@@ -25,6 +25,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -618,10 +619,10 @@ QString TInquiryInputRules::RegistrationCheck(const QString& number, QString& st
     if (regt.IsEmpty())
         return QString();
     status = Text(regt, "Status");
-    if (status == QLatin1String("A"))
+    if (status == RegtStatus::Incomplete)
         return QStringLiteral("Registration record exist for Control #: ") + number.trimmed() + QStringLiteral(". ");
-    if (status == QLatin1String("Z") || status == QLatin1String("R") || status == QLatin1String("V")
-        || status == QLatin1String("B"))
+    if (status == RegtStatus::Complete || status == RegtStatus::Reserved || status == RegtStatus::Validated
+        || status == RegtStatus::Transmit)
         return QStringLiteral("Pending registration record exist for Control #: ") + number.trimmed()
                + QStringLiteral(". Transfer not allowed. ");
     return QString();

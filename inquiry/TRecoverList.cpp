@@ -31,6 +31,7 @@
 #include "Windows1252.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
+#include "records/RegtCodes.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -136,9 +137,9 @@ QList<QPair<QString, QString>> TRecoverList::Outcomes() const
 QString TRecoverList::RecoveredText(const QString& status)
 {
     static const QList<QPair<QString, QString>> words = {
-        {QStringLiteral("A"), QStringLiteral("Incomplete ")}, {QStringLiteral("H"), QStringLiteral("Hold ")},
-        {QStringLiteral("P"), QStringLiteral("Pending ")},    {QStringLiteral("R"), QStringLiteral("Reserved ")},
-        {QStringLiteral("V"), QStringLiteral("Validated ")},  {QStringLiteral("Z"), QStringLiteral("Completed ")}};
+        {QString(RegtStatus::Incomplete), QStringLiteral("Incomplete ")}, {QString(RegtStatus::Hold), QStringLiteral("Hold ")},
+        {QString(RegtStatus::Pending), QStringLiteral("Pending ")},    {QString(RegtStatus::Reserved), QStringLiteral("Reserved ")},
+        {QString(RegtStatus::Validated), QStringLiteral("Validated ")},  {QString(RegtStatus::Complete), QStringLiteral("Completed ")}};
     QString word;
     for (const auto& [letter, text] : words)
         if (letter == status)
@@ -402,11 +403,11 @@ void TRecoverList::Rebuild(TParse& parse)
                 target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
                 target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(false);
                 SetText(target, "LifetimeRegt", QString());
-                letter = QStringLiteral("V");
+                letter = QString(RegtStatus::Validated);
             } else if (status == QLatin1String("0R")) {
                 target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
                 target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(true);
-                letter = QStringLiteral("Z");
+                letter = QString(RegtStatus::Complete);
                 inventoryStatus = QStringLiteral("I");
             } else {
                 target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(true);
@@ -454,7 +455,7 @@ void TRecoverList::AppendToOutcome(int companyId, const QString& control, const 
 
 void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
 {
-    if (Trimmed(target, "TransType") != QLatin1String("NA") || !dmPELLOXInv)
+    if (Trimmed(target, "TransType") != RegtTransType::NewIssue || !dmPELLOXInv)
         return;
     TdmPELLOXInv& inventory = *dmPELLOXInv;
     TInvStock& stock = inventory.Stock();

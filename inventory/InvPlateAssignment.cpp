@@ -11,6 +11,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <stdexcept>
 
@@ -278,9 +279,9 @@ void InvIssueTempSleeve(db::DataSet& regt, TdmPELLOXInv* inv)
 bool InvTransNeedsPlate(db::DataSet& regt)
 {
     const QString transType = Text(regt, "TransType");
-    if (transType == QLatin1String("NA") || transType == QLatin1String("NR") || transType == QLatin1String("S"))
+    if (transType == RegtTransType::NewIssue || transType == RegtTransType::TransferReassign || transType == RegtTransType::Renewal)
         return true;
-    if (transType != QLatin1String("TA"))
+    if (transType != RegtTransType::Transfer)
         return false;
     const QString plateType = Text(regt, "PlateTypeKELB");
     const bool commercial = plateType == QLatin1String("CON") || plateType == QLatin1String("COR")

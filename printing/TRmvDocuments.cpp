@@ -9,6 +9,7 @@
 #include "forms/TrptPullTicket.h"
 #include "forms/TrptRegtMsgs.h"
 #include "TZARNPrinterSetting.h"
+#include "records/RegtCodes.h"
 #include "TdmPELLOXRpts.h"
 #include "Wirrel.h"
 #include "WirrelResults.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -67,6 +69,11 @@ bool IsOneOf(const QString& value, std::initializer_list<const char*> list)
         if (value == QLatin1String(item))
             return true;
     return false;
+}
+
+bool IsOneOf(const QString& value, std::initializer_list<QLatin1StringView> list)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 bool FlagSet(const QString& text)
@@ -299,6 +306,7 @@ void RunPrintJob(const std::function<void()>& job)
 
 int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int selector)
 {
+    using namespace RegtTransType;
     int fitted = 0;
     EnsurePrinterSetup();
     QCoreApplication::processEvents();
@@ -329,11 +337,11 @@ int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int select
                 }
             }
         };
-        const bool transfer = IsOneOf(type, {"TA", "NR"});
+        const bool transfer = IsOneOf(type, {Transfer, TransferReassign});
         if (compL2) {
             if (transfer)
                 print(DCLRCP, true);
-            else if (type == QLatin1String("S"))
+            else if (type == Renewal)
                 print(DCLRCP);
         }
         if (dmPELLOXRpts->TransTakesPlate()) {
@@ -346,25 +354,25 @@ int PrintRmvDocuments(const QStringList& controls, RmvPrintMode mode, int select
                 if ((mode == RmvPrintMode::FormsSelection && IsValidatedNotComplete(row))
                     || (mode == RmvPrintMode::Reprint && dmPELLOXRpts->IsRegtComplete()))
                     print(RTAVLD);
-                if (!IsOneOf(type, {"L", "LS"}))
+                if (!IsOneOf(type, {TitleOnly, SalvageTitle}))
                     print(REGCRT);
                 if (transfer)
                     print(REGCR2, true);
-                if (!IsOneOf(type, {"TA", "NR", "L", "LS"}) && (compL2 || IsNonStandardPlateType(row)))
+                if (!IsOneOf(type, {Transfer, TransferReassign, TitleOnly, SalvageTitle}) && (compL2 || IsNonStandardPlateType(row)))
                     print(TMPPLT);
                 print(RMVFEE);
             }
-        } else if (type == QLatin1String("S")) {
+        } else if (type == Renewal) {
             print(REGCRT);
             print(RMVFEE);
-        } else if (type == QLatin1String("CP")) {
+        } else if (type == RegCancel) {
             print(CANPLT);
-        } else if (type == QLatin1String("RI")) {
+        } else if (type == Reinstatement) {
             print(RMVFEE);
-        } else if (type == QLatin1String("DR")) {
+        } else if (type == DuplicateReg) {
             print(REGCRT);
             print(RMVFEE);
-        } else if (type == QLatin1String("LR")) {
+        } else if (type == DuplicateTitle) {
             if (dmPELLOXRpts->HasTitleFee())
                 print(RMVFEE);
         }

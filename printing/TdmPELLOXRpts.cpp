@@ -13,6 +13,7 @@
 
 #include "InvDetailSelection.h"
 #include "TdmPELLOXInv.h"
+#include "records/RegtTransTypes.h"
 
 #include <QHash>
 
@@ -150,31 +151,30 @@ double TdmPELLOXRpts::RegtAmount(const QString& field) const
     return m_regtRpt->FieldByName(field)->AsFloat();
 }
 
-bool TdmPELLOXRpts::IsRegtComplete() const { return RegtText(QStringLiteral("Status")) == QLatin1String("Z"); }
+bool TdmPELLOXRpts::IsRegtComplete() const { return RegtText(QStringLiteral("Status")) == RegtStatus::Complete; }
 
 bool TdmPELLOXRpts::TransTakesPlate() const
 {
     if (!m_regtRpt->Active() || m_regtRpt->IsEmpty())
         return false;
-    static const QStringList noPlate = {QStringLiteral("S"), QStringLiteral("CP"), QStringLiteral("LR"),
-                                        QStringLiteral("DR"), QStringLiteral("RI")};
-    return !noPlate.contains(RegtText(QStringLiteral("TransType")));
+    // The renewal family takes no plate.
+    return !RegtTransType::IsRenewalFamily(RegtText(QStringLiteral("TransType")));
 }
 
-bool TdmPELLOXRpts::IsRenewal() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("S"); }
+bool TdmPELLOXRpts::IsRenewal() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::Renewal; }
 
 bool TdmPELLOXRpts::IsTransfer() const
 {
     const QString type = RegtText(QStringLiteral("TransType"));
-    return type == QLatin1String("TA") || type == QLatin1String("NR");
+    return type == RegtTransType::Transfer || type == RegtTransType::TransferReassign;
 }
 
-bool TdmPELLOXRpts::IsCancellation() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("CP"); }
-bool TdmPELLOXRpts::IsDuplicateRegistration() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("DR"); }
-bool TdmPELLOXRpts::IsDuplicateTitle() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("LR"); }
-bool TdmPELLOXRpts::IsReinstatement() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("RI"); }
-bool TdmPELLOXRpts::IsTitleOnly() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("L"); }
-bool TdmPELLOXRpts::IsSalvageTitle() const { return RegtText(QStringLiteral("TransType")) == QLatin1String("LS"); }
+bool TdmPELLOXRpts::IsCancellation() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::RegCancel; }
+bool TdmPELLOXRpts::IsDuplicateRegistration() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::DuplicateReg; }
+bool TdmPELLOXRpts::IsDuplicateTitle() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::DuplicateTitle; }
+bool TdmPELLOXRpts::IsReinstatement() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::Reinstatement; }
+bool TdmPELLOXRpts::IsTitleOnly() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::TitleOnly; }
+bool TdmPELLOXRpts::IsSalvageTitle() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::SalvageTitle; }
 bool TdmPELLOXRpts::HasTitleFee() const { return RegtAmount(QStringLiteral("TitleFee")) > 0; }
 
 double TdmPELLOXRpts::GetRegistrationFees() const
@@ -217,9 +217,9 @@ void TdmPELLOXRpts::CountTransTypes(const QStringList& controls, int& renewals, 
         if (m_transType->IsEmpty())
             continue;
         const QString type = m_transType->FieldByName(QStringLiteral("TransType"))->AsString().trimmed();
-        if (type == QLatin1String("S"))
+        if (type == RegtTransType::Renewal)
             ++renewals;
-        else if (type == QLatin1String("CP"))
+        else if (type == RegtTransType::RegCancel)
             ++cancellations;
         else
             ++others;
@@ -249,13 +249,14 @@ QString TdmPELLOXRpts::GetVehInqFlag(const QString& code)
 
 QString TdmPELLOXRpts::TrTypeOf(const QString& transType)
 {
+    using namespace RegtTransType;
     static const QHash<QString, QString> codes = {
-        {QString(), QStringLiteral("RI")},          {QStringLiteral("NA"), QStringLiteral("RI")},
-        {QStringLiteral("NR"), QStringLiteral("RI")}, {QStringLiteral("TA"), QStringLiteral("RA")},
-        {QStringLiteral("S"), QStringLiteral("ZZ")},  {QStringLiteral("CP"), QStringLiteral("RC")},
-        {QStringLiteral("RI"), QStringLiteral("RT")}, {QStringLiteral("LR"), QStringLiteral("RD")},
-        {QStringLiteral("DR"), QStringLiteral("RP")}, {QStringLiteral("L"), QStringLiteral("R")},
-        {QStringLiteral("LS"), QStringLiteral("SA")}};
+        {QString(), QStringLiteral("RI")},       {QString(NewIssue), QStringLiteral("RI")},
+        {QString(TransferReassign), QStringLiteral("RI")}, {QString(Transfer), QStringLiteral("RA")},
+        {QString(Renewal), QStringLiteral("ZZ")},  {QString(RegCancel), QStringLiteral("RC")},
+        {QString(Reinstatement), QStringLiteral("RT")}, {QString(DuplicateTitle), QStringLiteral("RD")},
+        {QString(DuplicateReg), QStringLiteral("RP")}, {QString(TitleOnly), QStringLiteral("R")},
+        {QString(SalvageTitle), QStringLiteral("SA")}};
     return codes.value(transType.trimmed());
 }
 

@@ -6,6 +6,7 @@
 #include "TfrmRegTemplatesSel.h"
 #include "TfrmRegistrationsSel.h"
 #include "data/TdmMASS.h"
+#include "records/RegtTransTypes.h"
 #include "session/AppContext.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ void RegisterRegistrationForms(
 {
     registerForm(QStringLiteral("TfrmRegistrationsSel"),
                  [](QWidget* parent) -> QWidget* { return new TfrmRegistrationsSel(parent); });
-    registerForm(QStringLiteral("TfrmRegEntryDlg"), [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
+    registerForm(RegtEntryDialog::Registration, [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
     registerForm(QStringLiteral("TfrmRegTemplatesSel"),
                  [](QWidget* parent) -> QWidget* { return new TfrmRegTemplatesSel(parent); });
     registerForm(QStringLiteral("TfrmDDChk"), [](QWidget* parent) -> QWidget* { return new TfrmDDChk(parent); });

@@ -17,6 +17,7 @@
 #include "records/TBlobAddress.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <exception>
 #include <utility>
@@ -236,7 +237,7 @@ void TdmPELLOXRegt::SetStatusTextAndFullName(db::DataSet& table)
     if (status->AsString().isEmpty())
         status->SetAsString(QStringLiteral("A"));
     db::Field* selected = table.FieldByName(QStringLiteral("Selected"));
-    if (status->AsString() == QLatin1String("Z") && selected->AsBoolean())
+    if (status->AsString() == RegtStatus::Complete && selected->AsBoolean())
         selected->SetAsBoolean(false);
 
     SetText(table, "StatusText", RegtStatusText(status->AsString()));
@@ -335,7 +336,7 @@ void TdmPELLOXRegt::ApplyHostFields(db::DataSet& table)
     // as "PAS", which in the inventory's codes is PASSENGER SPECIAL).
     const QString typeColour = Text(table, "PlateTypeColor");
     const qsizetype slash = typeColour.indexOf(QLatin1Char('/'));
-    const bool newIssue = Text(table, "TransType") == QLatin1String("NA");
+    const bool newIssue = Text(table, "TransType") == RegtTransType::NewIssue;
     // Without the reference tables the host's text stands as it came: the reply is taken
     // all the same.
     const auto kelbTypeOf = [&table](const QString& rmvType) {

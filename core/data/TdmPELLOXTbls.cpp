@@ -9,6 +9,7 @@
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
+#include "records/RegtCodes.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 #include "session/SessionState.h"
@@ -34,28 +35,29 @@ const QString BodyTypesName = QStringLiteral("Mabodtyp");
 // The requirement, routine and page columns of each transaction family in MarValid. The
 // validation query is built from these names only.
 struct RuleColumns {
-    const char* transType;
+    QLatin1StringView transType;
     const char* req;
     const char* func;
     const char* page;
 };
 
 constexpr RuleColumns FamilyColumns[] = {
-    {"S", "RenReq", "RenFunc", "RegTab"},       // renewal
-    {"CP", "PCReq", "PCFunc", "RegTab"},        // registration cancellation
-    {"RI", "ReiReq", "ReiFunc", "RegTab"},      // reinstatement
-    {"DR", "DupRegReq", "DupRegFunc", "RegTab"}, // duplicate registration
-    {"LR", "DupReq", "DupFunc", "RegTab"},      // duplicate title
-    {"L", "TitleReq", "TitleFunc", "TitTab"},   // title only
-    {"LS", "SalReq", "SalFunc", "SalTab"},      // salvage title
+    {RegtTransType::Renewal, "RenReq", "RenFunc", "RegTab"},
+    {RegtTransType::RegCancel, "PCReq", "PCFunc", "RegTab"},
+    {RegtTransType::Reinstatement, "ReiReq", "ReiFunc", "RegTab"},
+    {RegtTransType::DuplicateReg, "DupRegReq", "DupRegFunc", "RegTab"},
+    {RegtTransType::DuplicateTitle, "DupReq", "DupFunc", "RegTab"},
+    {RegtTransType::TitleOnly, "TitleReq", "TitleFunc", "TitTab"},
+    {RegtTransType::SalvageTitle, "SalReq", "SalFunc", "SalTab"},
 };
-constexpr RuleColumns RegistrationColumns{"", "RegReq", "RegFunc", "RegTab"}; // NA, TA, NR and the rest
+// New issue, transfer, transfer reassign and the rest.
+constexpr RuleColumns RegistrationColumns{QLatin1StringView(), "RegReq", "RegFunc", "RegTab"};
 
 const RuleColumns& ColumnsOfType(const QString& transType)
 {
     const QString type = transType.trimmed();
     for (const RuleColumns& family : FamilyColumns)
-        if (type == QLatin1String(family.transType))
+        if (type == family.transType)
             return family;
     return RegistrationColumns;
 }

@@ -18,9 +18,12 @@ inline constexpr QLatin1StringView Validated{"V"};
 inline constexpr QLatin1StringView Complete{"Z"};
 } // namespace RegtStatus
 
-// TransType: the kind of transaction (the codes the windows tell apart).
+// TransType: the kind of transaction. What each type means to the windows (its family,
+// wizard, entry window and pages) is in the table of RegtTransTypes.h.
 namespace RegtTransType {
 inline constexpr QLatin1StringView NewIssue{"NA"};
+inline constexpr QLatin1StringView Transfer{"TA"};
+inline constexpr QLatin1StringView TransferReassign{"NR"};
 inline constexpr QLatin1StringView Renewal{"S"};
 inline constexpr QLatin1StringView RegCancel{"CP"};
 inline constexpr QLatin1StringView DuplicateTitle{"LR"};
@@ -29,14 +32,6 @@ inline constexpr QLatin1StringView Reinstatement{"RI"};
 inline constexpr QLatin1StringView TitleOnly{"L"};
 inline constexpr QLatin1StringView SalvageTitle{"LS"};
 inline constexpr QLatin1StringView DocDestruction{"D"};
-
-// The renewal family: renewal, registration cancellation, duplicate title, duplicate
-// registration and reinstatement, entered in their own wizard and dialog.
-template <class Text> bool IsRenewalFamily(const Text& transType)
-{
-    return transType == Renewal || transType == RegCancel || transType == DuplicateTitle || transType == DuplicateReg
-           || transType == Reinstatement;
-}
 } // namespace RegtTransType
 
 // Column names.

@@ -1,6 +1,7 @@
 #include "records/RegtRowTests.h"
 
 #include "db/DataSet.h"
+#include "records/RegtCodes.h"
 
 namespace {
 
@@ -34,5 +35,5 @@ bool IsValidatedNotComplete(const db::DataSet& row)
 
 bool IsStatusComplete(const db::DataSet& row)
 {
-    return Text(row, "Status") == QLatin1String("Z");
+    return Text(row, "Status") == RegtStatus::Complete;
 }

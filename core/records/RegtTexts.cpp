@@ -1,5 +1,7 @@
 #include "records/RegtTexts.h"
 
+#include "records/RegtTransTypes.h"
+
 #include <cstddef>
 
 namespace {
@@ -7,13 +9,6 @@ namespace {
 struct CodeText {
     const char* code;
     const char* text;
-};
-
-constexpr CodeText TransTypeTexts[] = {
-    {"CP", "Reg Cancellation"},  {"NA", "New Issue"},     {"S", "Renewal"},
-    {"TA", "Transfer"},          {"NR", "Transfer Reassign"}, {"LR", "Duplicate Title"},
-    {"DR", "Duplicate Registration"}, {"RI", "Reinstatement"}, {"L", "Title Only"},
-    {"LS", "Salvage title"},
 };
 
 constexpr CodeText RegtStatusTexts[] = {
@@ -43,7 +38,7 @@ int DatePart(const QString& text, int from, int length)
 
 QString TransTypeText(const QString& code)
 {
-    return TextOfCode(code, TransTypeTexts);
+    return QString(TransTypeOf(code).text);
 }
 
 QString RegtStatusText(const QString& status)

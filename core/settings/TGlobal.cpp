@@ -6,6 +6,7 @@
 #include "logon/AccessCodes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
+#include "records/RegtCodes.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -399,8 +400,8 @@ QString TGlobal::LastAddressOfHost(const QString& hostName)
 
 // Transaction types.
 
-bool TGlobal::IsRenewal(const QString& transType) { return transType == QLatin1String("S"); }
-bool TGlobal::IsRegCancellation(const QString& transType) { return transType == QLatin1String("CP"); }
-bool TGlobal::IsDuplicateTitle(const QString& transType) { return transType == QLatin1String("LR"); }
-bool TGlobal::IsDuplicateRegistration(const QString& transType) { return transType == QLatin1String("DR"); }
-bool TGlobal::IsReinstatement(const QString& transType) { return transType == QLatin1String("RI"); }
+bool TGlobal::IsRenewal(const QString& transType) { return transType == RegtTransType::Renewal; }
+bool TGlobal::IsRegCancellation(const QString& transType) { return transType == RegtTransType::RegCancel; }
+bool TGlobal::IsDuplicateTitle(const QString& transType) { return transType == RegtTransType::DuplicateTitle; }
+bool TGlobal::IsDuplicateRegistration(const QString& transType) { return transType == RegtTransType::DuplicateReg; }
+bool TGlobal::IsReinstatement(const QString& transType) { return transType == RegtTransType::Reinstatement; }

@@ -6,6 +6,7 @@
 #include "PluginProfile.h"
 #include "ValueConversions.h"
 #include "db/DataSet.h"
+#include "records/RegtCodes.h"
 
 namespace kelbplugin {
 
@@ -40,9 +41,9 @@ void MapVqxDeal(db::DataSet& row, const TMappingInputs& inputs)
     Set(row, "DMSCode", QStringLiteral("VQXC"));
     Set(row, "DlrNo", inputs.dealerNumber);
     if (Str(row, "FlagField1") == QLatin1String("X"))
-        Set(row, "TransType", QStringLiteral("NA"));
+        Set(row, "TransType", QString(RegtTransType::NewIssue));
     else if (Str(row, "FlagField2") == QLatin1String("X"))
-        Set(row, "TransType", QStringLiteral("TA"));
+        Set(row, "TransType", QString(RegtTransType::Transfer));
 
     const QString ownerType = Str(row, "Owner1Type");
     if (ownerType == QLatin1String("C") || ownerType == QLatin1String("L")) {

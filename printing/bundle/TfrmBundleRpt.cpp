@@ -12,6 +12,7 @@
 #include "db/Query.h"
 #include "records/RegtTexts.h"
 #include "session/Clock.h"
+#include "records/RegtCodes.h"
 
 #include <QHash>
 
@@ -120,7 +121,7 @@ bool BundleHasRegistrations(const std::shared_ptr<db::Database>& data, const QDa
 {
     db::Query query(data, QStringLiteral("SELECT COUNT(*) AS RecCount FROM MAREGT WHERE Status = ? AND ")
                               + (byProcessingDate ? QStringLiteral("ProcDate = ?") : QStringLiteral("BundleDate = ?")));
-    query.SetParam(0, QStringLiteral("Z"));
+    query.SetParam(0, QString(RegtStatus::Complete));
     query.SetParam(1, byProcessingDate ? date : RegtZeroDate());
     query.Open();
     return query.FieldByName(QStringLiteral("RecCount"))->AsInteger() > 0;
@@ -159,7 +160,7 @@ void TfrmBundleRpt::BeforePrint()
                                   "WHERE R.Status = ? AND ")
                        + (ProcessingDate() ? QStringLiteral("R.ProcDate = ?") : QStringLiteral("R.BundleDate = ?"))
                        + QStringLiteral(" ORDER BY R.CompanyID, R.ProcTime"));
-    rows.SetParam(0, QStringLiteral("Z"));
+    rows.SetParam(0, QString(RegtStatus::Complete));
     rows.SetParam(1, ProcessingDate() ? ReportDate() : RegtZeroDate());
     rows.Open();
 
@@ -222,7 +223,7 @@ void TfrmBundleRpt::BeforePrint()
             if (trType == QLatin1String(info.code))
                 word = trType + QString::fromLatin1(info.word);
         QString owner = text("Owner1LastName") + QStringLiteral("  ") + text("Owner1FirstName");
-        if (transType == QLatin1String("LR") && !text("Owner2LastName").isEmpty())
+        if (transType == RegtTransType::DuplicateTitle && !text("Owner2LastName").isEmpty())
             owner = text("Owner2LastName").section(QLatin1Char('/'), 0, 0).trimmed();
         const Currency regtFee = money("RegtFee");
         const Currency titleFee = money("TitleFee");
@@ -232,8 +233,8 @@ void TfrmBundleRpt::BeforePrint()
         // adds the title fee and the sales tax.
         const Currency regFee = ClassRegFee(trType, regtFee, plateFee);
         const Currency calcRegFee = regtFee + titleFee + plateFee;
-        const bool cancel = transType == QLatin1String("CP");
-        const bool renewal = transType == QLatin1String("S");
+        const bool cancel = transType == RegtTransType::RegCancel;
+        const bool renewal = transType == RegtTransType::Renewal;
         const QTime time = rows.FieldByName(QStringLiteral("ProcTime"))->AsDateTime().time();
         group.push_back({rowCompany,
                          text("DMVCode") + QLatin1Char('-') + text("Name1"),

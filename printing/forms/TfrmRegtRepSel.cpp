@@ -13,6 +13,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -208,7 +209,7 @@ void TfrmRegtRepSel::Reload()
         m_rows->Clear();
         return;
     }
-    m_rows->Rebuild(QStringLiteral("CompanyId = ? AND Status = ?"), {ActiveCompanyId(), QStringLiteral("Z")}, OrderBy(sort));
+    m_rows->Rebuild(QStringLiteral("CompanyId = ? AND Status = ?"), {ActiveCompanyId(), QString(RegtStatus::Complete)}, OrderBy(sort));
     const int row = current >= 0 ? m_rows->RowOf(current) : -1;
     if (row >= 0)
         grdRegt->selectionModel()->setCurrentIndex(m_rows->index(row, 0), QItemSelectionModel::NoUpdate);

@@ -1,4 +1,5 @@
 #include "TrptFeeNote.h"
+#include "records/RegtCodes.h"
 
 #include <QFontDatabase>
 #include <QPageLayout>
@@ -70,7 +71,7 @@ TFormValues TrptFeeNote::Compute(const db::DataSet& regt) const
     const auto date = [&](const char* column) { values.Set(QString::fromLatin1(column), RegtColumnDate(regt, column)); };
     const auto amount = [&](const char* name, double value) { values.Set(QString::fromLatin1(name), AmountText(value, true)); };
 
-    const bool transfer = RegtColumnText(regt, "TransType") == QLatin1String("TA");
+    const bool transfer = RegtColumnText(regt, "TransType") == RegtTransType::Transfer;
     date("PlateIssDate");
     date("PlateExpDate");
     values.Set(QStringLiteral("NotTransferMark"), transfer ? QString() : QStringLiteral("X"));

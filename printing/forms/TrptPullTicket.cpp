@@ -4,6 +4,7 @@
 
 #include "db/Field.h"
 #include "db/Query.h"
+#include "records/RegtCodes.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TFormValues TrptPullTicket::Compute(const db::DataSet& regt) const
 {
     TFormValues values;
     values.Set(QStringLiteral("Title"), QStringLiteral("Plate Pull/Transfer Request for ") + ActiveCompanyName());
-    const bool newIssue = RegtColumnText(regt, "TransType") == QLatin1String("NA");
+    const bool newIssue = RegtColumnText(regt, "TransType") == RegtTransType::NewIssue;
     values.Set(QStringLiteral("PlateCaption"),
                newIssue ? QStringLiteral("ISSUE NEW PLATE") : QStringLiteral("TRANSFER PLATE FROM VEHICLE"));
     values.Set(QStringLiteral("PlateTypeCaption"), newIssue ? QStringLiteral("Plate Type:") : QString());

@@ -9,16 +9,11 @@
 //   TfrmRegEntryDlg::TfrmRegEntryDlg() : m_mark(TakeEntryMark()) { ... }
 
 #include "records/EntryRowKey.h"
+#include "records/RegtTransTypes.h"
 
 #include <QString>
 
 class QWidget;
-
-enum class TEntryMark {
-    None,      // shown with no new-or-existing mark
-    New,       // the wizard has just appended the row
-    Existing,  // a row of the list
-};
 
 // Leaves the mark for the next entry dialog created.
 void SetEntryMark(TEntryMark mark);

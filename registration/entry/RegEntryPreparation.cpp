@@ -6,6 +6,7 @@
 #include "db/DataSet.h"
 #include "db/Table.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QSet>
 
@@ -264,7 +265,7 @@ void SetRmvPlateType(db::DataSet& row, TdmPELLOXTbls& tbls)
     const QString kelbType = Text(row, "PlateTypeKELB");
     const QString rmvType = kelbType.isEmpty() ? QString() : tbls.GetRMVPlateType(kelbType);
     SetText(row, "PlateType", rmvType);
-    if (rmvType == QLatin1String("PAS") && Text(row, "TransType") == QLatin1String("NA"))
+    if (rmvType == QLatin1String("PAS") && Text(row, "TransType") == RegtTransType::NewIssue)
         SetText(row, "PlateTypeColor", rmvType + kelbType.mid(1, 2));
     else
         SetText(row, "PlateTypeColor", rmvType);

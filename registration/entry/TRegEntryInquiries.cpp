@@ -20,6 +20,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QTabWidget>
 
@@ -445,7 +446,7 @@ void TRegEntryInquiries::frameDocImagingbbSaveImagesClick()
     db::DataSet& row = m_dialog.RegtTable();
     if (!row.Active())
         return;
-    if (m_dialog.Text(QStringLiteral("Status")) != QLatin1String("V")
+    if (m_dialog.Text(QStringLiteral("Status")) != RegtStatus::Validated
         || !row.FieldByName(QStringLiteral("DocUploaded"))->AsBoolean())
         return;
     if (m_dialog.EnsureEdit())

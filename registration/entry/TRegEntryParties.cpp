@@ -5,6 +5,7 @@
 #include "entryform/TEntryForm.h"
 #include "records/TBlobAddress.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -154,7 +155,7 @@ bool TRegEntryParties::RowEditable() const
     if (RowBrowsing())
         return false;
     const QString status = FieldText(QStringLiteral("Status"));
-    return status != QLatin1String("V") && status != QLatin1String("Z");
+    return status != RegtStatus::Validated && status != RegtStatus::Complete;
 }
 
 QString TRegEntryParties::FieldText(const QString& field) const

@@ -16,6 +16,7 @@
 #include "env/TKELBApplication.h"
 #include "records/TBlobAddress.h"
 #include "session/SessionState.h"
+#include "records/RegtCodes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -222,7 +223,7 @@ void TRegEntryPicks::Owner1Pick(QWidget* sender)
         m_dialog.Parties().ResetOwner1Individual();
         // (A salvage title's exemption is its own, whatever the owner.)
         if (newType == QLatin1String("L") && m_dialog.Text(QStringLiteral("TaxExemptCode")).isEmpty()
-            && m_dialog.Text(QStringLiteral("TransType")) != QLatin1String("LS"))
+            && m_dialog.Text(QStringLiteral("TransType")) != RegtTransType::SalvageTitle)
             m_dialog.SetText(QStringLiteral("TaxExemptCode"), QStringLiteral("L"));
         for (const char* control : {"odsfOwner1DL", "dblcbOwner1DLState"}) {
             const QString name = QString::fromLatin1(control);

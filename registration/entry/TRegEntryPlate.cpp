@@ -13,6 +13,7 @@
 #include "records/RegtRowTests.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
+#include "records/RegtCodes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,7 +30,7 @@ const QString kPlateChange = QStringLiteral("sbPlateChange");
 const QString kPlateType = QStringLiteral("dblcbPlateType");
 const QString kTransType = QStringLiteral("dblcbTransType");
 const QString kLocation = QStringLiteral("dblcbLocation");
-const QString kNewIssue = QStringLiteral("NA");
+const QString kNewIssue = QString(RegtTransType::NewIssue);
 
 // ClearPlate's modes: 0 also clears the plate type and puts the default location back, 1
 // also clears the plate type, 2 keeps both.

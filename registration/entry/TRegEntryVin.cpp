@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +92,7 @@ void TRegEntryVin::VinEnter(Field field)
         if (m_refused[field]) {
             // Back after a refusal: the check digit is what usually needs correcting.
             edit->setSelection(8, 1);
-        } else if (RowText(QStringLiteral("TransType")) == QLatin1String("NA") && edit->text().size() == 17) {
+        } else if (RowText(QStringLiteral("TransType")) == RegtTransType::NewIssue && edit->text().size() == 17) {
             edit->selectAll();
         }
     }
@@ -139,7 +140,7 @@ void TRegEntryVin::VinExit(Field field)
         } else {
             if (field == Vehicle && !newVehicle)
                 m_form.SetControlsEnabled(inquiry, false);
-            if (RowText(QStringLiteral("TransType")) != QLatin1String("NA")) {
+            if (RowText(QStringLiteral("TransType")) != RegtTransType::NewIssue) {
                 if (ShowMessageYesNo(error + QStringLiteral("\n\rAccept anyway?"), mtConfirmation) == mrNo) {
                     m_refused[field] = true;
                     // Kept in the field for correcting, never stored.

@@ -36,6 +36,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -371,9 +372,9 @@ void TfrmRegEntryDlg::FilterPlateTypes()
     db::Query& types = *dmPELLOXTbls->InvTypeTbl();
     const QString transType = Text(QStringLiteral("TransType"));
     QString flag = QStringLiteral("KELBTransfer");
-    if (transType == QLatin1String("NA"))
+    if (transType == RegtTransType::NewIssue)
         flag = QStringLiteral("KELBIssue");
-    else if (transType == QLatin1String("NR"))
+    else if (transType == RegtTransType::TransferReassign)
         flag = QStringLiteral("KELBReassign");
     FilterEntryPlateTypes(types, flag);
     // The plate-type list follows the filter.

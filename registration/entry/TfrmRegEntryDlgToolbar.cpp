@@ -31,6 +31,7 @@
 #include "services/Services.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -63,9 +64,9 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
     if (row.Active()) {
         // 1. The exit and validation of the control being left run first.
         LeaveFocusedControl();
-        if (Text(QStringLiteral("Status")) != QLatin1String("Z") && Editing()) {
+        if (Text(QStringLiteral("Status")) != RegtStatus::Complete && Editing()) {
             SaveRow(row);
-            if (Text(QStringLiteral("Status")) != QLatin1String("Z") && !close)
+            if (Text(QStringLiteral("Status")) != RegtStatus::Complete && !close)
                 row.Edit();
             ShowRow();
         }
@@ -278,7 +279,7 @@ void TfrmRegEntryDlg::btnTransmitClick()
     HostExchangeGuard exchange;
     auto after = [this, &row] {
         ReopenInventoryRegistrationView();
-        if (row.Active() && Text(QStringLiteral("Status")) != QLatin1String("Z"))
+        if (row.Active() && Text(QStringLiteral("Status")) != RegtStatus::Complete)
             EnsureEdit();
         RefreshScreenState();
         RememberControlAndPlate();

@@ -14,6 +14,7 @@
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "ui/ChildForms.h"
 #include "ui/MessageBoxes.h"
 
@@ -40,10 +41,10 @@ const QString ItemReturned = QStringLiteral("T");
 
 } // namespace
 
-const QString TRegistrationsSelService::RegEntryDlg = QStringLiteral("TfrmRegEntryDlg");
-const QString TRegistrationsSelService::RenEntryDlg = QStringLiteral("TfrmRenEntryDlg");
-const QString TRegistrationsSelService::RegTitleEntryDlg = QStringLiteral("TfrmRegTitleEntryDlg");
-const QString TRegistrationsSelService::SagTitleEntryDlg = QStringLiteral("TfrmSagTitleEntryDlg");
+const QString TRegistrationsSelService::RegEntryDlg = RegtEntryDialog::Registration;
+const QString TRegistrationsSelService::RenEntryDlg = RegtEntryDialog::Renewal;
+const QString TRegistrationsSelService::RegTitleEntryDlg = RegtEntryDialog::TitleOnly;
+const QString TRegistrationsSelService::SagTitleEntryDlg = RegtEntryDialog::SalvageTitle;
 
 const QStringList& TRegistrationsSelService::EntryDialogs()
 {
@@ -117,19 +118,11 @@ void TRegistrationsSelService::TellRowHeld(const std::exception& error)
 
 bool TRegistrationsSelService::EntryDialogBusy(const QString& transType)
 {
-    if (transType == RegtTransType::NewIssue || transType == RegtTransType::TitleOnly
-        || transType == RegtTransType::SalvageTitle) {
-        if (ChildForms().FindChildForm(RenEntryDlg)) {
-            ShowMessageOk(RenewalEntryOpen, mtConfirmation);
-            return true;
-        }
+    const bool renewalSide = ConflictsWithRegistrationEntry(TransTypeOf(transType));
+    if (!ChildForms().FindChildForm(renewalSide ? RegEntryDlg : RenEntryDlg))
         return false;
-    }
-    if (ChildForms().FindChildForm(RegEntryDlg)) {
-        ShowMessageOk(RegistrationEntryOpen, mtConfirmation);
-        return true;
-    }
-    return false;
+    ShowMessageOk(renewalSide ? RegistrationEntryOpen : RenewalEntryOpen, mtConfirmation);
+    return true;
 }
 
 QString TRegistrationsSelService::OpenEntryDialog()
@@ -221,28 +214,17 @@ bool TRegistrationsSelService::Validate(const TRegtKey& key)
 
 QString TRegistrationsSelService::ConflictCheckFor(const QString& transType)
 {
-    if (RegtTransType::IsRenewalFamily(transType))
-        return QString(RegtTransType::Renewal);
-    if (transType == RegtTransType::TitleOnly || transType == RegtTransType::SalvageTitle)
-        return transType;
-    return QString(RegtTransType::NewIssue);
+    return TransTypeOf(transType).conflictGroup;
 }
 
 QString TRegistrationsSelService::EntryDialogFor(const QString& transType)
 {
-    if (RegtTransType::IsRenewalFamily(transType))
-        return RenEntryDlg;
-    if (transType == RegtTransType::TitleOnly)
-        return RegTitleEntryDlg;
-    if (transType == RegtTransType::SalvageTitle)
-        return SagTitleEntryDlg;
-    return RegEntryDlg;
+    return TransTypeOf(transType).dialog;
 }
 
 TEntryMark TRegistrationsSelService::EntryMarkFor(const QString& transType)
 {
-    // The salvage dialog is shown without a new-or-existing mark.
-    return transType == RegtTransType::SalvageTitle ? TEntryMark::None : TEntryMark::Existing;
+    return EntryMarkOf(TransTypeOf(transType), false);
 }
 
 bool TRegistrationsSelService::LockCurrentRegt()

@@ -64,9 +64,10 @@ public:
     db::DataSet& Regt();
 
     // --- the entry dialogs ---
-    // The conflict check of opening or starting a transaction of the type: "NA", "L" and
-    // "LS" conflict with an open renewal-family dialog, every other type with an open
-    // registration entry dialog. True (after telling the clerk) on a conflict.
+    // The conflict check of opening or starting a transaction of the type (its conflict
+    // group in the table of transaction types): a type of the renewal family conflicts
+    // with an open registration entry dialog, every other type with an open renewal-family
+    // dialog. True (after telling the clerk) on a conflict.
     static bool EntryDialogBusy(const QString& transType);
     // The open entry dialog (its window class); empty when none is open.
     static QString OpenEntryDialog();
@@ -95,7 +96,8 @@ public:
     // --- opening ---
     // The type code the conflict check of opening a transaction of the type uses.
     static QString ConflictCheckFor(const QString& transType);
-    // The entry dialog of a transaction type and the mark it is shown with.
+    // The entry dialog of a transaction type and the mark it is shown with when the list
+    // opens a row of it.
     static QString EntryDialogFor(const QString& transType);
     static TEntryMark EntryMarkFor(const QString& transType);
     // Puts the cursor's current row into edit state (its record lock); false after telling

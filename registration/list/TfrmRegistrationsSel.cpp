@@ -22,6 +22,7 @@
 #include "db/Table.h"
 #include "env/FileUtils.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -51,6 +52,19 @@
 #include <algorithm>
 
 namespace {
+
+// The renewal wizard's mode that makes a transaction of the type.
+int RenewalWizardMode(QLatin1StringView transType)
+{
+    return TransTypeOf(transType).wizardMode;
+}
+
+// Shows the entry window of the type on the row its wizard has just appended.
+void ShowNewEntry(QLatin1StringView transType, const TEntryRowKey& row)
+{
+    const TTransTypeInfo& type = TransTypeOf(transType);
+    ShowEntryDialog(QString(type.dialog), EntryMarkOf(type, true), row);
+}
 
 const QString SelectAllCaption = QStringLiteral("Select All");
 const QString DeselectAllCaption = QStringLiteral("Deselect All");
@@ -139,7 +153,7 @@ void TfrmRegistrationsSel::BuildToolBar()
     actDelete = action("actDelete", QStringLiteral("&Delete"), &TfrmRegistrationsSel::btnDeleteClick);
     actReinstatement =
         action("actReinstatement", QStringLiteral("Re&instatement"), &TfrmRegistrationsSel::actReinstatementExecute);
-    actReinstatement->setProperty("Tag", 5);
+    actReinstatement->setProperty("Tag", RenewalWizardMode(RegtTransType::Reinstatement));
     KeepHint(actReinstatement, QStringLiteral("New|Create new reinstatement"));
     actSelectAll = action("actSelectAll", SelectAllCaption, &TfrmRegistrationsSel::actSelectAllExecute);
     KeepHint(actSelectAll, QStringLiteral("Select|Select all registration"));
@@ -169,10 +183,16 @@ void TfrmRegistrationsSel::BuildToolBar()
     const QString newReinstatement = QStringLiteral("New|Create new reinstatement");
     btnRegistration = button("btnRegistration", QStringLiteral("&Registration"), 0, newRegistration,
                              [this] { btnRegistrationClick(); });
-    btnCancel = button("btnCancel", QStringLiteral("Reg &Cancel"), 2, newRegistration, [this] { btnPDRClick(2); });
+    const int cancelMode = RenewalWizardMode(RegtTransType::RegCancel);
+    const int dupTitleMode = RenewalWizardMode(RegtTransType::DuplicateTitle);
+    const int dupRegMode = RenewalWizardMode(RegtTransType::DuplicateReg);
+    btnCancel = button("btnCancel", QStringLiteral("Reg &Cancel"), cancelMode, newRegistration,
+                       [this, cancelMode] { btnPDRClick(cancelMode); });
     btnRenewal = button("btnRenewal", QStringLiteral("Re&newal"), 0, newRegistration, [this] { btnRenewalClick(); });
-    btnDupTitle = button("btnDupTitle", QStringLiteral("&Duplicate Title"), 3, newDupTitle, [this] { btnPDRClick(3); });
-    btnDuplicateReg = button("btnDuplicateReg", QStringLiteral("Duplicate Reg"), 4, QString(), [this] { btnPDRClick(4); });
+    btnDupTitle = button("btnDupTitle", QStringLiteral("&Duplicate Title"), dupTitleMode, newDupTitle,
+                         [this, dupTitleMode] { btnPDRClick(dupTitleMode); });
+    btnDuplicateReg = button("btnDuplicateReg", QStringLiteral("Duplicate Reg"), dupRegMode, QString(),
+                             [this, dupRegMode] { btnPDRClick(dupRegMode); });
     btnReinstatement = actionButton("btnReinstatement", actReinstatement);
     btnTitleOnly = button("btnTitleOnly", QStringLiteral("Title Only"), 6, newReinstatement,
                           [this] { btnTitleOnlyClick(); });
@@ -690,7 +710,7 @@ void TfrmRegistrationsSel::btnRegistrationClick()
     TfrmRegWizard wizard(m_lastTemplateName, this);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    ShowEntryDialog(TRegistrationsSelService::RegEntryDlg, TEntryMark::New, wizard.NewRow());
+    ShowNewEntry(RegtTransType::NewIssue, wizard.NewRow());
     if (LoggedOn())
         RefreshList();
 }
@@ -702,7 +722,7 @@ void TfrmRegistrationsSel::btnTitleOnlyClick()
     const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRegthWizard();
     if (!row)
         return;
-    ShowEntryDialog(TRegistrationsSelService::RegTitleEntryDlg, TEntryMark::New, *row);
+    ShowNewEntry(RegtTransType::TitleOnly, *row);
 }
 
 void TfrmRegistrationsSel::btnSalvgeClick()
@@ -712,7 +732,7 @@ void TfrmRegistrationsSel::btnSalvgeClick()
     const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowSagWizard(m_lastTemplateName);
     if (!row)
         return;
-    ShowEntryDialog(TRegistrationsSelService::SagTitleEntryDlg, TEntryMark::None, *row);
+    ShowNewEntry(RegtTransType::SalvageTitle, *row);
 }
 
 void TfrmRegistrationsSel::btnRenewalClick()
@@ -724,7 +744,7 @@ void TfrmRegistrationsSel::btnRenewalClick()
     const int mode = found ? m_service->RenewalMode() : 0;
     const TRenewalPresets presets = m_service->RenewalPresets();
     if (const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRenWizard(mode, &presets))
-        ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New, *row);
+        ShowNewEntry(RegtTransType::Renewal, *row);
     if (LoggedOn())
         RefreshList();
 }
@@ -736,7 +756,7 @@ void TfrmRegistrationsSel::btnPDRClick(int tag)
     const std::optional<TEntryRowKey> row = RegistrationFamilies().ShowRenWizard(tag, nullptr);
     if (!row)
         return;
-    ShowEntryDialog(TRegistrationsSelService::RenEntryDlg, TEntryMark::New, *row);
+    ShowNewEntry(TransTypeOfRenewalMode(tag), *row);
 }
 
 void TfrmRegistrationsSel::actReinstatementExecute()

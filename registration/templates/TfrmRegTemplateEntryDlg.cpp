@@ -21,6 +21,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
+#include "records/RegtCodes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -326,7 +327,7 @@ void TfrmRegTemplateEntryDlg::FilterPlateTypes()
     if (!dmPELLOXTbls)
         return;
     db::Query& types = *dmPELLOXTbls->InvTypeTbl();
-    const QString flag = Text(QStringLiteral("TransType")) == QLatin1String("NA") ? QStringLiteral("KELBIssue")
+    const QString flag = Text(QStringLiteral("TransType")) == RegtTransType::NewIssue ? QStringLiteral("KELBIssue")
                                                                                 : QStringLiteral("KELBTransfer");
     types.SetFiltered(false);
     FilterEntryPlateTypes(types, flag);
@@ -531,7 +532,7 @@ void TfrmRegTemplateEntryDlg::dblcbTransTypeChosen()
         types.SetFiltered(false);
         if (!types.Active())
             types.Open();
-        const QString flag = chosen == QLatin1String("NA") ? QStringLiteral("KELBTransfer") : QStringLiteral("KELBIssue");
+        const QString flag = chosen == RegtTransType::NewIssue ? QStringLiteral("KELBTransfer") : QStringLiteral("KELBIssue");
         if (types.Locate(QStringLiteral("Code"), {plateType}) && types.FieldByName(flag)->AsBoolean())
             SetText(QStringLiteral("PlateTypeKELB"), QString());
     }

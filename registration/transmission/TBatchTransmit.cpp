@@ -249,9 +249,9 @@ void TBatchTransmit::PrintCompleted(const QStringList& controls)
         type.SetParam(1, control);
         type.Open();
         const QString transType = type.IsEmpty() ? QString() : type.FieldByName(QStringLiteral("TransType"))->AsString();
-        if (transType == QLatin1String("S"))
+        if (transType == RegtTransType::Renewal)
             ++renewals;
-        else if (transType != QLatin1String("CP"))
+        else if (transType != RegtTransType::RegCancel)
             ++others;
     }
     db::Query company(data, QStringLiteral("SELECT FullRMV1 FROM MACOMPNY WHERE CompanyId = ?"));

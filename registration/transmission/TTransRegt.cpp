@@ -21,6 +21,7 @@
 #include "host/TdmKELBTbls.h"
 #include "host/TfrmCommInfo.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "records/RegtHostPacking.h"
 #include "records/RegtRowTests.h"
 #include "records/RegtTexts.h"
@@ -123,9 +124,9 @@ bool IsImportedDeal(const db::DataSet& regt)
 
 QString TTransRegt::RecordTypeFor(const QString& transType)
 {
-    if (transType == QLatin1String("S"))
+    if (transType == RegtTransType::Renewal)
         return QStringLiteral("RENC");
-    if (transType == QLatin1String("D"))
+    if (transType == RegtTransType::DocDestruction)
         return QStringLiteral("DDOC");
     return QStringLiteral("REGT");
 }
@@ -393,7 +394,7 @@ void TTransRegt::IssueInventory(bool issueSleeves)
 {
     if (dmPELLOXInv == nullptr)
         throw std::logic_error("The inventory data module is not available.");
-    if (TransText(m_regt, "TransType") == QLatin1String("NA")) {
+    if (TransText(m_regt, "TransType") == RegtTransType::NewIssue) {
         if (!issueSleeves) {
             InvIssueRegtItem(m_regt, TransText(m_regt, "PlateNo"));
         } else {

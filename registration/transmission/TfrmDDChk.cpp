@@ -13,6 +13,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -139,7 +140,7 @@ void TfrmDDChk::CreateScratchRow()
     m_regt.Append();
     m_regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
     m_regt.FieldByName(QStringLiteral("Control"))->SetAsString(ScratchControl);
-    m_regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QStringLiteral("D"));
+    m_regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QString(RegtTransType::DocDestruction));
     m_regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
     m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
     const QString docDate = Global ? Global->GetDocDate() : QString();

@@ -7,6 +7,7 @@
 #include "db/DataSet.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "records/RegtCodes.h"
 
 namespace {
 
@@ -144,9 +145,9 @@ bool TRegtValidator::IsFieldMissing(const QString& fieldName, const QString& req
 
     const TRegtValidationSources& s = m_src;
     const QString transType = s.Text(QStringLiteral("TransType"));
-    if (transType == QLatin1String("CP"))
+    if (transType == RegtTransType::RegCancel)
         return !req.isEmpty() && s.Text(QStringLiteral("PlateEmissionCode")) == req;
-    if (transType == QLatin1String("S") || transType == QLatin1String("DR")) {
+    if (transType == RegtTransType::Renewal || transType == RegtTransType::DuplicateReg) {
         if (req == QLatin1String("AC"))
             return s.Text(QStringLiteral("AddrChange")) == QLatin1String("Y");
         if (req == QLatin1String("IV"))

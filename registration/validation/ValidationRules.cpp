@@ -6,6 +6,7 @@
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Query.h"
+#include "records/RegtCodes.h"
 #include "records/RegtRowTests.h"
 #include "records/TBlobAddress.h"
 #include "session/Clock.h"
@@ -337,7 +338,7 @@ int TRegtRuleRoutines::PlateType(const QString& field)
 int TRegtRuleRoutines::ScannedDocuments(const QString& field) const
 {
     const bool uploaded = m_src.Regt->FieldByName(field)->AsBoolean();
-    if (Is(m_src.Text(QStringLiteral("TransType")), "LR"))
+    if (m_src.Text(QStringLiteral("TransType")) == RegtTransType::DuplicateTitle)
         return uploaded && m_src.Documents.contains(QStringLiteral("DUPTTL")) ? 0 : 7;
     return Is(m_src.Text(QStringLiteral("Status")), "V") && !uploaded ? 6 : 0;
 }

@@ -23,6 +23,7 @@
 #include "settings/TGlobal.h"
 #include "strings/StringResources.h"
 #include "ui/MessageBoxes.h"
+#include "records/RegtCodes.h"
 
 #include <QFile>
 #include <QSet>
@@ -289,7 +290,7 @@ void TStagedDealImport::ImportDealRecord(int mode)
         transType = m_settings.dirImpDefaultImportTransType;
     Put(m_regt, "TransType", transType);
 
-    if (transType == QLatin1String("LS")) {
+    if (transType == RegtTransType::SalvageTitle) {
         Clear(m_regt, {"VehPurchaseDate"});
         Put(m_regt, "InsType", QStringLiteral("Y"));
         MoveOwnerToSeller();

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/SqlDialect.h"
 #include "settings/TGlobal.h"
+#include "records/RegtCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,17 +132,17 @@ double StoredToLimit(int stored)
 
 QList<MapItem> FileImportTypes()
 {
-    return {{QStringLiteral("Title and Registration"), QStringLiteral("NA")},
-            {QStringLiteral("Renewal"), QStringLiteral("S")},
-            {QStringLiteral("Registration Cancellation"), QStringLiteral("CP")},
-            {QStringLiteral("Duplicate Title"), QStringLiteral("LR")}};
+    return {{QStringLiteral("Title and Registration"), QString(RegtTransType::NewIssue)},
+            {QStringLiteral("Renewal"), QString(RegtTransType::Renewal)},
+            {QStringLiteral("Registration Cancellation"), QString(RegtTransType::RegCancel)},
+            {QStringLiteral("Duplicate Title"), QString(RegtTransType::DuplicateTitle)}};
 }
 
 QList<MapItem> DirectImportTypes(const QString& companyType)
 {
     if (companyType == QLatin1String("S"))
-        return {{QStringLiteral("Salvage Title"), QStringLiteral("LS")}, {QStringLiteral("Duplicate Title"), QStringLiteral("LR")}};
-    return {{QStringLiteral("Title and Registration"), QStringLiteral("NA")}};
+        return {{QStringLiteral("Salvage Title"), QString(RegtTransType::SalvageTitle)}, {QStringLiteral("Duplicate Title"), QString(RegtTransType::DuplicateTitle)}};
+    return {{QStringLiteral("Title and Registration"), QString(RegtTransType::NewIssue)}};
 }
 
 QList<MapItem> ImportByItems()

@@ -11,11 +11,11 @@
 class FakeRegistrationFamilies final : public IRegistrationFamilies {
 public:
     bool RenWizardAvailable() const override { return false; }
-    bool ShowRenWizard(int, const TRenewalPresets*) override { return false; }
+    std::optional<TEntryRowKey> ShowRenWizard(int, const TRenewalPresets*) override { return std::nullopt; }
     bool RegthWizardAvailable() const override { return false; }
-    bool ShowRegthWizard() override { return false; }
+    std::optional<TEntryRowKey> ShowRegthWizard() override { return std::nullopt; }
     bool SagWizardAvailable() const override { return false; }
-    bool ShowSagWizard(QString&) override { return false; }
+    std::optional<TEntryRowKey> ShowSagWizard(QString&) override { return std::nullopt; }
     bool ImportAvailable() const override { return false; }
     void PrepareImporter() override {}
     void ReleaseImporter() override {}
