@@ -24,7 +24,6 @@ TEntryMark TakeEntryMark();
 // no window of the class is registered. A dialog that is already open keeps its mark.
 QWidget* ShowEntryDialog(const QString& formClass, TEntryMark mark);
 
-
 // An entry window, asked which registration it stands on: the list only brings it to the
 // front when the clerk opens that very registration again.
 class IEntryRowWindow {

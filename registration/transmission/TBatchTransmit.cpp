@@ -56,7 +56,7 @@ void SetText(db::DataSet& table, const char* column, const QString& value)
     table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
 }
 
-TdmKELBTbls& CommTables()
+TdmKELBTbls& BatchCommTables()
 {
     if (dmKELBTbls == nullptr)
         throw std::logic_error("The communication tables are not available.");
@@ -111,7 +111,7 @@ void TBatchTransmit::Run()
     } release{m_trans.m_exchange};
 
     VerifyImportedInsurance();
-    TdmKELBTbls& comm = CommTables();
+    TdmKELBTbls& comm = BatchCommTables();
     comm.ClearRegtComm();
     RunCommDialog([this](TfrmCommInfo& dialog) { TransmitSelected(dialog); });
     if (m_trans.OpenResult() != wirrel::kOpened) {
@@ -170,7 +170,7 @@ void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
 
 void TBatchTransmit::SendSelected(TfrmCommInfo& dialog)
 {
-    TdmKELBTbls& comm = CommTables();
+    TdmKELBTbls& comm = BatchCommTables();
     comm.ClearCommHeaders();
     comm.FilterByMachine(true);
     if (!m_list.Active())
@@ -273,7 +273,7 @@ void TBatchTransmit::PrintCompleted(const QStringList& controls)
 
 void TBatchTransmit::ApplyReplies()
 {
-    TdmKELBTbls& comm = CommTables();
+    TdmKELBTbls& comm = BatchCommTables();
     QStringList documents;
     QStringList errorReports;
     THostExchange::DrainReplies(
@@ -322,7 +322,7 @@ void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QS
     const QStringList errorReportsBefore = errorReports;
     try {
         m_trans.ClearMessages(ActiveCompanyId(), control);
-        db::Table& header = *CommTables().CommHdrTbl();
+        db::Table& header = *BatchCommTables().CommHdrTbl();
         if (!header.Active())
             header.Open();
         header.Edit();
