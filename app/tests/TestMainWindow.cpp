@@ -163,7 +163,8 @@ TEST_F(MainWindowTest, StartsOnAFreshDataRootAndShowsAnEmptyMdiFrame)
     EXPECT_EQ(dmKELBTbls, nullptr);
     EXPECT_EQ(dmMASS, nullptr);
     EXPECT_EQ(dmPELLOX, nullptr);
-    EXPECT_FALSE(ProductStringLibrary().IsLoaded());
+    // The session, with its string libraries, went with the program's context.
+    EXPECT_EQ(CurrentSession(), nullptr);
 }
 
 TEST_F(MainWindowTest, AMissingStringLibraryIsReportedAndStartUpGoesOn)
