@@ -7,6 +7,7 @@
 #include "TNameInq.h"
 #include "TRecoverList.h"
 #include "WindowChecks.h"
+#include "session/AppContext.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -79,6 +80,8 @@ TEST(InquiryFormRules, TheTitleHistoryIsNamedByVinAndTimeAndOnlyWebAddressesOpen
 
 TEST(InquiryFormRules, ASearchPageListsGroupOneAndEveryNamedGroup)
 {
+    // The owner types are read from the session's string library (none loaded here).
+    AppContext context;
     QHash<QString, QString> row{{QStringLiteral("S2PlatetypeColor"), QStringLiteral("1")},
                                 {QStringLiteral("S2PlateNumber"), QStringLiteral("04-3000911")},
                                 {QStringLiteral("S4AddressA1"), QStringLiteral("1 MAIN ST/")},
