@@ -19,11 +19,59 @@ function(zarn_add_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZARN_TEST_UNITY_BATCH})
   endif()
   target_link_libraries(${name} PRIVATE zarn_testsupport ${ARG_LIBS} GTest::gtest zarn_warnings)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${ZARN_BIN_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               LABELS "${ARG_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  zarn_register_gtest(${name} SOURCES ${ARG_SOURCES} LABELS ${ARG_LABELS})
+endfunction()
+
+# How CTest runs the cases of a test program:
+# - "case": each case is a test of its own (`ctest -R <Suite.Case>` runs one), found by
+#   listing the program's cases after it is built; each case starts the program afresh.
+# - "batch": a program's cases run ZARN_TEST_BATCH at a time in one process, through
+#   GoogleTest's sharding (tests named <program>.batch<k>; a failure's output names the
+#   case). Starting a sanitized Qt program and its first database costs more than most
+#   cases, so the whole suite takes a fraction of the processor time; the test command
+#   uses it. The batches are counted from the cases in the sources at configure time: a
+#   case added since only makes a batch larger.
+set(ZARN_TEST_RUN "case" CACHE STRING "case: one CTest test per case; batch: several cases a process")
+set_property(CACHE ZARN_TEST_RUN PROPERTY STRINGS case batch)
+set(ZARN_TEST_BATCH 8 CACHE STRING "Cases a process in the batch run")
+
+# zarn_register_gtest(<program> SOURCES <files...> [LABELS <labels...>])
+# Registers a GoogleTest program's cases with CTest the way ZARN_TEST_RUN says.
+function(zarn_register_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LABELS" ${ARGN})
+  if(ZARN_TEST_RUN STREQUAL "case")
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${ZARN_BIN_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 LABELS "${ARG_LABELS}"
+      DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  if(NOT ZARN_TEST_RUN STREQUAL "batch")
+    message(FATAL_ERROR "ZARN_TEST_RUN is case or batch, not ${ZARN_TEST_RUN}")
+  endif()
+  set(cases 0)
+  foreach(source ${ARG_SOURCES})
+    get_filename_component(path "${source}" ABSOLUTE)
+    if(path MATCHES "\\.cpp$")
+      file(STRINGS "${path}" lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(LENGTH lines found)
+      math(EXPR cases "${cases} + ${found}")
+    endif()
+  endforeach()
+  math(EXPR batches "(${cases} + ${ZARN_TEST_BATCH} - 1) / ${ZARN_TEST_BATCH}")
+  if(batches LESS 1)
+    set(batches 1)
+  endif()
+  math(EXPR last "${batches} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.batch${index} COMMAND ${name} WORKING_DIRECTORY "${ZARN_BIN_DIR}")
+    # The larger programs start first, so that a small machine does not end on one of them.
+    set_tests_properties(${name}.batch${index} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${batches};GTEST_SHARD_INDEX=${index}"
+      LABELS "${ARG_LABELS}"
+      COST ${cases})
+  endforeach()
 endfunction()
 
 # Collects the targets defined in dir and the folders below it.

@@ -20,9 +20,21 @@ fi
 # CI short on small machines; the tests spend their time in Qt and SQLite either way. The
 # debug information is the line tables only: the sanitizers' reports still name file and
 # line of every frame, and the objects are smaller and quicker to write and link.
-"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}" -DZARN_DEBUG_INFO=lines
+# A test program runs its cases a batch at a time in one process (ZARN_TEST_RUN in
+# cmake/ZarnHelpers.cmake): starting a sanitized Qt program costs more than most cases.
+"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}" -DZARN_DEBUG_INFO=lines -DZARN_TEST_RUN=batch
 
 export QT_QPA_PLATFORM=offscreen
+# The tests' scratch data roots go to memory where the machine has room for them: a case
+# commits hundreds of small transactions, and on a shared or virtual disk each commit's
+# sync can cost more than the case's own work. Commits, journals and a process killed in
+# the middle of a write behave the same on either file system.
+SHM_FREE_KB="$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
+if [ -w /dev/shm ] && [ "${SHM_FREE_KB:-0}" -gt $(( 2 * 1024 * 1024 )) ]; then
+  TMPDIR="$(mktemp -d /dev/shm/zarn-tests.XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 cd "$BUILD_DIR"
 # Two tests a core: a test spends about a third of its time waiting (for the programs it
 # starts, its timers and the disk), and the other test on the core uses that time.

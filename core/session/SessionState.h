@@ -25,6 +25,10 @@ struct TSessionState {
     // KELBCOMST and PELLOXSTR, loaded at start-up (failed handles when loading failed).
     StringLibrary commonStrings;
     StringLibrary productStrings;
+    // The inquiry control number this program handed out last, and the clock's number of
+    // the second it was drawn in (-1: none yet).
+    qint64 lastInquiryClockNumber = -1;
+    qint64 lastInquiryNumber = -1;
 };
 
 // A name that stands for one object of the current application context, read anew at

@@ -3,6 +3,7 @@
 // validates and transmits it to the host simulator. Beside the road: the wizard's modes,
 // its control number, the rules of the dialog and of its inquiries.
 
+#include "session/AppContext.h"
 #include "ListTest.h"
 
 #include "TRegtRow.h"
@@ -632,6 +633,8 @@ TEST_F(RenewalTest, AnInquiryAnswerKeepsOnlyTheOwnersNameInOwner2LastName)
 
 TEST(RenEntryRules, InquiriesStartedInOneSecondGetDifferentNumbersOfTheSameForm)
 {
+    // The numbers already handed out belong to the program run's session.
+    AppContext context;
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30, 0)));
     const QString first = TRegEntryInquiries::InquiryControlNumber();
     const QString second = TRegEntryInquiries::InquiryControlNumber();

@@ -139,8 +139,8 @@ QString TRegEntryInquiries::InquiryControlNumber()
     // the second one would find the first one's answer): a number already handed out by
     // this program moves on by one, keeping its eight digits.
     // (A clock that went back, or a new month, starts over from the time.)
-    static qint64 lastOfClock = -1;
-    static qint64 lastHandedOut = -1;
+    qint64& lastOfClock = Session().lastInquiryClockNumber;
+    qint64& lastHandedOut = Session().lastInquiryNumber;
     const QDateTime now = Clock::Now();
     const qint64 ofClock =
         (now.date().toString(QStringLiteral("dd")) + now.time().toString(QStringLiteral("hhmmss"))).toLongLong();
