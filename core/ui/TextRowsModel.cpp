@@ -1,5 +1,17 @@
 #include "ui/TextRowsModel.h"
 
+namespace {
+
+// Whether the index is a cell of the model. Views ask about the root index too: that is
+// no cell, and no fault.
+bool IsCell(const QModelIndex& index, const QAbstractItemModel* model)
+{
+    return index.isValid() && index.model() == model && index.row() < model->rowCount()
+           && index.column() < model->columnCount();
+}
+
+} // namespace
+
 TextRowsModel::TextRowsModel(const QStringList& captions, QObject* parent)
     : QAbstractTableModel(parent)
     , m_captions(captions)
@@ -69,7 +81,7 @@ int TextRowsModel::columnCount(const QModelIndex& parent) const
 
 QVariant TextRowsModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!IsCell(index, this))
         return QVariant();
     const Stored& stored = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
@@ -88,7 +100,7 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TextRowsModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!IsCell(index, this))
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }

@@ -1,5 +1,7 @@
 #include "ui/TextRowsModel.h"
 
+#include "QStringPrinter.h"
+
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QSignalSpy>
@@ -9,6 +11,13 @@
 #include <memory>
 
 namespace {
+
+QStringList g_logged;
+
+void Record(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged << message;
+}
 
 class TextRowsModelTest : public ::testing::Test {
 protected:
@@ -62,6 +71,15 @@ TEST_F(TextRowsModelTest, RowsShowTheirTextsAndKeepTheirValues)
     EXPECT_FALSE(m_model.Value(1, 1).isValid());
     EXPECT_FALSE(m_model.Value(-1).isValid());
     m_model.SetRowLook(5, Qt::BackgroundRole, QBrush(Qt::cyan));
+    // Views ask about the root index as well: it is no cell, and nothing is logged.
+    g_logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(Record);
+    const Qt::ItemFlags rootFlags = m_model.flags(QModelIndex());
+    const QVariant rootData = m_model.data(QModelIndex());
+    qInstallMessageHandler(before);
+    EXPECT_EQ(rootFlags, Qt::NoItemFlags);
+    EXPECT_FALSE(rootData.isValid());
+    EXPECT_EQ(g_logged, QStringList());
 
     // New rows replace the old ones with a reset, looks included; new captions take the
     // rows away.
