@@ -2,10 +2,13 @@
 
 #include "TableUtil.h"
 
+#include "ui/TextRowsModel.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QBrush>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TfrmErrorList::TfrmErrorList(const QString& errorTablePath, QWidget* parent) : QDialog(parent)
@@ -14,22 +17,19 @@ TfrmErrorList::TfrmErrorList(const QString& errorTablePath, QWidget* parent) : Q
     setWindowTitle(QStringLiteral("Verify"));
     resize(640, 300);
     auto* layout = new QVBoxLayout(this);
-    m_grid = new QTableWidget(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setColumnCount(3);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Error Code"), QStringLiteral("Error Level"), QStringLiteral("Error Message")});
+    auto* rows = new TextRowsModel(
+        {QStringLiteral("Error Code"), QStringLiteral("Error Level"), QStringLiteral("Error Message")}, m_grid);
+    m_grid->setModel(rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    const QList<tutil::VerifyError> errors = tutil::ReadErrorTable(errorTablePath);
-    m_grid->setRowCount(int(errors.size()));
-    for (int row = 0; row < errors.size(); ++row) {
-        const QStringList cells{QString::number(errors[row].code), QString::number(errors[row].level), errors[row].message};
-        for (int column = 0; column < 3; ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            item->setForeground(Qt::red);
-            m_grid->setItem(row, column, item);
-        }
-    }
+    QList<TextRowsModel::Row> errors;
+    for (const tutil::VerifyError& error : tutil::ReadErrorTable(errorTablePath))
+        errors.append({{QString::number(error.code), QString::number(error.level), error.message}});
+    rows->SetRows(std::move(errors));
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->SetRowLook(row, Qt::ForegroundRole, QBrush(Qt::red));
     layout->addWidget(m_grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QTableWidget;
+class QTableView;
 
 class TfrmErrorList : public QDialog {
     Q_OBJECT
@@ -12,8 +12,8 @@ class TfrmErrorList : public QDialog {
 public:
     TfrmErrorList(const QString& errorTablePath, QWidget* parent = nullptr);
 
-    QTableWidget* Grid() const { return m_grid; }
+    QTableView* Grid() const { return m_grid; }
 
 private:
-    QTableWidget* m_grid;
+    QTableView* m_grid;
 };

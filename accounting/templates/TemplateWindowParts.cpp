@@ -4,11 +4,12 @@
 #include "db/DatabaseError.h"
 #include "env/EAbort.h"
 #include "ui/PromptService.h"
+#include "ui/TextRowsModel.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace accounting::templates {
 
@@ -51,16 +52,27 @@ void NoDefaultButtons(QWidget* window)
         button->setAutoDefault(false);
 }
 
-QTableWidget* MakeGrid(const QString& name, const QStringList& titles, QWidget* parent)
+QTableView* MakeGrid(const QString& name, const QStringList& titles, QWidget* parent)
 {
-    auto* grid = new QTableWidget(0, int(titles.size()), parent);
+    auto* grid = new QTableView(parent);
     grid->setObjectName(name);
-    grid->setHorizontalHeaderLabels(titles);
+    grid->setModel(new TextRowsModel(titles, grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
     return grid;
+}
+
+TextRowsModel& GridRows(const QTableView* grid)
+{
+    return *static_cast<TextRowsModel*>(grid->model());
+}
+
+QVariant SelectedKey(const QTableView* grid)
+{
+    const QModelIndexList rows = grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QVariant() : GridRows(grid).Value(rows.first().row());
 }
 
 } // namespace accounting::templates

@@ -3,10 +3,12 @@
 // refusal of an entry shown through the prompt service, and the grid they list rows in.
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
+class TextRowsModel;
 class QWidget;
 
 namespace accounting::templates {
@@ -25,7 +27,11 @@ QString KindName(const QString& kind);
 // Buttons that Return in an entry does not press.
 void NoDefaultButtons(QWidget* window);
 
-// A read-only grid selecting whole rows, one at a time.
-QTableWidget* MakeGrid(const QString& name, const QStringList& titles, QWidget* parent);
+// A read-only grid selecting whole rows, one at a time; its rows in a TextRowsModel owned
+// by the grid (each row's key its first value).
+QTableView* MakeGrid(const QString& name, const QStringList& titles, QWidget* parent);
+TextRowsModel& GridRows(const QTableView* grid);
+// The key of the first selected row; invalid when none is selected.
+QVariant SelectedKey(const QTableView* grid);
 
 } // namespace accounting::templates

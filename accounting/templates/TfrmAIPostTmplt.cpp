@@ -3,6 +3,7 @@
 #include "TemplateWindowParts.h"
 #include "components/TMapComboBox.h"
 #include "ui/PromptService.h"
+#include "ui/TextRowsModel.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -12,7 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace accounting::templates {
@@ -88,7 +89,8 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, const TemplateConfig& config, Q
     gridColumn->addLayout(buttons);
     layout->addLayout(gridColumn);
 
-    connect(dbgPostTmpltDetLines, &QTableWidget::itemSelectionChanged, this, &TfrmAIPostTmplt::GridRowChanged);
+    connect(dbgPostTmpltDetLines->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmAIPostTmplt::GridRowChanged);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmAIPostTmplt::AddClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmAIPostTmplt::DeleteClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -149,16 +151,16 @@ void TfrmAIPostTmplt::FillGrid()
     m_loading = true;
     const QList<qint64> lines = m_template.DetailLines();
     const QList<QStringList> rows = m_template.GridRows();
-    dbgPostTmpltDetLines->setRowCount(int(rows.size()));
+    QList<TextRowsModel::Row> shown;
+    int selected = -1;
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows.at(row).size(); ++column) {
-            auto* item = new QTableWidgetItem(rows.at(row).at(column));
-            item->setData(Qt::UserRole, lines.value(row));
-            dbgPostTmpltDetLines->setItem(row, column, item);
-        }
+        shown.append({rows.at(row), {lines.value(row)}});
         if (lines.value(row) == m_line)
-            dbgPostTmpltDetLines->selectRow(row);
+            selected = row;
     }
+    GridRows(dbgPostTmpltDetLines).SetRows(std::move(shown));
+    if (selected >= 0)
+        dbgPostTmpltDetLines->selectRow(selected);
     m_loading = false;
 }
 
@@ -166,10 +168,10 @@ void TfrmAIPostTmplt::GridRowChanged()
 {
     if (m_loading)
         return;
-    const QList<QTableWidgetItem*> items = dbgPostTmpltDetLines->selectedItems();
-    if (items.isEmpty())
+    const QVariant key = SelectedKey(dbgPostTmpltDetLines);
+    if (!key.isValid())
         return;
-    m_line = items.first()->data(Qt::UserRole).toLongLong();
+    m_line = key.toLongLong();
     LoadControls();
     EnableFormControls();
 }

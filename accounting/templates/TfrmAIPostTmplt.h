@@ -12,7 +12,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TMapComboBox;
 
 namespace accounting::templates {
@@ -55,7 +55,7 @@ private:
     QMap<QString, TMapComboBox*> m_slots; // by column
     QMap<QWidget*, QLabel*> m_labels;
     QListWidget* ckbAmount1 = nullptr;
-    QTableWidget* dbgPostTmpltDetLines = nullptr;
+    QTableView* dbgPostTmpltDetLines = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnDelete = nullptr;
     QPushButton* btnOK = nullptr;

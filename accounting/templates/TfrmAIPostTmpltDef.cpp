@@ -2,6 +2,7 @@
 
 #include "TemplateWindowParts.h"
 #include "ui/PromptService.h"
+#include "ui/TextRowsModel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -12,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace accounting::templates {
@@ -99,7 +100,8 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent)
     buttons->addWidget(btnOK);
     layout->addLayout(buttons);
 
-    connect(dbgPostTmpltDefLines, &QTableWidget::itemSelectionChanged, this, &TfrmAIPostTmpltDef::GridRowChanged);
+    connect(dbgPostTmpltDefLines->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmAIPostTmpltDef::GridRowChanged);
     // A click on a column title shows the elements in the index order again.
     connect(dbgPostTmpltDefLines->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this] { FillGrid(m_current.seqNo); });
@@ -172,20 +174,17 @@ void TfrmAIPostTmpltDef::FillGrid(int selectSeqNo)
     m_loading = true;
     QList<DefinitionElement> elements;
     TryEntry([&] { elements = m_definitions.Elements(); });
-    dbgPostTmpltDefLines->setRowCount(int(elements.size()));
     int selected = elements.isEmpty() ? -1 : 0;
+    QList<TextRowsModel::Row> rows;
     for (int row = 0; row < elements.size(); ++row) {
         const DefinitionElement& e = elements.at(row);
-        const QStringList texts{e.UseDisplay(), e.displayDescription, e.recSourceId, e.recFieldNo, e.startPos,
-                                e.endPos,       e.dataConversion,     e.constantText, e.characteristics};
-        for (int column = 0; column < texts.size(); ++column) {
-            auto* item = new QTableWidgetItem(texts.at(column));
-            item->setData(Qt::UserRole, e.seqNo);
-            dbgPostTmpltDefLines->setItem(row, column, item);
-        }
+        rows.append({{e.UseDisplay(), e.displayDescription, e.recSourceId, e.recFieldNo, e.startPos, e.endPos,
+                      e.dataConversion, e.constantText, e.characteristics},
+                     {e.seqNo}});
         if (e.seqNo == selectSeqNo)
             selected = row;
     }
+    GridRows(dbgPostTmpltDefLines).SetRows(std::move(rows));
     if (selected >= 0)
         dbgPostTmpltDefLines->selectRow(selected);
     m_loading = false;
@@ -197,10 +196,10 @@ void TfrmAIPostTmpltDef::GridRowChanged()
 {
     if (m_loading)
         return;
-    const QList<QTableWidgetItem*> items = dbgPostTmpltDefLines->selectedItems();
-    if (items.isEmpty())
+    const QVariant key = SelectedKey(dbgPostTmpltDefLines);
+    if (!key.isValid())
         return;
-    const std::optional<DefinitionElement> element = m_definitions.Find(items.first()->data(Qt::UserRole).toInt());
+    const std::optional<DefinitionElement> element = m_definitions.Find(key.toInt());
     if (!element)
         return;
     m_definitions.MarkChanged();

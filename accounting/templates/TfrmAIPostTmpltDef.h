@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace accounting::templates {
 
@@ -55,7 +55,7 @@ private:
     QString m_missing;
     bool m_loading = false;
 
-    QTableWidget* dbgPostTmpltDefLines = nullptr;
+    QTableView* dbgPostTmpltDefLines = nullptr;
     QLineEdit* edVersion = nullptr;
     QLineEdit* edHostVersion = nullptr;
     QComboBox* cbDefTmpltUse = nullptr;

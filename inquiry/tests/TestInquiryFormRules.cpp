@@ -1,6 +1,6 @@
 // The rules of the inquiry windows that need no table: what a key, a save and a search
 // page take, the title history's file and address, the recovered outcome; the Search
-// Results window's columns and buttons.
+// Results window's columns, buttons and choice.
 
 #include "TInqNameViewForm.h"
 #include "TKelbInquiryList.h"
@@ -9,11 +9,16 @@
 #include "WindowChecks.h"
 #include "session/AppContext.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHash>
 #include <QHeaderView>
 #include <QTime>
+#include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,43 @@ TEST(InquiryFormRules, SearchResultsShowEachColumnWholeAndPrintCannotBePressed)
     // Print has nothing to print.
     EXPECT_FALSE(form.PrintBtn->isHidden());
     EXPECT_FALSE(form.PrintBtn->isEnabled());
+}
+
+// An entry is chosen by a double click, or by Select once one is current; Copy takes its
+// entity key.
+TEST(InquiryFormRules, SearchResultsGiveTheEntryChosen)
+{
+    TNamePage page;
+    for (const char* name : {"FIRST", "SECOND", "THIRD"})
+        page.entries << TNameEntry{QLatin1String(name), QStringLiteral("1 MAIN ST"), QString(), QStringLiteral("I"),
+                                   QLatin1String("E-") + QLatin1String(name), QString()};
+    struct Case {
+        const char* name;
+        bool doubleClick;
+    };
+    for (const Case c : {Case{"Select", false}, Case{"double click", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        TInqNameViewForm form(page, &owner);
+        const QAbstractItemModelTester tester(form.NameList->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        form.show();
+        ASSERT_EQ(form.NameList->model()->rowCount(), 3);
+        EXPECT_FALSE(form.SelectBtn->isEnabled()) << "nothing is current yet";
+        const QModelIndex second = form.NameList->model()->index(1, 0);
+        if (c.doubleClick) {
+            const QPoint at = form.NameList->visualRect(second).center();
+            QTest::mouseClick(form.NameList->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(form.NameList->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            form.NameList->setCurrentIndex(second);
+            EXPECT_TRUE(form.SelectBtn->isEnabled());
+            form.NameList->findChild<QAction*>(QStringLiteral("Copytoclipboard1"))->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("E-SECOND"));
+            QTest::mouseClick(form.SelectBtn, Qt::LeftButton);
+        }
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.Chosen(), 1);
+    }
 }
 
 TEST(InquiryFormRules, ARecoveredRegistrationIsNamedByItsStatus)

@@ -2,13 +2,15 @@
 
 #include "InquiryWindowParts.h"
 
+#include "ui/TextRowsModel.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDialog(owner)
@@ -23,18 +25,22 @@ TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDia
     PrintBtn->setVisible(owner != nullptr);
     FinishedBtn->setVisible(owner != nullptr);
 
-    NameList = new QTreeWidget(this);
+    NameList = new QTreeView(this);
     NameList->setObjectName(QStringLiteral("NameList"));
     NameList->setRootIsDecorated(false);
-    NameList->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Searched"),
-                               QStringLiteral("Owner Type"), QStringLiteral("Entity Key"),
-                               QStringLiteral("Location Key")});
+    NameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows = new TextRowsModel({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Searched"),
+                                QStringLiteral("Owner Type"), QStringLiteral("Entity Key"), QStringLiteral("Location Key")},
+                               NameList);
     // Each column as wide as its widest text or title; the last takes the rest.
     NameList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     NameList->header()->setStretchLastSection(true);
+    QList<TextRowsModel::Row> rows;
     for (const TNameEntry& entry : page.entries)
-        new QTreeWidgetItem(NameList, {entry.caption, entry.address, entry.searchedKey, entry.ownerType,
-                                       entry.entityKey, entry.entityLocKey});
+        rows.append({{entry.caption, entry.address, entry.searchedKey, entry.ownerType, entry.entityKey,
+                      entry.entityLocKey}});
+    m_rows->SetRows(std::move(rows));
+    NameList->setModel(m_rows);
     auto* copy = new QAction(QStringLiteral("&Copy to clipboard"), NameList);
     copy->setObjectName(QStringLiteral("Copytoclipboard1"));
     copy->setShortcut(QKeySequence::Copy);
@@ -51,8 +57,8 @@ TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDia
     SelectBtn->setEnabled(false);
     // Print has nothing to print: it stays disabled.
     PrintBtn->setEnabled(false);
-    connect(NameList, &QTreeWidget::currentItemChanged, this, [this] { NameListChange(); });
-    connect(NameList, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
+    connect(NameList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { NameListChange(); });
+    connect(NameList, &QTreeView::doubleClicked, this, [this] { SelectBtnClick(); });
     connect(SelectBtn, &QToolButton::clicked, this, [this] { SelectBtnClick(); });
     connect(MoreBtn, &QToolButton::clicked, this, [this] { done(MoreResult); });
     connect(FinishedBtn, &QToolButton::clicked, this, &QDialog::reject);
@@ -61,21 +67,21 @@ TInqNameViewForm::TInqNameViewForm(const TNamePage& page, QWidget* owner) : QDia
 
 void TInqNameViewForm::NameListChange()
 {
-    SelectBtn->setEnabled(NameList->currentItem() != nullptr);
+    SelectBtn->setEnabled(NameList->currentIndex().isValid());
 }
 
 void TInqNameViewForm::SelectBtnClick()
 {
-    if (!NameList->currentItem())
+    if (!NameList->currentIndex().isValid())
         return;
-    m_chosen = NameList->indexOfTopLevelItem(NameList->currentItem());
+    m_chosen = NameList->currentIndex().row();
     accept();
 }
 
 void TInqNameViewForm::Copytoclipboard1Click()
 {
-    if (SelectBtn->isEnabled() && NameList->currentItem())
-        QApplication::clipboard()->setText(NameList->currentItem()->text(4));
+    if (SelectBtn->isEnabled() && NameList->currentIndex().isValid())
+        QApplication::clipboard()->setText(m_rows->Text(NameList->currentIndex().row(), 4));
 }
 
 TNameChoice TInqNameViewForm::Choose(const TNamePage& page, int& chosen)

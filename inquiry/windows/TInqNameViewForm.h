@@ -7,8 +7,9 @@
 
 #include <QDialog>
 
-class QTreeWidget;
 class QToolButton;
+class QTreeView;
+class TextRowsModel;
 
 class TInqNameViewForm : public QDialog {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     // Shows a page modally: the chooser of the name inquiry.
     static TNameChoice Choose(const TNamePage& page, int& chosen);
 
-    QTreeWidget* NameList = nullptr;
+    QTreeView* NameList = nullptr;
     QToolButton* MoreBtn = nullptr;
     QToolButton* SelectBtn = nullptr;
     QToolButton* PrintBtn = nullptr;
@@ -36,5 +37,6 @@ private:
     void SelectBtnClick();
     void Copytoclipboard1Click();
 
+    TextRowsModel* m_rows = nullptr;
     int m_chosen = -1;
 };

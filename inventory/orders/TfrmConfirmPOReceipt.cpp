@@ -1,11 +1,13 @@
 #include "TfrmConfirmPOReceipt.h"
 
+#include "ui/TextRowsModel.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -29,10 +31,11 @@ TfrmConfirmPOReceipt::TfrmConfirmPOReceipt(QWidget* parent) : QDialog(parent)
     cursor.mergeBlockFormat(centred);
     memoInfo->setMaximumHeight(memoInfo->fontMetrics().height() * 5);
 
-    sgReceivedLines = new QTableWidget(0, 4, this);
+    sgReceivedLines = new QTableView(this);
     sgReceivedLines->setObjectName(QStringLiteral("sgReceivedLines"));
-    sgReceivedLines->setHorizontalHeaderLabels(
-        {QStringLiteral("Series"), QStringLiteral("Item Count"), QStringLiteral("Beginning Range"), QStringLiteral("Ending Range")});
+    sgReceivedLines->setModel(new TextRowsModel(
+        {QStringLiteral("Series"), QStringLiteral("Item Count"), QStringLiteral("Beginning Range"), QStringLiteral("Ending Range")},
+        sgReceivedLines));
     sgReceivedLines->verticalHeader()->hide();
     sgReceivedLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgReceivedLines->horizontalHeader()->setStretchLastSection(true);
@@ -60,6 +63,11 @@ TfrmConfirmPOReceipt::TfrmConfirmPOReceipt(QWidget* parent) : QDialog(parent)
     layout->addWidget(sgReceivedLines, 1);
     layout->addWidget(pnlBottom);
     resize(560, 320);
+}
+
+TextRowsModel* TfrmConfirmPOReceipt::ReceivedLines() const
+{
+    return static_cast<TextRowsModel*>(sgReceivedLines->model());
 }
 
 bool TfrmConfirmPOReceipt::eventFilter(QObject* watched, QEvent* event)

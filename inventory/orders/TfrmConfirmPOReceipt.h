@@ -7,7 +7,8 @@
 
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TextRowsModel;
 class QWidget;
 
 class TfrmConfirmPOReceipt : public QDialog {
@@ -16,7 +17,8 @@ public:
     explicit TfrmConfirmPOReceipt(QWidget* parent = nullptr);
 
     // The grid of the shipped lines: Series, Item Count, Beginning Range, Ending Range.
-    QTableWidget* sgReceivedLines = nullptr;
+    QTableView* sgReceivedLines = nullptr;
+    TextRowsModel* ReceivedLines() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

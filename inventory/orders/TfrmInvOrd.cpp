@@ -14,6 +14,7 @@
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
+#include "ui/TextRowsModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,7 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,11 +39,12 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QTableWidget* Grid(QWidget* owner, const char* name, const QStringList& titles)
+// A read-only grid over rows of texts, one row selected at a time.
+QTableView* Grid(QWidget* owner, const char* name, const QStringList& titles)
 {
-    auto* grid = new QTableWidget(0, int(titles.size()), owner);
+    auto* grid = new QTableView(owner);
     grid->setObjectName(QLatin1String(name));
-    grid->setHorizontalHeaderLabels(titles);
+    grid->setModel(new TextRowsModel(titles, grid));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -65,9 +67,29 @@ QLineEdit* Edit(QWidget* owner, const char* name, int length, bool upper = true)
     return edit;
 }
 
-void SetCell(QTableWidget* grid, int row, int column, const QString& text)
+TextRowsModel& Rows(const QTableView* grid)
 {
-    grid->setItem(row, column, new QTableWidgetItem(text));
+    return *static_cast<TextRowsModel*>(grid->model());
+}
+
+int CurrentRow(const QTableView* grid)
+{
+    return grid->currentIndex().row();
+}
+
+void SetCurrentRow(QTableView* grid, int row)
+{
+    grid->setCurrentIndex(row < 0 ? QModelIndex() : grid->model()->index(row, 0));
+}
+
+// The description of an inventory type among the choices; empty when it is none of them.
+QString TypeShown(const QList<TInvOrderChoice>& types, const QString& code)
+{
+    QString shown;
+    for (const TInvOrderChoice& type : types)
+        if (type.value == code)
+            shown = type.display;
+    return shown;
 }
 
 QString DateText(const QDate& date)
@@ -157,7 +179,8 @@ void TfrmInvOrd::BuildControls()
                          {QStringLiteral("RMV Inventory Order"), QStringLiteral("Order Date"), QStringLiteral("Status"),
                           QStringLiteral("Received Date"), QStringLiteral("PO Number")});
     gridInvMaster->setColumnHidden(4, true);
-    connect(gridInvMaster, &QTableWidget::currentCellChanged, this, [this] { srcOrderMasterDataChange(); });
+    connect(gridInvMaster->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { srcOrderMasterDataChange(); });
 
     pnlDetail = new QWidget(this);
     pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
@@ -165,7 +188,7 @@ void TfrmInvOrd::BuildControls()
                       {QStringLiteral("Inventory Type"), QStringLiteral("Series"), QStringLiteral("Units Ordered"),
                        QStringLiteral("Total Count"), QStringLiteral("Month")});
     gridDetail->setColumnHidden(4, true);
-    connect(gridDetail, &QTableWidget::cellDoubleClicked, this, [this] { gridDetailDblClick(); });
+    connect(gridDetail, &QTableView::doubleClicked, this, [this] { gridDetailDblClick(); });
     prgReceive = new QProgressBar(pnlDetail);
     prgReceive->setObjectName(QStringLiteral("prgReceive"));
     prgReceive->hide();
@@ -337,18 +360,12 @@ bool TfrmInvOrd::eventFilter(QObject* watched, QEvent* event)
 
 int TfrmInvOrd::CurrentOrderId() const
 {
-    const int row = gridInvMaster->currentRow();
-    if (row < 0 || !gridInvMaster->item(row, 0))
-        return 0;
-    return gridInvMaster->item(row, 0)->data(Qt::UserRole).toInt();
+    return Rows(gridInvMaster).Value(CurrentRow(gridInvMaster)).toInt();
 }
 
 QString TfrmInvOrd::CurrentStatus() const
 {
-    const int row = gridInvMaster->currentRow();
-    if (row < 0 || !gridInvMaster->item(row, 0))
-        return QString();
-    return gridInvMaster->item(row, 0)->data(Qt::UserRole + 1).toString();
+    return Rows(gridInvMaster).Value(CurrentRow(gridInvMaster), 1).toString();
 }
 
 // --- the two views ---------------------------------------------------------------------------
@@ -356,22 +373,19 @@ QString TfrmInvOrd::CurrentStatus() const
 void TfrmInvOrd::LoadOrders(bool sent, int select)
 {
     const QList<TInvOrderRow> orders = m_order.Orders(sent);
-    const QSignalBlocker block(gridInvMaster);
-    gridInvMaster->setRowCount(int(orders.size()));
+    const QSignalBlocker block(gridInvMaster->selectionModel());
+    QList<TextRowsModel::Row> rows;
     int current = orders.isEmpty() ? -1 : 0;
     for (int i = 0; i < orders.size(); ++i) {
         const TInvOrderRow& order = orders.at(i);
-        SetCell(gridInvMaster, i, 0, order.rmvOrderId);
-        gridInvMaster->item(i, 0)->setData(Qt::UserRole, order.orderId);
-        gridInvMaster->item(i, 0)->setData(Qt::UserRole + 1, order.status);
-        SetCell(gridInvMaster, i, 1, DateText(order.orderDate));
-        SetCell(gridInvMaster, i, 2, TInvOrder::StatusText(order.status));
-        SetCell(gridInvMaster, i, 3, DateText(order.receiveDate));
-        SetCell(gridInvMaster, i, 4, order.poNumber);
+        rows.append({{order.rmvOrderId, DateText(order.orderDate), TInvOrder::StatusText(order.status),
+                      DateText(order.receiveDate), order.poNumber},
+                     {order.orderId, order.status}});
         if (order.orderId == select)
             current = i;
     }
-    gridInvMaster->setCurrentCell(current, 0);
+    Rows(gridInvMaster).SetRows(std::move(rows));
+    SetCurrentRow(gridInvMaster, current);
     srcOrderMasterDataChange();
 }
 
@@ -445,22 +459,16 @@ void TfrmInvOrd::LoadLines()
 {
     const QList<TInvOrderLine> lines = m_order.Lines(CurrentOrderId());
     const QList<TInvOrderChoice> types = m_order.TypeList(false);
-    gridDetail->setRowCount(int(lines.size()));
-    for (int i = 0; i < lines.size(); ++i) {
-        const TInvOrderLine& line = lines.at(i);
-        QString shown;
-        for (const TInvOrderChoice& type : types)
-            if (type.value == line.type)
-                shown = type.display;
-        SetCell(gridDetail, i, 0, shown);
-        gridDetail->item(i, 0)->setData(Qt::UserRole, line.detailId);
-        SetCell(gridDetail, i, 1, TInvOrder::SeriesShown(line));
-        SetCell(gridDetail, i, 2, QString::number(line.units));
-        SetCell(gridDetail, i, 3, QString::number(line.total));
-        SetCell(gridDetail, i, 4, QString::number(line.month));
-    }
-    if (!lines.isEmpty() && gridDetail->currentRow() < 0)
-        gridDetail->setCurrentCell(0, 0);
+    // The current line stays current while it is still there.
+    const int current = CurrentRow(gridDetail);
+    QList<TextRowsModel::Row> rows;
+    for (const TInvOrderLine& line : lines)
+        rows.append({{TypeShown(types, line.type), TInvOrder::SeriesShown(line), QString::number(line.units),
+                      QString::number(line.total), QString::number(line.month)},
+                     {line.detailId}});
+    Rows(gridDetail).SetRows(std::move(rows));
+    if (!lines.isEmpty())
+        SetCurrentRow(gridDetail, current >= 0 ? std::min(current, int(lines.size()) - 1) : 0);
 }
 
 void TfrmInvOrd::ShowLine(const TInvOrderLine& line)
@@ -495,7 +503,7 @@ void TfrmInvOrd::gridDetailDblClick()
     if (m_lineState != LineState::Browse || !m_detailEnabled)
         return;
     const QList<TInvOrderLine> lines = m_order.Lines(CurrentOrderId());
-    const int row = gridDetail->currentRow();
+    const int row = CurrentRow(gridDetail);
     if (lines.isEmpty() || row < 0 || row >= lines.size()) {
         actAddDetailExecute();
         return;
@@ -566,11 +574,11 @@ void TfrmInvOrd::actCancelDetailExecute()
 
 void TfrmInvOrd::actDeleteDetailExecute()
 {
-    const int row = gridDetail->currentRow();
-    if (row < 0 || !gridDetail->item(row, 0))
+    const int row = CurrentRow(gridDetail);
+    if (row < 0)
         return;
-    m_order.DeleteLine(gridDetail->item(row, 0)->data(Qt::UserRole).toInt());
-    gridDetail->setCurrentCell(-1, -1);
+    m_order.DeleteLine(Rows(gridDetail).Value(row).toInt());
+    SetCurrentRow(gridDetail, -1);
     LoadLines();
     srcOrderDetailStateChange();
 }
@@ -727,7 +735,7 @@ void TfrmInvOrd::actSumitOrderExecute()
     if (!rmvOrderId.isEmpty()) {
         text = QStringLiteral("Order Placed") + CrLf + CrLf + QStringLiteral("Your inventory order was successfully sent to RMV.")
                + CrLf + QStringLiteral("Inventory Order Number: ") + rmvOrderId;
-        gridInvMaster->setCurrentCell(-1, -1);
+        SetCurrentRow(gridInvMaster, -1);
         KELBToolBtnViewClick();
     } else {
         text = QStringLiteral("Order Failed") + CrLf + CrLf + QStringLiteral("Unable to place the inventory order.") + CrLf;
@@ -760,20 +768,17 @@ void TfrmInvOrd::actReceiveOrderExecute()
 void TfrmInvOrd::FillReceivedGrid(TfrmConfirmPOReceipt& dialog)
 {
     const QList<TInvOrderChoice> types = m_order.TypeList(false);
-    QTableWidget* grid = dialog.sgReceivedLines;
-    grid->setRowCount(int(m_manager.ReceivedLines.size()));
-    for (int i = 0; i < m_manager.ReceivedLines.size(); ++i) {
-        const QStringList values = m_manager.ReceivedLines.at(i).split(QLatin1Char(','));
+    QList<TextRowsModel::Row> rows;
+    for (const QString& received : m_manager.ReceivedLines) {
+        const QStringList values = received.split(QLatin1Char(','));
         // The series shows its type's description (read from its first three characters).
         QString series = values.value(0);
-        const QString code = series.left(3);
-        for (const TInvOrderChoice& type : types)
-            if (type.value == code)
-                series = type.display;
-        SetCell(grid, i, 0, series);
-        for (int column = 1; column < 4; ++column)
-            SetCell(grid, i, column, values.value(column));
+        const QString shown = TypeShown(types, series.left(3));
+        if (!shown.isEmpty())
+            series = shown;
+        rows.append({{series, values.value(1), values.value(2), values.value(3)}});
     }
+    dialog.ReceivedLines()->SetRows(std::move(rows));
 }
 
 void TfrmInvOrd::ReceiveAndConfirm()

@@ -11,19 +11,25 @@
 
 #include "ui/ScriptedPromptService.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+QString Cell(const QAbstractItemModel* grid, int row, int column)
+{
+    return grid->index(row, column).data().toString();
+}
 
 class InvOrdWindowTest : public InvOrderTest {
 protected:
@@ -59,11 +65,12 @@ protected:
         QTimer::singleShot(0, [button, &shown] {
             auto* dialog = qobject_cast<TfrmConfirmPOReceipt*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            QTableWidget* grid = dialog->sgReceivedLines;
+            QAbstractItemModel* grid = dialog->sgReceivedLines->model();
+            const QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
             for (int row = 0; row < grid->rowCount(); ++row) {
                 QStringList cells;
                 for (int column = 0; column < grid->columnCount(); ++column)
-                    cells << grid->item(row, column)->text();
+                    cells << Cell(grid, row, column);
                 shown << cells.join(',');
             }
             QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
@@ -75,15 +82,20 @@ protected:
         InvOrderTest::SetUp();
         CompleteShipAddress();
         m_window = std::make_unique<TfrmInvOrd>();
+        for (const char* grid : {"gridInvMaster", "gridDetail"})
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                m_window->findChild<QTableView*>(grid)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
         m_window->show();
     }
     void TearDown() override
     {
+        m_testers.clear();
         m_window.reset();
         InvOrderTest::TearDown();
     }
 
     std::unique_ptr<TfrmInvOrd> m_window;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
 } // namespace
@@ -96,17 +108,18 @@ TEST_F(InvOrdWindowTest, MainRoadOrderPlatesAndDecalsReachARegistration)
     Click("btnAddDetail");
     AddLine("DEC", "Y25", "2");
     EXPECT_EQ(m_prompts->Texts(), QStringList{});
-    auto* lines = m_window->findChild<QTableWidget*>("gridDetail");
+    const QAbstractItemModel* lines = m_window->findChild<QTableView*>("gridDetail")->model();
     ASSERT_EQ(lines->rowCount(), 2);
-    EXPECT_EQ(lines->item(1, 1)->text() + "/" + lines->item(1, 3)->text(), "2025/200");
+    EXPECT_EQ(Cell(lines, 1, 1) + "/" + Cell(lines, 1, 3), "2025/200");
 
     Action("actSumitOrder")->trigger();
     EXPECT_EQ(m_prompts->LastText(), "Order Placed\r\n\r\nYour inventory order was successfully sent to RMV.\r\n"
                                      "Inventory Order Number: RMV000001");
-    auto* orders = m_window->findChild<QTableWidget*>("gridInvMaster");
-    ASSERT_TRUE(orders->isVisible());
+    auto* ordersGrid = m_window->findChild<QTableView*>("gridInvMaster");
+    ASSERT_TRUE(ordersGrid->isVisible());
+    const QAbstractItemModel* orders = ordersGrid->model();
     ASSERT_EQ(orders->rowCount(), 1);
-    EXPECT_EQ(orders->item(0, 0)->text() + "/" + orders->item(0, 2)->text(), "RMV000001/Submitted");
+    EXPECT_EQ(Cell(orders, 0, 0) + "/" + Cell(orders, 0, 2), "RMV000001/Submitted");
     ASSERT_TRUE(Action("actReceiveOrder")->isEnabled());
 
     QStringList shown;
@@ -115,7 +128,7 @@ TEST_F(InvOrdWindowTest, MainRoadOrderPlatesAndDecalsReachARegistration)
     EXPECT_EQ(shown, (QStringList{"PASSENGER NORMAL,50,750AA,750BX", "Y25,200,,"}));
     EXPECT_EQ(m_prompts->LastText(), "Receipt Confirmed\r\n\r\nYour inventory receipt was successfully confirmed to RMV.\r\n"
                                      "Inventory Order Number: RMV000001");
-    EXPECT_EQ(orders->item(0, 2)->text(), "Completed");
+    EXPECT_EQ(Cell(ordersGrid->model(), 0, 2), "Completed");
     EXPECT_FALSE(Action("actReceiveOrder")->isEnabled());
 
     EXPECT_EQ(Rows(Data(), "SELECT IvTagType||'/'||IvSerialBeg||'/'||IvSerialEnd||'/'||IvAvailable FROM MAIMST WHERE "
@@ -142,7 +155,7 @@ TEST_F(InvOrdWindowTest, CancellingTheConfirmationTakesNothingIn)
     AddLine("TMS", "", "3");
     EXPECT_EQ(m_prompts->LastText(), "This inventory type already exists on this order\rPlease change the quantity on the "
                                      "existing entry if you need to order more");
-    EXPECT_EQ(m_window->findChild<QTableWidget*>("gridDetail")->rowCount(), 1);
+    EXPECT_EQ(m_window->findChild<QTableView*>("gridDetail")->model()->rowCount(), 1);
     Action("actSumitOrder")->trigger();
 
     QStringList shown;

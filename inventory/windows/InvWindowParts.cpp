@@ -11,6 +11,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 
 #include "env/FileUtils.h"
 #include "ui/Hints.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
 
 QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
@@ -52,9 +52,16 @@ Grid* ReadOnlyGrid(QWidget* parent, const char* name)
 
 } // namespace
 
-QTableWidget* InvGrid(QWidget* parent, const char* name)
+QTableView* InvGrid(QWidget* parent, const char* name)
 {
-    return ReadOnlyGrid<QTableWidget>(parent, name);
+    QTableView* grid = ReadOnlyGrid<QTableView>(parent, name);
+    grid->setModel(new TextRowsModel({}, grid));
+    return grid;
+}
+
+TextRowsModel* InvGridRows(const QTableView* grid)
+{
+    return qobject_cast<TextRowsModel*>(grid->model());
 }
 
 QTableView* InvView(QWidget* parent, const char* name)
@@ -122,48 +129,49 @@ QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length)
     return edit;
 }
 
-void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
+void InvFillGrid(QTableView* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
                  const QString& keyField, const QVariant& current)
 {
-    const QSignalBlocker quiet(grid);
-    grid->clearContents();
-    grid->setColumnCount(int(columns.size()));
+    const QSignalBlocker quiet(grid->selectionModel());
+    TextRowsModel* model = InvGridRows(grid);
     QStringList captions;
     for (const TInvGridColumn& column : columns)
         captions << column.caption;
-    grid->setHorizontalHeaderLabels(captions);
-    grid->setRowCount(0);
+    model->SetCaptions(captions);
+    QList<TextRowsModel::Row> rows;
     int currentRow = 0;
     if (dataSet.Active()) {
-        int row = 0;
-        for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
-            grid->insertRow(row);
-            for (int c = 0; c < columns.size(); ++c) {
-                const db::Field* field = dataSet.FindField(columns[c].field);
-                auto* item = new QTableWidgetItem(field ? field->AsString() : QString());
-                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-                grid->setItem(row, c, item);
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+            QStringList texts;
+            for (const TInvGridColumn& column : columns) {
+                const db::Field* field = dataSet.FindField(column.field);
+                const QString text = field ? field->AsString() : QString();
+                texts << (column.text ? column.text(text) : text);
             }
             const QVariant key = dataSet.FieldByName(keyField)->Value();
-            grid->item(row, 0)->setData(Qt::UserRole, key);
             if (current.isValid() && key == current)
-                currentRow = row;
+                currentRow = int(rows.size());
+            rows.append({texts, {key}});
         }
     }
-    if (grid->rowCount() > 0) {
-        grid->setCurrentCell(currentRow, 0);
+    const bool any = !rows.isEmpty();
+    model->SetRows(std::move(rows));
+    if (any) {
+        InvSetGridRow(grid, currentRow);
         dataSet.First();
         for (int i = 0; i < currentRow; ++i)
             dataSet.Next();
     }
 }
 
-QVariant InvGridKey(const QTableWidget* grid)
+QVariant InvGridKey(const QTableView* grid)
 {
-    const int row = grid->currentRow();
-    if (row < 0 || !grid->item(row, 0))
-        return QVariant();
-    return grid->item(row, 0)->data(Qt::UserRole);
+    return InvGridRows(grid)->Value(grid->currentIndex().row());
+}
+
+void InvSetGridRow(QTableView* grid, int row)
+{
+    grid->setCurrentIndex(row < 0 ? QModelIndex() : grid->model()->index(row, 0));
 }
 
 const QStringList& InvMonthNames()

@@ -14,7 +14,7 @@
 class QComboBox;
 class QLineEdit;
 class QTableView;
-class QTableWidget;
+class TextRowsModel;
 class QToolButton;
 class QWidget;
 class TdmPELLOXInv;
@@ -25,24 +25,31 @@ class PagedListModel;
 }
 
 // The controls of the inventory windows: a tool button with its hint, a read-only grid
-// that selects whole rows, an edit field that upper-cases what is typed.
+// that selects whole rows (its rows in a TextRowsModel, owned by the grid), an edit field
+// that upper-cases what is typed.
 QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
-QTableWidget* InvGrid(QWidget* parent, const char* name);
+QTableView* InvGrid(QWidget* parent, const char* name);
+TextRowsModel* InvGridRows(const QTableView* grid);
 QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length);
 
-// One grid column: its caption and the field it shows.
+// One grid column: its caption, the field it shows, and the text shown for the field's
+// text (the text itself when not set).
 struct TInvGridColumn {
     QString caption;
     QString field;
+    std::function<QString(const QString&)> text = {};
 };
 
 // Fills the grid with the rows of the open dataset (each row keeps the value of keyField
-// in its first cell's user data) and puts the current row on the row whose key is
-// current (the first row when none matches). The dataset is left on the current row.
-void InvFillGrid(QTableWidget* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
+// as its key) and puts the current row on the row whose key is current (the first row
+// when none matches), the grid's signals held meanwhile. The dataset is left on the
+// current row.
+void InvFillGrid(QTableView* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,
                  const QString& keyField, const QVariant& current);
 // The key of the grid's current row; an invalid value when the grid is empty.
-QVariant InvGridKey(const QTableWidget* grid);
+QVariant InvGridKey(const QTableView* grid);
+// Makes the row the grid's current one (none for -1).
+void InvSetGridRow(QTableView* grid, int row);
 
 // A read-only grid over a table that grows, its rows read a page at a time by its
 // model (db::PagedListModel, owned by the grid); it selects whole rows. Each column is as

@@ -19,6 +19,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 #include "ui/WebHelp.h"
 
 #include <QComboBox>
@@ -28,7 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,8 +58,9 @@ TfrmInvDetail::TfrmInvDetail(QWidget* parent, qint64 detailId, bool fromLocation
     form->addRow(QStringLiteral("Control Number"), txtControl);
     form->addRow(QStringLiteral("Status"), dblcbInvStatus);
     auto* history = new QGroupBox(QStringLiteral(" History "), this);
-    HistoryGrid = new QTableWidget(history);
+    HistoryGrid = new QTableView(history);
     HistoryGrid->setObjectName(QStringLiteral("HistoryGrid"));
+    HistoryGrid->setModel(new TextRowsModel({}, HistoryGrid));
     HistoryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     HistoryGrid->verticalHeader()->hide();
     auto* historyLayout = new QVBoxLayout(history);
@@ -112,16 +114,14 @@ void TfrmInvDetail::FormActivate()
                                                  "ON L.LocationID = H.LocationID WHERE H.IvDetailID = ? ORDER BY H.IvHistoryID"));
     rows.SetParam(0, m_detailId);
     rows.Open();
+    const auto status = [this](const QString& code) { return m_inv.InvStatusDesc(code); };
     InvFillGrid(HistoryGrid, rows,
-                {{QStringLiteral("Action"), QStringLiteral("IvAction")}, {QStringLiteral("Date/Time"), QStringLiteral("IvDateTime")},
-                 {QStringLiteral("Old Status"), QStringLiteral("IvOldStat")}, {QStringLiteral("New Status"), QStringLiteral("IvNewStat")},
+                {{QStringLiteral("Action"), QStringLiteral("IvAction"), InvActionText},
+                 {QStringLiteral("Date/Time"), QStringLiteral("IvDateTime")},
+                 {QStringLiteral("Old Status"), QStringLiteral("IvOldStat"), status},
+                 {QStringLiteral("New Status"), QStringLiteral("IvNewStat"), status},
                  {QStringLiteral("Location"), QStringLiteral("Location")}, {QStringLiteral("Clerk"), QStringLiteral("IvClerk")}},
                 QStringLiteral("IvHistoryID"), QVariant());
-    for (int row = 0; row < HistoryGrid->rowCount(); ++row) {
-        HistoryGrid->item(row, 0)->setText(InvActionText(HistoryGrid->item(row, 0)->text()));
-        for (int column : {2, 3})
-            HistoryGrid->item(row, column)->setText(m_inv.InvStatusDesc(HistoryGrid->item(row, column)->text()));
-    }
 }
 
 bool TfrmInvDetail::eventFilter(QObject* watched, QEvent* event)

@@ -7,7 +7,7 @@
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class TdmPELLOXInv;
 
@@ -23,7 +23,7 @@ public:
     QLineEdit* txtSerial = nullptr;
     QLineEdit* txtControl = nullptr;
     QComboBox* dblcbInvStatus = nullptr;
-    QTableWidget* HistoryGrid = nullptr;
+    QTableView* HistoryGrid = nullptr;
     QToolButton* btnSave = nullptr;
     QToolButton* btnPrint = nullptr;
     QToolButton* btnExit = nullptr;

@@ -8,13 +8,12 @@
 #include "TdmPELLOXInv.h"
 
 #include "db/Field.h"
-#include "db/Database.h"
 #include "db/PagedListModel.h"
-#include "db/Query.h"
 #include "env/FileUtils.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
+#include "ui/TextRowsModel.h"
 #include "ui/WebHelp.h"
 
 #include <QFormLayout>
@@ -24,13 +23,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-
 
 QLineEdit* ReadOnly(QWidget* parent)
 {
@@ -91,7 +87,7 @@ TfrmInvLocList::TfrmInvLocList(int masterId, QWidget* parent)
     connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
     connect(btnExit, &QToolButton::clicked, this, &QWidget::close);
     connect(btnHelp, &QAbstractButton::clicked, this, [] { ShowWebHelp(HelpContext); });
-    connect(InvLocMasterGrid, &QTableWidget::currentCellChanged, this, [this] {
+    connect(InvLocMasterGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_filling) {
             RefreshItems();
             SetButtons();
@@ -135,7 +131,7 @@ void TfrmInvLocList::RefreshItems()
 
 void TfrmInvLocList::SetButtons()
 {
-    const bool any = InvLocMasterGrid->rowCount() > 0;
+    const bool any = InvGridRows(InvLocMasterGrid)->rowCount() > 0;
     btnMove->setEnabled(any);
     btnOpen->setEnabled(any && InvViewModel(InvDetailGrid)->rowCount() > 0);
 }

@@ -9,7 +9,6 @@
 class QLineEdit;
 class QProgressBar;
 class QTableView;
-class QTableWidget;
 class QToolButton;
 class TdmPELLOXInv;
 
@@ -27,7 +26,7 @@ public:
     QLineEdit* txtBegSerial = nullptr;
     QLineEdit* txtEndSerial = nullptr;
     QLineEdit* txtAvailable = nullptr;
-    QTableWidget* InvLocMasterGrid = nullptr;
+    QTableView* InvLocMasterGrid = nullptr;
     // The items of the current location range, read a page at a time.
     QTableView* InvDetailGrid = nullptr;
     QProgressBar* prgInventory = nullptr;

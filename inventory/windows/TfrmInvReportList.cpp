@@ -15,11 +15,13 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 
+#include <QBrush>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
@@ -64,7 +66,7 @@ TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
 
     grdRanges->installEventFilter(this);
     // One click picks or puts back a range; a double click is one click.
-    connect(grdRanges, &QTableWidget::cellClicked, this, [this] { FlipCurrent(); });
+    connect(grdRanges, &QTableView::clicked, this, [this] { FlipCurrent(); });
     connect(btnPrint, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -83,8 +85,9 @@ bool TfrmInvReportList::eventFilter(QObject* watched, QEvent* event)
     if (watched == grdRanges && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         FlipCurrent();
-        if (grdRanges->currentRow() + 1 < grdRanges->rowCount())
-            grdRanges->setCurrentCell(grdRanges->currentRow() + 1, 0);
+        const int next = grdRanges->currentIndex().row() + 1;
+        if (next < InvGridRows(grdRanges)->rowCount())
+            InvSetGridRow(grdRanges, next);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -95,7 +98,7 @@ void TfrmInvReportList::FlipCurrent()
     const QVariant key = InvGridKey(grdRanges);
     if (!key.isValid())
         return;
-    const int row = grdRanges->currentRow();
+    const int row = grdRanges->currentIndex().row();
     const bool selected = !m_selected.contains(key.toInt());
     InvSetSelected(key.toInt(), selected);
     if (selected)
@@ -103,10 +106,9 @@ void TfrmInvReportList::FlipCurrent()
     else
         m_selected.remove(key.toInt());
     // Picked rows on aqua, in red type so that the highlighted one shows it too.
-    for (int column = 0; column < grdRanges->columnCount(); ++column) {
-        grdRanges->item(row, column)->setBackground(selected ? QBrush(Qt::cyan) : QBrush());
-        grdRanges->item(row, column)->setForeground(selected ? QBrush(Qt::red) : QBrush());
-    }
+    TextRowsModel* rows = InvGridRows(grdRanges);
+    rows->SetRowLook(row, Qt::BackgroundRole, selected ? QVariant(QBrush(Qt::cyan)) : QVariant());
+    rows->SetRowLook(row, Qt::ForegroundRole, selected ? QVariant(QBrush(Qt::red)) : QVariant());
     btnPrint->setEnabled(!m_selected.isEmpty());
 }
 

@@ -9,7 +9,7 @@
 #include <QSet>
 
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 class TfrmInvReportList : public QDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     int SelectedCount() const { return int(m_selected.size()); }
 
-    QTableWidget* grdRanges = nullptr;
+    QTableView* grdRanges = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnExit = nullptr;
 

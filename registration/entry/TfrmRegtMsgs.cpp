@@ -1,10 +1,10 @@
 #include "TfrmRegtMsgs.h"
 
+#include "RegtMessageLines.h"
 #include "TdmPELLOXRegt.h"
 
 #include "crypto/TEncQuery.h"
 #include "db/Field.h"
-#include "db/Table.h"
 #include "ui/MessageBoxes.h"
 
 #include <QEvent>
@@ -17,8 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int MessageColumns = 10;
 
 db::DataSet& ListDataSet()
 {
@@ -62,16 +60,7 @@ void TfrmRegtMsgs::ShowMessages()
         return;
     const int companyId = m_list.FieldByName(QStringLiteral("CompanyID"))->AsInteger();
     const QString control = m_list.FieldByName(QStringLiteral("Control"))->AsString();
-    db::Table messages(m_list.SharedDatabase(), QStringLiteral("MAREGMSG"));
-    messages.Open();
-    if (messages.Locate(QStringLiteral("CompanyId;Control"), {companyId, control})) {
-        for (int i = 1; i <= MessageColumns; ++i) {
-            const QString line = messages.FieldByName(QStringLiteral("Msg") + QString::number(i))->AsString();
-            if (!line.isEmpty())
-                m_messages->addItem(line);
-        }
-    }
-    messages.Close();
+    m_messages->addItems(RegtMessageLines(m_list.SharedDatabase(), companyId, control));
     setWindowTitle(QStringLiteral("Registration Messages - %1 - %2 Errors").arg(control).arg(m_messages->count()));
 }
 

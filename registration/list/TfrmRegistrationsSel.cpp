@@ -646,13 +646,9 @@ void TfrmRegistrationsSel::smShowErrorsClick()
     const TRegtKey key = KeyOf(row);
     if (!m_service->Locate(key))
         return;
-    // The messages window reads the company and control of the row it is given.
-    db::Query current(dmPELLOXRegt->MARegt(),
-                      QStringLiteral("SELECT CompanyID, Control FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
-    current.SetParam(0, key.companyId);
-    current.SetParam(1, key.control);
-    current.Open();
-    TfrmRegtMsgs messages(current, this);
+    // The messages window reads the company and control of the row it is given: the
+    // list's own cursor, standing on the row.
+    TfrmRegtMsgs messages(m_service->Regt(), this);
     messages.setAttribute(Qt::WA_DeleteOnClose, false);
     messages.exec();
 }

@@ -5,6 +5,7 @@
 #include "components/ZipCodeCombos.h"
 #include "data/TdmPELLOXTbls.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,12 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kRowIdRole = Qt::UserRole + 1;
 const QStringList kColumns{QStringLiteral("City"), QStringLiteral("Garage"), QStringLiteral("Code"),
                            QStringLiteral("ZipCode"), QStringLiteral("Source")};
 constexpr int kSourceColumn = 4;
@@ -47,9 +47,10 @@ TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_towns(*dm
     layout->addWidget(filterBox);
     TKeyFilter::Install(edtFilter, QString());
 
-    grdGarage = new QTableWidget(0, kColumns.size(), this);
+    grdGarage = new QTableView(this);
     grdGarage->setObjectName(QStringLiteral("grdGarage"));
-    grdGarage->setHorizontalHeaderLabels(kColumns);
+    m_rows = new TextRowsModel(kColumns, grdGarage);
+    grdGarage->setModel(m_rows);
     grdGarage->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGarage->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdGarage->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -97,7 +98,7 @@ TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_towns(*dm
     connect(btnDelete, &QPushButton::clicked, this, &TfrmGarageMaint::DeleteClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
     connect(edtZip, &QLineEdit::editingFinished, this, &TfrmGarageMaint::ZipExit);
-    connect(grdGarage, &QTableWidget::itemSelectionChanged, this, &TfrmGarageMaint::UpdateButtons);
+    connect(grdGarage->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmGarageMaint::UpdateButtons);
 }
 
 TfrmGarageMaint::~TfrmGarageMaint()
@@ -113,37 +114,37 @@ void TfrmGarageMaint::showEvent(QShowEvent* event)
     Reload();
 }
 
+int TfrmGarageMaint::CurrentRow() const
+{
+    return grdGarage->currentIndex().row();
+}
+
 int TfrmGarageMaint::CurrentGarageId() const
 {
-    const int row = grdGarage->currentRow();
-    return row >= 0 && grdGarage->item(row, 0) ? grdGarage->item(row, 0)->data(kRowIdRole).toInt() : 0;
+    return m_rows->Value(CurrentRow()).toInt();
 }
 
 void TfrmGarageMaint::Reload()
 {
     const int keep = CurrentGarageId();
-    grdGarage->setRowCount(0);
+    QList<TextRowsModel::Row> rows;
+    int selected = -1;
     for (const GarageTown& town : m_towns.Rows(m_filter)) {
-        const int row = grdGarage->rowCount();
-        grdGarage->insertRow(row);
-        const QString texts[] = {town.city, town.garage, town.code, town.zipCode, town.source};
-        for (int column = 0; column < kColumns.size(); ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
-            item->setData(kRowIdRole, town.garageId);
-            grdGarage->setItem(row, column, item);
-        }
         if (town.garageId == keep)
-            grdGarage->selectRow(row);
+            selected = int(rows.size());
+        rows.append({{town.city, town.garage, town.code, town.zipCode, town.source}, {town.garageId}});
     }
+    m_rows->SetRows(std::move(rows));
+    if (selected >= 0)
+        grdGarage->selectRow(selected);
     UpdateButtons();
 }
 
 void TfrmGarageMaint::UpdateButtons()
 {
     const bool editing = m_towns.Editing();
-    const int row = grdGarage->currentRow();
-    const bool shipped = row >= 0 && grdGarage->item(row, kSourceColumn)
-                         && GarageTown::ShippedSource(grdGarage->item(row, kSourceColumn)->text());
+    const int row = CurrentRow();
+    const bool shipped = row >= 0 && GarageTown::ShippedSource(m_rows->Text(row, kSourceColumn));
     btnDelete->setEnabled(!editing && row >= 0 && !shipped);
     for (QPushButton* button : {btnAdd, btnEdit, btnClearFilter, btnExit})
         button->setEnabled(!editing);
@@ -161,7 +162,7 @@ void TfrmGarageMaint::StartEntry(bool append)
         edtGarage->clear();
     } else {
         GarageTown town;
-        if (grdGarage->currentRow() < 0 || !m_towns.BeginEdit(CurrentGarageId(), town))
+        if (CurrentRow() < 0 || !m_towns.BeginEdit(CurrentGarageId(), town))
             return;
         edtZip->setText(town.zipCode);
         cbCity->SetText(town.city);
@@ -191,7 +192,7 @@ void TfrmGarageMaint::CancelClick()
 void TfrmGarageMaint::DeleteClick()
 {
     const int garageId = CurrentGarageId();
-    if (grdGarage->currentRow() < 0 || !m_towns.MayDelete(garageId))
+    if (CurrentRow() < 0 || !m_towns.MayDelete(garageId))
         return;
     if (ShowMessageOkCancel(QStringLiteral("About to delete record. OK to continue?"), mtConfirmation) == mrOk)
         m_towns.Delete(garageId);

@@ -10,8 +10,9 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TDBComboBox;
+class TextRowsModel;
 
 class TfrmGarageMaint : public QDialog {
 public:
@@ -22,7 +23,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The town of the selected row; 0 when none is selected.
+    // The grid's current row (-1 for none) and the town of it (0 for none).
+    int CurrentRow() const;
     int CurrentGarageId() const;
     void Reload();
     void UpdateButtons();
@@ -35,7 +37,8 @@ private:
     TGarageTowns m_towns;
     QString m_filter;
     QLineEdit* edtFilter = nullptr;
-    QTableWidget* grdGarage = nullptr;
+    QTableView* grdGarage = nullptr;
+    TextRowsModel* m_rows = nullptr;
     QGroupBox* grpEntry = nullptr;
     QLineEdit* edtZip = nullptr;
     TDBComboBox* cbCity = nullptr;

@@ -11,13 +11,14 @@
 #include "TfrmTUMain.h"
 #include "ui/WidgetPromptService.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -105,9 +106,10 @@ TEST_F(TableMaintenanceTest, ABrowsedTableShowsItsFactsAndADamagedOneIsVerifiedA
     int problems = 0;
     ModalDriver errorList(QStringLiteral("TfrmErrorList"));
     errorList.Then([&problems](QDialog& dialog) {
-        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+        QAbstractItemModel* grid = dialog.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model();
+        const QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::Fatal);
         problems = grid->rowCount();
-        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Error Message"));
+        EXPECT_EQ(grid->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Error Message"));
         // No help file is shipped: its Help cannot be pressed.
         EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("cmdHelp"))->isEnabled());
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include "logon/TLogonDlg.h"
 #include "session/AppContext.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace accounting;
 using namespace accounting::templates;
@@ -79,7 +82,20 @@ void ChooseText(QWidget& window, const QString& control, const QString& text)
 
 void SelectGridRow(QWidget& window, const QString& grid, int row)
 {
-    Child<QTableWidget>(window, grid)->selectRow(row);
+    Child<QTableView>(window, grid)->selectRow(row);
+}
+
+// A grid's rows, checked as the window changes them.
+QAbstractItemModel* GridRows(QWidget& window, const QString& grid, std::unique_ptr<QAbstractItemModelTester>& tester)
+{
+    QAbstractItemModel* rows = Child<QTableView>(window, grid)->model();
+    tester = std::make_unique<QAbstractItemModelTester>(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    return rows;
+}
+
+QString Cell(const QAbstractItemModel* grid, int row, int column, int role = Qt::DisplayRole)
+{
+    return grid->index(row, column).data(role).toString();
 }
 
 } // namespace
@@ -88,9 +104,10 @@ TEST_F(TemplateTest, DefinitionsEditorAddsAnElementAndRefusesWhatBreaksItsRules)
 {
     TfrmAIPostTmpltDef editor(*m_module);
     editor.show();
-    auto* grid = Child<QTableWidget>(editor, QStringLiteral("dbgPostTmpltDefLines"));
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QAbstractItemModel* grid = GridRows(editor, QStringLiteral("dbgPostTmpltDefLines"), tester);
     ASSERT_EQ(grid->rowCount(), 19);
-    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Cash Account"));
+    EXPECT_EQ(Cell(grid, 0, 1), QStringLiteral("Cash Account"));
 
     Click(editor, QStringLiteral("btnPostTmpltDefAdd"));
     EXPECT_EQ(editor.CurrentSeqNo(), 0);
@@ -147,10 +164,11 @@ TEST_F(TemplateTest, DefinitionsEditorDeletesOnlyElementsNoTemplateUses)
     Click(editor, QStringLiteral("btnPostTmpltDefDelete"));
     EXPECT_EQ(m_prompts.LastText(), QStringLiteral("Definition is currently in use and cannot be deleted."));
 
-    auto* grid = Child<QTableWidget>(editor, QStringLiteral("dbgPostTmpltDefLines"));
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QAbstractItemModel* grid = GridRows(editor, QStringLiteral("dbgPostTmpltDefLines"), tester);
     int spare = -1;
     for (int row = 0; row < grid->rowCount(); ++row)
-        if (grid->item(row, 0)->data(Qt::UserRole).toInt() == 20)
+        if (Cell(grid, row, 0, Qt::UserRole).toInt() == 20)
             spare = row;
     ASSERT_GE(spare, 0);
     SelectGridRow(editor, QStringLiteral("dbgPostTmpltDefLines"), spare);
@@ -215,10 +233,11 @@ TEST_F(TemplateTest, QjvTemplateEditorStoresSlotsAmountsAndLines)
     EXPECT_EQ(editor.Template().Value(QStringLiteral("Amount2"), line), QString());
 
     Click(editor, QStringLiteral("btnQJVAIPostTmpltAdd"));
-    auto* grid = Child<QTableWidget>(editor, QStringLiteral("dbgPostTmpltDetLines"));
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    QAbstractItemModel* grid = GridRows(editor, QStringLiteral("dbgPostTmpltDetLines"), tester);
     ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Cash Account"));
-    EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("Cash Price, Doc Fee"));
+    EXPECT_EQ(Cell(grid, 0, 1), QStringLiteral("Cash Account"));
+    EXPECT_EQ(Cell(grid, 0, 4), QStringLiteral("Cash Price, Doc Fee"));
     EXPECT_NE(editor.CurrentLine(), line);
     EXPECT_TRUE(IsYellow(editor, QStringLiteral("mcbAccountNo")));
 
@@ -251,7 +270,7 @@ TEST_F(TemplateTest, ZzTemplateEditorTiesCashSlotsToTheCodeAndKeepsOneInterCompa
 
         SelectGridRow(editor, QStringLiteral("dbgPostTmpltDetLines"), 1);
         Choose(editor, QStringLiteral("mcbAllocID"), QStringLiteral("5")); // Yes
-        EXPECT_EQ(Child<QTableWidget>(editor, QStringLiteral("dbgPostTmpltDetLines"))->item(1, 5)->text(),
+        EXPECT_EQ(Cell(Child<QTableView>(editor, QStringLiteral("dbgPostTmpltDetLines"))->model(), 1, 5),
                   QStringLiteral("Yes"));
         SelectGridRow(editor, QStringLiteral("dbgPostTmpltDetLines"), 2);
         EXPECT_FALSE(Child<QWidget>(editor, QStringLiteral("mcbAllocID"))->isEnabled());

@@ -56,7 +56,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -127,17 +126,14 @@ protected:
         edit->clear();
         QTest::keyClicks(edit, text);
     }
-    static int RowOf(QTableWidget* grid, int column, const QString& text)
-    {
-        for (int row = 0; row < grid->rowCount(); ++row)
-            if (grid->item(row, column)->text() == text)
-                return row;
-        return -1;
-    }
-    // What a paged grid shows in a cell, and its rows once counted.
+    // What a grid shows in a cell, and its rows once counted.
     static QString Cell(QTableView* grid, int row, int column)
     {
         return grid->model()->index(row, column).data().toString();
+    }
+    static void SetCurrentRow(QTableView* grid, int row)
+    {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
     }
     static int GridRows(QTableView* grid)
     {
@@ -224,6 +220,8 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
 
     // The location list of the range; move the first half to the annex.
     TfrmInvLocList locations(list.CurrentMasterId());
+    const QAbstractItemModelTester ranges(locations.InvLocMasterGrid->model(),
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     locations.show();
     ModalDriver move(QStringLiteral("frmInvMove"));
     move.Then([](QDialog& dialog) {
@@ -236,14 +234,14 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
         QTest::mouseClick(form.cmdOK, Qt::LeftButton);
     });
     QTest::mouseClick(locations.btnMove, Qt::LeftButton);
-    ASSERT_EQ(locations.InvLocMasterGrid->rowCount(), 2);
+    ASSERT_EQ(GridRows(locations.InvLocMasterGrid), 2);
     const int annex = RowOf(locations.InvLocMasterGrid, 0, "ANNEX");
     ASSERT_GE(annex, 0);
-    EXPECT_EQ(locations.InvLocMasterGrid->item(annex, 1)->text(), "123AB");
-    EXPECT_EQ(locations.InvLocMasterGrid->item(annex, 2)->text(), "123AF");
+    EXPECT_EQ(Cell(locations.InvLocMasterGrid, annex, 1), "123AB");
+    EXPECT_EQ(Cell(locations.InvLocMasterGrid, annex, 2), "123AF");
 
     // Two of the annex's plates are damaged.
-    locations.InvLocMasterGrid->setCurrentCell(annex, 0);
+    SetCurrentRow(locations.InvLocMasterGrid, annex);
     ModalDriver update(QStringLiteral("frmInvLocInput"));
     update.Then([](QDialog& dialog) {
         auto& form = static_cast<TfrmInvLocInput&>(dialog);
@@ -272,10 +270,10 @@ TEST_F(InvWindowsTest, ReceiveMoveHalfMarkARunDamagedAndTheSummaryAgrees)
     detail.Then([](QDialog& dialog) {
         auto& form = static_cast<TfrmInvDetail&>(dialog);
         EXPECT_EQ(form.windowTitle(), "Inventory Detail - 123AC - PASSENGER NORMAL");
-        ASSERT_EQ(form.HistoryGrid->rowCount(), 3);
-        EXPECT_EQ(form.HistoryGrid->item(1, 0)->text(), "Moved");
-        EXPECT_EQ(form.HistoryGrid->item(2, 3)->text(), "Damaged");
-        EXPECT_EQ(form.HistoryGrid->item(2, 4)->text(), "ANNEX");
+        ASSERT_EQ(GridRows(form.HistoryGrid), 3);
+        EXPECT_EQ(Cell(form.HistoryGrid, 1, 0), "Moved");
+        EXPECT_EQ(Cell(form.HistoryGrid, 2, 3), "Damaged");
+        EXPECT_EQ(Cell(form.HistoryGrid, 2, 4), "ANNEX");
         QTest::mouseClick(form.btnExit, Qt::LeftButton);
     });
     locations.resize(900, 900);
@@ -656,19 +654,21 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     }
 
     TfrmInvReportList list;
+    const QAbstractItemModelTester picks(list.grdRanges->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.show();
-    ASSERT_EQ(list.grdRanges->rowCount(), 2);
+    ASSERT_EQ(GridRows(list.grdRanges), 2);
     const int pan = RowOf(list.grdRanges, 0, "PASSENGER NORMAL");
     ASSERT_GE(pan, 0);
     EXPECT_EQ(NarrowColumns(*list.grdRanges, *list.grdRanges->horizontalHeader()), QStringList());
     // One click picks a range, shown in aqua and red type, and Print can be pressed; the
     // next puts it back; a double click picks it once.
     QWidget* grid = list.grdRanges->viewport();
-    const QPoint cell = list.grdRanges->visualItemRect(list.grdRanges->item(pan, 1)).center();
+    const QModelIndex panCell = list.grdRanges->model()->index(pan, 1);
+    const QPoint cell = list.grdRanges->visualRect(panCell).center();
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_TRUE(list.btnPrint->isEnabled());
-    EXPECT_EQ(list.grdRanges->item(pan, 1)->background().color(), QColor(Qt::cyan));
-    EXPECT_EQ(list.grdRanges->item(pan, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(panCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+    EXPECT_EQ(panCell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
@@ -679,7 +679,7 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_FALSE(list.btnPrint->isEnabled());
     // Space picks too.
-    list.grdRanges->setCurrentCell(pan, 0);
+    SetCurrentRow(list.grdRanges, pan);
     QTest::keyClick(list.grdRanges, Qt::Key_Space);
     EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
     QTest::mouseClick(list.btnPrint, Qt::LeftButton);
@@ -713,7 +713,7 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     TfrmInvReportList both;
     both.show();
     for (int row = 0; row < 2; ++row) {
-        both.grdRanges->setCurrentCell(row, 0);
+        SetCurrentRow(both.grdRanges, row);
         QTest::keyClick(both.grdRanges, Qt::Key_Space);
     }
     QTest::mouseClick(both.btnPrint, Qt::LeftButton);
@@ -746,7 +746,7 @@ TEST_F(InvWindowsTest, TwoStationsChoosingDetailReportRangesAtOnceKeepTheirOwnSe
     const auto pick = [](TfrmInvReportList& list, const char* firstSerial) {
         const int row = RowOf(list.grdRanges, 1, firstSerial);
         ASSERT_GE(row, 0) << firstSerial;
-        list.grdRanges->setCurrentCell(row, 0);
+        SetCurrentRow(list.grdRanges, row);
         QTest::keyClick(list.grdRanges, Qt::Key_Space);
     };
     const auto picked = [this] { return Rows(InvSelectionDatabase(), "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"); };

@@ -14,10 +14,12 @@
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -25,11 +27,11 @@ namespace {
 
 using CompanyListsTest = CompanyTest;
 
-QStringList Column(QTableWidget& grid, int column)
+QStringList Column(const QAbstractItemView& grid, int column)
 {
     QStringList texts;
-    for (int row = 0; row < grid.rowCount(); ++row)
-        texts << (grid.item(row, column) ? grid.item(row, column)->text() : QString());
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        texts << grid.model()->index(row, column).data().toString();
     return texts;
 }
 
@@ -112,8 +114,9 @@ TEST_F(CompanyListsTest, GarageTownsAreFilteredAddedAndOnlyTheUsersDeleted)
     TfrmGarageMaint form;
     form.show();
     QApplication::processEvents();
-    auto* grid = Find<QTableWidget>(form, "grdGarage");
-    ASSERT_GT(grid->rowCount(), 0) << "the shipped garage towns";
+    auto* grid = Find<QTableView>(form, "grdGarage");
+    const QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_GT(grid->model()->rowCount(), 0) << "the shipped garage towns";
 
     QTest::keyClicks(Find<QLineEdit>(form, "edtFilter"), QStringLiteral("wor"));
     const QStringList cities = Column(*grid, 0);
@@ -123,7 +126,7 @@ TEST_F(CompanyListsTest, GarageTownsAreFilteredAddedAndOnlyTheUsersDeleted)
         EXPECT_TRUE(cities.at(row).contains(QLatin1String("WOR")) || garages.at(row).contains(QLatin1String("WOR")));
 
     grid->selectRow(0);
-    EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("F"));
+    EXPECT_EQ(Column(*grid, 4).value(0), QStringLiteral("F"));
     EXPECT_FALSE(Find<QPushButton>(form, "btnDelete")->isEnabled()) << "a shipped row stays";
 
     Click(form, "btnClearFilter");
@@ -141,7 +144,7 @@ TEST_F(CompanyListsTest, GarageTownsAreFilteredAddedAndOnlyTheUsersDeleted)
     ASSERT_EQ(added, QStringList{QStringLiteral("SALEM/SALEM NORTH/0/01970/")});
 
     QTest::keyClicks(Find<QLineEdit>(form, "edtFilter"), QStringLiteral("SALEM NORTH"));
-    ASSERT_EQ(grid->rowCount(), 1);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
     grid->selectRow(0);
     EXPECT_TRUE(Find<QPushButton>(form, "btnDelete")->isEnabled());
     m_prompts->QueueAnswer(mrOk);
