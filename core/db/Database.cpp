@@ -166,9 +166,19 @@ void Database::Exec(QSqlQuery& query, const QString& context)
 
 void Database::BeginTransaction()
 {
-    const QString sql = m_depth == 0 ? SqlDialect::BeginWrite() : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+    if (m_depth > 0) {
+        // Savepoints come and go with every row a job posts: their statements are kept.
+        QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        const bool ok = savepoint.exec();
+        const QSqlError error = ok ? QSqlError() : savepoint.lastError();
+        savepoint.finish();
+        if (!ok)
+            throw SqlDialect::Error(error, QStringLiteral("Cannot start a transaction"));
+        ++m_depth;
+        return;
+    }
     QSqlQuery query(m_db);
-    if (!query.exec(sql))
+    if (!query.exec(SqlDialect::BeginWrite()))
         throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot start a transaction"));
     ++m_depth;
 }
@@ -177,13 +187,17 @@ void Database::Commit()
 {
     if (m_depth == 0)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
-    QSqlQuery query(m_db);
     if (m_depth > 1) {
-        if (!query.exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
-            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot commit"));
+        QSqlQuery& release = Prepare(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        const bool ok = release.exec();
+        const QSqlError error = ok ? QSqlError() : release.lastError();
+        release.finish();
+        if (!ok)
+            throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
         --m_depth;
         return;
     }
+    QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT"))) {
         const QSqlError error = query.lastError();
         // A commit that could not get the file leaves the transaction open: end it.
