@@ -164,7 +164,7 @@ void Database::Exec(QSqlQuery& query, const QString& context)
     }
 }
 
-void Database::BeginTransaction()
+void Database::BeginTransaction(bool savepointsInMemory)
 {
     if (m_depth > 0) {
         // Savepoints come and go with every row a job posts: their statements are kept.
@@ -178,9 +178,25 @@ void Database::BeginTransaction()
         return;
     }
     QSqlQuery query(m_db);
-    if (!query.exec(SqlDialect::BeginWrite()))
-        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot start a transaction"));
+    // The engine decides at the start of a transaction where its savepoints' scratch
+    // goes. Only speed depends on it: a setting refused leaves the scratch file.
+    if (savepointsInMemory)
+        m_savepointsInMemory = query.exec(SqlDialect::SavepointScratchSql(true));
+    if (!query.exec(SqlDialect::BeginWrite())) {
+        const QSqlError error = query.lastError();
+        EndSavepointsInMemory();
+        throw SqlDialect::Error(error, QStringLiteral("Cannot start a transaction"));
+    }
     ++m_depth;
+}
+
+void Database::EndSavepointsInMemory()
+{
+    if (!m_savepointsInMemory)
+        return;
+    m_savepointsInMemory = false;
+    QSqlQuery query(m_db);
+    query.exec(SqlDialect::SavepointScratchSql(false));
 }
 
 void Database::Commit()
@@ -204,9 +220,11 @@ void Database::Commit()
         QSqlQuery rollback(m_db);
         rollback.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        EndSavepointsInMemory();
         throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
     }
     m_depth = 0;
+    EndSavepointsInMemory();
 }
 
 void Database::Rollback()
@@ -223,7 +241,9 @@ void Database::Rollback()
         return;
     }
     m_depth = 0;
-    if (!query.exec(QStringLiteral("ROLLBACK")))
+    const bool rolledBack = query.exec(QStringLiteral("ROLLBACK"));
+    EndSavepointsInMemory();
+    if (!rolledBack)
         throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot roll back"));
     // A rolled-back schema change leaves stale layouts behind.
     CheckSchemaVersion();

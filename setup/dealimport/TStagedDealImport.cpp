@@ -37,7 +37,7 @@ namespace {
 const QString MapFileName = QString::fromLatin1(ImportMapFileName);
 const QString SpreadsheetExt = QStringLiteral("XLS");
 // Deals written to the disk together.
-constexpr int DealsPerCommit = 500;
+constexpr int DealsPerCommit = 1000;
 
 QString Get(const db::DataSet& set, const char* column)
 {
@@ -170,7 +170,8 @@ int TStagedDealImport::ImportStagedDeals()
     db::Database& database = m_regt.GetDatabase();
     // Each deal is one savepoint, so a failing deal leaves nothing half-written; the
     // deals reach the disk in batches, as one commit per deal would leave the import
-    // waiting on the disk. A batch is committed before anything is asked or shown, so
+    // waiting on the disk, and the savepoints are kept in memory, as a deal's are
+    // released before the next begins. A batch is committed before anything is asked or shown, so
     // that no other workstation waits on a clerk.
     std::optional<db::Transaction> batch;
     int inBatch = 0;
@@ -189,7 +190,7 @@ int TStagedDealImport::ImportStagedDeals()
         if (mode == 0)
             continue;
         if (!batch)
-            batch.emplace(database);
+            batch.emplace(database, db::Transaction::SavepointScratch::Memory);
         try {
             db::Transaction deal(database);
             ImportDealRecord(mode);
