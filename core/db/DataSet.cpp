@@ -114,9 +114,11 @@ void DataSet::DefineColumns(const std::vector<ColumnDef>& columns)
         m_fields = std::move(fields);
         m_columnCount = int(columns.size());
         m_fieldIndex.clear();
+        m_exactIndex.clear();
         for (int i = 0; i < int(m_fields.size()); ++i) {
             m_fields[i]->m_index = i;
             m_fieldIndex.insert(m_fields[i]->FieldName().toLower(), i);
+            m_exactIndex.insert(m_fields[i]->FieldName(), i);
         }
     }
     m_current = EmptyRow();
@@ -131,6 +133,8 @@ Field* DataSet::FieldAt(int index) const
 
 Field* DataSet::FindField(const QString& name) const
 {
+    if (const auto exact = m_exactIndex.constFind(name); exact != m_exactIndex.cend())
+        return m_fields[*exact].get();
     const auto found = m_fieldIndex.constFind(name.toLower());
     return found == m_fieldIndex.cend() ? nullptr : m_fields[*found].get();
 }
@@ -161,6 +165,7 @@ void DataSet::AddCalcField(std::unique_ptr<Field> field)
     field->m_calculated = true;
     field->m_index = int(m_fields.size());
     m_fieldIndex.insert(field->FieldName().toLower(), field->m_index);
+    m_exactIndex.insert(field->FieldName(), field->m_index);
     m_fields.push_back(std::move(field));
 }
 

@@ -206,6 +206,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields; // columns first, then calculated fields
     // Lower-cased field name -> position in m_fields (field names are matched without case).
     QHash<QString, int> m_fieldIndex;
+    // The same by the name as the field spells it, looked up first: most callers spell a
+    // name as the table does, and lower-casing every look-up is a cost of its own.
+    QHash<QString, int> m_exactIndex;
     int m_columnCount = 0;
     DataSetState m_state = DataSetState::Inactive;
     int m_position = -1;

@@ -164,35 +164,67 @@ void Database::Exec(QSqlQuery& query, const QString& context)
     }
 }
 
-void Database::BeginTransaction()
+void Database::BeginTransaction(bool savepointsInMemory)
 {
-    const QString sql = m_depth == 0 ? SqlDialect::BeginWrite() : QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+    if (m_depth > 0) {
+        // Savepoints come and go with every row a job posts: their statements are kept.
+        QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+        const bool ok = savepoint.exec();
+        const QSqlError error = ok ? QSqlError() : savepoint.lastError();
+        savepoint.finish();
+        if (!ok)
+            throw SqlDialect::Error(error, QStringLiteral("Cannot start a transaction"));
+        ++m_depth;
+        return;
+    }
     QSqlQuery query(m_db);
-    if (!query.exec(sql))
-        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot start a transaction"));
+    // The engine decides at the start of a transaction where its savepoints' scratch
+    // goes. Only speed depends on it: a setting refused leaves the scratch file.
+    if (savepointsInMemory)
+        m_savepointsInMemory = query.exec(SqlDialect::SavepointScratchSql(true));
+    if (!query.exec(SqlDialect::BeginWrite())) {
+        const QSqlError error = query.lastError();
+        EndSavepointsInMemory();
+        throw SqlDialect::Error(error, QStringLiteral("Cannot start a transaction"));
+    }
     ++m_depth;
+}
+
+void Database::EndSavepointsInMemory()
+{
+    if (!m_savepointsInMemory)
+        return;
+    m_savepointsInMemory = false;
+    QSqlQuery query(m_db);
+    query.exec(SqlDialect::SavepointScratchSql(false));
 }
 
 void Database::Commit()
 {
     if (m_depth == 0)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
-    QSqlQuery query(m_db);
     if (m_depth > 1) {
-        if (!query.exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
-            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot commit"));
+        QSqlQuery& release = Prepare(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+        const bool ok = release.exec();
+        const QSqlError error = ok ? QSqlError() : release.lastError();
+        release.finish();
+        if (!ok)
+            throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
         --m_depth;
         return;
     }
+    QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT"))) {
         const QSqlError error = query.lastError();
         // A commit that could not get the file leaves the transaction open: end it.
         QSqlQuery rollback(m_db);
         rollback.exec(QStringLiteral("ROLLBACK"));
         m_depth = 0;
+        EndSavepointsInMemory();
         throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
     }
     m_depth = 0;
+    EndSavepointsInMemory();
 }
 
 void Database::Rollback()
@@ -209,7 +241,9 @@ void Database::Rollback()
         return;
     }
     m_depth = 0;
-    if (!query.exec(QStringLiteral("ROLLBACK")))
+    const bool rolledBack = query.exec(QStringLiteral("ROLLBACK"));
+    EndSavepointsInMemory();
+    if (!rolledBack)
         throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot roll back"));
     // A rolled-back schema change leaves stale layouts behind.
     CheckSchemaVersion();

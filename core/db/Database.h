@@ -45,7 +45,11 @@ public:
 
     // Transactions nest: the outermost one is a real transaction, inner ones are
     // savepoints. Use the Transaction guard rather than these directly.
-    void BeginTransaction();
+    // savepointsInMemory: the outermost transaction keeps what its savepoints may have to
+    // put back in memory rather than in a scratch file (a job of many small savepoints,
+    // each released before the next, such as the deals of an import); no effect on an
+    // inner one.
+    void BeginTransaction(bool savepointsInMemory = false);
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
@@ -83,6 +87,8 @@ private:
     void Open();
     void CheckSchemaVersion();
     void SchemaChanged();
+    // Back to the engine's own scratch for savepoints after the outermost transaction.
+    void EndSavepointsInMemory();
     // True when the catalogue query with the one bound name answers a row.
     bool CatalogueHas(const QString& sql, const QString& name);
 
@@ -91,6 +97,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_depth = 0;
+    bool m_savepointsInMemory = false; // of the open outermost transaction
     qint64 m_schemaVersion = -1;
     std::map<QString, QSqlQuery> m_statements; // node-based: references stay valid
     QHash<QString, TableDef> m_tableDefs; // keyed by the upper-cased table name

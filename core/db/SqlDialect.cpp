@@ -143,6 +143,11 @@ QString SqlDialect::BeginWrite()
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString SqlDialect::SavepointScratchSql(bool inMemory)
+{
+    return inMemory ? QStringLiteral("PRAGMA temp_store = MEMORY") : QStringLiteral("PRAGMA temp_store = DEFAULT");
+}
+
 QString SqlDialect::DriverName()
 {
     return QStringLiteral("QSQLITE");

@@ -59,6 +59,9 @@ public:
     // Starts a write transaction (takes the write lock at once, waiting up to the busy
     // timeout, so that two stations never dead-lock upgrading read locks).
     static QString BeginWrite();
+    // Where the engine keeps what a savepoint may have to put back: always in memory, or
+    // its default again (a scratch file once it grows). Set outside a transaction.
+    static QString SavepointScratchSql(bool inMemory);
     // The Qt driver of the engine.
     static QString DriverName();
     // The connection option that sets the busy timeout; the same opening the file read only.

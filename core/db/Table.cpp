@@ -140,9 +140,9 @@ void Table::SetTableName(const QString& tableName)
     m_tableName = tableName;
 }
 
-QString Table::Column(int index) const
+const QString& Table::Column(int index) const
 {
-    return SqlDialect::Quote(m_def.Columns()[index].name);
+    return m_quotedColumns[index];
 }
 
 QString Table::OrderTerm(int orderIndex) const
@@ -394,6 +394,9 @@ void Table::FetchKeyset()
 void Table::OpenCursor()
 {
     m_def = GetDatabase().ReadTableDef(m_tableName);
+    m_quotedColumns.clear();
+    for (const ColumnDef& column : m_def.Columns())
+        m_quotedColumns << SqlDialect::Quote(column.name);
     DefineColumns(m_def.Columns());
     QStringList columns{SqlDialect::RowId()};
     for (int i = 0; i < int(m_def.Columns().size()); ++i)
@@ -494,7 +497,9 @@ void Table::LoadRow(int position, Row& row)
         }
     }
     m_lastLoaded = position;
-    row = it->second;
+    // Room for the calculated fields too, which are added to the row next.
+    row.reserve(size_t(FieldCount()));
+    row.assign(it->second.begin(), it->second.end());
 }
 
 // --- keys and searching ---
@@ -665,6 +670,40 @@ std::vector<int> Table::CursorLocate(const std::vector<Field*>& fields, const QV
     return positions;
 }
 
+std::vector<QVariantList> Table::RowSetValues(const QStringList& names)
+{
+    CheckActive();
+    QStringList select{SqlDialect::RowId()};
+    for (const QString& name : names) {
+        const Field* field = FieldByName(name);
+        if (field->Calculated())
+            throw EDatabaseError(EDatabaseError::DataSetError,
+                                 QStringLiteral("Cannot read the calculated field '%1' from the table").arg(name));
+        select << Column(field->Index());
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
+                            .arg(select.join(QStringLiteral(", ")), SqlDialect::Quote(m_tableName),
+                                 m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where);
+    Database& database = GetDatabase();
+    QSqlQuery& query = database.Prepare(sql);
+    database.Run(query, m_whereValues, QStringLiteral("Cannot read table %1").arg(m_tableName));
+    std::unordered_map<qint64, QVariantList> stored;
+    while (query.next()) {
+        QVariantList values;
+        for (int i = 0; i < names.size(); ++i)
+            values << query.value(i + 1);
+        stored.emplace(query.value(0).toLongLong(), std::move(values));
+    }
+    query.finish();
+    std::vector<QVariantList> rows;
+    rows.reserve(m_rowids.size());
+    for (const qint64 rowid : m_rowids) {
+        if (const auto it = stored.find(rowid); it != stored.end())
+            rows.push_back(std::move(it->second));
+    }
+    return rows;
+}
+
 // --- editing ---
 
 QString Table::LockKey(const Row& row, qint64 rowid) const
@@ -730,14 +769,15 @@ void Table::InsertEntry(int at, qint64 rowid, const QVariantList& key)
 {
     const size_t k = m_order.size();
     m_rowids.insert(m_rowids.begin() + at, rowid);
-    m_keys.insert(m_keys.begin() + ptrdiff_t(at * k), key.begin(), key.end());
+    for (qsizetype i = 0; i < qsizetype(k); ++i)
+        m_keys.insert(qsizetype(at * k) + i, key.value(i));
 }
 
 void Table::EraseEntry(int at)
 {
     const size_t k = m_order.size();
     m_rowids.erase(m_rowids.begin() + at);
-    m_keys.erase(m_keys.begin() + ptrdiff_t(at * k), m_keys.begin() + ptrdiff_t((at + 1) * k));
+    m_keys.remove(qsizetype(at * k), qsizetype(k));
 }
 
 int Table::CursorPost(int position, Row& row, bool inserting, const std::vector<bool>& changed)

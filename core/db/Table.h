@@ -65,6 +65,11 @@ public:
     // the record predicate.
     void SetFilter(const std::vector<FilterCondition>& conditions);
 
+    // The stored values of the named columns of every row of the row set, in its order,
+    // read without fetching the rows whole; a row another station deleted since the row
+    // set was read is left out. The table stays where it is.
+    std::vector<QVariantList> RowSetValues(const QStringList& names);
+
     // Makes this table a detail of master: it shows only the rows whose first order
     // fields equal the master's fields (names separated by ";") on the master's current
     // row, and follows the master's moves. nullptr ends the link.
@@ -116,7 +121,8 @@ private:
     QVariantList KeyOfRow(const Row& row) const;
     void InsertEntry(int at, qint64 rowid, const QVariantList& key);
     void EraseEntry(int at);
-    QString Column(int index) const;
+    // The column's name as the engine's SQL quotes it.
+    const QString& Column(int index) const;
     QString OrderTerm(int orderIndex) const;
     // Lexicographic bound on the first values.size() order fields (>= or <=).
     QString TupleBound(const QVariantList& values, bool lower, QVariantList& binds) const;
@@ -139,9 +145,12 @@ private:
     QString m_where; // without "WHERE"; empty when every row belongs
     QVariantList m_whereValues;
     QString m_columnList;
+    QStringList m_quotedColumns; // per column of the open table
 
     std::vector<qint64> m_rowids;   // the row set in order
-    std::vector<QVariant> m_keys;   // m_order.size() key values per row
+    // m_order.size() key values per row; a list, as an import deletes row after row from
+    // the front, which a list does without moving the rest.
+    QList<QVariant> m_keys;
     std::unordered_map<qint64, Row> m_rows; // fetched rows by identity
     int m_lastLoaded = -1;
     QString m_lockKey;              // the lock held while editing

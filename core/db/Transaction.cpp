@@ -4,9 +4,9 @@
 
 namespace db {
 
-Transaction::Transaction(Database& database) : m_database(database)
+Transaction::Transaction(Database& database, SavepointScratch scratch) : m_database(database)
 {
-    m_database.BeginTransaction();
+    m_database.BeginTransaction(scratch == SavepointScratch::Memory);
 }
 
 Transaction::~Transaction()

@@ -12,7 +12,12 @@ class Database;
 
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    // Where what a savepoint inside may have to put back is kept: the engine's way (a
+    // scratch file once it grows), or in memory, for a job of many small savepoints each
+    // released before the next (the deals of an import), which the file would slow down.
+    enum class SavepointScratch { File, Memory };
+
+    explicit Transaction(Database& database, SavepointScratch scratch = SavepointScratch::File);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

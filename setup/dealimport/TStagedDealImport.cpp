@@ -37,7 +37,7 @@ namespace {
 const QString MapFileName = QString::fromLatin1(ImportMapFileName);
 const QString SpreadsheetExt = QStringLiteral("XLS");
 // Deals written to the disk together.
-constexpr int DealsPerCommit = 50;
+constexpr int DealsPerCommit = 1000;
 
 QString Get(const db::DataSet& set, const char* column)
 {
@@ -148,17 +148,30 @@ int TStagedDealImport::ImportStagedDeals()
     const bool wasActive = m_staged.Active();
     if (!wasActive)
         m_staged.Open();
-    // The claimed rows are gathered first: the import deletes rows as it goes.
+    // The claimed rows are gathered first: the import deletes rows as it goes. Of a table
+    // only the four columns are read, not every staged deal whole.
     std::vector<std::pair<QString, QString>> keys;
-    for (m_staged.First(); !m_staged.Eof(); m_staged.Next()) {
-        if (Get(m_staged, "HardwareID") == m_settings.machineCode && Get(m_staged, "Status") != QLatin1String("0"))
-            keys.emplace_back(Get(m_staged, "Control"), Get(m_staged, "DlrNo"));
+    const auto gather = [this, &keys](const QString& hardwareId, const QString& status, const QString& control,
+                                      const QString& dealer) {
+        if (hardwareId == m_settings.machineCode && status != QLatin1String("0"))
+            keys.emplace_back(control, dealer);
+    };
+    if (auto* table = dynamic_cast<db::Table*>(&m_staged)) {
+        const QStringList columns{QStringLiteral("HardwareID"), QStringLiteral("Status"), QStringLiteral("Control"),
+                                  QStringLiteral("DlrNo")};
+        for (const QVariantList& row : table->RowSetValues(columns))
+            gather(row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString());
+    } else {
+        for (m_staged.First(); !m_staged.Eof(); m_staged.Next())
+            gather(Get(m_staged, "HardwareID"), Get(m_staged, "Status"), Get(m_staged, "Control"),
+                   Get(m_staged, "DlrNo"));
     }
     int imported = 0;
     db::Database& database = m_regt.GetDatabase();
     // Each deal is one savepoint, so a failing deal leaves nothing half-written; the
     // deals reach the disk in batches, as one commit per deal would leave the import
-    // waiting on the disk. A batch is committed before anything is asked or shown, so
+    // waiting on the disk, and the savepoints are kept in memory, as a deal's are
+    // released before the next begins. A batch is committed before anything is asked or shown, so
     // that no other workstation waits on a clerk.
     std::optional<db::Transaction> batch;
     int inBatch = 0;
@@ -177,7 +190,7 @@ int TStagedDealImport::ImportStagedDeals()
         if (mode == 0)
             continue;
         if (!batch)
-            batch.emplace(database);
+            batch.emplace(database, db::Transaction::SavepointScratch::Memory);
         try {
             db::Transaction deal(database);
             ImportDealRecord(mode);

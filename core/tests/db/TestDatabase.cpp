@@ -112,6 +112,42 @@ TEST_F(DbTest, InnerJobRollsBackAloneInsideAnOuterOne)
     EXPECT_EQ(CountPeople(m_db), 1);
 }
 
+// A job of many small savepoints keeps them in memory; they still roll back alone, and once
+// the job ends, committed or not, the engine's scratch is its own again (kept in memory
+// for good, a table rebuild would hold a copy of the whole file in memory).
+TEST_F(DbTest, SavepointsKeptInMemoryRollBackAloneAndLeaveTheScratchAsItWas)
+{
+    const auto scratch = [this] {
+        Query q(m_db, QStringLiteral("PRAGMA temp_store"));
+        q.Open();
+        return q.FieldAt(0)->AsInteger();
+    };
+    const int before = scratch();
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        m_db->Execute(QStringLiteral("DELETE FROM PEOPLE"));
+        {
+            Transaction job(*m_db, Transaction::SavepointScratch::Memory);
+            EXPECT_NE(scratch(), before);
+            AddPeople({{1, QStringLiteral("Ann"), QString()}});
+            {
+                Transaction deal(*m_db);
+                AddPeople({{2, QStringLiteral("Bob"), QString()}});
+            }
+            {
+                Transaction deal(*m_db);
+                AddPeople({{3, QStringLiteral("Cid"), QString()}});
+                deal.Commit();
+            }
+            if (commit)
+                job.Commit();
+        }
+        EXPECT_FALSE(m_db->InTransaction());
+        EXPECT_EQ(CountPeople(m_db), commit ? 2 : 0);
+        EXPECT_EQ(scratch(), before);
+    }
+}
+
 TEST_F(DbTest, CounterIncrementsInOneStatement)
 {
     m_db->CreateTable(TableDef(QStringLiteral("COUNTERS"))

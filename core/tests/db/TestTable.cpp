@@ -258,6 +258,26 @@ TEST_F(TableTest, RangesLimitTheRowsOnTheIndexFields)
     EXPECT_EQ(t->FieldByName(Id)->AsInteger(), 4);
 }
 
+// The named columns of the row set, as walking the table would give them: in its order,
+// within its range and record filter, without a row deleted behind its back.
+TEST_F(TableTest, RowSetValuesFollowTheOrderRangeAndFilter)
+{
+    const auto values = [](Table& t) {
+        QStringList rows;
+        for (const QVariantList& row : t.RowSetValues({Id, City}))
+            rows << row.at(0).toString() + u'/' + row.at(1).toString();
+        return rows;
+    };
+    auto t = OpenPeople(QStringLiteral("byCity"));
+    EXPECT_EQ(values(*t), (QStringList{"5/", "2/Boston", "3/Boston", "1/Salem", "4/Salem"}));
+    t->SetRange({QStringLiteral("Boston")}, {QStringLiteral("Salem")});
+    t->SetOnFilterRecord([](DataSet& ds) { return ds.FieldByName(Id)->AsInteger() != 3; });
+    t->SetFiltered(true);
+    m_db->Execute(QStringLiteral("DELETE FROM PEOPLE WHERE Id = 1"));
+    EXPECT_EQ(values(*t), (QStringList{"2/Boston", "4/Salem"}));
+    EXPECT_EQ(ErrorCodeOf([&] { t->RowSetValues({QStringLiteral("NoSuchColumn")}); }), EDatabaseError::DataSetError);
+}
+
 TEST_F(TableTest, FiltersApplyWhileFiltered)
 {
     auto t = OpenPeople();

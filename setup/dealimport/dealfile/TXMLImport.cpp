@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <stdexcept>
@@ -39,10 +38,15 @@ const QString TempPosition = QStringLiteral("TEMP");
 const QString DefaultDealListColumns =
     QStringLiteral("Control,Owner1Type,Owner1LastName,Owner1FirstName,Lessee1LastName,Lessee1FirstName,VehVIN");
 
+// The files a conversion writes are its own scratch (the work copy of the deal file, the
+// translated and the reshaped documents): the deal file itself stays as it came until its
+// deals are staged, and a conversion cut short starts again from it. So they are not
+// waited for on the disk.
 bool WriteFile(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size()
+           && file.flush();
 }
 
 // The translator library of the program folder, loaded for one conversion.
@@ -380,8 +384,9 @@ bool TXMLImport::ScanXml()
     ReadKnownControls();
     bool scanned = true;
     {
-        // The file's deals are staged together or not at all.
-        db::Transaction staging(Table->GetDatabase());
+        // The file's deals are staged together or not at all; each deal's row is posted in
+        // a savepoint of its own, kept in memory.
+        db::Transaction staging(Table->GetDatabase(), db::Transaction::SavepointScratch::Memory);
         try {
             dealxml::Scan(
                 document, RecordElement,

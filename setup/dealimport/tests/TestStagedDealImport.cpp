@@ -8,6 +8,7 @@
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "records/TBlobAddress.h"
 #include "reference/ReferenceData.h"
@@ -17,6 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -314,6 +319,64 @@ TEST_F(StagedDealImportTest, AMakeNameOfAVinThatDoesNotDecodeBecomesTheMakesCode
     EXPECT_EQ(RunImport(), 4);
     for (const auto& c : cases)
         EXPECT_EQ(Regt(QLatin1String(c.control), QStringLiteral("VehMake")), QLatin1String(c.stored)) << c.control;
+}
+
+// A station that dies in the middle of an import (power cut, kill -9) leaves each deal
+// either a whole registration gone from the staging table, or staged as it came; the
+// next import takes the rest.
+TEST_F(StagedDealImportTest, AnImportKilledMidwayLeavesEachDealWholeOrStaged)
+{
+    // More deals than the import writes to the disk at once, so that it dies with some
+    // written and some not.
+    constexpr int Deals = 1050;
+    constexpr int KilledAt = 1030; // the deal whose registration is posted when it dies
+    const auto control = [](int deal) { return QStringLiteral("K%1").arg(deal, 4, 10, QLatin1Char('0')); };
+    const std::shared_ptr<db::Database> database = db::Database::ForFolder(DataFolder());
+    {
+        TEncTable staged(database, QStringLiteral("MAIMPEXP"));
+        staged.Open();
+        db::Transaction job(*database);
+        for (int deal = 1; deal <= Deals; ++deal) {
+            staged.Append();
+            for (const auto& [column, value] : {std::pair{"Control", control(deal)}, {"DlrNo", QStringLiteral("D1001")},
+                                                {"HardwareID", Machine}, {"Owner1LastName", QStringLiteral("DOE")},
+                                                {"VehVIN", Vin}, {"Batch", QStringLiteral("STK")}})
+                staged.FieldByName(QLatin1String(column))->SetAsString(value);
+            staged.Post();
+        }
+        job.Commit();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int posted = 0;
+        m_regt->SetAfterPost([&posted](db::DataSet&) {
+            if (++posted == KilledAt)
+                std::raise(SIGKILL);
+        });
+        RunImport();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const QStringList staged = Rows(QStringLiteral("Control"));
+    const QStringList registered = QueryRows(
+        database, QStringLiteral("SELECT Control, Status, DMSCode, VehMake, VehStockNbr FROM MAREGT ORDER BY Control"));
+    EXPECT_EQ(registered.size() + staged.size(), Deals);
+    EXPECT_GT(registered.size(), 0);
+    EXPECT_TRUE(staged.contains(control(KilledAt)));
+    for (const QString& row : registered) {
+        const QString deal = row.section(u'/', 0, 0);
+        EXPECT_EQ(row, deal + QStringLiteral("/A/QJVM/TOYT/STK"));
+        EXPECT_FALSE(staged.contains(deal)) << deal.toStdString();
+    }
+
+    m_regt->Refresh();
+    EXPECT_EQ(RunImport(), staged.size());
+    EXPECT_TRUE(Rows(QStringLiteral("Control")).isEmpty());
+    EXPECT_EQ(QueryRows(database, QStringLiteral("SELECT COUNT(*) FROM MAREGT")), QStringList{QString::number(Deals)});
 }
 
 TEST_F(StagedDealImportTest, WriteBackStandsWithStatusZeroAndReplacesAnEarlierOne)
