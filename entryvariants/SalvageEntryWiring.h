@@ -3,7 +3,7 @@
 // ("TfrmSagTitleEntryDlg") for the main window's child windows, and the salvage wizard as
 // the transaction list and the salvage window's New run it.
 
-#include "entry/RegEntryOpening.h"
+#include "RegEntryOpening.h"
 
 #include <QString>
 

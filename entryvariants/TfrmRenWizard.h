@@ -26,7 +26,7 @@
 // dialog is "frmRenWizard".
 
 #include "services/IRegistrationFamilies.h"
-#include "entry/RegEntryOpening.h"
+#include "RegEntryOpening.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 // ("TfrmRegTitleEntryDlg") for the main window's child windows, and the title wizard as
 // the transaction list and the title window's New run it.
 
-#include "entry/RegEntryOpening.h"
+#include "RegEntryOpening.h"
 
 #include <QString>
 

@@ -20,6 +20,7 @@
 // Errors 11 "Messages". A selected row has an aqua background. The titles of the
 // sortable columns (Control, FullName, PlateNo) carry the sort arrow.
 
+#include "RegtSort.h"
 #include "db/PagedListModel.h"
 
 #include <QDate>
@@ -48,14 +49,12 @@ public:
     };
     static const std::vector<GridColumn>& GridColumns();
 
-    // The sort values of the setting RegtSort (any other value: no order). The sticker
-    // order has no entry of its own in the list; the batch transmission still keeps its
-    // replies in sticker order under it.
-    static constexpr int SortByControl = 0;
-    static constexpr int SortByName = 1;
-    static constexpr int SortByPlate = 2;
-    static constexpr int SortBySticker = 3;
-    static constexpr int SortByDate = 5;
+    // The sort values of the setting RegtSort (RegtSort.h).
+    static constexpr int SortByControl = RegtSort::ByControl;
+    static constexpr int SortByName = RegtSort::ByName;
+    static constexpr int SortByPlate = RegtSort::ByPlate;
+    static constexpr int SortBySticker = RegtSort::BySticker;
+    static constexpr int SortByDate = RegtSort::ByDate;
     // The sort a click on a grid column's title stores: the name and plate columns sort
     // by themselves, every other column by control number.
     static int SortForColumn(int column);

@@ -3,7 +3,7 @@
 #include "services/IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXInv.h"
-#include "TRegtListModel.h"
+#include "RegtSort.h"
 #include "TdmPELLOXRegt.h"
 
 #include "Wirrel.h"
@@ -78,10 +78,10 @@ TBatchTransmit::~TBatchTransmit() = default;
 QString TBatchTransmit::SortValue() const
 {
     switch (m_sort) {
-    case TRegtListModel::SortByControl: return m_regt.FieldByName(RegtColumn::Control)->AsString();
-    case TRegtListModel::SortByName: return m_regt.FieldByName(RegtColumn::FullName)->AsString();
-    case TRegtListModel::SortByPlate: return m_regt.FieldByName(RegtColumn::PlateNo)->AsString();
-    case TRegtListModel::SortBySticker: return m_regt.FieldByName(RegtColumn::StickerNo)->AsString();
+    case RegtSort::ByControl: return m_regt.FieldByName(RegtColumn::Control)->AsString();
+    case RegtSort::ByName: return m_regt.FieldByName(RegtColumn::FullName)->AsString();
+    case RegtSort::ByPlate: return m_regt.FieldByName(RegtColumn::PlateNo)->AsString();
+    case RegtSort::BySticker: return m_regt.FieldByName(RegtColumn::StickerNo)->AsString();
     default: return QString();
     }
 }

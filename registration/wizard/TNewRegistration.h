@@ -20,7 +20,7 @@
 // The company is ActiveCompanyId; the company values come from dmMASS, the plate location
 // from the settings file (DefaultLoc<company>), the odometer codes from the Lookup table.
 
-#include "entry/RegEntryOpening.h"
+#include "RegEntryOpening.h"
 
 #include <QString>
 

@@ -37,7 +37,7 @@
 // template choice, leaves the focus alone when shown and fills its own row
 // (FillNewRow); the control number, its keys, its checks and its give-back are shared.
 
-#include "entry/RegEntryOpening.h"
+#include "RegEntryOpening.h"
 
 #include <QDialog>
 #include <QString>
