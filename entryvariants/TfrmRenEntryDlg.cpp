@@ -11,6 +11,7 @@
 #include "TRegEntryMessageJump.h"
 #include "TRegtRow.h"
 #include "TRenEntryScreenState.h"
+#include "TSagTitleRules.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -628,13 +629,8 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
             int at = 0;
             for (const char* column : {"Address1", "Address2", "City", "State", "Zip"})
                 values[at++] = CompanyField(QString::fromLatin1(column));
-            const QString type = CompanyField(QStringLiteral("Type"));
-            if (type == QLatin1String("C") || type == QLatin1String("L") || type == QLatin1String("R"))
-                values[7] = QStringLiteral("INSDLR");
-            else if (type == QLatin1String("I"))
-                values[7] = QStringLiteral("INS");
-            else
-                values[7] = Form().Value(QStringLiteral("dblcbAltMailType"));
+            values[7] = TSagTitleRules::AltMailTypeFor(CompanyField(QStringLiteral("Type")),
+                                                       Form().Value(QStringLiteral("dblcbAltMailType")));
         }
         values[5] = Form().Value(QStringLiteral("dblcbAltUnitType"));
         values[6] = Form().Value(QStringLiteral("dblcbAltUnit"));

@@ -23,6 +23,10 @@
 //
 // Every routine that touches the address set does nothing to it while the module has
 // none (no row loaded); the panels then keep what they show.
+//
+// Which party fields are reset or opened, what is written and what the lease question
+// asks are decided without widgets by TRegEntryPartyRules; this class applies its plans
+// to the form and the row.
 
 #include "TRegEntryPartyRules.h"
 
