@@ -15,6 +15,9 @@ namespace {
 constexpr auto Leave = TPartyStep::Leave;
 constexpr auto Reset = TPartyStep::Reset;
 constexpr auto Enable = TPartyStep::Enable;
+constexpr auto none = TLeaseQuestion::None;
+constexpr auto to = TLeaseQuestion::ToLease;
+constexpr auto from = TLeaseQuestion::FromLease;
 
 const char* StepName(TPartyStep step)
 {
@@ -310,9 +313,6 @@ TEST(RegEntryPartyRules, TheLeaseQuestionIsAskedOnlyWhenThereIsSomethingToMove)
         TLeaseQuestion question;
         const char* cancelSentence;
     };
-    const auto none = TLeaseQuestion::None;
-    const auto to = TLeaseQuestion::ToLease;
-    const auto from = TLeaseQuestion::FromLease;
     const Case cases[] = {
         {"individual to lease", "I", "L", true, false, false, to, "Cancel will set the type back to Individual."},
         {"business to lease", "C", "L", true, false, true, to, "Cancel will set the type back to Business."},
@@ -363,8 +363,6 @@ TEST(RegEntryPartyRules, TheAnswerToTheLeaseQuestionMovesClearsOrPutsTheTypeBack
         bool clearLessees;
         const char* restore;
     };
-    const auto to = TLeaseQuestion::ToLease;
-    const auto from = TLeaseQuestion::FromLease;
     const Case cases[] = {
         {to, "I", mrYes, true, true, false, false, ""},
         {to, "C", mrYes, true, false, false, false, ""},
@@ -373,7 +371,7 @@ TEST(RegEntryPartyRules, TheAnswerToTheLeaseQuestionMovesClearsOrPutsTheTypeBack
         {from, "L", mrYes, false, false, true, false, ""},
         {from, "L", mrNo, false, false, false, true, ""},
         {from, "L", mrCancel, false, false, false, false, "L"},
-        {TLeaseQuestion::None, "I", mrCancel, false, false, false, false, ""},
+        {none, "I", mrCancel, false, false, false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.question == to ? "to" : c.question == from ? "from" : "none") + " " + c.oldType
