@@ -2,14 +2,15 @@
 
 #include "RenEntryFormDef.h"
 
+#include "records/RegtCodes.h"
 #include "records/TBlobAddress.h"
 
 namespace {
 
-bool IsOneOf(const QString& value, std::initializer_list<const char*> codes)
+bool IsOneOf(const QString& value, std::initializer_list<QLatin1StringView> codes)
 {
-    for (const char* code : codes)
-        if (value == QLatin1String(code))
+    for (QLatin1StringView code : codes)
+        if (value == code)
             return true;
     return false;
 }
@@ -45,16 +46,16 @@ bool TRenEnabling::Enabled(const QString& control, bool* known) const
 
 bool TRenEntryScreenState::Editable(const TRenScreenFacts& facts)
 {
-    return !facts.browsing && facts.status != QLatin1String("Z");
+    return !facts.browsing && facts.status != RegtStatus::Complete;
 }
 
 QString TRenEntryScreenState::InsuranceSuffix(const QString& transType)
 {
-    if (transType == QLatin1String("S"))
+    if (transType == RegtTransType::Renewal)
         return QLatin1String("");
-    if (transType == QLatin1String("DR"))
+    if (transType == RegtTransType::DuplicateReg)
         return QStringLiteral("Dup");
-    if (transType == QLatin1String("RI"))
+    if (transType == RegtTransType::Reinstatement)
         return QStringLiteral("RI");
     return QString();
 }
@@ -102,7 +103,7 @@ TRenEnabling TRenEntryScreenState::Insurance(const TRenScreenFacts& facts)
 TRenEnabling TRenEntryScreenState::Addresses(const TRenScreenFacts& facts, const QString& suffix)
 {
     TRenEnabling enabling;
-    if (suffix == QLatin1String("Dup") && facts.transType != QLatin1String("DR"))
+    if (suffix == QLatin1String("Dup") && facts.transType != RegtTransType::DuplicateReg)
         return enabling;
     const bool e = Editable(facts);
     const QString update = QStringLiteral("dbchUpdateAddress") + suffix;
@@ -137,7 +138,7 @@ TRenEnabling TRenEntryScreenState::Controls(const TRenScreenFacts& facts)
     enabling.Append(Addresses(facts, QStringLiteral("Dup")));
     // The duplicate registration's verification box needs an insurer company (Type "I").
     const bool dupVerify =
-        facts.transType == QLatin1String("DR") ? e && facts.companyType == QLatin1String("I") : e;
+        facts.transType == RegtTransType::DuplicateReg ? e && facts.companyType == QLatin1String("I") : e;
     enabling.Set({QStringLiteral("dbcbVerifyInsuranceDup")}, dupVerify);
     // The alternate mailing address once the clerk has unlocked it.
     QStringList alternate = AltAddressControls();
@@ -152,24 +153,24 @@ TRenScreenPlan TRenEntryScreenState::Refresh(const TRenScreenFacts& facts)
     const QString& type = facts.transType;
     const QString& status = facts.status;
     plan.enabling.Append(Insurance(facts));
-    if (type == QLatin1String("RI")) {
+    if (type == RegtTransType::Reinstatement) {
         plan.reinstatementDetails = true;
-    } else if (IsOneOf(type, {"S", "DR", "LR"})) {
+    } else if (IsOneOf(type, {RegtTransType::Renewal, RegtTransType::DuplicateReg, RegtTransType::DuplicateTitle})) {
         plan.requiredDocTypes = true;
         plan.enabling.Append(Addresses(facts, QString()));
         plan.enabling.Append(Addresses(facts, QStringLiteral("Dup")));
     }
     // An open row in edit state is issued today; a cancellation's plate is surrendered.
-    const bool open = status != QLatin1String("Z");
+    const bool open = status != RegtStatus::Complete;
     if (open && !facts.browsing) {
         plan.stampIssueDate = true;
-        if (type == QLatin1String("CP") && facts.plateEmissionCode != QLatin1String("P"))
+        if (type == RegtTransType::RegCancel && facts.plateEmissionCode != QLatin1String("P"))
             plan.emissionCode = QStringLiteral("P");
     }
     plan.enabling.Append(Controls(facts));
     plan.enabling.Set({QStringLiteral("osfControl")}, open);
     plan.imagingOperations = open;
-    const bool validatable = open && status != QLatin1String("H");
+    const bool validatable = open && status != RegtStatus::Hold;
     plan.validateEnabled = validatable;
     plan.transmitEnabled = validatable && facts.validated;
     plan.readyInstall = facts.residentPurchase == QLatin1String("Y") ? QStringLiteral("YES") : QStringLiteral("NO");

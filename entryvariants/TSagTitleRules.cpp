@@ -105,13 +105,13 @@ TContactName ContactNameOf(const QString& contact)
     return {contact.left(blank), contact.mid(blank + 1)};
 }
 
-QString AltMailTypeFor(const QString& companyType)
+QString AltMailTypeFor(const QString& companyType, const QString& otherwise)
 {
     if (companyType == QLatin1String("C") || companyType == QLatin1String("L") || companyType == QLatin1String("R"))
         return QStringLiteral("INSDLR");
     if (companyType == QLatin1String("I"))
         return QStringLiteral("INS");
-    return QStringLiteral("SLVYRD");
+    return otherwise;
 }
 
 } // namespace TSagTitleRules

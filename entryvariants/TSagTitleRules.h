@@ -65,7 +65,8 @@ struct TContactName {
 TContactName ContactNameOf(const QString& contact);
 
 // The mailing type of the alternate address filled from the company: "INSDLR" for the
-// company Types "C", "L" and "R", "INS" for "I", "SLVYRD" for any other.
-QString AltMailTypeFor(const QString& companyType);
+// company Types "C", "L" and "R", "INS" for "I", otherwise for any other ("SLVYRD" for a
+// salvage title; the renewal's duplicate title keeps the type the clerk chose).
+QString AltMailTypeFor(const QString& companyType, const QString& otherwise = QStringLiteral("SLVYRD"));
 
 } // namespace TSagTitleRules

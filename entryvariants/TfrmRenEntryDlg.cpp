@@ -11,6 +11,7 @@
 #include "TRegEntryMessageJump.h"
 #include "TRegtRow.h"
 #include "TRenEntryScreenState.h"
+#include "TSagTitleRules.h"
 #include "TTransRegt.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
@@ -24,7 +25,6 @@
 
 #include "components/TEntryController.h"
 #include "crypto/TEncTable.h"
-#include "data/TdmMASS.h"
 #include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/DataSet.h"
@@ -385,14 +385,6 @@ bool TfrmRenEntryDlg::Checked(const QString& box) const
     return check && check->isChecked();
 }
 
-QString TfrmRenEntryDlg::CompanyField(const QString& field) const
-{
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT * FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(field)->AsString();
-}
-
 QString TfrmRenEntryDlg::TransType() const
 {
     return Text(QStringLiteral("TransType"));
@@ -445,7 +437,7 @@ TRenScreenFacts TfrmRenEntryDlg::ScreenFacts() const
     facts.browsing = Browsing();
     facts.validated = RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean();
     // Only the duplicate registration asks for the company's type.
-    if (facts.transType == QLatin1String("DR"))
+    if (facts.transType == RegtTransType::DuplicateReg)
         facts.companyType = CompanyField(QStringLiteral("Type"));
     facts.regiConverted = Text(QStringLiteral("RegiConverted"));
     facts.plateEmissionCode = Text(QStringLiteral("PlateEmissionCode"));
@@ -614,14 +606,6 @@ void TfrmRenEntryDlg::dbchUpdateAddressDupClick()
     EnableAddressControls(QStringLiteral("Dup"));
 }
 
-void TfrmRenEntryDlg::btnGVWToRVWClick()
-{
-    if (Browsing())
-        return;
-    Form().CommitControl(QStringLiteral("odsfVehGW"));
-    SetText(QStringLiteral("RegisteredWeight"), Text(QStringLiteral("VehGrossWeight")));
-}
-
 void TfrmRenEntryDlg::odsfVehVinEdited()
 {
     // The clerk changed the VIN in this dialog (the insurance is then verified before the
@@ -639,28 +623,14 @@ void TfrmRenEntryDlg::dbcbAltMailAddrClick()
     QStringList values(TRenEntryScreenState::AltAddressControls().size());
     QString companyName;
     if (Checked(QStringLiteral("dbcbAltMailAddr"))) {
-        try {
-            db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT * FROM MACOMPNY WHERE CompanyId = :company"));
-            company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-            company.Open();
-            if (!company.IsEmpty()) {
-                auto read = [&company](const char* column) { return company.FieldByName(QString::fromLatin1(column))->AsString(); };
-                companyName = read("Name1");
-                values[0] = read("Address1");
-                values[1] = read("Address2");
-                values[2] = read("City");
-                values[3] = read("State");
-                values[4] = read("Zip");
-                const QString type = read("Type");
-                if (type == QLatin1String("C") || type == QLatin1String("L") || type == QLatin1String("R"))
-                    values[7] = QStringLiteral("INSDLR");
-                else if (type == QLatin1String("I"))
-                    values[7] = QStringLiteral("INS");
-                else
-                    values[7] = Form().Value(QStringLiteral("dblcbAltMailType"));
-            }
-        } catch (const std::exception&) {
-            // The company's address is a convenience; without it the fields stay empty.
+        // The active company's name and address; without a company the fields stay empty.
+        if (!CompanyField(QStringLiteral("CompanyId")).isEmpty()) {
+            companyName = CompanyField(QStringLiteral("Name1"));
+            int at = 0;
+            for (const char* column : {"Address1", "Address2", "City", "State", "Zip"})
+                values[at++] = CompanyField(QString::fromLatin1(column));
+            values[7] = TSagTitleRules::AltMailTypeFor(CompanyField(QStringLiteral("Type")),
+                                                       Form().Value(QStringLiteral("dblcbAltMailType")));
         }
         values[5] = Form().Value(QStringLiteral("dblcbAltUnitType"));
         values[6] = Form().Value(QStringLiteral("dblcbAltUnit"));

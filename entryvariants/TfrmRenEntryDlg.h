@@ -80,7 +80,6 @@ public:
     void dbchUpdateAddressDupClick();
     void ZipExit(const QString& zipControl);
     void UseResidential(int toEntry, const QString& suffix);
-    void btnGVWToRVWClick();
     void odsfVehVinEdited();
     void dbcbAltMailAddrClick();
     void btnEditClick();
@@ -115,7 +114,6 @@ private:
     void FillLookupCombos();
 
     bool Checked(const QString& box) const;
-    QString CompanyField(const QString& field) const;
     QString TransType() const;
     // What the screen state is computed from, and its enabling applied in its order.
     TRenScreenFacts ScreenFacts() const;

@@ -187,7 +187,7 @@ void TfrmSagTitleEntryDlg::dblcbOwner1TypeChange()
     if (!Editing())
         return;
     const QString type = Form().Value(QStringLiteral("dblcbOwner1Type"));
-    if (type == QLatin1String("C") || type == QLatin1String("F") || type == QLatin1String("L")) {
+    if (TRegEntryScreenState::Owner1(type, Family()) != TOwner1Rule::EnableIndividual) {
         Parties().ResetOwner1Individual();
         LoadAddCheckBoxes();
     } else {

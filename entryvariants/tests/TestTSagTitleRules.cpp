@@ -109,6 +109,9 @@ TEST(SagTitleRules, ContactPersonAndAlternateMailingType)
     };
     for (const auto& t : types)
         EXPECT_EQ(AltMailTypeFor(QString::fromLatin1(t.first)), QString::fromLatin1(t.second)) << t.first;
+    // The renewal's duplicate title keeps the clerk's type for any other company.
+    EXPECT_EQ(AltMailTypeFor(QStringLiteral("D"), QStringLiteral("OTHER")), QStringLiteral("OTHER"));
+    EXPECT_EQ(AltMailTypeFor(QStringLiteral("R"), QStringLiteral("OTHER")), QStringLiteral("INSDLR"));
 }
 
 } // namespace

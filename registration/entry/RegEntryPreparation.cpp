@@ -1,5 +1,7 @@
 #include "RegEntryPreparation.h"
 
+#include "TRegEntryScreenState.h"
+
 #include "data/TdmMASS.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Currency.h"
@@ -311,27 +313,27 @@ TLesseePageAction LesseePageRule(const QString& owner1Type, bool lesseeSectionEm
     return TLesseePageAction::Show;
 }
 
+void ApplyComboExitToRow(db::DataSet& row, const TRegComboExit& exit)
+{
+    for (const QString& column : exit.clearFields)
+        row.FieldByName(column)->Clear();
+    for (const QString& column : exit.emptyFields)
+        row.FieldByName(column)->SetAsString(QString());
+}
+
 bool ApplyTaxExemptionRule(db::DataSet& row, const QString& comboCode)
 {
-    if (comboCode != QLatin1String("GIFT"))
-        return true;
-    if (Editing(row)) {
-        for (const char* column : {"TradeInAmt", "TradeIn2Amt", "VehSalesPrice", "VehTaxableAmt"})
-            ClearField(row, column);
-    }
-    return false;
+    const TRegComboExit exit = TRegEntryScreenState::TaxExemptionExit(comboCode, Editing(row));
+    ApplyComboExitToRow(row, exit);
+    return exit.enabled;
 }
 
 bool ApplyVehicleTypeRule(db::DataSet& row)
 {
-    if (Text(row, "Status") == QLatin1String("A") && Text(row, "VehType") == QLatin1String("TL")) {
-        if (Editing(row)) {
-            for (const char* column : {"VehFuelType", "VehOdometer", "OwnerZip"})
-                SetText(row, column, QString());
-        }
-        return false;
-    }
-    return true;
+    const TRegComboExit exit =
+        TRegEntryScreenState::VehicleTypeExit(Text(row, "Status"), Text(row, "VehType"), Editing(row));
+    ApplyComboExitToRow(row, exit);
+    return exit.enabled;
 }
 
 QStringList BodyClassesForVehType(const QString& vehType)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class TdmPELLOXTbls;
+struct TRegComboExit;
 
 namespace db {
 class DataSet;
@@ -138,6 +139,10 @@ enum class TLesseePageAction {
 // however, owner 1 type is "<type>".<CR>Would you like to delete lessee information?"
 // (Yes/No): Yes ClearLesseesAndHide, No Show.
 TLesseePageAction LesseePageRule(const QString& owner1Type, bool lesseeSectionEmpty);
+
+// Writes a combo exit's row fields (TRegEntryScreenState::TaxExemptionExit,
+// VehicleTypeExit) to the row.
+void ApplyComboExitToRow(db::DataSet& row, const TRegComboExit& exit);
 
 // The tax exemption combo's exit rule. "GIFT": TradeInAmt, TradeIn2Amt, VehSalesPrice and
 // VehTaxableAmt are emptied (only while the row is being edited or inserted; a browsing

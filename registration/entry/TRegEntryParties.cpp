@@ -1,5 +1,7 @@
 #include "TRegEntryParties.h"
 
+#include "TRegEntryPartyRules.h"
+
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "entryform/TEntryForm.h"
@@ -21,6 +23,8 @@ const QString kLesseePage = QStringLiteral("tsLesseeSheet");
 const QString kOwner1Type = QStringLiteral("dblcbOwner1Type");
 const QString kOwnerGarage = QStringLiteral("pnlOwnerGarage");
 const QString kLesseeGarage = QStringLiteral("pnlLesseeGarage");
+const QString kSecondaryOwner = QStringLiteral("gbSecondaryOwner");
+const QString kTaxExCombo = QStringLiteral("dblcbTaxExCode");
 
 // The controls of one address panel, in the order of the set's fields line 1, line 2,
 // city, state, zip, unit type, unit and mailing type; null where the panel has no such
@@ -85,32 +89,12 @@ QStringList ResidenceAndMailing(int residence, int mailing)
     return names;
 }
 
-bool IsBlankType(const QString& type)
-{
-    return type.isEmpty() || type == QLatin1String(" ");
-}
-
-bool IsBusinessOrIndividual(const QString& type)
-{
-    return type == QLatin1String("I") || type == QLatin1String("C") || type == QLatin1String("F");
-}
-
 // A control's text counts as empty when nothing but blanks remains (a date field shows
 // its separators when empty).
 bool EmptyText(QString text)
 {
     text.remove(QLatin1Char('/'));
     return text.trimmed().isEmpty();
-}
-
-// The lines of the lease-change questions: each ends with a line feed and a carriage
-// return; the Cancel sentence follows the last one directly.
-QString QuestionText(const QStringList& lines, const QString& cancelSentence)
-{
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\n\r");
-    return text + cancelSentence;
 }
 
 } // namespace
@@ -384,10 +368,8 @@ void TRegEntryParties::dblcbLessee1TypeChange()
 {
     if (!RowEditing())
         return;
-    if (ControlText(ControlOfField(QStringLiteral("Lessee1Type"))) == QLatin1String("I"))
-        EnableLessee1Individual();
-    else
-        ResetLessee1Individual();
+    ApplyStep(TPartyGroup::Lessee1Individual,
+              TRegEntryPartyRules::LesseeType(ControlText(ControlOfField(QStringLiteral("Lessee1Type")))));
 }
 
 int TRegEntryParties::FIDError(const QString& text)
@@ -524,62 +506,87 @@ void TRegEntryParties::EnableLessee2Individual()
 
 void TRegEntryParties::ResetOwner1Individual()
 {
-    if (!RowBrowsing()) {
-        for (const char* field : {"Owner1FirstName", "Owner1MiddleName", "Owner1DLState", "Owner1Suffix"})
-            SetFieldText(QString::fromLatin1(field), QString());
-        if (addOwnerWithOwner1)
-            SetFieldText(QStringLiteral("Owner1Add"), QString());
-        SetFieldText(QStringLiteral("AddrChange"), QStringLiteral("N"));
-        for (const char* field : {"Owner1DL", "Owner1DOBCalc", "Owner1ID"})
-            ClearField(QString::fromLatin1(field));
-        SetControl(ControlOfField(QStringLiteral("Owner1DLState")), QString());
-        SetControl(ControlOfField(QStringLiteral("Owner1Suffix")), QString());
-        if (updateAddressWithOwner1)
-            Uncheck(m_form, ControlOfClick(QStringLiteral("dbchOwnerUpdateAddressClick")));
-    }
-    for (const char* field : {"Owner1DL", "Owner1FirstName", "Owner1MiddleName", "Owner1DOBCalc"})
-        SetControl(ControlOfField(QString::fromLatin1(field)), QString());
-    if (addOwnerWithOwner1)
-        Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddOwner1Click")));
-    m_form.SetControlsEnabled(Owner1IndividualControls(), false);
+    ApplyReset(TPartyGroup::Owner1Individual);
 }
 
 void TRegEntryParties::ResetLessee1Individual()
 {
-    if (!RowBrowsing()) {
-        for (const char* field :
-             {"Lessee1FirstName", "Lessee1MiddleName", "Lessee1DLState", "Lessee1DL", "Lessee1ID", "Lessee1Add"})
-            SetFieldText(QString::fromLatin1(field), QString());
-        SetControl(ControlOfField(QStringLiteral("Lessee1DLState")), QString());
-        SetControl(ControlOfField(QStringLiteral("Lessee1Suffix")), QString());
-    }
-    for (const char* field : {"Lessee1DL", "Lessee1FirstName", "Lessee1MiddleName", "Lessee1DOBCalc"})
-        SetControl(ControlOfField(QString::fromLatin1(field)), QString());
-    Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddLessee1Click")));
-    m_form.SetControlsEnabled(Lessee1IndividualControls(), false);
+    ApplyReset(TPartyGroup::Lessee1Individual);
 }
 
 void TRegEntryParties::ResetLessee2Individual()
 {
-    if (!RowBrowsing()) {
-        SetControl(ControlOfField(QStringLiteral("Lessee2DLState")), QString());
-        SetControl(ControlOfField(QStringLiteral("Lessee2Suffix")), QString());
-    }
-    for (const char* field : {"Lessee2DL", "Lessee2FirstName", "Lessee2MiddleName", "Lessee2DOBCalc"})
-        SetControl(ControlOfField(QString::fromLatin1(field)), QString());
-    Uncheck(m_form, ControlOfClick(QStringLiteral("cbAddLessee2Click")));
-    m_form.SetControlsEnabled(Lessee2IndividualControls(), false);
+    ApplyReset(TPartyGroup::Lessee2Individual);
 }
 
 void TRegEntryParties::ResetOwner2()
 {
-    if (!RowBrowsing()) {
-        for (const char* field : {"Owner2Suffix", "Owner2PhoneType", "Owner2Email", "Owner2Phone"})
-            SetFieldText(QString::fromLatin1(field), QString());
-        SetControl(ControlOfField(QStringLiteral("Owner2Suffix")), QString());
-        SetControl(ControlOfField(QStringLiteral("Owner2PhoneType")), QString());
+    ApplyReset(TPartyGroup::Owner2);
+}
+
+QStringList TRegEntryParties::ControlsOf(TPartyGroup group) const
+{
+    switch (group) {
+    case TPartyGroup::Owner1Individual:
+        return Owner1IndividualControls();
+    case TPartyGroup::Owner2:
+        return Owner2Controls();
+    case TPartyGroup::Lessee1Individual:
+        return Lessee1IndividualControls();
+    case TPartyGroup::Lessee2Individual:
+        return Lessee2IndividualControls();
     }
-    m_form.SetControlsEnabled(Owner2Controls(), false);
+    return {};
+}
+
+void TRegEntryParties::ApplyReset(TPartyGroup group)
+{
+    const TPartyResetPlan plan =
+        TRegEntryPartyRules::Reset(group, RowBrowsing(), {updateAddressWithOwner1, addOwnerWithOwner1});
+    for (const auto& [field, value] : plan.rowValues)
+        SetFieldText(field, value);
+    for (const QString& field : plan.rowNulls)
+        ClearField(field);
+    for (const QString& field : plan.blankControls)
+        SetControl(ControlOfField(field), QString());
+    for (const QString& handler : plan.uncheck)
+        Uncheck(m_form, ControlOfClick(handler));
+    m_form.SetControlsEnabled(ControlsOf(group), false);
+}
+
+void TRegEntryParties::ApplyStep(TPartyGroup group, TPartyStep step)
+{
+    if (step == TPartyStep::Reset)
+        ApplyReset(group);
+    else if (step == TPartyStep::Enable)
+        m_form.SetControlsEnabled(ControlsOf(group), true);
+}
+
+void TRegEntryParties::Apply(const TRegPartyPlan& plan)
+{
+    ApplyStep(TPartyGroup::Owner1Individual, plan.owner1);
+    if (plan.clearOwner2)
+        ClearOwner2Fields();
+    ApplyStep(TPartyGroup::Owner2, plan.owner2);
+    ApplyStep(TPartyGroup::Lessee1Individual, plan.lessee1);
+    ApplyStep(TPartyGroup::Lessee2Individual, plan.lessee2);
+    if (plan.ownerGarage)
+        ShowGaragePanel(*plan.ownerGarage);
+    if (plan.secondaryOwnerEnabled)
+        m_form.SetControlsEnabled({kSecondaryOwner}, *plan.secondaryOwnerEnabled);
+    if (plan.taxExemptCode) {
+        // A browsed row is not written: its combo shows the code.
+        if (RowBrowsing())
+            SetControl(kTaxExCombo, *plan.taxExemptCode);
+        else
+            SetFieldText(QStringLiteral("TaxExemptCode"), *plan.taxExemptCode);
+    }
+    if (plan.taxExemptEnabled)
+        m_form.SetControlsEnabled({kTaxExCombo}, *plan.taxExemptEnabled);
+    for (const auto& [control, enabled] : plan.enable)
+        m_form.SetControlsEnabled({control}, enabled);
+    if (plan.reloadAddBoxes)
+        ReloadAddBoxes();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -661,10 +668,7 @@ void TRegEntryParties::MoveOwnersToLessees()
         m_form.ShowField(QStringLiteral("Lessee1DOBCalc"));
         SetFieldText(QStringLiteral("Lessee1Type"), m_owner1TypeOnEntry);
     }
-    if (FieldText(QStringLiteral("Lessee1Type")) == QLatin1String("I"))
-        EnableLessee1Individual();
-    else
-        ResetLessee1Individual();
+    ApplyStep(TPartyGroup::Lessee1Individual, TRegEntryPartyRules::LesseeType(FieldText(QStringLiteral("Lessee1Type"))));
 
     if (row && RowEditing()) {
         for (const char* part : {"FirstName", "MiddleName", "LastName", "Type", "DLState", "DL", "FID", "Add", "Suffix"})
@@ -681,10 +685,7 @@ void TRegEntryParties::MoveOwnersToLessees()
         CopyBirthDate(*row, QStringLiteral("Owner2DOBCalc"), QStringLiteral("Lessee2DOBCalc"));
         m_form.ShowField(QStringLiteral("Lessee2DOBCalc"));
     }
-    if (FieldText(QStringLiteral("Lessee2Type")) == QLatin1String("I"))
-        EnableLessee2Individual();
-    else
-        ResetLessee2Individual();
+    ApplyStep(TPartyGroup::Lessee2Individual, TRegEntryPartyRules::LesseeType(FieldText(QStringLiteral("Lessee2Type"))));
 
     ClearOwners();
     ReloadAddBoxes();
@@ -769,56 +770,29 @@ void TRegEntryParties::SetOwner1TypeOnEntry(const QString& type)
 
 void TRegEntryParties::ConfirmLeaseChange(const QString& newType)
 {
-    const QString oldType = m_owner1TypeOnEntry;
-    if (oldType == newType || IsBlankType(oldType) || IsBlankType(newType) || m_form.PageIndex(kLesseePage) < 0)
+    TLeaseChangeFacts facts;
+    facts.oldType = m_owner1TypeOnEntry;
+    facts.newType = newType;
+    facts.lesseePage = m_form.PageIndex(kLesseePage) >= 0;
+    facts.ownerIndividualEmpty = OwnerIndividualEmpty();
+    facts.lesseeSectionEmpty = LesseeSectionEmpty();
+    const TLeaseChangePlan change = TRegEntryPartyRules::LeaseChange(facts);
+    if (change.question == TLeaseQuestion::None)
         return;
-    const bool toLease = newType == QLatin1String("L");
-    if (toLease && OwnerIndividualEmpty())
-        return;
-    if (!toLease && IsBusinessOrIndividual(newType) && LesseeSectionEmpty())
-        return;
-
-    if (IsBusinessOrIndividual(oldType) && toLease) {
-        QString cancel;
-        if (oldType == QLatin1String("I"))
-            cancel = QStringLiteral("Cancel will set the type back to Individual.");
-        else if (oldType == QLatin1String("C"))
-            cancel = QStringLiteral("Cancel will set the type back to Business.");
-        const int answer = ShowMessageYesNoCancel(
-            QuestionText({QStringLiteral("Transaction has changed to a lease."),
-                          QStringLiteral("About to move owner data to lessee fields."), QStringLiteral("OK to continue?"),
-                          QString(), QStringLiteral("Yes will move owner data to lessee fields."),
-                          QStringLiteral("No will clear non commercial fields.")},
-                         cancel));
-        if (answer == mrYes) {
-            MoveOwnersToLessees();
-            if (oldType == QLatin1String("I"))
-                ResetOwner1Individual();
-        } else if (answer == mrCancel) {
-            SetControl(kOwner1Type, oldType);
-        }
-        return;
+    const TLeaseAnswerPlan plan =
+        TRegEntryPartyRules::LeaseAnswer(change.question, facts.oldType, ShowMessageYesNoCancel(change.text));
+    if (plan.moveOwnersToLessees)
+        MoveOwnersToLessees();
+    if (plan.resetOwner1)
+        ResetOwner1Individual();
+    if (plan.moveLesseesToOwners)
+        MoveLesseesToOwners();
+    if (plan.clearLessees) {
+        ClearLessees();
+        ReloadAddBoxes();
     }
-
-    if (oldType == QLatin1String("L") && IsBusinessOrIndividual(newType)) {
-        const QString cancel = newType == QLatin1String("I") ? QStringLiteral("Cancel will set the type back to lessor.")
-                                                             : QStringLiteral("Cancel will set the type back to lessee.");
-        const int answer = ShowMessageYesNoCancel(
-            QuestionText({QStringLiteral("Transaction has changed from a lease."),
-                          QStringLiteral("About to move lessee data back to owner fields."),
-                          QStringLiteral("OK to continue?"), QString(),
-                          QStringLiteral("Yes will move lessee data to owner fields."),
-                          QStringLiteral("No will not move lessee data to owner fields.")},
-                         cancel));
-        if (answer == mrYes) {
-            MoveLesseesToOwners();
-        } else if (answer == mrNo) {
-            ClearLessees();
-            ReloadAddBoxes();
-        } else if (answer == mrCancel) {
-            SetControl(kOwner1Type, oldType);
-        }
-    }
+    if (!plan.restoreType.isEmpty())
+        SetControl(kOwner1Type, plan.restoreType);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -23,6 +23,12 @@
 //
 // Every routine that touches the address set does nothing to it while the module has
 // none (no row loaded); the panels then keep what they show.
+//
+// Which party fields are reset or opened, what is written and what the lease question
+// asks are decided without widgets by TRegEntryPartyRules; this class applies its plans
+// to the form and the row.
+
+#include "TRegEntryPartyRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,6 +89,11 @@ public:
     void EnableLessee1Individual();
     void ResetLessee2Individual();
     void EnableLessee2Individual();
+
+    // Applies a plan of the party rules (TRegEntryPartyRules) in its order.
+    void Apply(const TRegPartyPlan& plan);
+    // Resets or enables one party's field group.
+    void ApplyStep(TPartyGroup group, TPartyStep step);
 
     void ClearOwner1Fields();
     void ClearOwner2Fields();
@@ -161,6 +172,8 @@ private:
     void ShowEntry(int entry, bool ownerGarage);
     void StoreEntry(int entry, bool ownerGarage);
     void UseResidential(int fromEntry, int toEntry);
+    void ApplyReset(TPartyGroup group);
+    QStringList ControlsOf(TPartyGroup group) const;
     void ReloadAddBoxes();
     bool OwnerGarageShown() const;
 

@@ -1,18 +1,16 @@
 #include "TRegEntryPartyTypes.h"
 
 #include "TRegEntryParties.h"
+#include "TRegEntryPartyRules.h"
 #include "entryform/TEntryForm.h"
 
 #include "db/DataSet.h"
 
-#include <QWidget>
 
 namespace {
 
 const QString kPartyOwner1Type = QStringLiteral("dblcbOwner1Type");
 const QString kLessee2Type = QStringLiteral("dblcbLessee2Type");
-const QString kTaxExCombo = QStringLiteral("dblcbTaxExCode");
-const QString kSecondaryOwner = QStringLiteral("gbSecondaryOwner");
 
 } // namespace
 
@@ -56,10 +54,7 @@ void TRegEntryPartyTypes::RegisterHandlers()
 
     // Lessee 2's close-up sets its individual fields by the chosen type first.
     m_form.SetHandler(kLessee2Type + QStringLiteral("CloseUp"), [this](TEntryEventArgs&) {
-        if (m_form.Value(kLessee2Type) == QLatin1String("I"))
-            m_parties.EnableLessee2Individual();
-        else
-            m_parties.ResetLessee2Individual();
+        m_parties.ApplyStep(TPartyGroup::Lessee2Individual, TRegEntryPartyRules::LesseeType(m_form.Value(kLessee2Type)));
         TypeCloseUp([this] { TypeExit(); });
     });
 }
@@ -102,10 +97,8 @@ void TRegEntryPartyTypes::TypeExit()
 void TRegEntryPartyTypes::Owner1TypeExit()
 {
     const QString owner1 = m_owner1Type ? m_owner1Type() : m_form.Value(kPartyOwner1Type);
-    if (owner1 == QLatin1String("L"))
-        m_parties.SetLesseeTabVisible(true);
-    else if (m_parties.LesseeSectionEmpty())
-        m_parties.SetLesseeTabVisible(false);
+    if (const std::optional<bool> shown = TRegEntryPartyRules::LesseePageOnExit(owner1, m_parties.LesseeSectionEmpty()))
+        m_parties.SetLesseeTabVisible(*shown);
     TypeExit();
 }
 
@@ -116,36 +109,7 @@ void TRegEntryPartyTypes::Owner1TypeChange()
     m_parties.ConfirmLeaseChange(m_form.Value(kPartyOwner1Type));
 
     // The answer to the lease question may have set the combo back: act on what it shows.
-    const QString type = m_form.Value(kPartyOwner1Type);
-    const bool individual = type.isEmpty() || type == QLatin1String("I");
-    const bool business = type == QLatin1String("C") || type == QLatin1String("F");
-    if (individual || business) {
-        if (individual)
-            m_parties.EnableOwner1Individual();
-        else
-            m_parties.ResetOwner1Individual();
-        SetEnabled(kSecondaryOwner, true);
-        m_parties.EnableOwner2();
-        m_parties.ShowGaragePanel(true);
-        if (TaxExemptCode() == QLatin1String("L"))
-            SetTaxExemptCode(QString());
-        SetEnabled(kTaxExCombo, true);
-        if (business && m_parties.loadAddCheckBoxes)
-            m_parties.loadAddCheckBoxes();
-    } else if (type == QLatin1String("L")) {
-        m_parties.ResetOwner1Individual();
-        m_parties.ClearOwner2Fields();
-        m_parties.ResetOwner2();
-        m_parties.ShowGaragePanel(false);
-        SetEnabled(kSecondaryOwner, false);
-        SetTaxExemptCode(QStringLiteral("L"));
-        SetEnabled(kTaxExCombo, false);
-        if (m_parties.loadAddCheckBoxes)
-            m_parties.loadAddCheckBoxes();
-    } else {
-        m_parties.ShowGaragePanel(true);
-        m_parties.EnableOwner1Individual();
-    }
+    m_parties.Apply(TRegEntryPartyRules::Owner1Changed(m_form.Value(kPartyOwner1Type), TaxExemptCode()));
 }
 
 bool TRegEntryPartyTypes::RowEditing() const
@@ -154,23 +118,8 @@ bool TRegEntryPartyTypes::RowEditing() const
     return row && (row->State() == db::DataSetState::Edit || row->State() == db::DataSetState::Insert);
 }
 
-void TRegEntryPartyTypes::SetEnabled(const QString& control, bool enabled)
-{
-    if (QWidget* widget = m_form.Widget(control))
-        widget->setEnabled(enabled);
-}
-
 QString TRegEntryPartyTypes::TaxExemptCode() const
 {
     db::DataSet* row = m_row ? m_row() : nullptr;
     return row ? row->FieldByName(QStringLiteral("TaxExemptCode"))->AsString() : QString();
-}
-
-void TRegEntryPartyTypes::SetTaxExemptCode(const QString& code)
-{
-    db::DataSet* row = m_row ? m_row() : nullptr;
-    if (!row)
-        return;
-    row->FieldByName(QStringLiteral("TaxExemptCode"))->SetAsString(code);
-    m_form.ShowField(QStringLiteral("TaxExemptCode"));
 }

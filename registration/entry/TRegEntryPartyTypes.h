@@ -62,8 +62,6 @@ private:
     void TypeCloseUp(const std::function<void()>& exit);
     void TypeExit();  // key preview on; after Enter: clear it and move on
     bool RowEditing() const;
-    void SetEnabled(const QString& control, bool enabled);
-    void SetTaxExemptCode(const QString& code);
     QString TaxExemptCode() const;
 
     TEntryForm& m_form;

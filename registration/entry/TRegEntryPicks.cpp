@@ -2,6 +2,7 @@
 
 #include "TRegEntryFields.h"
 #include "TRegEntryParties.h"
+#include "TRegEntryPartyRules.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegEntryDlg.h"
 #include "entryform/TEntryForm.h"
@@ -218,21 +219,9 @@ void TRegEntryPicks::Owner1Pick(QWidget* sender)
 {
     if (!TakePickedParty(sender, "Owner1", TBlobAddress::OwnerResidential, TBlobAddress::OwnerMailing))
         return;
-    const QString newType = m_dialog.Text(QStringLiteral("Owner1Type"));
-    if (newType != QLatin1String("I")) {
-        m_dialog.Parties().ResetOwner1Individual();
-        // (A salvage title's exemption is its own, whatever the owner.)
-        if (newType == QLatin1String("L") && m_dialog.Text(QStringLiteral("TaxExemptCode")).isEmpty()
-            && m_dialog.Text(QStringLiteral("TransType")) != RegtTransType::SalvageTitle)
-            m_dialog.SetText(QStringLiteral("TaxExemptCode"), QStringLiteral("L"));
-        for (const char* control : {"odsfOwner1DL", "dblcbOwner1DLState"}) {
-            const QString name = QString::fromLatin1(control);
-            if (m_dialog.Form().Value(name).isEmpty())
-                m_dialog.SetControlsEnabled({name}, false);
-        }
-    } else {
-        m_dialog.Parties().EnableOwner1Individual();
-    }
+    TRegPartyFacts facts = m_dialog.PartyFacts();
+    facts.owner1Type = m_dialog.Text(QStringLiteral("Owner1Type"));
+    m_dialog.Parties().Apply(TRegEntryPartyRules::Owner1Picked(facts));
     m_dialog.ApplyLesseePageRule();
 }
 

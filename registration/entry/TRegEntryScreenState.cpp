@@ -1,10 +1,12 @@
 #include "TRegEntryScreenState.h"
 
+#include "records/RegtCodes.h"
+
 namespace {
 
 bool Open(const QString& status)
 {
-    return status != QLatin1String("V") && status != QLatin1String("Z");
+    return status != RegtStatus::Validated && status != RegtStatus::Complete;
 }
 
 bool TitleOnly(TRegEntryFamily family)
@@ -21,10 +23,10 @@ TRegScreenPlan TRegEntryScreenState::Refresh(const TRegScreenFacts& facts)
     plan.open = Open(status);
     // A title is issued no plate.
     plan.stampIssueDate = !facts.browsing && plan.open && !TitleOnly(facts.family);
-    plan.editEnabled = status == QLatin1String("V");
-    plan.controlEnabled = status != QLatin1String("Z");
-    plan.saleTypeEnabled = status != QLatin1String("Z");
-    if (status == QLatin1String("Z") || status == QLatin1String("H")) {
+    plan.editEnabled = status == RegtStatus::Validated;
+    plan.controlEnabled = status != RegtStatus::Complete;
+    plan.saleTypeEnabled = status != RegtStatus::Complete;
+    if (status == RegtStatus::Complete || status == RegtStatus::Hold) {
         plan.validateEnabled = false;
         plan.transmitEnabled = false;
     } else {
@@ -42,7 +44,7 @@ bool TRegEntryScreenState::Editable(const TRegScreenFacts& facts)
 
 bool TRegEntryScreenState::StartsEdit(const TRegScreenFacts& facts)
 {
-    return facts.browsing && facts.status == QLatin1String("A");
+    return facts.browsing && facts.status == RegtStatus::Incomplete;
 }
 
 TRegSaleShown TRegEntryScreenState::SaleShown(const QString& companyType, TRegEntryFamily family)
@@ -90,8 +92,8 @@ TRegPlateRule TRegEntryScreenState::Plate(const QString& transType)
 {
     TRegPlateRule rule;
     rule.filterPlateTypes = !transType.isEmpty();
-    rule.locationEnabled = transType == QLatin1String("NA");
-    rule.plateNoReadOnly = transType.isEmpty() || transType == QLatin1String("NA");
+    rule.locationEnabled = transType == RegtTransType::NewIssue;
+    rule.plateNoReadOnly = transType.isEmpty() || transType == RegtTransType::NewIssue;
     return rule;
 }
 
@@ -117,4 +119,28 @@ TRegVehicleRule TRegEntryScreenState::Vehicle(const QString& condition, bool tit
     rule.titleFieldsEnabled = true;
     rule.inquiryEnabled = vinValid;
     return rule;
+}
+
+TRegComboExit TRegEntryScreenState::TaxExemptionExit(const QString& code, bool editing)
+{
+    TRegComboExit exit;
+    exit.shownFields = {QStringLiteral("TradeInAmt"), QStringLiteral("TradeIn2Amt"), QStringLiteral("VehSalesPrice"),
+                        QStringLiteral("VehTaxableAmt")};
+    exit.controls = {QStringLiteral("odnfVehTradeInAmt"), QStringLiteral("odnfVehPrice")};
+    exit.enabled = code != QLatin1String("GIFT");
+    if (!exit.enabled && editing)
+        exit.clearFields = exit.shownFields;
+    return exit;
+}
+
+TRegComboExit TRegEntryScreenState::VehicleTypeExit(const QString& status, const QString& vehType, bool editing)
+{
+    TRegComboExit exit;
+    // OwnerZip holds the odometer code.
+    exit.shownFields = {QStringLiteral("VehFuelType"), QStringLiteral("VehOdometer"), QStringLiteral("OwnerZip")};
+    exit.controls = {QStringLiteral("dblcbVehMotive"), QStringLiteral("odpfVehOdom"), QStringLiteral("dblcbOdomCode")};
+    exit.enabled = !(status == RegtStatus::Incomplete && vehType == QLatin1String("TL"));
+    if (!exit.enabled && editing)
+        exit.emptyFields = exit.shownFields;
+    return exit;
 }

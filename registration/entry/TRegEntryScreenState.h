@@ -3,11 +3,13 @@
 // transaction type, sale type and party types and the active company's type, what is
 // enabled and shown, which captions, and which values the window writes to the row. The
 // window (TfrmRegEntryDlg, and the title and salvage windows built on it) gathers the
-// facts and applies the answers; the party resets and look-ups stay with the window.
+// facts and applies the answers. The party rules are in TRegEntryPartyRules; the look-ups
+// stay with the window.
 
 #include "RegEntryFamily.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,6 +66,16 @@ struct TRegVehicleRule {
     bool inquiryEnabled = false;              // btnVehVINInquiry
 };
 
+// What a code combo's exit does: the row's fields it empties (only while the row is
+// edited), the fields shown again, and the controls it enables or disables.
+struct TRegComboExit {
+    QStringList clearFields;   // left without a value
+    QStringList emptyFields;   // set to the empty text
+    QStringList shownFields;
+    QStringList controls;
+    bool enabled = true;
+};
+
 // The first owner's type decides which party fields the window resets or opens.
 enum class TOwner1Rule {
     LeaseToLessee,       // "L" (not a salvage title): no second owner, tax exemption "L"
@@ -87,6 +99,11 @@ public:
     static TOwner1Rule Owner1(const QString& owner1Type, TRegEntryFamily family);
     // titleHistory: a previous title field of the row holds a value.
     static TRegVehicleRule Vehicle(const QString& condition, bool titleHistory, bool vinValid);
+    // The tax exemption combo's exit: a gift has no price or trade-in; editing: the row
+    // is in edit state.
+    static TRegComboExit TaxExemptionExit(const QString& code, bool editing);
+    // The vehicle type combo's exit: a trailer being entered has no fuel or odometer.
+    static TRegComboExit VehicleTypeExit(const QString& status, const QString& vehType, bool editing);
     // A party's empty licence fields are open only for an individual.
     static bool LicenceEnabled(const QString& partyType) { return partyType == QLatin1String("I"); }
 };

@@ -70,6 +70,7 @@ class TRegEntryLookups;
 class TBlobAddress;
 class TRegtRow;
 struct TEntryEventArgs;
+struct TRegPartyFacts;
 struct TEntryFormDef;
 class TfrmRegEntryDlg;
 
@@ -207,17 +208,24 @@ public:
     // Routines of the field handlers that the frame calls.
     void FocusFirstControl();
     QString PartyTypeValue(const QString& comboName, const QString& fieldName) const;
+    // What the party rules are decided from (TRegEntryPartyRules): the party types as the
+    // window reads them, the row's tax exemption and the licence controls that hold a value.
+    TRegPartyFacts PartyFacts() const;
     void ApplyLesseePageRule();
     void EnableLien2(bool enabled, bool force);
     void LoadRequiredDocTypes();
     // The combo exit rules the frame needs (tax exemption, vehicle type).
     void CBExit(QWidget* sender);
+    // Applies a combo exit's plan: the row's fields, then the controls.
+    void ApplyComboExit(const TRegComboExit& exit);
     // The Enter key in the combo boxes: Enter picks (or closes the list first) and moves
     // on; elsewhere in the dialog Enter moves to the next control like Tab.
     void CBEnter(QWidget* sender);
     void CBKeyPress(TEntryEventArgs& e);
     void CBCloseUp(QWidget* sender);
     void CBExitAndMoveOn(QWidget* sender);
+    // The gross weight becomes the registered weight.
+    void btnGVWToRVWClick();
     bool FormKeyPress(QObject* watched, QEvent* event);
 
     // --- the working state ---

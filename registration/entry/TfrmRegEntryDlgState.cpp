@@ -11,6 +11,7 @@
 #include "TRegEntryInquiries.h"
 #include "TRegEntryLookups.h"
 #include "TRegEntryParties.h"
+#include "TRegEntryPartyRules.h"
 #include "TRegEntryMessageJump.h"
 #include "TRegEntryPartyTypes.h"
 #include "TRegEntryPicks.h"
@@ -102,41 +103,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
 
     // 3.
     if (plan.open) {
-        const QString owner1 = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
-        const TOwner1Rule owner1Rule = TRegEntryScreenState::Owner1(owner1, m_family);
-        if (owner1Rule == TOwner1Rule::LeaseToLessee) {
-            m_parties->ResetOwner2();
-            if (Text(QStringLiteral("TaxExemptCode")).isEmpty()) {
-                if (Browsing())
-                    m_form->SetValue(QStringLiteral("dblcbTaxExCode"), QStringLiteral("L"));
-                else
-                    SetText(QStringLiteral("TaxExemptCode"), QStringLiteral("L"));
-            }
-            SetControlsEnabled({QStringLiteral("dblcbTaxExCode")}, true);
-            m_parties->ResetOwner1Individual();
-        } else if (owner1Rule == TOwner1Rule::ResetIndividual) {
-            m_parties->ResetOwner1Individual();
-        } else {
-            m_parties->EnableOwner1Individual();
-        }
-        // A title's lessee columns are not its own: they stay as the row holds them.
-        const QString lessee1 = TitleOnly() ? QString()
-                                            : PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
-        const QString lessee2 = TitleOnly() ? QString()
-                                            : PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
-        if (lessee1 == QLatin1String("C"))
-            m_parties->ResetLessee1Individual();
-        if (lessee2 == QLatin1String("C"))
-            m_parties->ResetLessee2Individual();
-        const std::pair<const char*, const QString*> licences[] = {
-            {"odsfOwner1DL", &owner1},  {"dblcbOwner1DLState", &owner1},  {"odsfLessee1DL", &lessee1},
-            {"dblcbLessee1DLState", &lessee1}, {"odsfLessee2DL", &lessee2}, {"dblcbLessee2DLState", &lessee2},
-        };
-        for (const auto& [control, type] : licences) {
-            const QString name = QString::fromLatin1(control);
-            if (m_form->Value(name).isEmpty())
-                SetControlsEnabled({name}, TRegEntryScreenState::LicenceEnabled(*type));
-        }
+        m_parties->Apply(TRegEntryPartyRules::Shown(PartyFacts()));
         EnableLien2(!Text(QStringLiteral("Lien1Name")).isEmpty(), false);
         FamilyScreenState(plan.open);
         ApplyVehicleCondition(Text(QStringLiteral("VehNewUsed")));
@@ -172,6 +139,24 @@ TRegScreenFacts TfrmRegEntryDlg::ScreenFacts() const
     facts.transType = Text(QStringLiteral("TransType"));
     facts.browsing = Browsing();
     facts.validated = RegtTable().FieldByName(QStringLiteral("Validated"))->AsBoolean();
+    return facts;
+}
+
+TRegPartyFacts TfrmRegEntryDlg::PartyFacts() const
+{
+    TRegPartyFacts facts;
+    facts.family = m_family;
+    facts.transType = Text(QStringLiteral("TransType"));
+    facts.owner1Type = PartyTypeValue(QStringLiteral("dblcbOwner1Type"), QStringLiteral("Owner1Type"));
+    facts.lessee1Type = PartyTypeValue(QStringLiteral("dblcbLessee1Type"), QStringLiteral("Lessee1Type"));
+    facts.lessee2Type = PartyTypeValue(QStringLiteral("dblcbLessee2Type"), QStringLiteral("Lessee2Type"));
+    facts.taxExemptCode = Text(QStringLiteral("TaxExemptCode"));
+    for (const char* control : {"odsfOwner1DL", "dblcbOwner1DLState", "odsfLessee1DL", "dblcbLessee1DLState",
+                                "odsfLessee2DL", "dblcbLessee2DLState"}) {
+        const QString name = QString::fromLatin1(control);
+        if (!m_form->Value(name).isEmpty())
+            facts.filledControls.insert(name);
+    }
     return facts;
 }
 
@@ -466,7 +451,7 @@ void TfrmRegEntryDlg::ApplyLesseePageRule()
             m_parties->ClearLessees();
             if (RegtTable().Modified())
                 RegtTable().Post();
-            if (Text(QStringLiteral("Status")) == QLatin1String("A"))
+            if (Text(QStringLiteral("Status")) == RegtStatus::Incomplete)
                 EnsureEdit();
         }
         m_parties->SetLesseeTabVisible(false);
@@ -503,22 +488,24 @@ void TfrmRegEntryDlg::CBExit(QWidget* sender)
         return;
     const QString name = sender->objectName();
     if (name == QLatin1String("dblcbTaxExCode")) {
-        const bool enable = ApplyTaxExemptionRule(RegtTable(), m_form->Value(name));
-        for (const char* field : {"TradeInAmt", "TradeIn2Amt", "VehSalesPrice", "VehTaxableAmt"})
-            m_form->ShowField(QString::fromLatin1(field));
-        SetControlsEnabled({QStringLiteral("odnfVehTradeInAmt"), QStringLiteral("odnfVehPrice")}, enable);
+        ApplyComboExit(TRegEntryScreenState::TaxExemptionExit(m_form->Value(name), Editing()));
     } else if (name == QLatin1String("dblcbVehRegtType")) {
-        const bool enable = ApplyVehicleTypeRule(RegtTable());
-        for (const char* field : {"VehFuelType", "VehOdometer", "OwnerZip"})
-            m_form->ShowField(QString::fromLatin1(field));
-        SetControlsEnabled(
-            {QStringLiteral("dblcbVehMotive"), QStringLiteral("odpfVehOdom"), QStringLiteral("dblcbOdomCode")}, enable);
+        ApplyComboExit(TRegEntryScreenState::VehicleTypeExit(Text(QStringLiteral("Status")), Text(QStringLiteral("VehType")),
+                                                             Editing()));
         if (dmPELLOXTbls && dmPELLOXTbls->VehBodyTbl()->Active()) {
             ApplyBodyFilterForVehType(*dmPELLOXTbls->VehBodyTbl(), Text(QStringLiteral("VehType")));
             FillLookupCombo(QStringLiteral("dblcbVehBody"));
             m_form->ShowField(QStringLiteral("VehBody"));
         }
     }
+}
+
+void TfrmRegEntryDlg::ApplyComboExit(const TRegComboExit& exit)
+{
+    ApplyComboExitToRow(RegtTable(), exit);
+    for (const QString& field : exit.shownFields)
+        m_form->ShowField(field);
+    SetControlsEnabled(exit.controls, exit.enabled);
 }
 
 void TfrmRegEntryDlg::CBEnter(QWidget* sender)
@@ -548,6 +535,14 @@ void TfrmRegEntryDlg::CBExitAndMoveOn(QWidget* sender)
     CBExit(sender);
     if (m_combo.ExitDone())
         m_form->MoveToNextControl();
+}
+
+void TfrmRegEntryDlg::btnGVWToRVWClick()
+{
+    if (Browsing())
+        return;
+    m_form->CommitControl(QStringLiteral("odsfVehGW"));
+    SetText(QStringLiteral("RegisteredWeight"), Text(QStringLiteral("VehGrossWeight")));
 }
 
 bool TfrmRegEntryDlg::FormKeyPress(QObject* watched, QEvent* event)
@@ -621,12 +616,7 @@ void TfrmRegEntryDlg::RegisterHandlers()
                         ClearTradeInVerification(RegtTable().FieldByName(QStringLiteral("CompanyId"))->AsInteger(),
                                                  Text(QStringLiteral("Control")));
                     }));
-    form.SetHandler(QStringLiteral("btnGVWToRVWClick"), guarded([this](TEntryEventArgs&) {
-                        if (Browsing())
-                            return;
-                        m_form->CommitControl(QStringLiteral("odsfVehGW"));
-                        SetText(QStringLiteral("RegisteredWeight"), Text(QStringLiteral("VehGrossWeight")));
-                    }));
+    form.SetHandler(QStringLiteral("btnGVWToRVWClick"), guarded([this](TEntryEventArgs&) { btnGVWToRVWClick(); }));
     form.SetHandler(QStringLiteral("dblcbOdomCodeChange"), guarded([this](TEntryEventArgs& e) {
                         auto* combo = qobject_cast<QComboBox*>(e.sender);
                         if (!combo || !combo->currentText().isEmpty())

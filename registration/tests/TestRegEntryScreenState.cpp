@@ -219,3 +219,46 @@ TEST(RegEntryScreenState, AVehiclesConditionOpensOrClearsItsTitleHistory)
         EXPECT_EQ(rule.inquiryEnabled, c.inquiry);
     }
 }
+
+TEST(RegEntryScreenState, TheTaxExemptionAndVehicleTypeExitsEmptyAnEditedRowAndLockTheirControls)
+{
+    const QStringList amounts = {"TradeInAmt", "TradeIn2Amt", "VehSalesPrice", "VehTaxableAmt"};
+    const QStringList odometer = {"VehFuelType", "VehOdometer", "OwnerZip"};
+    struct Case {
+        const char* name;
+        TRegComboExit exit;
+        QStringList shown;
+        QStringList controls;
+        bool enabled;
+        QStringList cleared;
+        QStringList emptied;
+    };
+    const QStringList priceControls = {"odnfVehTradeInAmt", "odnfVehPrice"};
+    const QStringList odometerControls = {"dblcbVehMotive", "odpfVehOdom", "dblcbOdomCode"};
+    const Case cases[] = {
+        {"gift, edited", TRegEntryScreenState::TaxExemptionExit(QStringLiteral("GIFT"), true), amounts, priceControls,
+         false, amounts, {}},
+        // A browsed row is not written; the controls are locked all the same.
+        {"gift, browsed", TRegEntryScreenState::TaxExemptionExit(QStringLiteral("GIFT"), false), amounts,
+         priceControls, false, {}, {}},
+        {"other exemption", TRegEntryScreenState::TaxExemptionExit(QStringLiteral("O"), true), amounts, priceControls,
+         true, {}, {}},
+        {"trailer being entered", TRegEntryScreenState::VehicleTypeExit(QStringLiteral("A"), QStringLiteral("TL"), true),
+         odometer, odometerControls, false, {}, odometer},
+        {"trailer being entered, browsed",
+         TRegEntryScreenState::VehicleTypeExit(QStringLiteral("A"), QStringLiteral("TL"), false), odometer,
+         odometerControls, false, {}, {}},
+        {"trailer validated", TRegEntryScreenState::VehicleTypeExit(QStringLiteral("V"), QStringLiteral("TL"), true),
+         odometer, odometerControls, true, {}, {}},
+        {"car being entered", TRegEntryScreenState::VehicleTypeExit(QStringLiteral("A"), QStringLiteral("PS"), true),
+         odometer, odometerControls, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.exit.shownFields, c.shown);
+        EXPECT_EQ(c.exit.controls, c.controls);
+        EXPECT_EQ(c.exit.enabled, c.enabled);
+        EXPECT_EQ(c.exit.clearFields, c.cleared);
+        EXPECT_EQ(c.exit.emptyFields, c.emptied);
+    }
+}
