@@ -1,11 +1,11 @@
 #pragma once
 // The program run's session: who is logged on, for which company, whether a host exchange
 // runs, the string-resource libraries, the inquiry session, the host credentials, the deal
-// import's road and the windows reached by reference. The application context holds it (one for a
-// context and the contexts made inside it: a second instance starting within the first
-// shares the first one's session), and the names below reach it through the current
-// context. Without a context there is no session: reaching one is a fault of the caller
-// (std::logic_error).
+// import's road and the windows reached by reference. The application context holds it
+// (one for a context and the contexts made inside it: a second instance starting within
+// the first shares the first one's session), and the names below reach it through the
+// current context. Without a context there is no session: reaching one is a fault of the
+// caller (std::logic_error).
 
 #include "InquirySession.h"
 #include "strings/StringLibrary.h"

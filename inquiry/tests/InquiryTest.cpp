@@ -109,9 +109,9 @@ void InquiryTest::TearDown()
     m_comm.reset();
     m_global.reset();
     m_app.reset();
+    // The inquiry session and its records go with the context.
     FreeContext();
     m_enc.reset();
-    VehicleInquiryAnswer().Clear();
     DataRootTest::TearDown();
 }
 
