@@ -22,6 +22,7 @@
 #include "RegistrationWiring.h"
 #include "SalvageEntryWiring.h"
 #include "services/IAccountingServices.h"
+#include "services/ICredentialCache.h"
 #include "services/IHostServices.h"
 #include "services/IInquiryServices.h"
 #include "services/IMaintenanceServices.h"
@@ -110,6 +111,7 @@ struct ProgramServices {
     std::unique_ptr<IInquiryServices> inquiry;
     std::unique_ptr<IAccountingServices> accounting;
     std::unique_ptr<IHostServices> overnight;
+    std::unique_ptr<ICredentialCache> credentials;
 };
 
 } // namespace
@@ -119,7 +121,7 @@ void WireSubsystems()
     wirrel::InstallLibraryWindows();
     static ProgramServices services;
     InstallMaintenanceServices(&services.maintenance);
-    InstallHostServicesModule();
+    services.credentials = InstallHostServicesModule();
     InstallVinModule();
     RegisterCompanyForms(RegisterForm);
     InstallInventoryServices(&services.inventory);

@@ -3,15 +3,11 @@
 #include "TfrmSagTitleEntryDlg.h"
 #include "TfrmSagWizard.h"
 #include "records/RegtTransTypes.h"
-
-#include <QPointer>
+#include "session/SessionState.h"
 
 namespace {
-QPointer<TfrmSagWizard>& Wizard()
-{
-    static QPointer<TfrmSagWizard> wizard;
-    return wizard;
-}
+// The wizard is kept under its class name while it runs.
+const QString kWizard = QStringLiteral("TfrmSagWizard");
 } // namespace
 
 void RegisterSalvageEntryForms(
@@ -24,9 +20,9 @@ void RegisterSalvageEntryForms(
 std::optional<TEntryRowKey> RunSalvageWizard(QString& lastTemplateName)
 {
     TfrmSagWizard wizard(lastTemplateName);
-    Wizard() = &wizard;
+    SetOpenWindow(kWizard, &wizard);
     const bool accepted = wizard.exec() == QDialog::Accepted;
-    Wizard() = nullptr;
+    ClearOpenWindow(kWizard, &wizard);
     if (!accepted)
         return std::nullopt;
     return wizard.NewRow();
@@ -34,5 +30,5 @@ std::optional<TEntryRowKey> RunSalvageWizard(QString& lastTemplateName)
 
 TfrmSagWizard* CurrentSalvageWizard()
 {
-    return Wizard();
+    return static_cast<TfrmSagWizard*>(OpenWindow(kWizard));
 }

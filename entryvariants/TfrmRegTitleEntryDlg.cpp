@@ -2,40 +2,33 @@
 
 #include "RegTitleEntryFormDef.h"
 #include "TitleEntryWiring.h"
+#include "records/RegtTransTypes.h"
+#include "session/SessionState.h"
 
 #include <QCloseEvent>
-#include <QPointer>
-
-namespace {
-QPointer<TfrmRegTitleEntryDlg>& CurrentDialog()
-{
-    static QPointer<TfrmRegTitleEntryDlg> dialog;
-    return dialog;
-}
-} // namespace
 
 TfrmRegTitleEntryDlg::TfrmRegTitleEntryDlg(QWidget* parent)
     : TfrmRegEntryDlg(RegTitleEntryFormDef(), TRegEntryFamily::TitleOnly, parent)
 {
-    CurrentDialog() = this;
+    SetOpenWindow(RegtEntryDialog::TitleOnly, this);
 }
 
 TfrmRegTitleEntryDlg::~TfrmRegTitleEntryDlg()
 {
-    if (CurrentDialog() == this)
-        CurrentDialog() = nullptr;
+    ClearOpenWindow(RegtEntryDialog::TitleOnly, this);
 }
 
 TfrmRegTitleEntryDlg* TfrmRegTitleEntryDlg::Current()
 {
-    return CurrentDialog();
+    // Only the title window is kept under its class name.
+    return static_cast<TfrmRegTitleEntryDlg*>(OpenWindow(RegtEntryDialog::TitleOnly));
 }
 
 void TfrmRegTitleEntryDlg::closeEvent(QCloseEvent* event)
 {
     TfrmRegEntryDlg::closeEvent(event);
-    if (event->isAccepted() && CurrentDialog() == this)
-        CurrentDialog() = nullptr;
+    if (event->isAccepted())
+        ClearOpenWindow(RegtEntryDialog::TitleOnly, this);
 }
 
 std::optional<TEntryRowKey> TfrmRegTitleEntryDlg::RunNewWizard()

@@ -722,18 +722,18 @@ void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& pla
         if (!inquiries.CreateVehicleInquiry(control, value, inquiryKind, plateType, reason))
             return;
         // 4.
-        if (inquiries.TransmitVehicleInquiry(control, value, inquiryKind, plateType) && VehicleInquiryAnswer.ready
+        if (inquiries.TransmitVehicleInquiry(control, value, inquiryKind, plateType) && VehicleInquiryAnswer().ready
             && EnsureEdit()) {
-            ApplyRenewalInquiryAnswer(RegtTable(), kind, VehicleInquiryAnswer);
+            ApplyRenewalInquiryAnswer(RegtTable(), kind, VehicleInquiryAnswer());
             Form().ShowRow();
             ShowHeader();
         }
         // 5.
-        VehicleInquiryAnswer.ready = false;
+        VehicleInquiryAnswer().ready = false;
         FilterPlateTypes();
     } catch (const std::exception&) {
         // An inquiry that fails leaves the row as it was written up to then.
-        VehicleInquiryAnswer.ready = false;
+        VehicleInquiryAnswer().ready = false;
     }
 }
 

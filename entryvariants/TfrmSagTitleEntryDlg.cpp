@@ -11,21 +11,16 @@
 #include "entryform/TEntryForm.h"
 
 #include "db/DataSet.h"
+#include "records/RegtTransTypes.h"
 #include "records/TBlobAddress.h"
+#include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "records/RegtCodes.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 
 namespace {
-
-QPointer<TfrmSagTitleEntryDlg>& CurrentDialog()
-{
-    static QPointer<TfrmSagTitleEntryDlg> dialog;
-    return dialog;
-}
 
 const QString kPrimary = QStringLiteral("dblcbPriBrand");
 const QStringList kSecondaries = {QStringLiteral("dblcbSecBrand"), QStringLiteral("dblcbSecBrand2"),
@@ -52,7 +47,7 @@ const QString kEditAltQuestion =
 TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
     : TfrmRegEntryDlg(SagTitleEntryFormDef(), TRegEntryFamily::SalvageTitle, parent)
 {
-    CurrentDialog() = this;
+    SetOpenWindow(RegtEntryDialog::SalvageTitle, this);
     MarkActivated(false);
     const QString appended = TfrmSagWizard::TakeAppendedControl();
     if (!appended.isEmpty() && appended == Text(QStringLiteral("Control")))
@@ -68,13 +63,13 @@ TfrmSagTitleEntryDlg::TfrmSagTitleEntryDlg(QWidget* parent)
 
 TfrmSagTitleEntryDlg::~TfrmSagTitleEntryDlg()
 {
-    if (CurrentDialog() == this)
-        CurrentDialog() = nullptr;
+    ClearOpenWindow(RegtEntryDialog::SalvageTitle, this);
 }
 
 TfrmSagTitleEntryDlg* TfrmSagTitleEntryDlg::Current()
 {
-    return CurrentDialog();
+    // Only the salvage window is kept under its class name.
+    return static_cast<TfrmSagTitleEntryDlg*>(OpenWindow(RegtEntryDialog::SalvageTitle));
 }
 
 bool TfrmSagTitleEntryDlg::DialogActive()

@@ -3,15 +3,11 @@
 #include "TfrmRegTitleEntryDlg.h"
 #include "TfrmRegthWizard.h"
 #include "records/RegtTransTypes.h"
-
-#include <QPointer>
+#include "session/SessionState.h"
 
 namespace {
-QPointer<TfrmRegthWizard>& Wizard()
-{
-    static QPointer<TfrmRegthWizard> wizard;
-    return wizard;
-}
+// The wizard is kept under its class name while it runs.
+const QString kWizard = QStringLiteral("TfrmRegthWizard");
 } // namespace
 
 void RegisterTitleEntryForms(
@@ -23,9 +19,9 @@ void RegisterTitleEntryForms(
 std::optional<TEntryRowKey> RunTitleWizard()
 {
     TfrmRegthWizard wizard;
-    Wizard() = &wizard;
+    SetOpenWindow(kWizard, &wizard);
     const bool accepted = wizard.exec() == QDialog::Accepted;
-    Wizard() = nullptr;
+    ClearOpenWindow(kWizard, &wizard);
     if (!accepted)
         return std::nullopt;
     return wizard.NewRow();
@@ -33,5 +29,5 @@ std::optional<TEntryRowKey> RunTitleWizard()
 
 TfrmRegthWizard* CurrentTitleWizard()
 {
-    return Wizard();
+    return static_cast<TfrmRegthWizard*>(OpenWindow(kWizard));
 }

@@ -2,6 +2,7 @@
 
 #include "IServiceHost.h"
 #include "records/WriteErrorLog.h"
+#include "session/SessionState.h"
 
 #include <memory>
 
@@ -15,26 +16,21 @@ void Wipe(QString& text)
     text.clear();
 }
 
-std::unique_ptr<TCacheValues>& Instance()
-{
-    static std::unique_ptr<TCacheValues> instance;
-    return instance;
-}
-
-
 } // namespace
 
 TCacheValues& CacheValuesInstance()
 {
-    std::unique_ptr<TCacheValues>& instance = Instance();
+    std::shared_ptr<ICredentialCache>& instance = Session().credentialCache;
     if (!instance)
-        instance = std::make_unique<TCacheValues>();
-    return *instance;
+        instance = std::make_shared<TCacheValues>();
+    // The session's cache is only ever made here.
+    return static_cast<TCacheValues&>(*instance);
 }
 
 void FreeCacheValues()
 {
-    Instance().reset();
+    if (TSessionState* session = CurrentSession())
+        session->credentialCache.reset();
 }
 
 TCacheValues::TCacheValues()

@@ -1,5 +1,5 @@
 #pragma once
-// The one credential cache of the process: the credentials under which this station is
+// The credential cache of the session: the credentials under which this station is
 // known to the host (CMF, jurisdiction, user ID, password and last password, product
 // code, registry key) and the token and "POLK" ticket that belong to them. A change of
 // one of the six credentials empties token and ticket. The token is cleared by the
@@ -95,7 +95,9 @@ private:
     QString m_productCode;
 };
 
-// The single instance, made on first use.
+// The current session's cache, made on first use; it goes with the application context
+// (std::logic_error without one).
 TCacheValues& CacheValuesInstance();
-// Frees it (program end, tests); the next use makes a new one.
+// Frees the current session's cache (program end, tests); the next use makes a new one.
+// Nothing without a context.
 void FreeCacheValues();

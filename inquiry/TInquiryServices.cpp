@@ -1,6 +1,6 @@
 #include "TInquiryServices.h"
 
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "TInqNameViewForm.h"
 #include "TKelbInquiryList.h"
 #include "TNameInq.h"

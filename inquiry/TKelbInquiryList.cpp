@@ -1,6 +1,6 @@
 #include "TKelbInquiryList.h"
 
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "TInquiryServices.h"
 #include "TWebServiceParams.h"
 #include "TdmKelbData.h"

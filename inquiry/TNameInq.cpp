@@ -1,7 +1,7 @@
 #include "TNameInq.h"
 
 #include "EntryDialogHelpers.h"
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "TdmKelbData.h"
 #include "components/TDateMaskEdit.h"
 #include "crypto/TEncQuery.h"
@@ -62,7 +62,7 @@ void DeletePlaceholder(TdmKelbData& data)
 
 void AppendPlaceholder(TdmKelbData& data, int page)
 {
-    const TNameSearchRecord& r = NameSearchRecord;
+    const TNameSearchRecord& r = NameSearchRecord();
     TEncTable& input = *data.KelbInquiryInputTbl();
     input.Append();
     const auto set = [&input](const char* column, const QString& value) {
@@ -113,7 +113,7 @@ bool RequestPage(TdmKelbData& data, int page)
 
 void CopyLicenceAnswer(const db::DataSet& row)
 {
-    TNameSearchRecord& r = NameSearchRecord;
+    TNameSearchRecord& r = NameSearchRecord();
     const auto c = [&row](const char* column) { return Column(row, QString::fromLatin1(column)); };
     r.mailingLine1 = c("S5OwnerStreet1");
     r.mailingLine2 = c("S5OwnerStreet2");
@@ -140,7 +140,7 @@ void CopyLicenceAnswer(const db::DataSet& row)
 
 void CopyChosenEntry(const TNameEntry& entry)
 {
-    TNameSearchRecord& r = NameSearchRecord;
+    TNameSearchRecord& r = NameSearchRecord();
     r.entityKey = entry.entityKey.trimmed();
     r.entityLocKey = entry.entityLocKey.trimmed();
     r.mailingLine1 = ExtractNthField(entry.address, 1, QLatin1Char('/')).trimmed();
@@ -217,7 +217,7 @@ bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
 {
     InquirySession().companyId = ActiveCompanyId();
     data.LoadCompany();
-    InquirySession().nameInquiryKind = NameSearchRecord.searchKind.trimmed();
+    InquirySession().nameInquiryKind = NameSearchRecord().searchKind.trimmed();
     TEncTable& inquiries = *data.KelbInquiryTbl();
     const bool wasOpen = inquiries.Active();
     TNameChoice outcome = TNameChoice::None;

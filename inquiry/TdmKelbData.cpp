@@ -2,7 +2,7 @@
 
 #include "InquiryDataHelpers.h"
 #include "InquiryRules.h"
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "TZARNPrinterSetting.h"
 #include "TdmPELLOXRpts.h"
 #include "TfrmReportPreview.h"
@@ -406,11 +406,11 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     if (status == QLatin1String("0") && m_inquiry->FieldByName(QStringLiteral("TransferInqToReg"))->AsBoolean())
         TransferToRegistration();
 
-    FillInquiryAnswer(VehicleInquiryAnswer, [this](const char* column) { return Text(*m_inquiry, column); });
+    FillInquiryAnswer(VehicleInquiryAnswer(), [this](const char* column) { return Text(*m_inquiry, column); });
     if (Trimmed(*m_inquiry, "S2ReasonCode") == QLatin1String("RI")) {
         const QString fee = Trimmed(*m_inquiry, "S4EntityKeyB1");
         if (!fee.isEmpty()) {
-            VehicleInquiryAnswer.reinstatementFee = fee;
+            VehicleInquiryAnswer().reinstatementFee = fee;
             SetText(*m_inquiry, "S4EntityKeyB1", QString());
         }
         QString list;
@@ -419,9 +419,9 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
             list += Text(*m_inquiry, column.constData()).trimmed();
             SetText(*m_inquiry, column.constData(), QString());
         }
-        VehicleInquiryAnswer.reinstatementList = list;
+        VehicleInquiryAnswer().reinstatementList = list;
     }
-    VehicleInquiryAnswer.ready = true;
+    VehicleInquiryAnswer().ready = true;
     SetBool(*m_inquiry, "InqRecordTransmitOK", true);
     SetBool(*m_inquiry, "InqRecordSelected", false);
     SetText(*m_inquiry, "UserID", HostUserId());

@@ -458,10 +458,10 @@ TEST_F(InquiryWindowsTest, AnFidSearchPagesThroughFiveHundredAddresses)
 {
     StartOnDemoRoot();
     ASSERT_FALSE(HasFatalFailure());
-    NameSearchRecord.Clear();
-    NameSearchRecord.searchValue = QStringLiteral("043000911XYZ");
-    NameSearchRecord.searchKind = QStringLiteral("F");
-    NameSearchRecord.searchFlag = QStringLiteral("Y");
+    NameSearchRecord().Clear();
+    NameSearchRecord().searchValue = QStringLiteral("043000911XYZ");
+    NameSearchRecord().searchKind = QStringLiteral("F");
+    NameSearchRecord().searchFlag = QStringLiteral("Y");
     QList<int> entriesPerPage;
     int lastPageMore = -1;
     const bool chosen = TNameInq::Execute(*dmKelbData, [&](const TNamePage& page, int& entry) {
@@ -475,12 +475,12 @@ TEST_F(InquiryWindowsTest, AnFidSearchPagesThroughFiveHundredAddresses)
     ASSERT_TRUE(chosen);
     EXPECT_EQ(entriesPerPage, QList<int>(50, 10));
     EXPECT_EQ(lastPageMore, 0);
-    EXPECT_EQ(NameSearchRecord.mailingLine1, QStringLiteral("500 SHORE RD"));
-    EXPECT_EQ(NameSearchRecord.mailingCity, QStringLiteral("SALEM"));
-    EXPECT_EQ(NameSearchRecord.mailingZip, QStringLiteral("01970"));
-    EXPECT_EQ(NameSearchRecord.mailingState, QStringLiteral("MA"));
-    EXPECT_EQ(NameSearchRecord.entityLocKey, QStringLiteral("L500"));
-    EXPECT_EQ(NameSearchRecord.lastName, QStringLiteral("ROSCARROCK LANDSCAPING"));
+    EXPECT_EQ(NameSearchRecord().mailingLine1, QStringLiteral("500 SHORE RD"));
+    EXPECT_EQ(NameSearchRecord().mailingCity, QStringLiteral("SALEM"));
+    EXPECT_EQ(NameSearchRecord().mailingZip, QStringLiteral("01970"));
+    EXPECT_EQ(NameSearchRecord().mailingState, QStringLiteral("MA"));
+    EXPECT_EQ(NameSearchRecord().entityLocKey, QStringLiteral("L500"));
+    EXPECT_EQ(NameSearchRecord().lastName, QStringLiteral("ROSCARROCK LANDSCAPING"));
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM KelbInquiry")), QStringLiteral("0"));
 }
 
@@ -493,16 +493,16 @@ TEST_F(InquiryWindowsTest, ASearchWithoutAnswerReadsNoOtherClerksAnswers)
     data->Execute(QStringLiteral("INSERT INTO KelbInquiry (CompanyCode, UserID, InqID, ControlNbr, MachineCode, Status, "
                                  "S4BusinessName1, InqRecordPrinted) VALUES ('1', 'CLERK2', 'X', 'XXXXXXX!', 'OTHER', "
                                  "'0', 'SOMEONE ELSE', 'No')"));
-    NameSearchRecord.Clear();
-    NameSearchRecord.searchValue = QStringLiteral("99-9999999");
-    NameSearchRecord.searchKind = QStringLiteral("F");
+    NameSearchRecord().Clear();
+    NameSearchRecord().searchValue = QStringLiteral("99-9999999");
+    NameSearchRecord().searchKind = QStringLiteral("F");
     int shown = 0;
     EXPECT_FALSE(TNameInq::Execute(*dmKelbData, [&shown](const TNamePage&, int&) {
         ++shown;
         return TNameChoice::Chosen;
     }));
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(NameSearchRecord.lastName, QString());
+    EXPECT_EQ(NameSearchRecord().lastName, QString());
     EXPECT_TRUE(Prompts().contains(QStringLiteral("NO RECORD FOUND"))) << Prompts().toStdString();
     EXPECT_EQ(Query(QStringLiteral("SELECT UserID FROM KelbInquiry")), QStringLiteral("CLERK2"));
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-std::unique_ptr<TInitEnc> InitEnc;
 
 namespace {
 
@@ -157,27 +156,24 @@ std::optional<TEncAssignment> TInitEnc::EncryptionFor(bool isQuery, const QStrin
     return TEncAssignment{m_cipher.get(), group->Fields};
 }
 
-void CreateInitEnc(const QString& keyFilePath)
+std::unique_ptr<TInitEnc> MakeInitEnc(const QString& keyFilePath)
 {
     QByteArray key = LoadOrCreateCipherKey(keyFilePath);
+    std::unique_ptr<TInitEnc> made;
     try {
-        InitEnc = std::make_unique<TInitEnc>(key);
+        made = std::make_unique<TInitEnc>(key);
     } catch (...) {
         OPENSSL_cleanse(key.data(), key.size());
         throw;
     }
     OPENSSL_cleanse(key.data(), key.size());
-}
-
-void FreeInitEnc()
-{
-    InitEnc.reset();
+    return made;
 }
 
 std::optional<TEncAssignment> EncryptionFor(bool isQuery, const QString& tableNameOrSql)
 {
-    if (InitEnc)
-        return InitEnc->EncryptionFor(isQuery, tableNameOrSql);
+    if (const TInitEnc* cipher = CurrentInitEnc())
+        return cipher->EncryptionFor(isQuery, tableNameOrSql);
     const TEncFieldGroup* group = isQuery ? IsQueryOnList(tableNameOrSql) : IsTableInList(tableNameOrSql);
     if (group)
         throw ECipherKeyError("The field cipher is not set up; a table with enciphered fields cannot be opened");

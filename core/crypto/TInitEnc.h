@@ -72,15 +72,29 @@ private:
     std::unique_ptr<TEncBase> m_cipher;
 };
 
-// The one process-wide instance, null until start-up creates it.
-extern std::unique_ptr<TInitEnc> InitEnc;
+// The installation key (16 bytes) read from the key file (created there at the first
+// start) into a new instance. Raises ECipherKeyError when the key file is unusable.
+std::unique_ptr<TInitEnc> MakeInitEnc(const QString& keyFilePath);
 
-// Start-up: reads (on the first start creates) the installation key from the key file
-// and creates InitEnc with it. Raises ECipherKeyError when the key file is unusable.
+// The field cipher of the current application context: the innermost context that made
+// one, else the enclosing one's; null while none has. Contexts make and free it
+// (AppContext::CreateCipher); the name is read anew at each use.
+TInitEnc* CurrentInitEnc();
+struct TInitEncName {
+    TInitEnc* get() const { return CurrentInitEnc(); }
+    operator TInitEnc*() const { return CurrentInitEnc(); } // NOLINT: stands for the pointer it reads
+    TInitEnc* operator->() const { return CurrentInitEnc(); }
+};
+inline constexpr TInitEncName InitEnc{};
+
+// Start-up: the current context's field cipher from the key file (MakeInitEnc); frees the
+// one it had. std::logic_error without a context.
 void CreateInitEnc(const QString& keyFilePath);
-// Program end (and tests): frees InitEnc, wiping the key.
+// Program end (and tests): frees the current context's field cipher, wiping the key.
+// std::logic_error without a context.
 void FreeInitEnc();
 
-// The entry point of the datasets: InitEnc's answer. Without InitEnc a dataset over a
-// listed table raises ECipherKeyError (it must not open plain); any other stays plain.
+// The entry point of the datasets: InitEnc's answer. Without InitEnc (no context, or none
+// that made a cipher) a dataset over a listed table raises ECipherKeyError (it must not
+// open plain); any other stays plain.
 std::optional<TEncAssignment> EncryptionFor(bool isQuery, const QString& tableNameOrSql);

@@ -3,10 +3,9 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Table.h"
+#include "session/SessionState.h"
 
 namespace {
-
-QString g_sessionNetDir;
 
 QString DataSetName(const db::DataSet& dataSet)
 {
@@ -18,12 +17,12 @@ QString DataSetName(const db::DataSet& dataSet)
 
 void SetSessionNetDir(const QString& folder)
 {
-    g_sessionNetDir = folder;
+    Session().netDir = folder;
 }
 
 QString SessionNetDir()
 {
-    return g_sessionNetDir;
+    return Session().netDir;
 }
 
 void OpenTableOrRaise(db::DataSet& dataSet)

@@ -12,7 +12,8 @@ class Table;
 }
 
 // The folder where stations sharing the data root meet (start-up passes the data root).
-// Record locks live in each folder's own database, so the folder is only kept here.
+// Record locks live in each folder's own database, so the folder is only kept in the
+// session (std::logic_error without an application context).
 void SetSessionNetDir(const QString& folder);
 QString SessionNetDir();
 

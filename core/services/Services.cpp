@@ -9,6 +9,7 @@
 #include "IReportServices.h"
 #include "ITableRepair.h"
 #include "IVinServices.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -152,6 +153,9 @@ void RefreshServiceTicket(ICredentialCache& cache, bool force, QString& ticket)
 void ResetServices()
 {
     wiring = Wiring();
-    VehicleInquiryAnswer.Clear();
-    NameSearchRecord.Clear();
+    // The current session's inquiry records with them (there are none without a context).
+    if (TSessionState* session = CurrentSession()) {
+        session->inquiry.vehicleAnswer.Clear();
+        session->inquiry.nameSearch.Clear();
+    }
 }

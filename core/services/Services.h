@@ -95,5 +95,5 @@ bool UpdateCachedCredentials(ICredentialCache& cache, const QString& application
                              const QString& registryKey);
 void RefreshServiceTicket(ICredentialCache& cache, bool force, QString& ticket);
 
-// Every service removed and the inquiry records emptied (tests).
+// Every service removed and the current session's inquiry records emptied (tests).
 void ResetServices();

@@ -12,6 +12,9 @@
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 AppContext* current = nullptr;
@@ -69,6 +72,14 @@ TGlobal* AppContext::CurrentSettings() const
     return nullptr;
 }
 
+TInitEnc* AppContext::CurrentCipher() const
+{
+    for (const AppContext* context = this; context; context = context->m_previous)
+        if (context->m_cipher)
+            return context->m_cipher.get();
+    return nullptr;
+}
+
 TSessionState& AppContext::Session()
 {
     AppContext* first = this;
@@ -94,8 +105,7 @@ AppContext::~AppContext()
     for (int i = kModuleCount - 1; i >= 0; --i)
         Free(static_cast<Module>(i));
     m_firstCommunicationModule.reset();
-    if (m_cipher)
-        FreeInitEnc();
+    m_cipher.reset();
     // The names then stand for the enclosing context's objects.
     m_settings.reset();
     if (m_stringLibraries && m_previous == nullptr) {
@@ -146,8 +156,40 @@ TGlobal& AppContext::CreateSettings()
 
 void AppContext::CreateCipher(const QString& keyFilePath)
 {
-    CreateInitEnc(keyFilePath);
-    m_cipher = true;
+    m_cipher = MakeInitEnc(keyFilePath);
+}
+
+void AppContext::FreeCipher()
+{
+    m_cipher.reset();
+}
+
+// The field cipher's names (declared with TInitEnc) read and make the current context's.
+TInitEnc* CurrentInitEnc()
+{
+    const AppContext* context = AppContext::Current();
+    return context ? context->CurrentCipher() : nullptr;
+}
+
+namespace {
+
+AppContext& RequireContext(const char* what)
+{
+    if (AppContext* context = AppContext::Current())
+        return *context;
+    throw std::logic_error(std::string(what) + " was reached without an application context");
+}
+
+} // namespace
+
+void CreateInitEnc(const QString& keyFilePath)
+{
+    RequireContext("The field cipher").CreateCipher(keyFilePath);
+}
+
+void FreeInitEnc()
+{
+    RequireContext("The field cipher").FreeCipher();
 }
 
 void AppContext::CreateDataModules()

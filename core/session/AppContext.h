@@ -23,6 +23,7 @@
 #include <memory>
 
 class TGlobal;
+class TInitEnc;
 class TKELBApplication;
 class TdmMASS;
 class TdmPELLOX;
@@ -75,9 +76,12 @@ public:
     void LoadStringLibraries();
     // The settings and session object; its product texts come from PELLOXSTR.
     TGlobal& CreateSettings();
-    // The field cipher with the installation key of the key file (ECipherKeyError when
-    // the file is unusable).
+    // The field cipher with the installation key of the key file, in place of the one the
+    // context had (ECipherKeyError when the file is unusable; the one it had then stays).
     void CreateCipher(const QString& keyFilePath);
+    // Frees the field cipher, wiping the key; InitEnc then stands for the enclosing
+    // context's, or null.
+    void FreeCipher();
     // Every data module, in order (subsystem modules through their factories).
     void CreateDataModules();
 
@@ -117,12 +121,14 @@ public:
 
     TKELBApplication* Environment() const { return m_environment.get(); }
     TGlobal* Settings() const { return m_settings.get(); }
+    TInitEnc* Cipher() const { return m_cipher.get(); }
     bool Holds(Module module) const;
 
     // What the names stand for while this context is the current one: its own object, or
     // the enclosing context's.
     TKELBApplication* CurrentEnvironment() const;
     TGlobal* CurrentSettings() const;
+    TInitEnc* CurrentCipher() const;
     // Lets the names stand for an environment or a settings object the caller keeps (a
     // test playing a second station); null gives them this context's own back.
     void UseEnvironment(TKELBApplication* environment) { m_environmentInUse = environment; }
@@ -148,7 +154,7 @@ private:
     TGlobal* m_settingsInUse = nullptr;
     bool m_stringLibraries = false;
     std::unique_ptr<TGlobal> m_settings;
-    bool m_cipher = false;
+    std::unique_ptr<TInitEnc> m_cipher;
     std::array<std::shared_ptr<void>, kModuleCount> m_modules;
     // What each module's name stands for: the module, or null while it is withheld.
     std::array<void*, kModuleCount> m_names{};

@@ -36,6 +36,26 @@ QString& HostUserId() { return Session().hostUserId; }
 StringLibrary& CommonStringLibrary() { return Session().commonStrings; }
 StringLibrary& ProductStringLibrary() { return Session().productStrings; }
 
+QObject* OpenWindow(const QString& formClass)
+{
+    return Session().openWindows.value(formClass).data();
+}
+
+void SetOpenWindow(const QString& formClass, QObject* window)
+{
+    Session().openWindows.insert(formClass, window);
+}
+
+void ClearOpenWindow(const QString& formClass, const QObject* window)
+{
+    TSessionState* session = CurrentSession();
+    if (!session)
+        return;
+    const auto open = session->openWindows.find(formClass);
+    if (open != session->openWindows.end() && open->data() == window)
+        session->openWindows.erase(open);
+}
+
 HostExchangeGuard::HostExchangeGuard() : m_session(CurrentSession())
 {
     if (m_session) {

@@ -1,17 +1,26 @@
 #pragma once
 // The program run's session: who is logged on, for which company, whether a host exchange
-// runs, and the string-resource libraries. The application context holds it (one for a
-// context and the contexts made inside it: a second instance starting within the first
-// shares the first one's session), and the names below reach it through the current
-// context. Without a context there is no session: reaching one is a fault of the caller
-// (std::logic_error).
+// runs, the string-resource libraries, the inquiry session, the host credentials, the deal
+// import's road and the windows reached by reference. The application context holds it
+// (one for a context and the contexts made inside it: a second instance starting within
+// the first shares the first one's session), and the names below reach it through the
+// current context. Without a context there is no session: reaching one is a fault of the
+// caller (std::logic_error).
 
+#include "InquirySession.h"
 #include "strings/StringLibrary.h"
 
+#include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class TKELBApplication;
 class TGlobal;
+class ICredentialCache;
 
 struct TSessionState {
     // CompanyId of the active company, 0 for none.
@@ -25,6 +34,21 @@ struct TSessionState {
     // KELBCOMST and PELLOXSTR, loaded at start-up (failed handles when loading failed).
     StringLibrary commonStrings;
     StringLibrary productStrings;
+    // The folder where stations sharing the data root meet (the start-up sets the data root).
+    QString netDir;
+    // The inquiry windows' and the entry dialogs' shared inquiry state and records.
+    TInquirySession inquiry;
+    // The host services' credential cache, made on first use (its secrets go with it).
+    std::shared_ptr<ICredentialCache> credentialCache;
+    // The deal import's road as the transaction list's opening or the last press of Import
+    // chose it (read by the record import and the deal write-back), and the import dialog
+    // setting while an import overrides it.
+    bool dealFileRoad = false;
+    bool directRoad = false;
+    std::optional<bool> importDialogSetting;
+    // The one open window of each kind reached by reference (by form class); a window
+    // clears its own when it closes.
+    QHash<QString, QPointer<QObject>> openWindows;
     // The inquiry control number this program handed out last, and the clock's number of
     // the second it was drawn in (-1: none yet).
     qint64 lastInquiryClockNumber = -1;
@@ -61,6 +85,14 @@ bool& HostExchangeActive();
 QString& HostUserId();
 StringLibrary& CommonStringLibrary();
 StringLibrary& ProductStringLibrary();
+
+// The open window of that kind (null when none is open); std::logic_error without a context.
+QObject* OpenWindow(const QString& formClass);
+// Makes the window the open one of its kind; std::logic_error without a context.
+void SetOpenWindow(const QString& formClass, QObject* window);
+// Clears the kind's open window when it is that window; nothing without a context (a window
+// closing after its context went).
+void ClearOpenWindow(const QString& formClass, const QObject* window);
 
 // Marks a host exchange as running for the guard's lifetime, an ending by exception
 // included. Nested guards keep the flag set until the outermost one ends. Without a

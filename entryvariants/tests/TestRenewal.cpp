@@ -684,8 +684,8 @@ public:
     }
     bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
     {
-        VehicleInquiryAnswer = answer;
-        VehicleInquiryAnswer.ready = true;
+        VehicleInquiryAnswer() = answer;
+        VehicleInquiryAnswer().ready = true;
         return true;
     }
     bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return false; }
@@ -853,7 +853,7 @@ TEST_F(RenEntryDlgTest, AVinThatFailsItsCheckIsStillInquiredAfterTheWarning)
     EXPECT_EQ(m_inquiries.calls, QStringList{"create 8 12345 0 [] []"});
     EXPECT_EQ(Row("Owner2LastName"), "JANE DOE");
     EXPECT_EQ(Row("PlateNo"), "777ZZ");
-    EXPECT_FALSE(VehicleInquiryAnswer.ready);
+    EXPECT_FALSE(VehicleInquiryAnswer().ready);
 }
 
 TEST_F(RenEntryDlgTest, AReinstatementPlateInquiryBringsItsConditionsIntoTheListAndTheValidation)

@@ -42,10 +42,10 @@ public:
     }
     bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
     {
-        VehicleInquiryAnswer.Clear();
-        VehicleInquiryAnswer.makeModelBody = QStringLiteral("HOND/ACCORD/4D/");
-        VehicleInquiryAnswer.modelYear = QStringLiteral("2019/");
-        VehicleInquiryAnswer.ready = true;
+        VehicleInquiryAnswer().Clear();
+        VehicleInquiryAnswer().makeModelBody = QStringLiteral("HOND/ACCORD/4D/");
+        VehicleInquiryAnswer().modelYear = QStringLiteral("2019/");
+        VehicleInquiryAnswer().ready = true;
         return true;
     }
     bool FindInquiryAnswer(const QString&, QHash<QString, QString>& columns) override
@@ -73,7 +73,7 @@ protected:
     void TearDown() override
     {
         ResetTestServices();
-        VehicleInquiryAnswer.Clear();
+        VehicleInquiryAnswer().Clear();
         RegEntryDlgTest::TearDown();
     }
 

@@ -1,10 +1,16 @@
 // The credential cache: which change makes token and ticket worthless, the password
-// that is never wiped by an empty one, when it signs on again, and the expiry timer.
+// that is never wiped by an empty one, when it signs on again, the expiry timer, and the
+// session it belongs to.
 
+#include "HostServicesWiring.h"
 #include "TCacheValues.h"
 #include "WebServiceTest.h"
+#include "services/ICredentialCache.h"
+#include "services/Services.h"
+#include "session/AppContext.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -116,6 +122,27 @@ TEST_F(CacheValuesTest, TheExpiryTimerRunsExactlyWhileATokenWithALifetimeIsHeld)
     EXPECT_TRUE(cache.ExpiryTimerActive());
     cache.SetExpiry(0);
     EXPECT_FALSE(cache.ExpiryTimerActive());
+}
+
+// The cache holds the logon's secrets for its session only: the program's installed cache
+// reads the current context's, and a later context starts without any.
+TEST_F(CacheValuesTest, TheCredentialsGoWithTheirContext)
+{
+    const std::unique_ptr<ICredentialCache> installed = InstallHostServicesModule();
+    LogOn();
+    EXPECT_EQ(CacheValues().UserId(), QStringLiteral("DEMO"));
+    EXPECT_EQ(CacheValues().Password(), QStringLiteral("Pass-Word-9"));
+    FreeContext();
+    EXPECT_THROW(CacheValuesInstance(), std::logic_error);
+    EXPECT_THROW(CacheValues().UserId(), std::logic_error);
+    {
+        AppContext next;
+        EXPECT_TRUE(CacheValues().UserId().isEmpty());
+        EXPECT_TRUE(CacheValues().Password().isEmpty());
+        EXPECT_TRUE(CacheValuesInstance().LastPassword().isEmpty());
+        EXPECT_TRUE(CacheValuesInstance().Ticket().isEmpty());
+    }
+    RemoveHostServicesModule();
 }
 
 } // namespace

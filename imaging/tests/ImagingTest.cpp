@@ -22,7 +22,7 @@ void ImagingTest::SetUp()
     UseSaneTestDevice();
     WebServiceTest::SetUp();
     LogOn();
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     EnsureReferenceTables(KELBApplication->TblsFolder());
     CreateLayoutTables(*Data(), {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGTPT", "MAIMST"});
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');

@@ -1,5 +1,5 @@
 #include "InquiryTest.h"
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "TestTables.h"
 
 #include "InquiryResponder.h"
@@ -63,7 +63,7 @@ void InquiryTest::SetUp()
     qunsetenv("KELB_HOSTSIM_CONFIG");
     qunsetenv("KELB_HOST_ADDRESS");
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     m_app = &Context().CreateEnvironment(ProgramFolder());
     m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });
@@ -71,7 +71,7 @@ void InquiryTest::SetUp()
     HostUserId() = QStringLiteral("DEMO");
     ActiveCompanyId() = 1;
     InquirySession().companyId = 1;
-    VehicleInquiryAnswer.Clear();
+    VehicleInquiryAnswer().Clear();
 
     const auto data = Data();
     CreateLayoutTables(*data, {"MACOMPNY", "MALOCATN", "MAREGT", "MAREGMSG"});
@@ -109,9 +109,9 @@ void InquiryTest::TearDown()
     m_comm.reset();
     m_global.reset();
     m_app.reset();
+    // The inquiry session and its records go with the context.
     FreeContext();
     m_enc.reset();
-    VehicleInquiryAnswer.Clear();
     DataRootTest::TearDown();
 }
 

@@ -8,7 +8,7 @@
 #include "FakeServices.h"
 #include "HostResponder.h"
 #include "InquiryResponder.h"
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "PrintJob.h"
 #include "ScopedTestPrinter.h"
 #include "TBatchTransmit.h"

@@ -65,10 +65,10 @@ TEST_F(InquiryTest, AKnownVehicleIsAnsweredDecodedPrintedAndHandedToTheEntryDial
     // The owner's name and licence are not on disk in the clear.
     EXPECT_FALSE(Rows(QStringLiteral("SELECT S5OwnerNameAndDL FROM KelbInquiry")).join(QString()).contains("ALDERWICK"));
     // What the entry dialogs read.
-    EXPECT_TRUE(VehicleInquiryAnswer.ready);
-    EXPECT_EQ(VehicleInquiryAnswer.makeModelBody, "FORD/FUSION/4D/");
-    EXPECT_EQ(VehicleInquiryAnswer.modelYear, "2015/");
-    EXPECT_EQ(VehicleInquiryAnswer.vehicleType, "PS/");
+    EXPECT_TRUE(VehicleInquiryAnswer().ready);
+    EXPECT_EQ(VehicleInquiryAnswer().makeModelBody, "FORD/FUSION/4D/");
+    EXPECT_EQ(VehicleInquiryAnswer().modelYear, "2015/");
+    EXPECT_EQ(VehicleInquiryAnswer().vehicleType, "PS/");
 }
 
 TEST_F(InquiryTest, EachKindOfInquiryFindsTheVehicleAndAnUnknownOneGetsNoRecord)
@@ -271,7 +271,7 @@ TEST_F(InquiryTest, TheEntryDialogsInquiryGetsTheHostsAnswerThroughTheServices)
     ASSERT_TRUE(services.FindInquiryAnswer(QStringLiteral("E1"), answer));
     EXPECT_EQ(answer.value(QStringLiteral("Status")), "0");
     EXPECT_EQ(answer.value(QStringLiteral("S4AddressB1")), "2015");
-    EXPECT_TRUE(VehicleInquiryAnswer.ready);
+    EXPECT_TRUE(VehicleInquiryAnswer().ready);
 
     ASSERT_TRUE(services.CreateVehicleInquiry(QStringLiteral("E2"), QStringLiteral("9ZZ99"), VehicleInquiryKind::Plate,
                                               QStringLiteral("PAN"), QString()));

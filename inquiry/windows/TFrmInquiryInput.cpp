@@ -1,6 +1,6 @@
 #include "TFrmInquiryInput.h"
 
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "InquiryWindowParts.h"
 #include "TdmKelbData.h"
 

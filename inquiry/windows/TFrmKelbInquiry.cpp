@@ -1,6 +1,6 @@
 #include "TFrmKelbInquiry.h"
 
-#include "InquirySession.h"
+#include "session/InquirySession.h"
 #include "InquiryWindowParts.h"
 #include "TdmKelbData.h"
 

@@ -574,7 +574,7 @@ TEST_F(InvWindowsTest, ThePlateReportOfADayIsSavedPerCompanyAndTypeAndADayWithou
 {
     const QDate day(2024, 5, 15);
     // The owners' names are enciphered on disk, as in the field.
-    const ScopedInitEnc cipher;
+    const ScopedInitEnc cipher(Context());
     TEncTable regt(Data(), QStringLiteral("MAREGT"));
     regt.Open();
     for (const auto& [company, control, status, type, plate, processed] :
@@ -636,7 +636,7 @@ TEST_F(InvWindowsTest, TheSummaryOpensInThePreviewWithTheDecalsSeries)
 
 TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSerialsAndOwners)
 {
-    const ScopedInitEnc cipher;
+    const ScopedInitEnc cipher(Context());
     Receive("PAN", QString(), "100AA", 3);
     Receive("CON", QString(), "10001", 60, 2, 1);
     db::Table& regt = Registration("C0001");

@@ -4,6 +4,7 @@
 
 #include "EncDBMigration.h"
 #include "crypto/TInitEnc.h"
+#include "session/AppContext.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -14,7 +15,8 @@ int main(int argc, char* argv[])
     const QStringList args = application.arguments();
     if (args.size() != 7)
         return 2;
-    CreateInitEnc(args.at(3));
+    AppContext context;
+    context.CreateCipher(args.at(3));
     EncDBMigration migration({args.at(1), args.at(2)}, InitEnc->Cipher(), nullptr);
     const QString killFolder = args.at(4);
     const QString killTable = args.at(5);
@@ -24,6 +26,5 @@ int main(int argc, char* argv[])
             std::raise(SIGKILL);
     };
     migration.MigrateAll();
-    FreeInitEnc();
     return 0;
 }

@@ -15,7 +15,7 @@ void EngineTest::SetUp()
 {
     DataRootTest::SetUp();
     m_app = &Context().CreateEnvironment(ProgramFolder());
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     SchemaCreateImpExpTable(DataFolder());
     QDir().mkpath(ImportFolder());
     ConfigIniFile()->WriteValue(QStringLiteral("ImportDir"), ImportFolder(), vkText);

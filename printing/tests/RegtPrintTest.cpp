@@ -20,7 +20,7 @@ void RegtPrintTest::SetUp()
 {
     PrintingTest::SetUp();
     wirrel::Reset();
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     CreateLayoutTables(*Data(), {"MACOMPNY", "MAREGT", "MAREGMSG"});
     CreateLayoutTables(*Tbls(), {"Mabodtyp", "Lookup", "Maivcode", "Mamaktyp"});
     Context().CreateCompanyModule();

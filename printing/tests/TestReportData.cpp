@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
         CreateLayoutTables(*Data(), {"MAREGT", "MAREGMSG", "MAREGTLST", "MALOCATN"});
         CreateLayoutTables(*Tbls(), {"Mabodtyp", "Lookup", "Maivcode"});
         m_rpts = &Context().Install(std::make_unique<TdmPELLOXRpts>());

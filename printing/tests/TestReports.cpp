@@ -110,7 +110,7 @@ TEST_F(ReportsTest, TheInquiryReportRunsOnTheInquiryTablesQueryWithItsPersonalFi
 {
     // The inquiry table's layout (the columns this report reads), its personal fields
     // enciphered on disk.
-    const ScopedInitEnc cipher;
+    const ScopedInitEnc cipher(Context());
     Data()->CreateTable(db::TableDef(QStringLiteral("KelbInquiry"))
                             .AddColumns(QStringLiteral(
                                 "CompanyCode CHAR(8), UserID CHAR(8), InqID CHAR(30), ControlNbr CHAR(25), "

@@ -189,7 +189,7 @@ bool TRegEntryInquiries::RunVinInquiry(const QString& vin, QString& control)
     if (!inquiries.CreateVehicleInquiry(control, vin, VehicleInquiryKind::Vin, QString(), QString()))
         return false;  // no row stored: there is nothing to transmit
     const bool sent = inquiries.TransmitVehicleInquiry(control, vin, VehicleInquiryKind::Vin, QString());
-    return sent && VehicleInquiryAnswer.ready;
+    return sent && VehicleInquiryAnswer().ready;
 }
 
 // --- vehicle inquiry ------------------------------------------------------------------------
@@ -223,14 +223,14 @@ void TRegEntryInquiries::TVehInq(const QString& vin, int mode)
     } catch (const std::exception&) {
         // The inquiry ends here; what was written so far stays.
     }
-    VehicleInquiryAnswer.ready = false;
+    VehicleInquiryAnswer().ready = false;
 }
 
 void TRegEntryInquiries::ApplyVehicleAnswer()
 {
     if (!m_dialog.EnsureEdit())
         return;
-    const TVehicleInquiryAnswer& a = VehicleInquiryAnswer;
+    const TVehicleInquiryAnswer& a = VehicleInquiryAnswer();
     const auto set = [this](const char* field, const QString& value) {
         m_dialog.SetText(QString::fromLatin1(field), value);
     };
@@ -300,11 +300,11 @@ void TRegEntryInquiries::TradeInVinInquiry(const QString& vinControl, const QStr
         return;
     }
     try {
-        VehicleInquiryAnswer.makeModelYear.clear();
+        VehicleInquiryAnswer().makeModelYear.clear();
         QString control;
         if (RunVinInquiry(vin, control) && m_dialog.EnsureEdit()) {
             // The make and model column carries four values, then comes the year.
-            const QString& text = VehicleInquiryAnswer.makeModelYear;
+            const QString& text = VehicleInquiryAnswer().makeModelYear;
             m_dialog.SetText(makeField, AnswerValue(text, 1));
             m_dialog.SetText(modelField, AnswerValue(text, 2));
             m_dialog.SetText(yearField, AnswerValue(text, 5));
@@ -312,7 +312,7 @@ void TRegEntryInquiries::TradeInVinInquiry(const QString& vinControl, const QStr
     } catch (const std::exception&) {
         // The inquiry ends here; what was written so far stays.
     }
-    VehicleInquiryAnswer.ready = false;
+    VehicleInquiryAnswer().ready = false;
 }
 
 // --- name searches --------------------------------------------------------------------------
@@ -342,13 +342,13 @@ void TRegEntryInquiries::NameSearch(const QString& partyCode, bool byFid)
     } catch (const std::exception&) {
         // The search ends here.
     }
-    NameSearchRecord.searchFlag.clear();
+    NameSearchRecord().searchFlag.clear();
 }
 
 bool TRegEntryInquiries::PrepareNameSearch(const QString& partyCode, const QString& partyType,
                                            const QString& dlState, const QString& value)
 {
-    NameSearchRecord.Clear();
+    NameSearchRecord().Clear();
     const QString type = partyType.trimmed();
     const QString number = value.trimmed();
     if (type.isEmpty() || number.isEmpty()) {
@@ -357,19 +357,19 @@ bool TRegEntryInquiries::PrepareNameSearch(const QString& partyCode, const QStri
     }
     const QChar first = type.at(0);
     if (first == QLatin1Char('F'))
-        NameSearchRecord.searchKind = QStringLiteral("F");
+        NameSearchRecord().searchKind = QStringLiteral("F");
     else if (first == QLatin1Char('I'))
-        NameSearchRecord.searchKind = QStringLiteral("D");
+        NameSearchRecord().searchKind = QStringLiteral("D");
     else if (first == QLatin1Char('L'))
-        NameSearchRecord.searchKind = QStringLiteral("L");
+        NameSearchRecord().searchKind = QStringLiteral("L");
     else
-        NameSearchRecord.searchKind = QStringLiteral("C");
-    NameSearchRecord.partyCode = partyCode;
-    NameSearchRecord.partyType = partyType;
-    NameSearchRecord.searchValue = value;
-    NameSearchRecord.residenceState = dlState;
-    NameSearchRecord.searchFlag = QStringLiteral("Y");
-    NameSearchRecord.CutToWidths();
+        NameSearchRecord().searchKind = QStringLiteral("C");
+    NameSearchRecord().partyCode = partyCode;
+    NameSearchRecord().partyType = partyType;
+    NameSearchRecord().searchValue = value;
+    NameSearchRecord().residenceState = dlState;
+    NameSearchRecord().searchFlag = QStringLiteral("Y");
+    NameSearchRecord().CutToWidths();
     return true;
 }
 
@@ -388,7 +388,7 @@ bool TRegEntryInquiries::NameInquiry()
 
 void TRegEntryInquiries::CopyNameAnswer()
 {
-    const TNameSearchRecord& r = NameSearchRecord;
+    const TNameSearchRecord& r = NameSearchRecord();
     TBlobAddress& addresses = *m_dialog.Addresses();
     const QString party = r.partyCode;
 

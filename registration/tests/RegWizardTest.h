@@ -66,7 +66,7 @@ protected:
         Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
         m_app = &Context().CreateEnvironment(ProgramFolder());
         m_global = &Context().CreateSettings();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
 
         TdmMASS::EnsureCompanyTable(DataFolder());
         TdmMASS::EnsureLocationTable(DataFolder());

@@ -53,15 +53,15 @@ public:
                                 const QString& plateType) override
     {
         calls << QStringLiteral("transmit %1 %2 %3 [%4]").arg(control, value).arg(int(kind)).arg(plateType);
-        makeModelYearAtTransmit = VehicleInquiryAnswer.makeModelYear;
+        makeModelYearAtTransmit = VehicleInquiryAnswer().makeModelYear;
         if (failTransmission)
             throw std::runtime_error("the line dropped");
         if (!answer.makeModelYear.isEmpty())
-            VehicleInquiryAnswer.makeModelYear = answer.makeModelYear;
-        const QString combined = VehicleInquiryAnswer.makeModelYear;
-        VehicleInquiryAnswer = answer;
-        VehicleInquiryAnswer.makeModelYear = combined;
-        VehicleInquiryAnswer.ready = ready;
+            VehicleInquiryAnswer().makeModelYear = answer.makeModelYear;
+        const QString combined = VehicleInquiryAnswer().makeModelYear;
+        VehicleInquiryAnswer() = answer;
+        VehicleInquiryAnswer().makeModelYear = combined;
+        VehicleInquiryAnswer().ready = ready;
         return wentOut;
     }
     bool FindInquiryAnswer(const QString& control, QHash<QString, QString>& columns) override
@@ -75,10 +75,10 @@ public:
     bool ExecuteNameInquiry() override
     {
         calls << QStringLiteral("name search");
-        nameAsked = NameSearchRecord;
+        nameAsked = NameSearchRecord();
         if (!nameFound)
             return false;
-        TNameSearchRecord& r = NameSearchRecord;
+        TNameSearchRecord& r = NameSearchRecord();
         const TNameSearchRecord& a = nameAnswer;
         r.entityKey = a.entityKey;
         r.entityLocKey = a.entityLocKey;
@@ -144,8 +144,8 @@ protected:
     void TearDown() override
     {
         ResetTestServices();
-        VehicleInquiryAnswer.Clear();
-        NameSearchRecord.Clear();
+        VehicleInquiryAnswer().Clear();
+        NameSearchRecord().Clear();
         RegEntryDlgTest::TearDown();
     }
 
@@ -220,7 +220,7 @@ TEST_F(RegEntryInquiriesTest, AVehicleAnswerIsWrittenIntoTheRowWithoutPostingIt)
     EXPECT_EQ(Control("odsfOwner2LastName"), QStringLiteral("OLD"));
     EXPECT_EQ(Regt().State(), db::DataSetState::Edit);
     EXPECT_EQ(Stored("VehMake"), QStringLiteral("FORD"));
-    EXPECT_FALSE(VehicleInquiryAnswer.ready);
+    EXPECT_FALSE(VehicleInquiryAnswer().ready);
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->LastText().toStdString();
 }
 
@@ -306,7 +306,7 @@ TEST_F(RegEntryInquiriesTest, AVehicleInquiryWithoutAUsableAnswerChangesNothing)
         EXPECT_EQ(Value("VehMake"), QStringLiteral("FORD"));
         EXPECT_EQ(Value("VehYear"), QStringLiteral("2024"));
         EXPECT_EQ(Value("Owner2LastName"), QString());
-        EXPECT_FALSE(VehicleInquiryAnswer.ready) << "the ready flag is cleared whatever happened";
+        EXPECT_FALSE(VehicleInquiryAnswer().ready) << "the ready flag is cleared whatever happened";
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(RegEntryInquiriesTest, WithoutAnInquiryExchangeTheAnswerComesFromTheVinIt
     EXPECT_EQ(Value("VehYear"), QStringLiteral("1990"));  // a digit in seventh place: the older cycle
     EXPECT_EQ(Value("VehType"), QStringLiteral("PS"));
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << m_prompts->LastText().toStdString();
-    EXPECT_FALSE(VehicleInquiryAnswer.ready);
+    EXPECT_FALSE(VehicleInquiryAnswer().ready);
 }
 
 TEST_F(RegEntryInquiriesTest, OnlyAValidVinInTheFirstModeIsInquired)
@@ -361,7 +361,7 @@ TEST_F(RegEntryInquiriesTest, ATradeInAnswerGivesMakeModelAndTheFifthValueAsYear
         m_fake = ScriptedInquiries();
         // The make and model column's four values, then the year.
         m_fake.answer.makeModelYear = QStringLiteral("CHEV/SILVERADO/PK/LT/2018/");
-        VehicleInquiryAnswer.makeModelYear = QStringLiteral("OLD/OLD/OLD/OLD/1990/");
+        VehicleInquiryAnswer().makeModelYear = QStringLiteral("OLD/OLD/OLD/OLD/1990/");
 
         Click(c.button);
 
@@ -372,7 +372,7 @@ TEST_F(RegEntryInquiriesTest, ATradeInAnswerGivesMakeModelAndTheFifthValueAsYear
         EXPECT_EQ(Value(c.model), QStringLiteral("SILVERADO"));
         EXPECT_EQ(Value(c.year), QStringLiteral("2018"));
         EXPECT_EQ(Control(c.vinControl), QString::fromLatin1(kVin));
-        EXPECT_FALSE(VehicleInquiryAnswer.ready);
+        EXPECT_FALSE(VehicleInquiryAnswer().ready);
     }
     EXPECT_EQ(Control("odsfTradeInModel2"), QStringLiteral("SILVERADO"));
     EXPECT_EQ(Stored("TradeInMake"), QString());
@@ -428,7 +428,7 @@ TEST_F(RegEntryInquiriesTest, ASearchHandsTheHostThePartyItsTypeAndNumber)
         Open();
         m_fake = ScriptedInquiries();
         m_fake.nameFound = false;
-        NameSearchRecord.entityKey = QStringLiteral("FROM AN EARLIER SEARCH");
+        NameSearchRecord().entityKey = QStringLiteral("FROM AN EARLIER SEARCH");
 
         Click(c.button);
 
@@ -441,7 +441,7 @@ TEST_F(RegEntryInquiriesTest, ASearchHandsTheHostThePartyItsTypeAndNumber)
         EXPECT_EQ(asked.residenceState, QString::fromLatin1(c.state));
         EXPECT_EQ(asked.searchFlag, QStringLiteral("Y"));
         EXPECT_TRUE(asked.entityKey.isEmpty()) << "the record is zeroed first";
-        EXPECT_TRUE(NameSearchRecord.searchFlag.isEmpty()) << "the flag is emptied afterwards";
+        EXPECT_TRUE(NameSearchRecord().searchFlag.isEmpty()) << "the flag is emptied afterwards";
         EXPECT_EQ(Value("Owner1LastName"), QStringLiteral("DOE")) << "nothing found, nothing written";
     }
 }
@@ -463,7 +463,7 @@ TEST_F(RegEntryInquiriesTest, ASearchWithoutTypeOrNumberWarnsAndSendsNothing)
         AddRegistration(QStringLiteral("C%1").arg(++n, 4, 10, QLatin1Char('0')), c.row);
         Open();
         m_prompts->Clear();
-        NameSearchRecord.searchFlag = QStringLiteral("Y");
+        NameSearchRecord().searchFlag = QStringLiteral("Y");
 
         Click(c.button);
 
@@ -471,7 +471,7 @@ TEST_F(RegEntryInquiriesTest, ASearchWithoutTypeOrNumberWarnsAndSendsNothing)
         EXPECT_EQ(m_prompts->Asked()[0].text, QStringLiteral("Owner Type or DL/FID missing\rPlease correct"));
         EXPECT_EQ(m_prompts->Asked()[0].kind, mtWarning);
         EXPECT_TRUE(m_fake.calls.isEmpty());
-        EXPECT_TRUE(NameSearchRecord.searchFlag.isEmpty());
+        EXPECT_TRUE(NameSearchRecord().searchFlag.isEmpty());
     }
 }
 
@@ -547,7 +547,7 @@ TEST_F(RegEntryInquiriesTest, AFoundPartyIsCopiedByItsPartyCodeAndPosted)
         EXPECT_EQ(Value(qPrintable(prefix + "MiddleName")), QStringLiteral("Q"));
         EXPECT_EQ(Value(qPrintable(prefix + "Suffix")), QStringLiteral("JR"));
         EXPECT_EQ(Value(qPrintable(prefix + "DOBCalc")), QStringLiteral("01/02/1980"));
-        EXPECT_TRUE(NameSearchRecord.searchFlag.isEmpty());
+        EXPECT_TRUE(NameSearchRecord().searchFlag.isEmpty());
 
         // The addresses of the first owner and the first lessee, in the stored set and on
         // the panels.

@@ -71,7 +71,7 @@ protected:
         DataRootTest::SetUp();
         m_app = &Context().CreateEnvironment(ProgramFolder());
         m_global = &Context().CreateSettings();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
 
         TdmMASS::EnsureCompanyTable(DataFolder());
         TdmMASS::EnsureLocationTable(DataFolder());

@@ -27,7 +27,7 @@ protected:
     {
         DataRootTest::SetUp();
         m_app = &Context().CreateEnvironment(ProgramFolder());
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
         const auto data = db::Database::ForFolder(m_app->DataFolder());
         CreateLayoutTables(*data, {"MAREGTPT"});
         ExecSql(data, QStringLiteral("INSERT INTO MAREGTPT (CompanyId, Name, DefaultTemplate) VALUES "

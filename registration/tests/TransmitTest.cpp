@@ -38,7 +38,7 @@ void TransmitTest::SetUp()
     qunsetenv("KELB_HOSTSIM_CONFIG");
     qunsetenv("KELB_HOST_ADDRESS");
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     m_app = &Context().CreateEnvironment(ProgramFolder());
     m_global = &Context().CreateSettings();
     m_global->SetProductTextSource([](int, int) { return ProductCode; });

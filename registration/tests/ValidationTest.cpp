@@ -18,7 +18,7 @@ void ValidationTest::SetUp()
     Clock::SetFixed(QDateTime(QDate(2024, 5, 15), QTime(10, 30)));
     m_app = &Context().CreateEnvironment(ProgramFolder());
     ActiveCompanyId() = 1;
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
 
     m_data = db::Database::ForFolder(DataFolder());
     CreateLayoutTables(*m_data, {"MAREGT", "MAREGMSG", "MACOMPNY"});

@@ -22,10 +22,6 @@
 
 namespace {
 
-bool g_dealFileRoad = false;
-bool g_directRoad = false;
-std::optional<bool> g_importDialogSetting;
-
 const QString QfvCode = QStringLiteral("QFV");
 
 bool FileExistsInFolder(const QString& folder, const QString& name)
@@ -50,30 +46,30 @@ QString CurrentDealerNumber()
 
 bool DealFileRoadActive()
 {
-    return g_dealFileRoad;
+    return Session().dealFileRoad;
 }
 
 bool DirectRoadActive()
 {
-    return g_directRoad;
+    return Session().directRoad;
 }
 
 bool ImportDialogSetting()
 {
-    if (g_importDialogSetting)
-        return *g_importDialogSetting;
+    if (const std::optional<bool>& overridden = Session().importDialogSetting)
+        return *overridden;
     return Global ? Global->GetImportDialogSetting() : false;
 }
 
 TImportDialogOverride::TImportDialogOverride(bool value)
-    : m_previous(g_importDialogSetting)
+    : m_session(Session()), m_previous(m_session.importDialogSetting)
 {
-    g_importDialogSetting = value;
+    m_session.importDialogSetting = value;
 }
 
 TImportDialogOverride::~TImportDialogOverride()
 {
-    g_importDialogSetting = m_previous;
+    m_session.importDialogSetting = m_previous;
 }
 
 const QString& TDealImport::TranslatorLibrary()
@@ -131,7 +127,7 @@ TDealImport::TDealImport()
         };
         SubmitImportedDeals(controls, rows.Table(), ActiveCompanyId(), CurrentDealerNumber(), steps);
     };
-    g_dealFileRoad = XmlImportReady();
+    Session().dealFileRoad = XmlImportReady();
 }
 
 TDealImport::~TDealImport() = default;
@@ -145,9 +141,10 @@ void TDealImport::PrepareImporter()
     m_importer.SetTblsFolder(KELBApplication->TblsFolder());
     m_importer.SetStagingTable(QStringLiteral("MAIMPEXP.DB"));
     m_importer.SetDealerNumber(CurrentDealerNumber());
-    if (!g_dealFileRoad)
+    const bool dealFileRoad = Session().dealFileRoad;
+    if (!dealFileRoad)
         m_importer.SetProgramFolder(KELBApplication->ProgramFolder());
-    m_importer.SetDmsCode(Global->GetImportExt(), g_dealFileRoad);
+    m_importer.SetDmsCode(Global->GetImportExt(), dealFileRoad);
 }
 
 void TDealImport::RunImportPlugin()
@@ -168,17 +165,18 @@ void TDealImport::Import()
 {
     if (!Global)
         return;
-    g_dealFileRoad = XmlImportReady();
-    g_directRoad = Global->GetImportType() == 1;
+    TSessionState& session = Session();
+    session.dealFileRoad = XmlImportReady();
+    session.directRoad = Global->GetImportType() == 1;
     const QString code = Global->GetImportExt();
     QStringList imported;
-    if (g_dealFileRoad) {
+    if (session.dealFileRoad) {
         // A QFV deal file is imported whole: the deal list is not offered for choosing.
         std::optional<TImportDialogOverride> noDialog;
         if (code == QfvCode)
             noDialog.emplace(false);
         imported = dealFileRoad();
-    } else if (g_directRoad) {
+    } else if (session.directRoad) {
         imported = directRoad();
     } else {
         if (code != m_importer.DmsCode())

@@ -22,11 +22,14 @@ namespace db {
 class DataSet;
 }
 
+struct TSessionState;
+
 enum class TImportRoad { DealFile, Direct, Plugin };
 
-// The process-wide flags the record import reads to choose its source table: the
-// deal-file road (set when the list opens and at every Import press) and the direct road
-// (set at every Import press).
+// The session's flags the record import reads to choose its source table: the deal-file
+// road (set when the list opens and at every Import press) and the direct road (set at
+// every Import press). Like the override below, std::logic_error without an application
+// context.
 bool DealFileRoadActive();
 bool DirectRoadActive();
 
@@ -42,6 +45,7 @@ public:
     TImportDialogOverride& operator=(const TImportDialogOverride&) = delete;
 
 private:
+    TSessionState& m_session;
     std::optional<bool> m_previous;
 };
 

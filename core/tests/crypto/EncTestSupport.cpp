@@ -2,20 +2,17 @@
 
 #include "crypto/CipherErrors.h"
 #include "crypto/TInitEnc.h"
+#include "session/AppContext.h"
 
-ScopedInitEnc::ScopedInitEnc()
+ScopedInitEnc::ScopedInitEnc(AppContext& context)
 {
     if (!m_dir.isValid())
         throw ECipherKeyError("No temporary folder for the test key file");
-    CreateInitEnc(m_dir.filePath(QStringLiteral("KEY/field.key")));
-}
-
-ScopedInitEnc::~ScopedInitEnc()
-{
-    FreeInitEnc();
+    context.CreateCipher(m_dir.filePath(QStringLiteral("KEY/field.key")));
+    m_cipher = &context.Cipher()->Cipher();
 }
 
 TEncBase& ScopedInitEnc::Cipher() const
 {
-    return InitEnc->Cipher();
+    return *m_cipher;
 }

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
         m_db = db::Database::ForFolder(DataRoot() + QStringLiteral("DATA"));
         for (const char* table : {"MAREGT", "MAREGTLST", "MAREGTPT", "MANOTES"})
             m_db->CreateTable(db::TableDef(QString::fromLatin1(table)).AddColumns(Columns).SetPrimaryKey({"Control"}));
@@ -240,7 +240,7 @@ TEST_F(EncTableTest, OpeningTwiceCreatesEachCompanionOnce)
 TEST_F(EncTableTest, WhenTheCipherCannotBeGivenTheOpenFails)
 {
     PutRow("MAREGT", 1, Cipher().Encrypt(QStringLiteral("D1234567")));
-    m_enc.reset(); // no InitEnc: EncryptionFor raises for a listed table
+    Context().FreeCipher(); // no InitEnc: EncryptionFor raises for a listed table
 
     TEncTable regt(m_db, QStringLiteral("MAREGT"));
     EXPECT_THROW(regt.Open(), ECipherKeyError);

@@ -3,8 +3,10 @@
 #include "crypto/CipherKeyFile.h"
 #include "crypto/TEncBase.h"
 #include "crypto/TInitEnc.h"
+#include "session/AppContext.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -100,10 +102,11 @@ TEST(InitEncLists, QueriesMatchTheGroupOfTheWholeTableNamesTheyHold)
 
 class InitEncTest : public DataRootTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        FreeInitEnc();
-        DataRootTest::TearDown();
+        DataRootTest::SetUp();
+        // The cipher belongs to the test's context, which frees it when the test ends.
+        Context();
     }
     QString KeyPath() const { return DefaultCipherKeyFilePath(DataRoot()); }
 };
@@ -153,4 +156,31 @@ TEST_F(InitEncTest, EveryStationEnciphersWithTheInstallationKey)
     CreateInitEnc(KeyPath());
     EXPECT_EQ(InitEnc->Cipher().Decrypt(cipherText).toString(), QStringLiteral("S12345678"));
     EXPECT_EQ(InitEnc->Cipher().Encrypt(QStringLiteral("S12345678")).toString(), cipherText);
+}
+
+TEST_F(InitEncTest, EachContextFreesOnlyItsOwnCipher)
+{
+    CreateInitEnc(KeyPath());
+    TInitEnc* const first = InitEnc;
+    ASSERT_NE(first, nullptr);
+    {
+        // A second station starting inside the first reads the first one's cipher until it
+        // makes its own, and leaves the first one's to it when it goes.
+        AppContext second;
+        EXPECT_EQ(InitEnc.get(), first);
+        second.CreateCipher(KeyPath());
+        EXPECT_EQ(InitEnc.get(), second.Cipher());
+        EXPECT_NE(InitEnc.get(), first);
+    }
+    EXPECT_EQ(InitEnc.get(), first);
+    ASSERT_TRUE(EncryptionFor(false, QStringLiteral("MAREGT")).has_value()) << "the first station still enciphers";
+
+    // Once the test's context goes, nothing of its cipher is left for the next one.
+    FreeContext();
+    EXPECT_EQ(InitEnc, nullptr);
+    EXPECT_THROW(EncryptionFor(false, QStringLiteral("MAREGT")), ECipherKeyError);
+    EXPECT_THROW(CreateInitEnc(KeyPath()), std::logic_error) << "no context to own a cipher";
+    EXPECT_THROW(FreeInitEnc(), std::logic_error);
+    AppContext next;
+    EXPECT_EQ(InitEnc, nullptr);
 }

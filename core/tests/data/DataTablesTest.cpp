@@ -9,7 +9,7 @@ void DataTablesTest::SetUp()
 {
     DataRootTest::SetUp();
     m_app = &Context().CreateEnvironment(ProgramFolder());
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
 }
 
 void DataTablesTest::TearDown()

@@ -1,6 +1,7 @@
 // The application context: the process-wide names point at what it made, whatever order a
 // fixture made it in, and nothing of it is left once it goes; a second context inside the
-// first (a second instance starting) leaves the first one's objects to it.
+// first (a second instance starting) leaves the first one's objects to it; what the session
+// keeps goes with the first context.
 
 #include "DataRootTest.h"
 
@@ -9,9 +10,18 @@
 #include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
 #include "host/TdmKELBTbls.h"
+#include "data/DatabaseRoutines.h"
 #include "session/AppContext.h"
+#include "session/InquirySession.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -78,6 +88,75 @@ TEST_F(AppContextTest, ASecondContextLeavesTheFirstOnesObjectsToIt)
     EXPECT_EQ(KELBApplication, first.Environment());
     EXPECT_EQ(Global, first.Settings());
     EXPECT_NE(dmMASS, nullptr);
+}
+
+// What the session keeps (the inquiry session and its records, the meeting folder, the
+// windows reached by reference) is shared by a context made inside the first and goes
+// with the first: the next context starts without it.
+TEST_F(AppContextTest, WhatTheSessionKeepsGoesWithItsContext)
+{
+    QObject window;
+    {
+        AppContext first;
+        VehicleInquiryAnswer().ownerNameAndDL = QStringLiteral("SMITH JOHN S12345678");
+        VehicleInquiryAnswer().ready = true;
+        NameSearchRecord().searchValue = QStringLiteral("S12345678");
+        InquirySession().companyId = 7;
+        InquirySession().nameInquiryMode = QStringLiteral("Y");
+        SetSessionNetDir(QStringLiteral("/data/PELLOX/"));
+        SetOpenWindow(QStringLiteral("TfrmRegTitleEntryDlg"), &window);
+        {
+            AppContext second;
+            EXPECT_TRUE(VehicleInquiryAnswer().ready);
+            EXPECT_EQ(NameSearchRecord().searchValue, QStringLiteral("S12345678"));
+            EXPECT_EQ(OpenWindow(QStringLiteral("TfrmRegTitleEntryDlg")), &window);
+        }
+        EXPECT_EQ(InquirySession().companyId, 7);
+    }
+    AppContext next;
+    EXPECT_FALSE(VehicleInquiryAnswer().ready);
+    EXPECT_TRUE(VehicleInquiryAnswer().ownerNameAndDL.isEmpty());
+    EXPECT_TRUE(NameSearchRecord().searchValue.isEmpty());
+    EXPECT_EQ(InquirySession().companyId, 0);
+    EXPECT_TRUE(InquirySession().nameInquiryMode.isEmpty());
+    EXPECT_TRUE(SessionNetDir().isEmpty());
+    EXPECT_EQ(OpenWindow(QStringLiteral("TfrmRegTitleEntryDlg")), nullptr);
+}
+
+// A window reached by reference is the open one of its kind until it clears itself or goes;
+// another window of the kind does not clear it.
+TEST_F(AppContextTest, AnOpenWindowIsKeptUntilItClearsItselfOrGoes)
+{
+    AppContext context;
+    const QString kind = QStringLiteral("TfrmSagWizard");
+    QObject other;
+    auto window = std::make_unique<QObject>();
+    SetOpenWindow(kind, window.get());
+    ClearOpenWindow(kind, &other);
+    EXPECT_EQ(OpenWindow(kind), window.get());
+    ClearOpenWindow(kind, window.get());
+    EXPECT_EQ(OpenWindow(kind), nullptr);
+    SetOpenWindow(kind, window.get());
+    window.reset();
+    EXPECT_EQ(OpenWindow(kind), nullptr);
+}
+
+TEST_F(AppContextTest, WithoutAContextTheSessionsNamesRaise)
+{
+    ASSERT_EQ(AppContext::Current(), nullptr);
+    const std::pair<const char*, std::function<void()>> names[] = {
+        {"VehicleInquiryAnswer", [] { VehicleInquiryAnswer(); }},
+        {"NameSearchRecord", [] { NameSearchRecord(); }},
+        {"InquirySession", [] { InquirySession(); }},
+        {"SessionNetDir", [] { SessionNetDir(); }},
+        {"SetSessionNetDir", [] { SetSessionNetDir(QStringLiteral("/data/")); }},
+        {"OpenWindow", [] { OpenWindow(QStringLiteral("TfrmSagWizard")); }},
+        {"SetOpenWindow", [] { SetOpenWindow(QStringLiteral("TfrmSagWizard"), nullptr); }},
+    };
+    for (const auto& [name, reach] : names)
+        EXPECT_THROW(reach(), std::logic_error) << name;
+    // A window that closes after its context went has nothing to clear.
+    EXPECT_NO_THROW(ClearOpenWindow(QStringLiteral("TfrmSagWizard"), nullptr));
 }
 
 } // namespace

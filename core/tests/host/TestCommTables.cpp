@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         DataRootTest::SetUp();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
         Context().UseEnvironment(m_app.get());
         m_db = db::Database::ForFolder(m_app->DataFolder());
@@ -287,7 +287,7 @@ TEST_F(CommTablesTest, ReplyRecordEdgeCases)
     }
 
     // Without the field cipher a reply is neither stored nor read.
-    m_enc.reset();
+    Context().FreeCipher();
     ASSERT_EQ(InitEnc, nullptr);
     table.Edit();
     EXPECT_THROW(TdmKELBTbls::StoreReplyRecord(table, "031-45-6789%"), ECipherKeyError);

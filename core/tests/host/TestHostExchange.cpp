@@ -36,7 +36,7 @@ protected:
     {
         DataRootTest::SetUp();
         wirrel::Reset();
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
         m_app = std::make_unique<TKELBApplication>(ProgramFolder());
         Context().UseEnvironment(m_app.get());
         ASSERT_TRUE(TdmKELBTbls::EnsureCommHeaderTable(m_app->DataFolder()));

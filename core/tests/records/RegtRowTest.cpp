@@ -8,7 +8,7 @@
 void RegtRowTest::SetUp()
 {
     DataRootTest::SetUp();
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     m_db = db::Database::ForFolder(DataFolder());
     for (const char* name : {"MAREGT", "MAREGTLST", "COMMHDR"})
         m_db->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));

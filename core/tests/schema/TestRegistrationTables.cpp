@@ -86,7 +86,7 @@ protected:
         m_app->SetDataRoot();
         m_app->CreateFolders();
         Context().UseEnvironment(m_app.get());
-        m_enc = std::make_unique<ScopedInitEnc>();
+        m_enc = std::make_unique<ScopedInitEnc>(Context());
     }
     void TearDown() override
     {

@@ -141,19 +141,19 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeInsuranceAndNameSearchAnswer
     EXPECT_EQ(regt.FieldByName(QStringLiteral("Flag1"))->AsString(), QStringLiteral("I"));
     EXPECT_EQ(regt.FieldByName(QStringLiteral("InsCoCode"))->AsString(), QStringLiteral("OLD"));
 
-    NameSearchRecord.searchValue = QStringLiteral("S12345678");
-    NameSearchRecord.searchFlag = QStringLiteral("Y");
+    NameSearchRecord().searchValue = QStringLiteral("S12345678");
+    NameSearchRecord().searchFlag = QStringLiteral("Y");
     EXPECT_FALSE(InquiryServices().ExecuteNameInquiry());
-    EXPECT_EQ(NameSearchRecord.searchValue, QStringLiteral("S12345678"));
-    EXPECT_TRUE(NameSearchRecord.lastName.isEmpty());
+    EXPECT_EQ(NameSearchRecord().searchValue, QStringLiteral("S12345678"));
+    EXPECT_TRUE(NameSearchRecord().lastName.isEmpty());
     // No host exchange was started for any of them.
     EXPECT_TRUE(wirrel::CallLog().isEmpty());
 
     // The records go back to empty with the services.
-    VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
+    VehicleInquiryAnswer().ownerNameAndDL = QStringLiteral("KEPT");
     ResetTestServices();
-    EXPECT_TRUE(NameSearchRecord.searchValue.isEmpty());
-    EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty());
+    EXPECT_TRUE(NameSearchRecord().searchValue.isEmpty());
+    EXPECT_TRUE(VehicleInquiryAnswer().ownerNameAndDL.isEmpty());
 }
 
 TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromTheVinItself)
@@ -195,8 +195,8 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString control = QStringLiteral("1709300%1").arg(n++);
-        VehicleInquiryAnswer.Clear();
-        VehicleInquiryAnswer.ownerNameAndDL = QStringLiteral("KEPT");
+        VehicleInquiryAnswer().Clear();
+        VehicleInquiryAnswer().ownerNameAndDL = QStringLiteral("KEPT");
         if (c.created) {
             EXPECT_TRUE(InquiryServices().CreateVehicleInquiry(control, QString::fromLatin1(c.created), c.kind,
                                                                QString(), QString()));
@@ -204,15 +204,15 @@ TEST_F(InquiryServicesTest, WithoutAnInquiryExchangeAVinInquiryIsAnsweredFromThe
         EXPECT_EQ(InquiryServices().TransmitVehicleInquiry(control, QString::fromLatin1(c.sent), c.kind, QString()),
                   c.wentOut);
 
-        EXPECT_EQ(VehicleInquiryAnswer.ready, c.makeModelBody != nullptr);
+        EXPECT_EQ(VehicleInquiryAnswer().ready, c.makeModelBody != nullptr);
         if (c.makeModelBody) {
-            EXPECT_EQ(VehicleInquiryAnswer.makeModelBody, QString::fromLatin1(c.makeModelBody));
-            EXPECT_EQ(VehicleInquiryAnswer.modelYear, QString::fromLatin1(c.modelYear));
-            EXPECT_EQ(VehicleInquiryAnswer.makeModelYear, QString::fromLatin1(c.makeModelYear));
-            EXPECT_EQ(VehicleInquiryAnswer.vehicleType, QString::fromLatin1(c.vehicleType));
-            EXPECT_TRUE(VehicleInquiryAnswer.ownerNameAndDL.isEmpty()) << "an earlier answer does not linger";
+            EXPECT_EQ(VehicleInquiryAnswer().makeModelBody, QString::fromLatin1(c.makeModelBody));
+            EXPECT_EQ(VehicleInquiryAnswer().modelYear, QString::fromLatin1(c.modelYear));
+            EXPECT_EQ(VehicleInquiryAnswer().makeModelYear, QString::fromLatin1(c.makeModelYear));
+            EXPECT_EQ(VehicleInquiryAnswer().vehicleType, QString::fromLatin1(c.vehicleType));
+            EXPECT_TRUE(VehicleInquiryAnswer().ownerNameAndDL.isEmpty()) << "an earlier answer does not linger";
         } else {
-            EXPECT_EQ(VehicleInquiryAnswer.ownerNameAndDL, QStringLiteral("KEPT"));
+            EXPECT_EQ(VehicleInquiryAnswer().ownerNameAndDL, QStringLiteral("KEPT"));
         }
 
         QHash<QString, QString> columns{{QStringLiteral("Status"), QStringLiteral("stale")}};
@@ -246,7 +246,7 @@ public:
     }
     bool TransmitVehicleInquiry(const QString&, const QString&, VehicleInquiryKind, const QString&) override
     {
-        VehicleInquiryAnswer.ready = true;
+        VehicleInquiryAnswer().ready = true;
         return true;
     }
     bool FindInquiryAnswer(const QString&, QHash<QString, QString>&) override { return true; }
@@ -270,7 +270,7 @@ TEST_F(InquiryServicesTest, AnInstalledInquiryExchangeAnswersAndWithoutOneEveryC
     EXPECT_EQ(fake.calls, (QStringList{"KELB0001 EFORMS", "TICKET C1"}));
     EXPECT_TRUE(InquiryServices().TransmitVehicleInquiry(QStringLiteral("1"), QStringLiteral("V"),
                                                          VehicleInquiryKind::Vin, QString()));
-    EXPECT_TRUE(VehicleInquiryAnswer.ready);
+    EXPECT_TRUE(VehicleInquiryAnswer().ready);
     InstallInquiryServices(nullptr);
     EXPECT_THROW(InquiryServices().ExecuteNameInquiry(), EMissingWiring);
     EXPECT_THROW(GetHostTicket(QStringLiteral("KELB0001"), QStringLiteral("EFORMS")), EMissingWiring);

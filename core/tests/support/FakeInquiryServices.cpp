@@ -63,12 +63,12 @@ bool FakeInquiryServices::TransmitVehicleInquiry(const QString& controlNumber, c
     row.answer.insert(QStringLiteral("S4AddressB1"), year);
     row.answer.insert(QStringLiteral("S4SafetyInspectDate"), type);
 
-    VehicleInquiryAnswer.Clear();
-    VehicleInquiryAnswer.makeModelBody = makeModel + QLatin1Char('/');
-    VehicleInquiryAnswer.modelYear = year + QLatin1Char('/');
-    VehicleInquiryAnswer.makeModelYear = makeModel + QLatin1Char('/') + year + QLatin1Char('/');
-    VehicleInquiryAnswer.vehicleType = type + QLatin1Char('/');
-    VehicleInquiryAnswer.ready = true;
+    VehicleInquiryAnswer().Clear();
+    VehicleInquiryAnswer().makeModelBody = makeModel + QLatin1Char('/');
+    VehicleInquiryAnswer().modelYear = year + QLatin1Char('/');
+    VehicleInquiryAnswer().makeModelYear = makeModel + QLatin1Char('/') + year + QLatin1Char('/');
+    VehicleInquiryAnswer().vehicleType = type + QLatin1Char('/');
+    VehicleInquiryAnswer().ready = true;
     return true;
 }
 

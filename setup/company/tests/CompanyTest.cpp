@@ -15,7 +15,7 @@
 void CompanyTest::SetUp()
 {
     DataRootTest::SetUp();
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     TKELBApplication& app = Context().CreateEnvironment(ProgramFolder());
     Context().CreateSettings();
     EnsureReferenceTables(app.TblsFolder());

@@ -16,7 +16,7 @@ void DealImportTest::SetUp()
     DataRootTest::SetUp();
     m_app = &Context().CreateEnvironment(m_ownProgramFolder ? ProgramFolder() : QString());
     m_global = &Context().CreateSettings();
-    m_enc = std::make_unique<ScopedInitEnc>();
+    m_enc = std::make_unique<ScopedInitEnc>(Context());
     SchemaCreateImpExpTable(DataFolder());
     QDir().mkpath(ImportFolder());
     m_global->SetImportDir(ImportFolder());

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <stdexcept>
+
 class ImportButton : public DealImportTest {
 protected:
     void SetUp() override
@@ -147,6 +149,26 @@ TEST_F(ImportButton, DirectRoadStillLoadsThePluginButRunsTheDirectImport)
     import.Import();
     EXPECT_TRUE(DirectRoadActive());
     EXPECT_TRUE(direct);
+}
+
+// The road is the session's: a later run of the program (a context of its own) starts on
+// none, and without a context there is no road to read or override.
+TEST_F(ImportButton, TheRoadTakenGoesWithItsContext)
+{
+    m_global->SetImportType(1);
+    {
+        TDealImport import;
+        import.directRoad = [] { return QStringList(); };
+        import.Import();
+    }
+    ASSERT_TRUE(DirectRoadActive());
+    FreeContext();
+    EXPECT_THROW(DirectRoadActive(), std::logic_error);
+    EXPECT_THROW(ImportDialogSetting(), std::logic_error);
+    EXPECT_THROW(TImportDialogOverride(false), std::logic_error);
+    AppContext next;
+    EXPECT_FALSE(DirectRoadActive());
+    EXPECT_FALSE(DealFileRoadActive());
 }
 
 // QFV on the deal-file road imports without offering the deal list; the setting that

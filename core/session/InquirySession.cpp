@@ -1,11 +1,25 @@
-// The process-wide records of the inquiries and the widths of the name-search record.
+// The inquiry session's names and the widths of the name-search record.
 
-#include "IInquiryServices.h"
+#include "InquirySession.h"
+
+#include "SessionState.h"
 
 #include <utility>
 
-TVehicleInquiryAnswer VehicleInquiryAnswer;
-TNameSearchRecord NameSearchRecord;
+TInquirySession& InquirySession()
+{
+    return Session().inquiry;
+}
+
+TVehicleInquiryAnswer& VehicleInquiryAnswer()
+{
+    return Session().inquiry.vehicleAnswer;
+}
+
+TNameSearchRecord& NameSearchRecord()
+{
+    return Session().inquiry.nameSearch;
+}
 
 namespace {
 

@@ -1,7 +1,0 @@
-#include "InquirySession.h"
-
-TInquirySession& InquirySession()
-{
-    static TInquirySession session;
-    return session;
-}
