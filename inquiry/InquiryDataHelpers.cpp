@@ -26,6 +26,31 @@ void SetText(db::DataSet& table, const char* column, const QString& value)
     table.FieldByName(QString::fromLatin1(column))->SetAsString(value);
 }
 
+bool OpenOn(db::Table& table, const QString& fieldNames, const QVariantList& values)
+{
+    std::vector<db::FilterCondition> conditions;
+    const QStringList names = fieldNames.split(QLatin1Char(';'));
+    for (int i = 0; i < names.size(); ++i)
+        conditions.push_back({names.at(i), db::FilterOp::Equal, values.value(i)});
+    if (table.Active() && table.Filtered()) {
+        table.SetFilter(conditions);
+    } else {
+        table.SetFilter(conditions);
+        table.SetFiltered(true);
+        if (!table.Active())
+            table.Open();
+    }
+    table.First();
+    return !table.IsEmpty();
+}
+
+void CloseWhole(db::Table& table)
+{
+    table.Close();
+    table.SetFiltered(false);
+    table.SetFilter({});
+}
+
 bool Editing(const db::DataSet& table)
 {
     return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;

@@ -4,13 +4,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 class THostExchange;
 class TdmKELBTbls;
 
 namespace db {
 class DataSet;
-}
+class Table;
+} // namespace db
 
 namespace inquiry::detail {
 
@@ -19,6 +21,12 @@ QString Text(const db::DataSet& table, const char* column);
 // The column's text without surrounding blanks.
 QString Trimmed(const db::DataSet& table, const char* column);
 void SetText(db::DataSet& table, const char* column, const QString& value);
+// Puts the cursor (opened when closed) on the rows whose fields (names separated by ";")
+// equal the values, and on the first of them; no other row of its table is read. False
+// when there is none.
+bool OpenOn(db::Table& table, const QString& fieldNames, const QVariantList& values);
+// Closes a cursor OpenOn put on some rows, for its next user to find it whole again.
+void CloseWhole(db::Table& table);
 // True while the data set holds an unposted edit or insert.
 bool Editing(const db::DataSet& table);
 // This workstation's machine code; empty before the application is set up.

@@ -1,6 +1,7 @@
 #include "TNameInq.h"
 
 #include "EntryDialogHelpers.h"
+#include "InquiryDataHelpers.h"
 #include "InquirySession.h"
 #include "TdmKelbData.h"
 #include "components/TDateMaskEdit.h"
@@ -52,11 +53,10 @@ QString Column(const db::DataSet& row, const QString& column)
 void DeletePlaceholder(TdmKelbData& data)
 {
     TEncTable& input = *data.KelbInquiryInputTbl();
-    if (!input.Active())
-        input.Open();
-    input.Refresh();
-    while (input.Locate(QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()}))
+    inquiry::detail::OpenOn(input, QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
+                            {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(),
+                             NameInqMachineCode()});
+    while (!input.IsEmpty())
         input.Delete();
 }
 
@@ -222,7 +222,6 @@ bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
     const bool wasOpen = inquiries.Active();
     TNameChoice outcome = TNameChoice::None;
     try {
-        data.FilterInquiries(false);
         for (int page = 1;; ++page) {
             if (!RequestPage(data, page)) {
                 outcome = TNameChoice::None;
