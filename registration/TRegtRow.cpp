@@ -8,10 +8,17 @@
 #include "db/Table.h"
 #include "records/TBlobAddress.h"
 
+namespace {
+
+// The order of the cursor, which its key ranges are on.
+const QString RowKeyOrder = QStringLiteral("CompanyId;Control");
+
+} // namespace
+
 TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId, const QString& control)
     : m_table(std::make_unique<TEncTable>(std::move(database), QStringLiteral("MAREGT")))
 {
-    m_table->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+    m_table->SetIndexFieldNames(RowKeyOrder);
     KeepAddressSet(*m_table, m_addresses);
     MoveTo(companyId, control);
 }
@@ -19,7 +26,7 @@ TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId, const 
 TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId)
     : m_table(std::make_unique<TEncTable>(std::move(database), QStringLiteral("MAREGT"))), m_companyId(companyId)
 {
-    m_table->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+    m_table->SetIndexFieldNames(RowKeyOrder);
     KeepAddressSet(*m_table, m_addresses);
     OpenOnRange({companyId});
     m_found = !m_table->IsEmpty();
@@ -28,7 +35,7 @@ TRegtRow::TRegtRow(std::shared_ptr<db::Database> database, int companyId)
 TRegtRow::TRegtRow(std::shared_ptr<db::Database> database)
     : m_table(std::make_unique<TEncTable>(std::move(database), QStringLiteral("MAREGT")))
 {
-    m_table->SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
+    m_table->SetIndexFieldNames(RowKeyOrder);
     KeepAddressSet(*m_table, m_addresses);
 }
 
@@ -43,8 +50,8 @@ void TRegtRow::OpenOnRange(const QVariantList& key)
 {
     // Opened on the key's rows as a filter, so that no other row is read, then held to
     // them by a range, which moves and posts keep.
+    const QStringList fields = RowKeyOrder.split(QLatin1Char(';'));
     std::vector<db::FilterCondition> conditions;
-    const QStringList fields = m_table->IndexFields();
     for (int i = 0; i < key.size(); ++i)
         conditions.push_back({fields.at(i), db::FilterOp::Equal, key.at(i)});
     m_table->SetFilter(conditions);
