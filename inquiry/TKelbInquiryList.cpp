@@ -75,9 +75,7 @@ void Beep()
 namespace {
 
 const QString InquiryTable = QStringLiteral("KelbInquiry");
-// The columns of an inquiry row's key, in the table's key order.
-const QStringList KeyColumns = {QStringLiteral("CompanyCode"), QStringLiteral("UserID"), QStringLiteral("InqID"),
-                                QStringLiteral("ControlNbr"), QStringLiteral("MachineCode")};
+const QStringList& KeyColumns = TdmKelbData::InquiryKeyColumns();
 
 std::shared_ptr<db::Database> InquiryDatabase(const TdmKelbData& data)
 {
@@ -568,9 +566,12 @@ void TInquiryInputRules::LoadRow(TInquiryInput& input, bool withTransfer)
 
 bool TInquiryInputRules::FindByControl(const QString& control, TInquiryInput& input, bool& printed)
 {
+    // The first row of the number in key order.
+    const QList<QVariantList> keys =
+        inquiry::detail::KeysWhere(*InquiryDatabase(m_data), InquiryTable, KeyColumns, QStringLiteral("CompanyCode;ControlNbr"),
+                                   {QString::number(InquirySession().companyId), control.trimmed()});
     TEncTable& rows = *m_data.KelbInquiryInputTbl();
-    if (!inquiry::detail::OpenOn(rows, QStringLiteral("CompanyCode;ControlNbr"),
-                                 {QString::number(InquirySession().companyId), control.trimmed()}))
+    if (keys.isEmpty() || !inquiry::detail::OpenOn(rows, KeyColumns.join(QLatin1Char(';')), keys.first()))
         return false;
     printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes");
     LoadRow(input, !printed);

@@ -53,22 +53,28 @@ QString Column(const db::DataSet& row, const QString& column)
 void DeletePlaceholder(TdmKelbData& data)
 {
     TEncTable& input = *data.KelbInquiryInputTbl();
-    inquiry::detail::OpenOn(input, QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                            {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(),
-                             NameInqMachineCode()});
-    while (!input.IsEmpty())
-        input.Delete();
+    const QStringList& key = TdmKelbData::InquiryKeyColumns();
+    const QList<QVariantList> rows = inquiry::detail::KeysWhere(
+        *input.SharedDatabase(), input.TableName(), key, QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
+        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()});
+    for (const QVariantList& row : rows)
+        if (inquiry::detail::OpenOn(input, key.join(QLatin1Char(';')), row))
+            input.Delete();
 }
 
 void AppendPlaceholder(TdmKelbData& data, int page)
 {
     const TNameSearchRecord& r = NameSearchRecord;
     TEncTable& input = *data.KelbInquiryInputTbl();
+    const QString key = r.searchValue.trimmed();
+    // The cursor holds the new row only.
+    inquiry::detail::OpenOn(input, TdmKelbData::InquiryKeyColumns().join(QLatin1Char(';')),
+                            {QString::number(InquirySession().companyId), HostUserId(), key.left(8),
+                             TNameInq::PlaceholderControl, NameInqMachineCode()});
     input.Append();
     const auto set = [&input](const char* column, const QString& value) {
         input.FieldByName(QString::fromLatin1(column))->SetAsString(value);
     };
-    const QString key = r.searchValue.trimmed();
     set("S2ReasonCode", QStringLiteral("PB"));
     set("InqRecordPrinted", QStringLiteral("No"));
     set("S2PlatetypeColor", QString::number(page));

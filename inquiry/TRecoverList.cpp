@@ -48,12 +48,19 @@ const QString Ready = QStringLiteral("Ready");
 constexpr int ControlWidth = 8;
 constexpr int MessageColumns = 10;
 
-const QString ListControl = QStringLiteral("Control");
+// The key of a row of the list and of a registration.
+const QString CompanyControl = QStringLiteral("CompanyId;Control");
+
+// Puts the list's cursor on the active company's row of the control number alone.
+bool OpenOnListRow(db::Table& list, const QString& control)
+{
+    return OpenOn(list, CompanyControl, {ActiveCompanyId(), control});
+}
 
 // Puts the list's cursor on no row: every row has a control number.
 void OpenOnNoRow(db::Table& list)
 {
-    OpenOn(list, ListControl, {QVariant()});
+    OpenOnListRow(list, QString());
 }
 
 // The control number of the active company's list row that follows the row (by its row
@@ -70,7 +77,7 @@ bool NextListRow(const std::shared_ptr<db::Database>& database, qint64& rowId, Q
     if (next.IsEmpty())
         return false;
     rowId = next.FieldByName(QStringLiteral("RowNo"))->Value().toLongLong();
-    control = next.FieldByName(ListControl)->AsString();
+    control = next.FieldByName(QStringLiteral("Control"))->AsString();
     return true;
 }
 
@@ -134,12 +141,12 @@ void TRecoverList::LoadControlList(const QStringList& controls)
     qint64 rowId = list.IsEmpty() ? -1 : list.GetBookmark() - 1;
     QString control;
     while (NextListRow(m_regt.MARegt(), rowId, control)) {
-        if (OpenOn(list, ListControl, {control}))
+        if (OpenOnListRow(list, control))
             list.Delete();
     }
     for (const QString& control : CleanControlList(controls)) {
         // A number already in the list (of an earlier load) is kept once.
-        if (OpenOn(list, ListControl, {control}))
+        if (OpenOnListRow(list, control))
             continue;
         list.Append();
         list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
@@ -247,7 +254,7 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
             qint64 rowId = -1;
             QString listed;
             while (NextListRow(m_regt.MARegt(), rowId, listed)) {
-                if (!OpenOn(list, ListControl, {listed}))
+                if (!OpenOnListRow(list, listed))
                     continue;
                 QCoreApplication::processEvents();
                 m_buffer.fill('\0', HostRecordBufferSize);
@@ -333,7 +340,7 @@ void TRecoverList::Classify(TParse& parse)
         ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, length);
         header.Post();
         const int company = replies.FieldByName(QStringLiteral("RecordID"))->AsInteger();
-        if (company != ActiveCompanyId() || !OpenOn(list, ListControl, {m_replyControl})) {
+        if (company != ActiveCompanyId() || !OpenOnListRow(list, m_replyControl)) {
             replies.Delete();
             continue;
         }
@@ -373,7 +380,7 @@ void TRecoverList::StoreMessage(const QByteArray& text, int length)
     // The list table is the only thing list mode changes: its messages are counted only.
     if (!m_listMode) {
         db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
-        if (OpenOn(messages, QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl})) {
+        if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl})) {
             messages.Edit();
         } else {
             messages.Append();
@@ -402,7 +409,7 @@ void TRecoverList::Rebuild(TParse& parse)
             header.Append();
         else
             header.Edit();
-        const bool existed = OpenOn(target, QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl});
+        const bool existed = OpenOn(target, CompanyControl, {ActiveCompanyId(), m_replyControl});
         if (existed) {
             target.Edit();
         } else {
@@ -412,7 +419,7 @@ void TRecoverList::Rebuild(TParse& parse)
         }
         if (!m_listMode) {
             db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
-            if (OpenOn(messages, QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl}))
+            if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl}))
                 messages.Delete();
         }
         m_messageCount = 0;
@@ -450,7 +457,7 @@ void TRecoverList::Rebuild(TParse& parse)
             SetText(target, "Status", letter);
             target.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
             TModuleTable& list = *m_regt.RecoverTbl();
-            if (OpenOn(list, ListControl, {m_replyControl})) {
+            if (OpenOnListRow(list, m_replyControl)) {
                 list.Edit();
                 SetText(list, "Msg1", RecoveredText(letter));
                 list.Post();
@@ -480,7 +487,7 @@ void TRecoverList::Rebuild(TParse& parse)
 void TRecoverList::AppendToOutcome(int companyId, const QString& control, const QString& text)
 {
     db::Table list(m_regt.MARegt(), QStringLiteral("MARECOVR"));
-    if (!OpenOn(list, QStringLiteral("CompanyId;Control"), {companyId, control}))
+    if (!OpenOn(list, CompanyControl, {companyId, control}))
         return;
     list.Edit();
     SetText(list, "Msg1", Trimmed(list, "Msg1") + text);

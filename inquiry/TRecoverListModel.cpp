@@ -41,7 +41,7 @@ bool TRecoverListModel::GoTo(const QString& control)
     if (!list.Active() || control.isEmpty())
         return false;
     // The cursor holds that row alone, read as it stands now.
-    return inquiry::detail::OpenOn(list, ControlField, {control});
+    return inquiry::detail::OpenOn(list, QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), control});
 }
 
 QString TRecoverListModel::Control(int row) const

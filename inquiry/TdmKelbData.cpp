@@ -167,6 +167,13 @@ std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
             {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
 }
 
+const QStringList& TdmKelbData::InquiryKeyColumns()
+{
+    static const QStringList columns = {QStringLiteral("CompanyCode"), QStringLiteral("UserID"), QStringLiteral("InqID"),
+                                        QStringLiteral("ControlNbr"), QStringLiteral("MachineCode")};
+    return columns;
+}
+
 QString TdmKelbData::InquiryViewWhere(bool printed, QVariantList& values)
 {
     QStringList where;
@@ -378,7 +385,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     const QString userId = Global ? Global->GetCommUserId() : HostUserId();
     // The cursor holds the answered row alone, which stays its row as the answer changes
     // its marks.
-    const bool found = OpenOn(*m_inquiry, QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+    const bool found = OpenOn(*m_inquiry, InquiryKeyColumns().join(QLatin1Char(';')),
                               {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
     if (!found) {
         // The row was sent in this run; a row that has gone meanwhile has nothing to take
@@ -670,7 +677,8 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
     bool appended = true;
     try {
         // The cursor holds the new row only.
-        OpenOn(*m_inquiryInput, QStringLiteral("CompanyCode;ControlNbr"), {QString::number(ActiveCompanyId()), control});
+        OpenOn(*m_inquiryInput, InquiryKeyColumns().join(QLatin1Char(';')),
+               {QString::number(ActiveCompanyId()), HostUserId(), QStringLiteral("VIN:") + vin, control, MachineCode()});
         db::DataSet& row = *m_inquiryInput;
         row.Append();
         row.FieldByName(QStringLiteral("InqRecordCreateDate"))->SetAsDateTime(Clock::Now());

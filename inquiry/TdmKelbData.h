@@ -59,6 +59,8 @@ public:
     void FilterInquiries(bool printed);
     // The conditions of that view (each an Equal on a text column).
     static std::vector<db::FilterCondition> InquiryViewFilter(bool printed);
+    // The columns of an inquiry row's key, in the table's key order.
+    static const QStringList& InquiryKeyColumns();
     // That view as an SQL condition on KelbInquiry (values bound in order).
     static QString InquiryViewWhere(bool printed, QVariantList& values);
     // Whether the active company has an inquiry row of the control number.
