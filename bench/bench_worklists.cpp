@@ -14,13 +14,32 @@
 //   BM_RecoverLastScreenful/<rows>     the recover grid read afresh, counted and its last
 //                                      screenful read
 //   BM_RawRecoverLastPage/<rows>       the count and the same page by LIMIT and OFFSET
-// The recover rows of both sizes share one table (company 1: 100,000, company 2: a
-// million); the accounting rows of each size are a company folder of their own.
+//   BM_SelectAndDeselect/<rows>        the list commands' step of Select All and Deselect
+//                                      All: one registration, by its key, selected for
+//                                      transmission and deselected again
+//   BM_RawSelectAndDeselect/<rows>     the same by hand: the row read by its key and its
+//                                      Selected set, twice
+//   BM_InquiryFindByControl/<rows>     the inquiry input's look-up of a typed control
+//                                      number (the row read into the input)
+//   BM_RawInquiryByControl/<rows>      the same row by one keyed query
+//   BM_RecoverOpenAndGoTo/<rows>       the recover list opened (the finished rows of an
+//                                      earlier run deleted, the list's cursor opened), its
+//                                      cursor put on one number, closed
+//   BM_RawRecoverOpen/<rows>           the same delete and the row by one keyed query
+// The rows of both sizes share one table each (company 1: 100,000, company 2: a
+// million): the recover list, the registrations and the inquiries; the accounting rows of
+// each size are a company folder of their own. The recover list's opening deletes its
+// finished rows, so it runs last.
 
 #include "AccountingLayouts.h"
 #include "AccountingStatusList.h"
 #include "BenchDataRoot.h"
+#include "session/InquirySession.h"
+#include "TKelbInquiryList.h"
+#include "TRecoverList.h"
 #include "TRecoverListModel.h"
+#include "TRegistrationsSelService.h"
+#include "TdmKelbData.h"
 #include "TdmPELLOXRegt.h"
 
 #include "crypto/TInitEnc.h"
@@ -62,6 +81,19 @@ int CompanyOf(int rows)
     return rows == 100000 ? 1 : 2;
 }
 
+// The key of the n-th row of a size (the recover list's, the registrations' and the
+// inquiries' rows are numbered alike).
+QString ControlOf(int n)
+{
+    return QStringLiteral("R%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// A row of the selection spread over it, the next each time.
+int Spread(int& step, int rows)
+{
+    return int((qint64(step++) * 7919) % rows);
+}
+
 struct Fixture {
     QTemporaryDir dir;
     // Owns the session and the modules; made before the station, which signs on in it.
@@ -82,10 +114,31 @@ struct Fixture {
             for (int rows : {100000, 1000000})
                 for (int r = 0; r < rows; ++r)
                     database->Run(insert,
-                                  {CompanyOf(rows), QStringLiteral("R%1").arg(r, 7, 10, QLatin1Char('0')),
+                                  {CompanyOf(rows), ControlOf(r),
                                    r % 5 == 0 ? QStringLiteral("Failure - NO RECORD FOUND") : QStringLiteral("Ready")},
                                   QStringLiteral("bench data"));
             insert.finish();
+            job.Commit();
+        }
+        TdmKelbData::CreateInquiryTable(database);
+        HostUserId() = QStringLiteral("DEMO");
+        {
+            db::Transaction job(*database);
+            QSqlQuery& regt = database->Prepare(QStringLiteral(
+                "INSERT INTO MAREGT (CompanyId, Control, Status, Validated, Selected, TransType) VALUES (?, ?, 'V', 1, 0, 'NI')"));
+            QSqlQuery& inquiry = database->Prepare(QStringLiteral(
+                "INSERT INTO KelbInquiry (CompanyCode, UserID, InqID, ControlNbr, MachineCode, InqRecordPrinted, "
+                "S3ReferenceNumber, DisplayType) VALUES (?, 'DEMO', ?, ?, ?, 'No', ?, 'VIN')"));
+            for (int rows : {100000, 1000000})
+                for (int r = 0; r < rows; ++r) {
+                    database->Run(regt, {CompanyOf(rows), ControlOf(r)}, QStringLiteral("bench data"));
+                    database->Run(inquiry,
+                                  {QString::number(CompanyOf(rows)), QStringLiteral("VIN:1FTRX18W1XKA%1").arg(r, 5, 10, QLatin1Char('0')),
+                                   ControlOf(r), station.app->MachineCode(), ControlOf(r)},
+                                  QStringLiteral("bench data"));
+                }
+            regt.finish();
+            inquiry.finish();
             job.Commit();
         }
         for (int rows : {100000, 1000000}) {
@@ -199,6 +252,91 @@ void BM_RawRecoverLastPage(benchmark::State& state)
     }
 }
 
+void BM_SelectAndDeselect(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TRegistrationsSelService service(g_data->database);
+    int step = 0;
+    for (auto _ : state) {
+        const TRegtKey key{CompanyOf(rows), ControlOf(Spread(step, rows))};
+        service.SelectForTransmit(key, false);
+        service.Deselect(key, false);
+    }
+}
+
+void BM_RawSelectAndDeselect(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    db::Database& database = *g_data->database;
+    const QString read = QStringLiteral("SELECT rowid, * FROM MAREGT WHERE CompanyId = ? AND Control = ?");
+    const QString set = QStringLiteral("UPDATE MAREGT SET Selected = ? WHERE CompanyId = ? AND Control = ?");
+    int step = 0;
+    for (auto _ : state) {
+        const QString control = ControlOf(Spread(step, rows));
+        for (const int selected : {1, 0}) {
+            benchmark::DoNotOptimize(ReadRaw(database, read, {CompanyOf(rows), control}));
+            database.Execute(set, {selected, CompanyOf(rows), control});
+        }
+    }
+}
+
+void BM_InquiryFindByControl(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TdmKelbData data(g_data->database);
+    TInquiryInputRules rules(data);
+    InquirySession().companyId = CompanyOf(rows);
+    int step = 0;
+    for (auto _ : state) {
+        TInquiryInput input;
+        bool printed = false;
+        if (!rules.FindByControl(ControlOf(Spread(step, rows)), input, printed))
+            state.SkipWithError("inquiry row not found");
+        benchmark::DoNotOptimize(input.vin);
+    }
+}
+
+void BM_RawInquiryByControl(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString read = QStringLiteral("SELECT rowid, * FROM KelbInquiry WHERE CompanyCode = ? AND ControlNbr = ?");
+    int step = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ReadRaw(*g_data->database, read, {QString::number(CompanyOf(rows)), ControlOf(Spread(step, rows))}));
+}
+
+void BM_RecoverOpenAndGoTo(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    ActiveCompanyId() = CompanyOf(rows);
+    int step = 0;
+    for (auto _ : state) {
+        TRecoverList recover(*dmPELLOXRegt);
+        recover.Open();
+        TRecoverListModel model(*dmPELLOXRegt);
+        // Every fifth number was finished and went at the first opening.
+        const int n = Spread(step, rows);
+        if (!model.GoTo(ControlOf(n % 5 == 0 ? n + 1 : n)))
+            state.SkipWithError("recover row not found");
+        recover.Close();
+    }
+}
+
+void BM_RawRecoverOpen(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    db::Database& database = *g_data->database;
+    int step = 0;
+    for (auto _ : state) {
+        database.Execute(QStringLiteral("DELETE FROM MARECOVR WHERE Msg1 IS NULL OR Msg1 <> ?"), {QStringLiteral("Ready")});
+        const int n = Spread(step, rows);
+        benchmark::DoNotOptimize(
+            ReadRaw(database, QStringLiteral("SELECT rowid, * FROM MARECOVR WHERE CompanyId = ? AND Control = ?"),
+                    {CompanyOf(rows), ControlOf(n % 5 == 0 ? n + 1 : n)}));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RecoverFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -207,6 +345,12 @@ BENCHMARK(BM_AccountingFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_RawAccountingPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoverLastScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRecoverLastPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAndDeselect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSelectAndDeselect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InquiryFindByControl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInquiryByControl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverOpenAndGoTo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

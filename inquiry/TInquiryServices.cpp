@@ -1,5 +1,6 @@
 #include "TInquiryServices.h"
 
+#include "InquiryDataHelpers.h"
 #include "session/InquirySession.h"
 #include "TInqNameViewForm.h"
 #include "TKelbInquiryList.h"
@@ -52,13 +53,11 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     if (controlNumber.trimmed().isEmpty() || value.trimmed().isEmpty())
         return false;
     TEncTable& table = *m_data.KelbInquiryInputTbl();
-    if (!table.Active())
-        table.Open();
-    table.Refresh();
     const QString inquiryId = InquiryId(value, kind);
     // A new inquiry of the same control number and value replaces the old one.
-    if (table.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                     {QString::number(ActiveCompanyId()), HostUserId(), inquiryId, controlNumber, ServicesMachineCode()}))
+    if (inquiry::detail::OpenOn(table, QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
+                                {QString::number(ActiveCompanyId()), HostUserId(), inquiryId, controlNumber,
+                                 ServicesMachineCode()}))
         table.Delete();
     table.Append();
     const auto set = [&table](const char* column, const QString& text) {

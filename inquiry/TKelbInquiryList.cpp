@@ -1,6 +1,7 @@
 #include "TKelbInquiryList.h"
 
 #include "session/InquirySession.h"
+#include "InquiryDataHelpers.h"
 #include "TInquiryServices.h"
 #include "TWebServiceParams.h"
 #include "TdmKelbData.h"
@@ -74,9 +75,7 @@ void Beep()
 namespace {
 
 const QString InquiryTable = QStringLiteral("KelbInquiry");
-// The columns of an inquiry row's key, in the table's key order.
-const QStringList KeyColumns = {QStringLiteral("CompanyCode"), QStringLiteral("UserID"), QStringLiteral("InqID"),
-                                QStringLiteral("ControlNbr"), QStringLiteral("MachineCode")};
+const QStringList& KeyColumns = TdmKelbData::InquiryKeyColumns();
 
 std::shared_ptr<db::Database> InquiryDatabase(const TdmKelbData& data)
 {
@@ -168,16 +167,7 @@ void TKelbInquiryList::Close()
 
 QString TKelbInquiryList::ViewWhere(QVariantList& values) const
 {
-    QStringList where;
-    values.clear();
-    for (const db::FilterCondition& condition : TdmKelbData::InquiryViewFilter(m_printed)) {
-        // A blank text is stored as null.
-        const QString value = condition.value.toString();
-        where << db::SqlDialect::Quote(condition.field) + (value.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
-        if (!value.isEmpty())
-            values << value;
-    }
-    return where.join(QStringLiteral(" AND "));
+    return TdmKelbData::InquiryViewWhere(m_printed, values);
 }
 
 QString TKelbInquiryList::ViewOrder() const
@@ -325,7 +315,6 @@ bool TKelbInquiryList::Transmit(bool preview)
         // The run sends the view's marked rows in the list's order; its cursor goes with it.
         TEncTable& view = *m_data.KelbInquiryTbl();
         view.SetIndexName(m_byInquiry ? QStringLiteral("ByInquiry") : QStringLiteral("ByControl"));
-        m_data.FilterInquiries(m_printed);
         QString name;
         QString code;
         try {
@@ -472,15 +461,12 @@ QString TInquiryInputRules::InquiryKey(const TInquiryInput& input)
 bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
 {
     TEncTable& rows = *m_data.KelbInquiryInputTbl();
-    if (!rows.Active())
-        rows.Open();
-    rows.Refresh();
     const QString key = InquiryKey(input);
     const QString control = input.control.trimmed();
     const QString company = QString::number(InquirySession().companyId);
     if (adding
-        && rows.Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                       {company, HostUserId(), key, control, MachineCode()})) {
+        && inquiry::detail::OpenOn(rows, KeyColumns.join(QLatin1Char(';')),
+                                   {company, HostUserId(), key, control, MachineCode()})) {
         Beep();
         m_data.LoadCompany();
         db::Table& companies = *m_data.KelbCompanyTbl();
@@ -501,8 +487,8 @@ bool TInquiryInputRules::Save(TInquiryInput& input, bool adding)
     } else {
         const QStringList current = KeyOf(*InquiryDatabase(m_data), InquirySession().listRow);
         if (current.isEmpty()
-            || !rows.Locate(KeyColumns.join(QLatin1Char(';')),
-                            QVariantList(current.begin(), current.end())))
+            || !inquiry::detail::OpenOn(rows, KeyColumns.join(QLatin1Char(';')),
+                                        QVariantList(current.begin(), current.end())))
             return false;
         rows.Edit();
     }
@@ -580,11 +566,12 @@ void TInquiryInputRules::LoadRow(TInquiryInput& input, bool withTransfer)
 
 bool TInquiryInputRules::FindByControl(const QString& control, TInquiryInput& input, bool& printed)
 {
+    // The first row of the number in key order.
+    const QList<QVariantList> keys =
+        inquiry::detail::KeysWhere(*InquiryDatabase(m_data), InquiryTable, KeyColumns, QStringLiteral("CompanyCode;ControlNbr"),
+                                   {QString::number(InquirySession().companyId), control.trimmed()});
     TEncTable& rows = *m_data.KelbInquiryInputTbl();
-    if (!rows.Active())
-        rows.Open();
-    rows.Refresh();
-    if (!rows.Locate(QStringLiteral("CompanyCode;ControlNbr"), {QString::number(InquirySession().companyId), control.trimmed()}))
+    if (keys.isEmpty() || !inquiry::detail::OpenOn(rows, KeyColumns.join(QLatin1Char(';')), keys.first()))
         return false;
     printed = Text(rows, "InqRecordPrinted") == QLatin1String("Yes");
     LoadRow(input, !printed);
@@ -597,12 +584,9 @@ bool TInquiryInputRules::LoadCurrent(TInquiryInput& input)
     if (current.isEmpty())
         return false;
     TEncTable& rows = *m_data.KelbInquiryInputTbl();
-    if (!rows.Active())
-        rows.Open();
-    rows.Refresh();
-    if (!rows.Locate(KeyColumns.join(QLatin1Char(';')),
-                     {QString::number(InquirySession().companyId), HostUserId(), current.at(2), current.at(3),
-                      MachineCode()}))
+    if (!inquiry::detail::OpenOn(rows, KeyColumns.join(QLatin1Char(';')),
+                                 {QString::number(InquirySession().companyId), HostUserId(), current.at(2),
+                                  current.at(3), MachineCode()}))
         return false;
     LoadRow(input, true);
     return true;

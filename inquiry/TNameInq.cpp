@@ -1,6 +1,7 @@
 #include "TNameInq.h"
 
 #include "EntryDialogHelpers.h"
+#include "InquiryDataHelpers.h"
 #include "session/InquirySession.h"
 #include "TdmKelbData.h"
 #include "components/TDateMaskEdit.h"
@@ -52,23 +53,28 @@ QString Column(const db::DataSet& row, const QString& column)
 void DeletePlaceholder(TdmKelbData& data)
 {
     TEncTable& input = *data.KelbInquiryInputTbl();
-    if (!input.Active())
-        input.Open();
-    input.Refresh();
-    while (input.Locate(QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-                        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()}))
-        input.Delete();
+    const QStringList& key = TdmKelbData::InquiryKeyColumns();
+    const QList<QVariantList> rows = inquiry::detail::KeysWhere(
+        *input.SharedDatabase(), input.TableName(), key, QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
+        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()});
+    for (const QVariantList& row : rows)
+        if (inquiry::detail::OpenOn(input, key.join(QLatin1Char(';')), row))
+            input.Delete();
 }
 
 void AppendPlaceholder(TdmKelbData& data, int page)
 {
     const TNameSearchRecord& r = NameSearchRecord();
     TEncTable& input = *data.KelbInquiryInputTbl();
+    const QString key = r.searchValue.trimmed();
+    // The cursor holds the new row only.
+    inquiry::detail::OpenOn(input, TdmKelbData::InquiryKeyColumns().join(QLatin1Char(';')),
+                            {QString::number(InquirySession().companyId), HostUserId(), key.left(8),
+                             TNameInq::PlaceholderControl, NameInqMachineCode()});
     input.Append();
     const auto set = [&input](const char* column, const QString& value) {
         input.FieldByName(QString::fromLatin1(column))->SetAsString(value);
     };
-    const QString key = r.searchValue.trimmed();
     set("S2ReasonCode", QStringLiteral("PB"));
     set("InqRecordPrinted", QStringLiteral("No"));
     set("S2PlatetypeColor", QString::number(page));
@@ -222,7 +228,6 @@ bool TNameInq::Execute(TdmKelbData& data, const Chooser& chooser)
     const bool wasOpen = inquiries.Active();
     TNameChoice outcome = TNameChoice::None;
     try {
-        data.FilterInquiries(false);
         for (int page = 1;; ++page) {
             if (!RequestPage(data, page)) {
                 outcome = TNameChoice::None;

@@ -13,6 +13,7 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/SqlDialect.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "host/HostLayouts.h"
@@ -47,6 +48,39 @@ const QString Ready = QStringLiteral("Ready");
 constexpr int ControlWidth = 8;
 constexpr int MessageColumns = 10;
 
+// The key of a row of the list and of a registration.
+const QString CompanyControl = QStringLiteral("CompanyId;Control");
+
+// Puts the list's cursor on the active company's row of the control number alone.
+bool OpenOnListRow(db::Table& list, const QString& control)
+{
+    return OpenOn(list, CompanyControl, {ActiveCompanyId(), control});
+}
+
+// Puts the list's cursor on no row: every row has a control number.
+void OpenOnNoRow(db::Table& list)
+{
+    OpenOnListRow(list, QString());
+}
+
+// The control number of the active company's list row that follows the row (by its row
+// id; -1: from the start) in the list's order, with its row id; false after the last.
+bool NextListRow(const std::shared_ptr<db::Database>& database, qint64& rowId, QString& control)
+{
+    db::Query next(database,
+                   QStringLiteral("SELECT %1 AS RowNo, Control FROM MARECOVR WHERE CompanyId = :CompanyId AND %1 > :After "
+                                  "ORDER BY %1 LIMIT 1")
+                       .arg(db::SqlDialect::RowId()));
+    next.SetParam(QStringLiteral("CompanyId"), ActiveCompanyId());
+    next.SetParam(QStringLiteral("After"), rowId);
+    next.Open();
+    if (next.IsEmpty())
+        return false;
+    rowId = next.FieldByName(QStringLiteral("RowNo"))->Value().toLongLong();
+    control = next.FieldByName(QStringLiteral("Control"))->AsString();
+    return true;
+}
+
 bool LoopEnds(const QString& status, int returnCode)
 {
     return status == QLatin1String("2") || status == QLatin1String("A") || returnCode != wirrel::kReply;
@@ -69,15 +103,17 @@ void TRecoverList::Open()
     } catch (const EDatabaseError&) {
         list.Close();
     }
-    // The registrations' cursor is opened by the run that rebuilds them.
-    list.Open();
+    // The cursor holds the row in hand only: the grid reads the list a page at a time,
+    // the run a row at a time. The registrations' cursor is opened by the run that
+    // rebuilds them, on each answered registration alone.
+    OpenOnNoRow(list);
 }
 
 void TRecoverList::Close()
 {
-    m_regt.RecoverTbl()->Close();
-    m_regt.RegtRcvrTbl()->Close();
-    m_regt.RegtListTbl()->Close();
+    CloseWhole(*m_regt.RecoverTbl());
+    CloseWhole(*m_regt.RegtRcvrTbl());
+    CloseWhole(*m_regt.RegtListTbl());
 }
 
 QStringList TRecoverList::CleanControlList(const QStringList& lines)
@@ -98,21 +134,27 @@ void TRecoverList::LoadControlList(const QStringList& controls)
 {
     TModuleTable& list = *m_regt.RecoverTbl();
     if (!list.Active())
-        list.Open();
+        OpenOnNoRow(list);
     if (Editing(list))
         list.Cancel();
-    while (!list.IsEmpty() && !list.Eof())
-        list.Delete();
+    // The rows from the one in hand to the end of the list go; every row when none is.
+    qint64 rowId = list.IsEmpty() ? -1 : list.GetBookmark() - 1;
+    QString control;
+    while (NextListRow(m_regt.MARegt(), rowId, control)) {
+        if (OpenOnListRow(list, control))
+            list.Delete();
+    }
     for (const QString& control : CleanControlList(controls)) {
         // A number already in the list (of an earlier load) is kept once.
-        if (list.Locate(QStringLiteral("Control"), {control}))
+        if (OpenOnListRow(list, control))
             continue;
         list.Append();
         list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         SetText(list, "Control", control);
         list.Post();
     }
-    list.First();
+    // As from the top of the list: a next load replaces it whole.
+    OpenOnNoRow(list);
 }
 
 void TRecoverList::RefillList(const QStringList& controls)
@@ -209,7 +251,11 @@ void TRecoverList::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
             comm.ClearCommHeaders();
             comm.FilterByMachine(false);
             TModuleTable& list = *m_regt.RecoverTbl();
-            for (list.First(); !list.Eof(); list.Next()) {
+            qint64 rowId = -1;
+            QString listed;
+            while (NextListRow(m_regt.MARegt(), rowId, listed)) {
+                if (!OpenOnListRow(list, listed))
+                    continue;
                 QCoreApplication::processEvents();
                 m_buffer.fill('\0', HostRecordBufferSize);
                 if (dialog.Aborted())
@@ -294,7 +340,7 @@ void TRecoverList::Classify(TParse& parse)
         ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, length);
         header.Post();
         const int company = replies.FieldByName(QStringLiteral("RecordID"))->AsInteger();
-        if (company != ActiveCompanyId() || !list.Locate(QStringLiteral("Control"), {m_replyControl})) {
+        if (company != ActiveCompanyId() || !OpenOnListRow(list, m_replyControl)) {
             replies.Delete();
             continue;
         }
@@ -333,10 +379,8 @@ void TRecoverList::StoreMessage(const QByteArray& text, int length)
         return;
     // The list table is the only thing list mode changes: its messages are counted only.
     if (!m_listMode) {
-        db::Table& messages = *m_regt.RegtMsgTbl();
-        if (!messages.Active())
-            messages.Open();
-        if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl})) {
+        db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
+        if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl})) {
             messages.Edit();
         } else {
             messages.Append();
@@ -354,8 +398,6 @@ void TRecoverList::Rebuild(TParse& parse)
     db::Table& replies = *CommTables().CommTbl();
     db::Table& header = *CommTables().CommHdrInqTbl();
     TEncTable& target = Target();
-    if (!target.Active())
-        target.Open();
     replies.First();
     while (!replies.Eof()) {
         if (Trimmed(replies, "InquiryID") != RecoverId) {
@@ -367,7 +409,7 @@ void TRecoverList::Rebuild(TParse& parse)
             header.Append();
         else
             header.Edit();
-        const bool existed = target.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl});
+        const bool existed = OpenOn(target, CompanyControl, {ActiveCompanyId(), m_replyControl});
         if (existed) {
             target.Edit();
         } else {
@@ -376,10 +418,8 @@ void TRecoverList::Rebuild(TParse& parse)
             SetText(target, "Control", m_replyControl);
         }
         if (!m_listMode) {
-            db::Table& messages = *m_regt.RegtMsgTbl();
-            if (!messages.Active())
-                messages.Open();
-            if (messages.Locate(QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), m_replyControl}))
+            db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
+            if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl}))
                 messages.Delete();
         }
         m_messageCount = 0;
@@ -417,7 +457,7 @@ void TRecoverList::Rebuild(TParse& parse)
             SetText(target, "Status", letter);
             target.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
             TModuleTable& list = *m_regt.RecoverTbl();
-            if (list.Locate(QStringLiteral("Control"), {m_replyControl})) {
+            if (OpenOnListRow(list, m_replyControl)) {
                 list.Edit();
                 SetText(list, "Msg1", RecoveredText(letter));
                 list.Post();
@@ -439,13 +479,15 @@ void TRecoverList::Rebuild(TParse& parse)
         }
         replies.Delete();
     }
+    // An open cursor of the module over the messages sees the rebuilt ones.
+    if (!m_listMode && m_regt.RegtMsgTbl()->Active())
+        m_regt.RegtMsgTbl()->Refresh();
 }
 
 void TRecoverList::AppendToOutcome(int companyId, const QString& control, const QString& text)
 {
     db::Table list(m_regt.MARegt(), QStringLiteral("MARECOVR"));
-    list.Open();
-    if (!list.Locate(QStringLiteral("CompanyId;Control"), {companyId, control}))
+    if (!OpenOn(list, CompanyControl, {companyId, control}))
         return;
     list.Edit();
     SetText(list, "Msg1", Trimmed(list, "Msg1") + text);

@@ -40,10 +40,8 @@ bool TRecoverListModel::GoTo(const QString& control)
     TModuleTable& list = *m_regt.RecoverTbl();
     if (!list.Active() || control.isEmpty())
         return false;
-    if (list.Locate(ControlField, {control}))
-        return true;
-    list.Refresh();
-    return list.Locate(ControlField, {control});
+    // The cursor holds that row alone, read as it stands now.
+    return inquiry::detail::OpenOn(list, QStringLiteral("CompanyId;Control"), {ActiveCompanyId(), control});
 }
 
 QString TRecoverListModel::Control(int row) const
@@ -85,6 +83,7 @@ bool TRecoverListModel::setData(const QModelIndex& index, const QVariant& value,
             // A new row without a number is dropped, not refused.
             if (typed.isEmpty())
                 return false;
+            GoTo(typed);
             list.Append();
             list.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
         } else {

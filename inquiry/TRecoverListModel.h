@@ -24,8 +24,8 @@ public:
 
     // Reads the rows again (none while the list's cursor is in an edit).
     void Refresh();
-    // Puts the list's cursor (open) on the row of the control number, read afresh when
-    // another station added it; false when there is none.
+    // Puts the list's cursor (open) on the row of the control number alone, read as it
+    // stands now; false when there is none.
     bool GoTo(const QString& control);
     // The rows of the list, without the empty row.
     int ListRows() const { return PagedListModel::rowCount(); }

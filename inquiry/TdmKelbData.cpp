@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Field.h"
+#include "db/SqlDialect.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -99,12 +101,33 @@ bool TdmKelbData::CreateInquiryTable(const std::shared_ptr<db::Database>& data)
     return true;
 }
 
-void TdmKelbData::OpenInquiry()
+void TdmKelbData::OpenRunRows(bool printed)
 {
+    std::vector<db::FilterCondition> conditions = InquiryViewFilter(printed);
+    conditions.push_back({QStringLiteral("InqRecordSelected"), db::FilterOp::Equal, true});
+    if (InquirySession().nameInquiryMode == QLatin1String("Y"))
+        conditions.push_back({QStringLiteral("ControlNbr"), db::FilterOp::Equal, NamePlaceholderControl});
+    m_inquiry->DisableControls();
+    m_inquiry->SetFilter(conditions);
+    m_inquiry->SetFiltered(true);
     if (!m_inquiry->Active())
-        FilterInquiries(false);
+        m_inquiry->Open();
     else
         m_inquiry->Refresh();
+    m_inquiry->First();
+    m_inquiry->EnableControls();
+}
+
+int TdmKelbData::ViewCount(bool printed) const
+{
+    QVariantList values;
+    const QString where = InquiryViewWhere(printed, values);
+    QSqlQuery& query = m_data->Prepare(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(db::SqlDialect::Quote(InquiryTable), where));
+    m_data->Run(query, values, QStringLiteral("Cannot count rows of %1").arg(InquiryTable));
+    const int count = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return count;
 }
 
 void TdmKelbData::Status(const QString& text) const
@@ -142,6 +165,27 @@ std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
             {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId()},
             {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
             {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
+}
+
+const QStringList& TdmKelbData::InquiryKeyColumns()
+{
+    static const QStringList columns = {QStringLiteral("CompanyCode"), QStringLiteral("UserID"), QStringLiteral("InqID"),
+                                        QStringLiteral("ControlNbr"), QStringLiteral("MachineCode")};
+    return columns;
+}
+
+QString TdmKelbData::InquiryViewWhere(bool printed, QVariantList& values)
+{
+    QStringList where;
+    values.clear();
+    for (const db::FilterCondition& condition : InquiryViewFilter(printed)) {
+        // A blank text is stored as null.
+        const QString value = condition.value.toString();
+        where << db::SqlDialect::Quote(condition.field) + (value.isEmpty() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        if (!value.isEmpty())
+            values << value;
+    }
+    return where.join(QStringLiteral(" AND "));
 }
 
 void TdmKelbData::FilterInquiries(bool printed)
@@ -183,7 +227,8 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
     TdmKELBTbls& comm = CommTables();
     comm.ClearCommHeaders();
     comm.ClearInquiryComm();
-    OpenInquiry();
+    m_runPrinted = printedFilter;
+    OpenRunRows(printedFilter);
 
     bool result = false;
     RunCommDialog([this, &exchange](TfrmCommInfo& dialog) { SendLoop(dialog, exchange); });
@@ -203,7 +248,7 @@ bool TdmKelbData::RunInquiry(bool preview, bool printedFilter, bool keepNameMode
             insuranceCode = Trimmed(*m_inquiry, "S6InsuranceCompanyCode");
             insuranceName = Trimmed(*m_inquiry, "S6InsuranceCompanyName");
         }
-        FilterInquiries(printedFilter);
+        OpenRunRows(printedFilter);
     }
 
     if (m_hostStatus != QLatin1String("A") && m_returnCode == wirrel::kReply) {
@@ -226,7 +271,7 @@ void TdmKelbData::SendLoop(TfrmCommInfo& dialog, THostExchange& exchange)
             TdmKELBTbls& comm = CommTables();
             comm.ClearCommHeaders();
             comm.FilterByMachine(false);
-            const int count = m_inquiry->RecordCount();
+            const int count = ViewCount(m_runPrinted);
             int running = 0;
             for (m_inquiry->First(); !m_inquiry->Eof(); m_inquiry->Next()) {
                 QCoreApplication::processEvents();
@@ -314,7 +359,6 @@ bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
 {
     db::Table& replies = *CommTables().CommTbl();
     m_inquiry->DisableControls();
-    m_inquiry->SetFilter({});
     bool result = false;
     try {
         replies.First();
@@ -339,8 +383,10 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
     const QString inquiryId = Trimmed(replies, "InquiryID");
     const QString control = Trimmed(replies, "Control");
     const QString userId = Global ? Global->GetCommUserId() : HostUserId();
-    const bool found = m_inquiry->Locate(QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
-                                         {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
+    // The cursor holds the answered row alone, which stays its row as the answer changes
+    // its marks.
+    const bool found = OpenOn(*m_inquiry, InquiryKeyColumns().join(QLatin1Char(';')),
+                              {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
     if (!found) {
         // The row was sent in this run; a row that has gone meanwhile has nothing to take
         // the answer.
@@ -447,11 +493,7 @@ void TdmKelbData::TransferToRegistration()
     // The registration is read and written in one write transaction, as it stands now:
     // another station may have taken it on, or made it, since this cursor read its rows.
     db::Transaction job(*m_data);
-    if (!m_regt->Active())
-        m_regt->Open();
-    else
-        m_regt->Refresh();
-    const bool exists = m_regt->Locate(QStringLiteral("CompanyId;Control"), {InquirySession().companyId, control});
+    const bool exists = OpenOn(*m_regt, QStringLiteral("CompanyId;Control"), {InquirySession().companyId, control});
     if (exists)
         m_regt->Edit();  // reads the row afresh under its lock
     else
@@ -634,9 +676,9 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
     const QString vin = Trimmed(regt, "VehVIN");
     bool appended = true;
     try {
-        if (!m_inquiryInput->Active())
-            m_inquiryInput->Open();
-        m_inquiryInput->Refresh();
+        // The cursor holds the new row only.
+        OpenOn(*m_inquiryInput, InquiryKeyColumns().join(QLatin1Char(';')),
+               {QString::number(ActiveCompanyId()), HostUserId(), QStringLiteral("VIN:") + vin, control, MachineCode()});
         db::DataSet& row = *m_inquiryInput;
         row.Append();
         row.FieldByName(QStringLiteral("InqRecordCreateDate"))->SetAsDateTime(Clock::Now());
@@ -659,7 +701,6 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
             m_inquiryInput->Cancel();
         appended = false;
     }
-    FilterInquiries(false);
     if (!appended)
         return false;
 

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     void FilterInquiries(bool printed);
     // The conditions of that view (each an Equal on a text column).
     static std::vector<db::FilterCondition> InquiryViewFilter(bool printed);
+    // The columns of an inquiry row's key, in the table's key order.
+    static const QStringList& InquiryKeyColumns();
+    // That view as an SQL condition on KelbInquiry (values bound in order).
+    static QString InquiryViewWhere(bool printed, QVariantList& values);
     // Whether the active company has an inquiry row of the control number.
     bool InquiryExists(const QString& control) const;
 
@@ -93,7 +98,10 @@ private:
     bool DecodeReply(db::Table& replies, TParse& parse, bool preview);
     // The answer of the current inquiry row into the registration of RegControlNumber.
     void TransferToRegistration();
-    void OpenInquiry();
+    // Puts the run's cursor on the rows it sends: the view's marked rows (during a name
+    // inquiry its placeholder rows); the rest of the view is only counted.
+    void OpenRunRows(bool printed);
+    int ViewCount(bool printed) const;
     void Status(const QString& text) const;
 
     std::shared_ptr<db::Database> m_data;
@@ -105,5 +113,6 @@ private:
     QString m_hostStatus;
     int m_returnCode = 0;
     int m_openResult = -1;
+    bool m_runPrinted = false;
     std::function<void(const QString&)> m_status;
 };

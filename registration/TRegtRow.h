@@ -1,8 +1,9 @@
 #pragma once
 // One registration's own cursor over MAREGT, for a window or a service that works on that
-// registration alone: the rows of its company in CompanyId;Control order, standing on the
-// registration of the key. No other window moves it, so what it writes is always its own
-// row; several of them may be open on different registrations at once.
+// registration alone: the rows of its company in CompanyId;Control order (after ReadKey,
+// that one registration alone), standing on the registration of the key. No other window
+// moves it, so what it writes is always its own row; several of them may be open on
+// different registrations at once.
 //
 //   TRegtRow row(dmPELLOXRegt->MARegt(), companyId, control);
 //   if (row.Found()) {
@@ -18,6 +19,7 @@
 // A changed control number stays on the cursor (the row is still its company's).
 
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -37,6 +39,10 @@ public:
     // Opens the company's rows, on the first of them (Found() says whether there is one),
     // for a service that moves over them itself, as the deal import does.
     TRegtRow(std::shared_ptr<db::Database> database, int companyId);
+    // The cursor on the registration of the key alone (ReadKey); Found() says whether it
+    // is there.
+    static std::unique_ptr<TRegtRow> OnKey(std::shared_ptr<db::Database> database, int companyId,
+                                           const QString& control);
     ~TRegtRow();
     TRegtRow(const TRegtRow&) = delete;
     TRegtRow& operator=(const TRegtRow&) = delete;
@@ -53,14 +59,23 @@ public:
     // is closed; false when there is none of that key. Pending edits are settled as any
     // move does.
     bool MoveTo(int companyId, const QString& control);
+    // Puts the cursor on the registration of the key alone, read as it is stored now: no
+    // other row is read. False, the cursor then empty, when there is none. A later MoveTo
+    // holds the company's rows again.
+    bool ReadKey(int companyId, const QString& control);
 
     // Gives a cursor over MAREGT the address set and the row rules described above; the
     // set lives in `set` while the cursor is open.
     static void KeepAddressSet(db::DataSet& table, std::unique_ptr<TBlobAddress>& set);
 
 private:
+    explicit TRegtRow(std::shared_ptr<db::Database> database);
+    // Opens the cursor on the rows whose first order fields equal the key, reading no other.
+    void OpenOnRange(const QVariantList& key);
+
     std::unique_ptr<TEncTable> m_table;
     std::unique_ptr<TBlobAddress> m_addresses;
     int m_companyId = 0;
     bool m_found = false;
+    bool m_keyOnly = false; // holding one registration (ReadKey), not the company's rows
 };

@@ -411,7 +411,7 @@ TDataAction TdmPELLOXRegt::RecoverTblPostError(db::DataSet&, const EDatabaseErro
 
 bool TdmPELLOXRegt::RecoverListHasRows() const
 {
-    db::Query rows(m_database, QStringLiteral("SELECT COUNT(*) AS N FROM MARECOVR"));
+    db::Query rows(m_database, QStringLiteral("SELECT EXISTS (SELECT 1 FROM MARECOVR) AS N"));
     rows.Open();
     const bool any = rows.FieldByName(QStringLiteral("N"))->AsInteger() > 0;
     rows.Close();

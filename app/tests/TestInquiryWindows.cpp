@@ -11,6 +11,7 @@
 #include "TPelloxMain.h"
 #include "TNameInq.h"
 #include "TRecoverList.h"
+#include "TRecoverListModel.h"
 #include "TdmKelbData.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRecoverList.h"
@@ -20,9 +21,12 @@
 #include "Wirrel.h"
 #include "WindowChecks.h"
 
+#include "crypto/TEncTable.h"
+#include "data/TModuleTable.h"
 #include "db/Database.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "host/HostLayouts.h"
 #include "services/IInquiryServices.h"
@@ -370,6 +374,48 @@ TEST_F(InquiryWindowsTest, TheRecoverListReadsItsRowsAPageAtATimeAndTypingWrites
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM MARECOVR WHERE Control = 'R0050'")), "0");
     EXPECT_EQ(grid.currentIndex().data().toString(), "R0051");
     form.close();
+}
+
+// The recover list's cursor holds the row in hand only: a load replaces the rows from the
+// one the clerk is on to the end (every row when he is on none), and a run rebuilds each
+// registration on a cursor of that registration alone; closing leaves the module's cursors
+// whole for their next users.
+TEST_F(InquiryWindowsTest, TheRecoverListsCursorsHoldTheRowInHandOnly)
+{
+    StartOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    HostCompletes("D0006", "100AC");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
+    for (const char* control : {"K0001", "K0002"})
+        data->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status) VALUES (?, ?, 'A')"),
+                      {ActiveCompanyId(), QString::fromLatin1(control)});
+    const auto listed = [](const TRecoverList& recover) {
+        QStringList controls;
+        for (const auto& [control, outcome] : recover.Outcomes())
+            controls << control + QLatin1Char(' ') + outcome;
+        return controls;
+    };
+    TRecoverList recover(*dmPELLOXRegt);
+    recover.Open();
+    db::Table& list = *dmPELLOXRegt->RecoverTbl();
+    recover.LoadControlList({QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4")});
+    EXPECT_EQ(list.RecordCount(), 0);
+    TRecoverListModel rows(*dmPELLOXRegt);
+    ASSERT_TRUE(rows.GoTo(QStringLiteral("A2")));
+    EXPECT_EQ(list.RecordCount(), 1);
+    recover.LoadControlList({QStringLiteral("A9"), QStringLiteral("A1")});
+    EXPECT_EQ(listed(recover), (QStringList{"A1 Ready", "A9 Ready"}));
+    recover.LoadControlList({QStringLiteral("D0006")});
+    EXPECT_EQ(listed(recover), QStringList{"D0006 Ready"});
+
+    recover.Transmit();
+    EXPECT_EQ(listed(recover), QStringList{"D0006 Completed Registration Successfully Recovered."});
+    EXPECT_EQ(StoredColumn(QStringLiteral("D0006"), "Status"), QStringLiteral("Z"));
+    EXPECT_EQ(dmPELLOXRegt->RegtRcvrTbl()->RecordCount(), 1);
+    recover.Close();
+    for (const db::Table* cursor : {static_cast<db::Table*>(dmPELLOXRegt->RegtRcvrTbl()), &list})
+        EXPECT_FALSE(cursor->Filtered());
 }
 
 TEST_F(InquiryWindowsTest, TheListModeRebuildsOnlyTheListTable)

@@ -2,6 +2,8 @@
 #include "TestTables.h"
 
 #include "HostResponder.h"
+#include "session/InquirySession.h"
+#include "TKelbInquiryList.h"
 #include "TInquiryServices.h"
 #include "Wirrel.h"
 #include "WirrelResults.h"
@@ -191,6 +193,51 @@ TEST_F(InquiryTest, AnAnswerIsWrittenOnlyIntoARegistrationThatIsStillIncomplete)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'RN'")),
               QStringList{"V/KEPT"});
     EXPECT_EQ(InquiryValue(QStringLiteral("Q%1").arg(++n), "DMVErrorMessage"), told(QStringLiteral("RN"), "Validated"));
+}
+
+// The input, the run and the answer's registration read the rows they need by key: among
+// other inquiries and registrations each cursor holds the rows it works on only, and the
+// run sends the marked row and fills its registration as before.
+TEST_F(InquiryTest, TheInputTheRunAndTheTransferHoldTheirOwnRowsOnly)
+{
+    for (int n = 1; n <= 6; ++n) {
+        const QString control = QStringLiteral("U%1").arg(n);
+        AddInquiry(control, QStringLiteral("VIN"), QStringLiteral("VIN") + control);
+        Data()->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status) VALUES (1, ?, 'A')"),
+                        {QStringLiteral("R%1").arg(n)});
+    }
+    Data()->Execute(QStringLiteral("UPDATE KelbInquiry SET InqRecordSelected = 0"));
+    AddInquiry(QStringLiteral("Q1"), QStringLiteral("VIN"), KnownVin, true, QStringLiteral("R3"));
+    TEncTable& input = *m_module->KelbInquiryInputTbl();
+
+    TInquiryInputRules rules(*m_module);
+    InquirySession().companyId = 1;
+    TInquiryInput found;
+    bool printed = true;
+    ASSERT_TRUE(rules.FindByControl(QStringLiteral("U4"), found, printed));
+    EXPECT_EQ(found.vin, "VINU4");
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(input.RecordCount(), 1);
+    TInquiryInput added;
+    added.control = QStringLiteral("N1");
+    added.title = QStringLiteral("BT300000");
+    ASSERT_TRUE(rules.Save(added, true));
+    EXPECT_EQ(input.RecordCount(), 1);
+    EXPECT_EQ(InquiryValue(QStringLiteral("N1"), "InqID"), "TLN:BT300000");
+    // The same inquiry again is refused, as before.
+    added.control = QStringLiteral("N1");
+    EXPECT_FALSE(rules.Save(added, true));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM KelbInquiry WHERE ControlNbr = 'N1'")), QStringList{"1"});
+
+    wirrel::ClearCallLog();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(CallCount("WirrelKelbHostSendRcv"), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Status, Owner1LastName FROM MAREGT WHERE Control = 'R3'")),
+              QStringList{"A/ALDERWICK"});
+    EXPECT_EQ(m_module->MaRegtTbl()->RecordCount(), 1);
+    // Answered, the row is no longer marked: the run's cursor holds nothing more to send.
+    EXPECT_EQ(InquiryValue(QStringLiteral("Q1"), "InqRecordPrinted"), "Yes");
+    EXPECT_EQ(m_module->KelbInquiryTbl()->RecordCount(), 0);
 }
 
 // A host library that answers outside its codes: the record is sent again a bounded

@@ -72,21 +72,19 @@ bool TRegistrationsSelService::Locate(const TRegtKey& key)
 {
     if (key.control.isEmpty())
         return false;
+    // The entry windows and the imports store rows on cursors of their own: what this
+    // command reads must be what they stored. The row is read by its key, alone.
     if (!m_row) {
-        m_row = std::make_unique<TRegtRow>(m_data, key.companyId, key.control);
+        m_row = TRegtRow::OnKey(m_data, key.companyId, key.control);
         return m_row->Found();
     }
-    // The entry windows and the imports store rows on cursors of their own: what this
-    // command reads must be what they stored.
-    m_row->Table().CheckBrowseMode();
-    m_row->Table().Refresh();
-    return m_row->MoveTo(key.companyId, key.control);
+    return m_row->ReadKey(key.companyId, key.control);
 }
 
 db::DataSet& TRegistrationsSelService::Regt()
 {
     if (!m_row)
-        m_row = std::make_unique<TRegtRow>(m_data, 0, QString());
+        m_row = TRegtRow::OnKey(m_data, 0, QString());
     return m_row->Table();
 }
 

@@ -58,7 +58,8 @@ public:
     int SelCount() const { return m_selCount; }
     void RecountSelection(int companyId);
 
-    // Finds the transaction on the list's own cursor.
+    // Finds the transaction on the list's own cursor, which then holds it alone, read by
+    // its key as it is stored now.
     bool Locate(const TRegtKey& key);
     // The list's cursor, standing where the last Locate left it.
     db::DataSet& Regt();

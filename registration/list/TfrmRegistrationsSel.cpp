@@ -642,7 +642,6 @@ void TfrmRegistrationsSel::smShowErrorsClick()
     const int row = CurrentRow();
     if (row < 0)
         return;
-    m_service->Regt().Refresh();
     const TRegtKey key = KeyOf(row);
     if (!m_service->Locate(key))
         return;

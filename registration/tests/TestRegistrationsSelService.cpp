@@ -10,6 +10,7 @@
 
 #include "crypto/TEncTable.h"
 
+#include "db/Database.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "session/Clock.h"
@@ -70,6 +71,23 @@ TEST_F(RegistrationsSelServiceTest, SelectingForTransmission)
     EXPECT_EQ(service.SelCount(), 1);
     service.RecountSelection(1);
     EXPECT_EQ(service.SelCount(), 1);
+}
+
+// A command reads its transaction by the key alone, as another station stored it last.
+TEST_F(RegistrationsSelServiceTest, ACommandReadsItsTransactionByItsKeyAloneAsStored)
+{
+    for (const char* control : {"C0000001", "C0000002", "C0000003"})
+        AddRow(control, {{"Validated", true}});
+    TRegistrationsSelService service = Service();
+    ASSERT_TRUE(service.Locate(Key("C0000002")));
+    EXPECT_EQ(service.Regt().RecordCount(), 1);
+    dmPELLOXRegt->MARegt()->Execute(QStringLiteral("UPDATE MAREGT SET Status = 'H' WHERE Control = 'C0000001'"));
+    m_prompts->Clear();
+    EXPECT_FALSE(service.SelectForTransmit(Key("C0000001"), true));
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"Unable to select a registration on hold for transmission."});
+    EXPECT_EQ(service.Regt().RecordCount(), 1);
+    EXPECT_FALSE(service.Locate(Key("C0000009")));
+    EXPECT_TRUE(service.Regt().IsEmpty());
 }
 
 // Which dialog opens a transaction of a type, with which mark, after which conflict check.

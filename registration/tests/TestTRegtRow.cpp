@@ -75,6 +75,46 @@ TEST_F(RegtRowTest, AKeyNotThereLeavesTheCursorEmpty)
     }
 }
 
+// A keyed read holds that registration alone, as it is stored now, whether the cursor was
+// open or not; a move afterwards holds the company's rows again.
+TEST_F(RegtRowTest, AKeyedReadHoldsItsRegistrationAloneAndAMoveTheCompanyAgain)
+{
+    Data()->Execute(
+        QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Owner1LastName) VALUES (2, 'C0003', 'OTHER')"));
+    const auto row = TRegtRow::OnKey(Data(), 1, QStringLiteral("C0002"));
+    ASSERT_TRUE(row->Found());
+    EXPECT_EQ(row->Table().RecordCount(), 1);
+    EXPECT_EQ(Text(*row, "Owner1LastName"), "SECOND");
+
+    const struct {
+        const char* name;
+        int company;
+        const char* control;
+        const char* lastName; // nullptr: not there
+    } cases[] = {{"the same, changed elsewhere", 1, "C0002", "CHANGED"},
+                 {"another of the company", 1, "C0001", "FIRST"},
+                 {"another company's", 2, "C0003", "OTHER"},
+                 {"a key not there", 1, "C0005", nullptr},
+                 {"no control number", 1, "", nullptr}};
+    Data()->Execute(QStringLiteral("UPDATE MAREGT SET Owner1LastName = 'CHANGED' WHERE Control = 'C0002'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(row->ReadKey(c.company, QString::fromLatin1(c.control)), c.lastName != nullptr);
+        EXPECT_EQ(row->Table().RecordCount(), c.lastName ? 1 : 0);
+        if (c.lastName)
+            EXPECT_EQ(Text(*row, "Owner1LastName"), c.lastName);
+    }
+
+    // After a keyed read of one registration a move finds another of the same company.
+    ASSERT_TRUE(row->ReadKey(1, QStringLiteral("C0001")));
+    ASSERT_TRUE(row->MoveTo(1, QStringLiteral("C0002")));
+    EXPECT_EQ(Text(*row, "Owner1LastName"), "CHANGED");
+    EXPECT_EQ(row->Table().RecordCount(), 2);
+    // A cursor made on a company holds its rows and none of another company.
+    TRegtRow company(Data(), 1);
+    EXPECT_EQ(company.Table().RecordCount(), 2);
+}
+
 TEST_F(RegtRowTest, TheAddressSetFollowsTheRowAndReachesItAtThePost)
 {
     TRegtRow row(Data(), 1, QStringLiteral("C0001"));
