@@ -64,6 +64,17 @@ void ExpectParties(const TRegPartyPlan& plan, const PartyExpect& e)
     EXPECT_EQ(Tri(plan.taxExemptEnabled), e.taxEnabled);
 }
 
+// The facts of a shown row: its family and the three parties' types.
+TRegPartyFacts PartyTypes(TRegEntryFamily family, const char* owner1, const char* lessee1, const char* lessee2)
+{
+    TRegPartyFacts facts;
+    facts.family = family;
+    facts.owner1Type = QString::fromLatin1(owner1);
+    facts.lessee1Type = QString::fromLatin1(lessee1);
+    facts.lessee2Type = QString::fromLatin1(lessee2);
+    return facts;
+}
+
 } // namespace
 
 TEST(RegEntryPartyRules, TheShownRowResetsOrOpensEachPartyByItsType)
@@ -99,11 +110,7 @@ TEST(RegEntryPartyRules, TheShownRowResetsOrOpensEachPartyByItsType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TRegPartyFacts facts;
-        facts.family = c.family;
-        facts.owner1Type = QString::fromLatin1(c.owner1);
-        facts.lessee1Type = QString::fromLatin1(c.lessee1);
-        facts.lessee2Type = QString::fromLatin1(c.lessee2);
+        TRegPartyFacts facts = PartyTypes(c.family, c.owner1, c.lessee1, c.lessee2);
         facts.taxExemptCode = QString::fromLatin1(c.tax);
         const TRegPartyPlan plan = TRegEntryPartyRules::Shown(facts);
         ExpectParties(plan, c.expect);
@@ -138,11 +145,7 @@ TEST(RegEntryPartyRules, EmptyLicenceFieldsAreOpenOnlyForAnIndividualAndFilledOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TRegPartyFacts facts;
-        facts.family = c.family;
-        facts.owner1Type = QString::fromLatin1(c.owner1);
-        facts.lessee1Type = QString::fromLatin1(c.lessee1);
-        facts.lessee2Type = QString::fromLatin1(c.lessee2);
+        TRegPartyFacts facts = PartyTypes(c.family, c.owner1, c.lessee1, c.lessee2);
         facts.filledControls = c.filled;
         EXPECT_EQ(Enabling(TRegEntryPartyRules::Shown(facts)), c.enabling);
     }
