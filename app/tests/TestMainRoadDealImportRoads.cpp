@@ -30,7 +30,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,12 +92,13 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     ModalDriver dealList(QStringLiteral("dlgImportXML"));
     dealList.Then([&shown](QDialog& dialog) {
         auto& list = static_cast<TdlgImportXML&>(dialog);
-        for (int row = 0; row < list.lvImport->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = list.lvImport->topLevelItem(row);
-            shown << item->text(0) + u'/' + item->text(1) + u'/' + item->text(2);
-        }
-        list.lvImport->topLevelItem(0)->setSelected(true);
-        list.lvImport->topLevelItem(2)->setSelected(true);
+        const QAbstractItemModel* deals = list.lvImport->model();
+        const auto text = [deals](int row, int column) { return deals->index(row, column).data().toString(); };
+        for (int row = 0; row < deals->rowCount(); ++row)
+            shown << text(row, 0) + u'/' + text(row, 1) + u'/' + text(row, 2);
+        for (int row : {0, 2})
+            list.lvImport->selectionModel()->select(deals->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
         list.actImport->trigger();
         list.actExit->trigger();
     });

@@ -58,6 +58,17 @@ int TextRowsModel::RowOf(const QVariant& value, int which) const
     return -1;
 }
 
+void TextRowsModel::SetText(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_captions.size())
+        return;
+    QStringList& texts = m_rows[row].row.texts;
+    while (texts.size() <= column)
+        texts.append(QString());
+    texts[column] = text;
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
+}
+
 void TextRowsModel::SetRowLook(int row, int role, const QVariant& look)
 {
     if (row < 0 || row >= m_rows.size() || m_captions.isEmpty())

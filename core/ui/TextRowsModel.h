@@ -42,6 +42,8 @@ public:
     QVariant Value(int row, int which = 0) const;
     // The first row whose value (0: its key) is the given one; -1 when none is.
     int RowOf(const QVariant& value, int which = 0) const;
+    // The text of one cell anew; outside the rows nothing changes.
+    void SetText(int row, int column, const QString& text);
     // Gives the row a value for a look role (Qt::BackgroundRole, Qt::ForegroundRole); an
     // invalid value takes the look away.
     void SetRowLook(int row, int role, const QVariant& look);

@@ -14,6 +14,7 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 #include "ui/WaitCursor.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -85,8 +87,10 @@ TfrmBundleReportList::TfrmBundleReportList(QWidget* parent) : QDialog(parent)
     edtFileName = new QLineEdit(this);
     edtFileName->setObjectName(QStringLiteral("edtFileName"));
     edtFileName->setReadOnly(true);
-    lstFiles = new QListWidget(this);
+    lstFiles = new QListView(this);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    m_files = new TextRowsModel({QStringLiteral("Report File")}, lstFiles);
+    lstFiles->setModel(m_files);
     btnPrint = Button(this, "btnPrint", QStringLiteral("&Print"));
     btnView = Button(this, "btnView", QStringLiteral("&View"));
     btnRecreate = Button(this, "btnRecreate", QStringLiteral("&Recreate"));
@@ -108,7 +112,8 @@ TfrmBundleReportList::TfrmBundleReportList(QWidget* parent) : QDialog(parent)
     layout->addLayout(files);
     layout->addLayout(buttons);
 
-    connect(lstFiles, &QListWidget::currentTextChanged, edtFileName, &QLineEdit::setText);
+    connect(lstFiles->selectionModel(), &QItemSelectionModel::currentChanged, edtFileName,
+            [this](const QModelIndex& current) { edtFileName->setText(m_files->Text(current.row(), 0)); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(btnView, &QPushButton::clicked, this, [this] { ViewClick(); });
     connect(btnRecreate, &QPushButton::clicked, this, [this] { RecreateClick(); });
@@ -131,15 +136,19 @@ void TfrmBundleReportList::showEvent(QShowEvent* event)
 
 void TfrmBundleReportList::RefreshList()
 {
-    lstFiles->clear();
-    lstFiles->addItems(ListBundleReports(m_folder));
+    QList<TextRowsModel::Row> rows;
+    for (const QString& file : ListBundleReports(m_folder))
+        rows.append({{file}});
+    m_files->SetRows(std::move(rows));
     edtFileName->clear();
 }
 
 QString TfrmBundleReportList::SelectedFile() const
 {
-    const QListWidgetItem* item = lstFiles->currentItem();
-    return item && item->isSelected() ? QDir(m_folder).filePath(item->text()) : QString();
+    const QModelIndex current = lstFiles->currentIndex();
+    return current.isValid() && lstFiles->selectionModel()->isSelected(current)
+               ? QDir(m_folder).filePath(m_files->Text(current.row(), 0))
+               : QString();
 }
 
 bool TfrmBundleReportList::CheckSelection()

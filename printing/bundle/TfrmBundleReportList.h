@@ -7,10 +7,11 @@
 #include <QDialog>
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class TDateMaskEdit;
+class TextRowsModel;
 
 class TfrmBundleReportList : public QDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // The chosen file's full path; empty when none is chosen.
     QString SelectedFile() const;
 
-    QListWidget* lstFiles = nullptr;
+    QListView* lstFiles = nullptr;
     QLineEdit* edtFileName = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnView = nullptr;
@@ -42,6 +43,7 @@ private:
     bool CheckSelection();
 
     QString m_folder;
+    TextRowsModel* m_files = nullptr;
 };
 
 // "Select Report": which report of the chosen day to view.

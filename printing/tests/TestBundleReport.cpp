@@ -24,7 +24,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractItemModelTester>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -232,19 +233,22 @@ TEST_F(BundleReportTest, TheListPrintsViewsAndRecreatesTheDaysReports)
         older.write(ReadFile(written.first()));
     }
     TfrmBundleReportList list;
+    QAbstractItemModelTester tester(list.lstFiles->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto file = [&list](int row) { return list.lstFiles->model()->index(row, 0).data().toString(); };
+    const auto choose = [&list](int row) { list.lstFiles->setCurrentIndex(list.lstFiles->model()->index(row, 0)); };
     list.show();
     EXPECT_EQ(m_prompts->Texts(), QStringList());
     ASSERT_NE(BuddyLabel(list.edtFileName), nullptr) << "the file box is named";
     EXPECT_TRUE(list.btnRecreate->isEnabled());
-    ASSERT_EQ(list.lstFiles->count(), 2);
-    EXPECT_EQ(list.lstFiles->item(0)->text(), "B240515A.KRF");
+    ASSERT_EQ(list.lstFiles->model()->rowCount(), 2);
+    EXPECT_EQ(file(0), "B240515A.KRF");
 
     // Nothing chosen.
     QTest::mouseClick(list.btnPrint, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(), "A file must be selected first.");
 
     // Print: the day's report and its plate report, on the printer of reports.
-    list.lstFiles->setCurrentRow(0);
+    choose(0);
     EXPECT_EQ(list.edtFileName->text(), "B240515A.KRF");
     QTest::mouseClick(list.btnPrint, Qt::LeftButton);
     ASSERT_EQ(m_jobs.size(), 2);
@@ -253,7 +257,7 @@ TEST_F(BundleReportTest, TheListPrintsViewsAndRecreatesTheDaysReports)
     EXPECT_EQ(ReadPdf(m_jobs.at(1).file).PageCount(), ReadPdf(written.last()).PageCount());
 
     // View the plate report of a day that has none.
-    list.lstFiles->setCurrentRow(1);
+    choose(1);
     ModalDriver choice(QStringLiteral("frmRptChoice"));
     choice.Then([](QDialog& dialog) {
         auto& c = static_cast<TfrmRptChoice&>(dialog);
@@ -289,12 +293,12 @@ TEST_F(BundleReportTest, TheListPrintsViewsAndRecreatesTheDaysReports)
     input.Then(typeDate("05142024"));
     QTest::mouseClick(list.btnRecreate, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(), "No registration activity for the selected date.");
-    EXPECT_EQ(list.lstFiles->count(), 2);
+    EXPECT_EQ(list.lstFiles->model()->rowCount(), 2);
     input.Then(typeDate("05152024"));
     QTest::mouseClick(list.btnRecreate, Qt::LeftButton);
     EXPECT_TRUE(input.AllStepsRun());
-    ASSERT_EQ(list.lstFiles->count(), 3);
-    EXPECT_EQ(list.lstFiles->item(0)->text(), "B240515B.KRF");
+    ASSERT_EQ(list.lstFiles->model()->rowCount(), 3);
+    EXPECT_EQ(file(0), "B240515B.KRF");
     EXPECT_TRUE(QFile::exists(QDir(m_krf).filePath("I240515B.KRF")));
 }
 

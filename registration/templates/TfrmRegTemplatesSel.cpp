@@ -13,6 +13,7 @@
 #include "settings/TGlobal.h"
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
+#include "ui/TextRowsModel.h"
 #include "ui/ToolBarOverflow.h"
 #include "ui/WebHelp.h"
 #include "ui/WindowPlacement.h"
@@ -20,7 +21,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,9 +111,10 @@ void TfrmRegTemplatesSel::BuildControls()
     btnHelp = button("btnHelp", QStringLiteral("&Help"), QStringLiteral("Help|Help for process"),
                      &TfrmRegTemplatesSel::btnHelpClick);
 
-    dbgRegSel = new QTableWidget(0, 1, this);
+    dbgRegSel = new QTableView(this);
     dbgRegSel->setObjectName(QStringLiteral("dbgRegSel"));
-    dbgRegSel->setHorizontalHeaderLabels({QStringLiteral("Name")});
+    m_names = new TextRowsModel({QStringLiteral("Name")}, dbgRegSel);
+    dbgRegSel->setModel(m_names);
     dbgRegSel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgRegSel->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgRegSel->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,12 +124,9 @@ void TfrmRegTemplatesSel::BuildControls()
     dbgRegSel->setColumnWidth(0, 44 * dbgRegSel->fontMetrics().averageCharWidth() + 8);
     KeepHint(dbgRegSel, QStringLiteral("|Double click an item to open it."));
     dbgRegSel->installEventFilter(this);
-    connect(dbgRegSel, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { dbgRegSelDblClick(); }); });
-    connect(dbgRegSel, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previous, int) {
-                if (row != previous)
-                    GridRowChanged(row);
-            });
+    connect(dbgRegSel, &QTableView::doubleClicked, this, [this] { Guarded([this] { dbgRegSelDblClick(); }); });
+    connect(dbgRegSel->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { GridRowChanged(current.row()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,23 +229,25 @@ void TfrmRegTemplatesSel::RefreshList()
             templates.GotoBookmark(current);
         else
             templates.First();
-        dbgRegSel->setRowCount(int(names.size()));
-        for (int row = 0; row < names.size(); ++row)
-            SetLine(row, names[row]);
+        ShowNames(names);
         const int row = templates.IsEmpty() ? -1 : templates.RecNo() - 1;
         if (row >= 0)
-            dbgRegSel->setCurrentCell(row, 0);
+            SetCurrentRow(row);
     } else {
         // A row being changed stays so (its record lock with it): only its own line follows
         // it; a row being inserted shows at the end of the list.
         const bool inserting = templates.State() == db::DataSetState::Insert;
         const int lines = templates.RecordCount() + (inserting ? 1 : 0);
         const int row = inserting ? lines - 1 : templates.RecNo() - 1;
-        if (dbgRegSel->rowCount() != lines)
-            dbgRegSel->setRowCount(lines);
+        if (m_names->rowCount() != lines) {
+            QStringList names;
+            for (int line = 0; line < lines; ++line)
+                names << m_names->Text(line, 0);
+            ShowNames(names);
+        }
         if (row >= 0 && row < lines) {
             SetLine(row, NameOf(templates));
-            dbgRegSel->setCurrentCell(row, 0);
+            SetCurrentRow(row);
         }
     }
     m_refreshing = false;
@@ -254,29 +256,38 @@ void TfrmRegTemplatesSel::RefreshList()
 
 void TfrmRegTemplatesSel::SetLine(int row, const QString& name)
 {
-    if (QTableWidgetItem* line = dbgRegSel->item(row, 0)) {
-        if (line->text() != name)
-            line->setText(name);
-    } else {
-        dbgRegSel->setItem(row, 0, new QTableWidgetItem(name));
+    if (m_names->Text(row, 0) != name)
+        m_names->SetText(row, 0, name);
+}
+
+void TfrmRegTemplatesSel::ShowNames(const QStringList& names)
+{
+    if (m_names->rowCount() == names.size()) {
+        for (int row = 0; row < names.size(); ++row)
+            SetLine(row, names.at(row));
+        return;
     }
+    QList<TextRowsModel::Row> rows;
+    for (const QString& name : names)
+        rows.append({{name}});
+    m_names->SetRows(std::move(rows));
 }
 
 void TfrmRegTemplatesSel::EnableButtons()
 {
-    const bool any = dbgRegSel->rowCount() > 0;
+    const bool any = m_names->rowCount() > 0;
     btnOpen->setEnabled(any);
     btnDelete->setEnabled(any);
 }
 
 int TfrmRegTemplatesSel::CurrentRow() const
 {
-    return dbgRegSel->currentRow();
+    return dbgRegSel->currentIndex().row();
 }
 
 void TfrmRegTemplatesSel::SetCurrentRow(int row)
 {
-    dbgRegSel->setCurrentCell(row, 0);
+    dbgRegSel->setCurrentIndex(m_names->index(row, 0));
 }
 
 void TfrmRegTemplatesSel::GridRowChanged(int row)
@@ -287,7 +298,7 @@ void TfrmRegTemplatesSel::GridRowChanged(int row)
         db::DataSet& templates = Templates();
         if (Changing(templates)) {
             // The row being changed is settled first; the rows may then stand elsewhere.
-            const QString name = dbgRegSel->item(row, 0) ? dbgRegSel->item(row, 0)->text() : QString();
+            const QString name = m_names->Text(row, 0);
             SettlePending(templates);
             templates.Locate(QStringLiteral("Name"), {name});
             return;
@@ -348,7 +359,7 @@ bool TfrmRegTemplatesSel::dbgRegSelKeyDown(int key)
         btnOpenClick();
         RefreshList();
         const int next = CurrentRow() + 1;
-        if (next > 0 && next < dbgRegSel->rowCount())
+        if (next > 0 && next < m_names->rowCount())
             SetCurrentRow(next);
     });
     return true;

@@ -26,10 +26,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-class QTableWidget;
+class QTableView;
+class TextRowsModel;
 class QToolBar;
 class QToolButton;
 
@@ -55,7 +57,7 @@ public:
     QToolButton* btnDelete = nullptr;
     QToolButton* btnExit = nullptr;
     QToolButton* btnHelp = nullptr;
-    QTableWidget* dbgRegSel = nullptr;
+    QTableView* dbgRegSel = nullptr;
 
     // --- handlers ---
     void FormCreate();
@@ -88,6 +90,8 @@ private:
     void ApplyHints();
     void EnableButtons();
     void SetLine(int row, const QString& name);
+    // The grid's lines become the names: one line at a time while their number stays.
+    void ShowNames(const QStringList& names);
     void ShowEntryDialog();
     // The grid's current row was moved by the clerk: the table follows.
     void GridRowChanged(int row);
@@ -95,6 +99,7 @@ private:
     // is shown as an error box, a silent abort is not shown.
     void Guarded(const std::function<void()>& handler);
 
+    TextRowsModel* m_names = nullptr;
     bool m_activated = false;
     bool m_closed = false;
     bool m_refreshing = false;

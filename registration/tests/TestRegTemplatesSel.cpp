@@ -23,7 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QAbstractItemModelTester>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,8 +89,9 @@ protected:
     static QStringList GridNames(const TfrmRegTemplatesSel& list)
     {
         QStringList names;
-        for (int row = 0; row < list.dbgRegSel->rowCount(); ++row)
-            names << (list.dbgRegSel->item(row, 0) ? list.dbgRegSel->item(row, 0)->text() : QString());
+        const QAbstractItemModel* model = list.dbgRegSel->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
         return names;
     }
 
@@ -131,6 +133,7 @@ TEST_F(TemplatesSelTest, NewAppendsARowOfTheCompanyAndShowsTheEntryDialog)
 {
     Data()->Execute(QStringLiteral("DELETE FROM MAREGTPT WHERE CompanyId = 1"));
     TfrmRegTemplatesSel list;
+    QAbstractItemModelTester tester(list.dbgRegSel->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(GridNames(list), QStringList());
     EXPECT_FALSE(list.btnOpen->isEnabled());
     EXPECT_FALSE(list.btnDelete->isEnabled());
@@ -246,6 +249,7 @@ TEST_F(TemplatesSelTest, SpaceBarOpensTheTemplateAndMovesToTheNextRow)
 {
     AddTemplate(1, QStringLiteral("DEMO"), false);
     TfrmRegTemplatesSel list;
+    QAbstractItemModelTester tester(list.dbgRegSel->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.SetCurrentRow(0);
     QString opened;
     WithEntryDialog([&list] { QTest::keyClick(list.dbgRegSel, Qt::Key_Space); },

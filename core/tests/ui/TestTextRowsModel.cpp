@@ -114,3 +114,26 @@ TEST_F(TextRowsModelTest, ARowsLookIsItsOwn)
     EXPECT_FALSE(m_model.index(1, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(m_model.index(1, 0).data(Qt::ForegroundRole).isValid());
 }
+
+// One cell takes a new text and tells it for that cell alone; a row that had fewer texts
+// grows to it, and a cell outside the grid stays as it was.
+TEST_F(TextRowsModelTest, OneCellTakesANewText)
+{
+    m_model.SetRows({{{"0001", "Sent"}, {1}}, {{"0002"}, {2}}});
+    QSignalSpy changes(&m_model, &QAbstractItemModel::dataChanged);
+    m_model.SetText(0, 1, QStringLiteral("Received"));
+    m_model.SetText(1, 1, QStringLiteral("New"));
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex(), m_model.index(0, 1));
+    EXPECT_EQ(changes.at(0).at(1).toModelIndex(), m_model.index(0, 1));
+    EXPECT_EQ(Column(1), (QStringList{"Received", "New"}));
+    EXPECT_EQ(Column(0), (QStringList{"0001", "0002"}));
+    EXPECT_EQ(m_model.Value(1).toInt(), 2);
+
+    const int outside[][2] = {{2, 0}, {-1, 0}, {0, 2}, {0, -1}};
+    for (const auto& cell : outside)
+        m_model.SetText(cell[0], cell[1], QStringLiteral("X"));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(m_model.rowCount(), 2);
+    EXPECT_EQ(m_model.Text(0, 2), QString());
+}

@@ -1,11 +1,13 @@
 #include "TdlgImportXML.h"
 
 #include "TCommaText.h"
+#include "ui/TextRowsModel.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,12 +76,15 @@ TdlgImportXML::TdlgImportXML(QWidget* parent) : QDialog(parent)
     actExit = tools->addAction(QStringLiteral("Exit"));
     actExit->setToolTip(QStringLiteral("Exit import registration function"));
     layout->addWidget(tools);
-    lvImport = new QTreeWidget(this);
+    lvImport = new QTreeView(this);
     lvImport->setObjectName(QStringLiteral("lvImport"));
     lvImport->setRootIsDecorated(false);
     lvImport->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvImport->setHeaderLabels({QStringLiteral("Control"), QStringLiteral("Name"), QStringLiteral("VIN"),
-                               QStringLiteral("Status")});
+    lvImport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_deals = new TextRowsModel({QStringLiteral("Control"), QStringLiteral("Name"), QStringLiteral("VIN"),
+                                 QStringLiteral("Status")},
+                                lvImport);
+    lvImport->setModel(m_deals);
     lvImport->setColumnWidth(ColControl, 60);
     lvImport->setColumnWidth(ColName, 204);
     lvImport->setColumnWidth(ColVin, 155);
@@ -93,39 +98,60 @@ TdlgImportXML::TdlgImportXML(QWidget* parent) : QDialog(parent)
 
 void TdlgImportXML::FillDeals(const QStringList& lines)
 {
-    lvImport->clear();
+    QList<TextRowsModel::Row> rows;
     for (const QString& line : lines) {
         const TDealListEntry entry = TDealListEntry::FromLine(line);
-        new QTreeWidgetItem(lvImport, {entry.control, entry.name, entry.vin, Available});
+        rows.append({{entry.control, entry.name, entry.vin, Available}});
     }
+    m_deals->SetRows(std::move(rows));
+}
+
+// The selected rows in the order they were selected.
+QList<int> TdlgImportXML::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : lvImport->selectionModel()->selectedRows(ColControl))
+        rows << index.row();
+    return rows;
 }
 
 void TdlgImportXML::ImportSelected()
 {
     QStringList controls;
-    QList<QTreeWidgetItem*> collected;
-    for (QTreeWidgetItem* item : lvImport->selectedItems()) {
-        if (item->text(ColStatus) == Successful)
+    QList<int> collected;
+    for (int row : SelectedRows()) {
+        if (m_deals->Text(row, ColStatus) == Successful)
             continue;
-        item->setText(ColStatus, Pending);
-        collected << item;
-        controls << item->text(ColControl);
+        m_deals->SetText(row, ColStatus, Pending);
+        collected << row;
+        controls << m_deals->Text(row, ColControl);
     }
     if (!controls.isEmpty() && chooseDeals)
         chooseDeals(controls);
-    for (int row = 0; row < lvImport->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = lvImport->topLevelItem(row);
-        if (item->text(ColStatus) == Pending)
-            item->setText(ColStatus, collected.contains(item) ? Successful : Failed);
+    for (int row = 0; row < m_deals->rowCount(); ++row) {
+        if (m_deals->Text(row, ColStatus) == Pending)
+            m_deals->SetText(row, ColStatus, collected.contains(row) ? Successful : Failed);
     }
 }
 
+// The rows left keep their texts; the deleted ones were the selection, so nothing stays
+// selected.
 void TdlgImportXML::DeleteSelected()
 {
-    const QList<QTreeWidgetItem*> selected = lvImport->selectedItems();
-    for (QTreeWidgetItem* item : selected) {
+    const QList<int> selected = SelectedRows();
+    for (int row : selected)
         if (deleteDeal)
-            deleteDeal(item->text(ColControl));
-        delete item;
+            deleteDeal(m_deals->Text(row, ColControl));
+    if (selected.isEmpty())
+        return;
+    QList<TextRowsModel::Row> kept;
+    for (int row = 0; row < m_deals->rowCount(); ++row) {
+        if (selected.contains(row))
+            continue;
+        TextRowsModel::Row next;
+        for (int column = 0; column < m_deals->columnCount(); ++column)
+            next.texts << m_deals->Text(row, column);
+        kept.append(std::move(next));
     }
+    m_deals->SetRows(std::move(kept));
 }

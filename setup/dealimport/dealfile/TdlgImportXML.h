@@ -5,12 +5,14 @@
 // deals taken are copied into registrations after the list has closed.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QAction;
-class QTreeWidget;
+class QTreeView;
+class TextRowsModel;
 
 // One line of the deal list: quoted "column=value" pairs by position of
 // ImportDialogSelection (1 control number, 2 owner type, 3 and 4 the owner's name
@@ -33,7 +35,7 @@ public:
     QAction* actDelete = nullptr;
     QAction* actHelp = nullptr;
     QAction* actExit = nullptr;
-    QTreeWidget* lvImport = nullptr;
+    QTreeView* lvImport = nullptr;
 
     void FillDeals(const QStringList& lines);
 
@@ -43,6 +45,9 @@ public:
     std::function<void(const QString&)> deleteDeal;
 
 private:
+    TextRowsModel* m_deals = nullptr;
+
+    QList<int> SelectedRows() const;
     void ImportSelected();
     void DeleteSelected();
 };

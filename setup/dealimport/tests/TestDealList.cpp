@@ -3,8 +3,10 @@
 
 #include "TdlgImportXML.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +17,17 @@ QString Line(const char* type, const char* owner1, const char* owner2, const cha
                           "\"Lessee1LastName=%4\",\"Lessee1FirstName=%5\",\"VehVIN=V1\"")
         .arg(QLatin1String(type), QLatin1String(owner1), QLatin1String(owner2), QLatin1String(lessee1),
              QLatin1String(lessee2));
+}
+
+QString Cell(const QTreeView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+void Select(QTreeView* list, int row)
+{
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 TEST(DealList, TheNameIsTheOwnersOrOnALeaseTheLesseesCutBeforeLSE)
@@ -52,27 +65,28 @@ TEST(DealList, ImportTakesTheSelectedDealsOnceAndDeleteRemovesThem)
     for (const char* control : {"C1", "C2", "C3"})
         lines << QStringLiteral("\"Control=%1\",\"Owner1Type=I\",\"Owner1LastName=DOE\"").arg(QLatin1String(control));
     dialog.FillDeals(lines);
-    QTreeWidget* list = dialog.lvImport;
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("Available"));
+    QTreeView* list = dialog.lvImport;
+    QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("Available"));
 
-    list->topLevelItem(0)->setSelected(true);
-    list->topLevelItem(2)->setSelected(true);
+    Select(list, 0);
+    Select(list, 2);
     dialog.actImport->trigger();
     EXPECT_EQ(chosen, (QStringList{"C1", "C3"}));
-    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("Successful"));
-    EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("Available"));
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("Successful"));
+    EXPECT_EQ(Cell(list, 1, 3), QStringLiteral("Available"));
 
     // A deal already taken is not taken twice.
-    list->topLevelItem(1)->setSelected(true);
+    Select(list, 1);
     dialog.actImport->trigger();
     EXPECT_EQ(chosen, (QStringList{"C1", "C3", "C2"}));
 
     list->clearSelection();
-    list->topLevelItem(1)->setSelected(true);
+    Select(list, 1);
     dialog.actDelete->trigger();
     EXPECT_EQ(deleted, QStringList{QStringLiteral("C2")});
-    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->model()->rowCount(), 2);
 }
 
 } // namespace
