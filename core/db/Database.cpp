@@ -169,11 +169,8 @@ void Database::BeginTransaction(bool savepointsInMemory)
     if (m_depth > 0) {
         // Savepoints come and go with every row a job posts: their statements are kept.
         QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
-        const bool ok = savepoint.exec();
-        const QSqlError error = ok ? QSqlError() : savepoint.lastError();
+        Exec(savepoint, QStringLiteral("Cannot start a transaction"));
         savepoint.finish();
-        if (!ok)
-            throw SqlDialect::Error(error, QStringLiteral("Cannot start a transaction"));
         ++m_depth;
         return;
     }
@@ -205,11 +202,8 @@ void Database::Commit()
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
     if (m_depth > 1) {
         QSqlQuery& release = Prepare(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
-        const bool ok = release.exec();
-        const QSqlError error = ok ? QSqlError() : release.lastError();
+        Exec(release, QStringLiteral("Cannot commit"));
         release.finish();
-        if (!ok)
-            throw SqlDialect::Error(error, QStringLiteral("Cannot commit"));
         --m_depth;
         return;
     }
