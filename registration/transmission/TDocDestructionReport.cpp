@@ -61,7 +61,7 @@ void TDocDestructionReport::CreateScratchRow()
     m_regt.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
     m_regt.FieldByName(QStringLiteral("Control"))->SetAsString(ScratchControl);
     m_regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QString(RegtTransType::DocDestruction));
-    m_regt.FieldByName(QStringLiteral("Status"))->SetAsString(QStringLiteral("A"));
+    m_regt.FieldByName(QStringLiteral("Status"))->SetAsString(QString(RegtStatus::Incomplete));
     m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
     const QString docDate = Global ? Global->GetDocDate() : QString();
     if (!docDate.isEmpty())
