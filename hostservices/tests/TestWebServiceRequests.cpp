@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
+#include <QTest>
 #include <functional>
 
 using sentrum::ScriptedAnswer;
@@ -272,6 +273,7 @@ TEST_F(WebServiceRequestTest, EveryWayOfGettingNoAnswerFailsWithItsMessage)
         const char* name;
         std::function<void(Service)> arrange;
         const char* textStart;
+        bool holds = false;
     };
     const QList<Failure> failures{
         {"service down", [&](Service) { SetAddress(downAddress); },
@@ -281,7 +283,7 @@ TEST_F(WebServiceRequestTest, EveryWayOfGettingNoAnswerFailsWithItsMessage)
              SetTimeoutMs(200);
              m_simulator.Script(s, ScriptedAnswer::Hold());
          },
-         "The web service did not answer within 0.2 seconds."},
+         "The web service did not answer within 0.2 seconds.", true},
         {"malformed answer",
          [this](Service s) { m_simulator.Script(s, ScriptedAnswer::Raw("<html>busy</html>")); },
          "The web service's answer is not a document of the web-service protocol."},
@@ -295,8 +297,16 @@ TEST_F(WebServiceRequestTest, EveryWayOfGettingNoAnswerFailsWithItsMessage)
             SetAddress(m_simulator.Address());
             SetTimeoutMs(60000);
             m_prompts->Clear();
+            m_simulator.ClearScript();
+            const int callsBefore = Calls(wrapper.first);
             failure.arrange(wrapper.first);
             const Outcome outcome = wrapper.second(WorkFolder());
+            // A client that gave up on a silent service may have gone before its request
+            // was read: let the simulator take it in now, so it cannot take the next round's answer.
+            if (failure.holds) {
+                const Service service = wrapper.first;
+                (void)QTest::qWaitFor([&] { return Calls(service) > callsBefore; }, 5000);
+            }
             EXPECT_EQ(outcome.result, QStringLiteral("1")) << "never \"0\"";
             EXPECT_TRUE(outcome.message.startsWith(QLatin1String(failure.textStart))) << outcome.message.toStdString();
             ASSERT_EQ(m_prompts->Asked().size(), 1);

@@ -86,6 +86,8 @@ public:
 
     // The next answer of the service (queued, in order) instead of its own.
     void Script(Service service, const ScriptedAnswer& answer);
+    // Drops every answer still queued (one a client gave up on before it was asked).
+    void ClearScript() { m_script.clear(); }
     // Requests with this ticket get the service's expired-ticket message.
     void ExpireTicket(const QString& ticket) { m_expiredTickets.insert(ticket); }
 
