@@ -411,6 +411,14 @@ void PreviewReport(rpt::TBandReport& report, const QString& caption, bool modal,
         preview->show();
 }
 
+TfrmReportPreview* OwnedPreview(rpt::TBandReport& report, QWidget* parent)
+{
+    auto* preview = new TfrmReportPreview(parent);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    preview->AttachReport(report);
+    return preview;
+}
+
 TfrmReportPreview* OpenSavedReport(const QString& fileName, QWidget* parent, bool modal, const QString& caption)
 {
     QString error;

@@ -92,6 +92,8 @@ private:
 // closes.
 void PreviewReport(rpt::TBandReport& report, const QString& caption = QString(), bool modal = false,
                    QWidget* parent = nullptr);
+// A new preview of the report that its caller owns and shows (closing it does not delete it).
+TfrmReportPreview* OwnedPreview(rpt::TBandReport& report, QWidget* parent);
 // A saved report file in a new preview, printing on the printer of reports (purpose 4);
 // a file that is no report file shows "<file> is not a report file." and opens nothing.
 // Answers the preview (null when none opened); a modal one is shown until it closes (and

@@ -108,9 +108,5 @@ TfrmReportPreview* CreateInventorySummaryPreview(QWidget* parent)
     TrptInvSum report(db::Database::ForFolder(KELBApplication->DataFolder()),
                       db::Database::ForFolder(KELBApplication->TblsFolder()), ActiveCompanyId());
     GetPrinterSetting(4)->ApplyToReport(report);
-    auto* preview = new TfrmReportPreview(parent);
-    // The caller owns the preview.
-    preview->setAttribute(Qt::WA_DeleteOnClose, false);
-    preview->AttachReport(report);
-    return preview;
+    return OwnedPreview(report, parent);
 }
