@@ -3,7 +3,12 @@
 #include "TDocDestructionReport.h"
 
 #include "Wirrel.h"
+#include "db/DatabaseError.h"
 #include "db/Field.h"
+#include "db/RecordLocks.h"
+#include "env/StationCode.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +20,7 @@ constexpr qint64 DeadProcess = 2147483647;
 class DocDestructionReportTest : public TransmitTest {
 protected:
     // What a report whose program was killed leaves behind.
-    enum class TLeftover { JustMade, RefusedUnread, InEdit };
+    enum class TLeftover { JustMade, RefusedUnread, InEdit, ReportLockStanding };
 
     QStringList ScratchRows() const
     {
@@ -44,7 +49,28 @@ protected:
             m_regt->Cancel();
             ASSERT_EQ(Rows("SELECT COUNT(*) FROM RecordLocks"), QStringList{"1"});
             break;
+        case TLeftover::ReportLockStanding:
+            NewRegistration("XXXXXXX!", {{"TransType", "D"}, {"InsCoExpDate", QDate(2020, 1, 31)}});
+            HoldReportLock(GetStationMachineCode(), DeadProcess);
+            break;
         }
+    }
+
+    // The company's report lock as a report of that station and process holds it.
+    void HoldReportLock(const QString& machine, qint64 pid)
+    {
+        db::RecordLocks::Take(*Data(), QStringLiteral("MAREGT"), QStringLiteral("DocDestruction/1"));
+        Data()->Execute(QStringLiteral("UPDATE RecordLocks SET MachineCode = ?, ProcessId = ?"), {machine, pid});
+    }
+    QStringList LockHolders() const
+    {
+        return Data()->TableExists(QStringLiteral("RecordLocks")) ? Rows("SELECT MachineCode FROM RecordLocks")
+                                                                  : QStringList();
+    }
+    void DropLocks()
+    {
+        if (Data()->TableExists(QStringLiteral("RecordLocks")))
+            Data()->Execute(QStringLiteral("DELETE FROM RecordLocks"));
     }
 };
 
@@ -62,11 +88,13 @@ TEST_F(DocDestructionReportTest, TheNextReportReplacesTheRowAKilledOneLeft)
         {"just made", TLeftover::JustMade},
         {"sent and refused, its messages unread", TLeftover::RefusedUnread},
         {"in the middle of an edit, its lock still standing", TLeftover::InEdit},
+        {"its report lock still standing", TLeftover::ReportLockStanding},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
         Data()->Execute(QStringLiteral("DELETE FROM MAREGMSG"));
+        DropLocks();
         m_regt->Refresh();
         Leave(c.leftover);
         Global->SetDocDate(QStringLiteral("20240301"));
@@ -75,8 +103,64 @@ TEST_F(DocDestructionReportTest, TheNextReportReplacesTheRowAKilledOneLeft)
             EXPECT_EQ(ScratchRows(), QStringList{"1/D/A/0/2024-03-01/-"});
             EXPECT_EQ(report.FromDate(), QDate(2024, 3, 1));
             EXPECT_FALSE(report.ToDate().isValid());
+            EXPECT_EQ(LockHolders(), QStringList{GetStationMachineCode()});
         }
         EXPECT_TRUE(ScratchRows().isEmpty());
+        EXPECT_TRUE(LockHolders().isEmpty());
+    }
+}
+
+// A company has one scratch row: while a report is open, here or at another station, a
+// second one is refused and leaves the open one's row and dates alone.
+TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
+{
+    const QString here = GetStationMachineCode();
+    const struct {
+        const char* name;
+        bool otherStation;
+    } cases[] = {
+        {"open in this program", false},
+        {"open at another station", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data()->Execute(QStringLiteral("DELETE FROM MAREGT"));
+        DropLocks();
+        m_regt->Refresh();
+        std::unique_ptr<TDocDestructionReport> first;
+        if (c.otherStation) {
+            NewRegistration("XXXXXXX!", {{"TransType", "D"},
+                                         {"InsCoEffDate", QDate(2024, 3, 1)},
+                                         {"InsCoExpDate", QDate(2024, 3, 31)}});
+            HoldReportLock(QStringLiteral("0THER5TN"), QCoreApplication::applicationPid());
+        } else {
+            first = std::make_unique<TDocDestructionReport>(Data());
+            first->SetFromDate(QDate(2024, 3, 1));
+            first->SetToDate(QDate(2024, 3, 31));
+            ASSERT_EQ(first->Transmit(), TDocDestructionReport::TOutcome::Recorded);
+        }
+        const QStringList scratch = ScratchRows();
+        ASSERT_EQ(scratch.size(), 1);
+        const QStringList holders = LockHolders();
+
+        try {
+            TDocDestructionReport second(Data());
+            ADD_FAILURE() << "a second report was made";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorCode(), EDatabaseError::RecordLocked);
+        }
+        EXPECT_EQ(ScratchRows(), scratch);
+        EXPECT_EQ(LockHolders(), holders);
+
+        if (first) {
+            EXPECT_EQ(first->FromDate(), QDate(2024, 3, 1));
+            first->Finish();
+            EXPECT_TRUE(ScratchRows().isEmpty());
+            EXPECT_TRUE(LockHolders().isEmpty());
+            // Once the first has ended, the next report is made.
+            TDocDestructionReport next(Data());
+            EXPECT_EQ(ScratchRows().size(), 1);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "crypto/TEncTable.h"
 #include "db/Field.h"
+#include "db/RecordLocks.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
 #include "records/RegtCodes.h"
@@ -21,10 +22,40 @@ namespace {
 const QString FromColumn = QStringLiteral("InsCoEffDate");
 const QString ToColumn = QStringLiteral("InsCoExpDate");
 
+// The company's report lock stands among the registrations' row locks, under a key no
+// registration has.
+const QString ReportLockTable = QStringLiteral("MAREGT");
+
 } // namespace
 
+TDocDestructionReport::TReportLock::TReportLock(std::shared_ptr<db::Database> data, int companyId)
+    : m_data(std::move(data))
+    , m_key(QStringLiteral("DocDestruction/%1").arg(companyId))
+{
+    db::RecordLocks::Take(*m_data, ReportLockTable, m_key);
+    m_held = true;
+}
+
+TDocDestructionReport::TReportLock::~TReportLock()
+{
+    try {
+        Release();
+    } catch (...) {
+        // Left standing, the lock is taken over as stale once this program has ended.
+    }
+}
+
+void TDocDestructionReport::TReportLock::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    db::RecordLocks::Release(*m_data, ReportLockTable, m_key);
+}
+
 TDocDestructionReport::TDocDestructionReport(std::shared_ptr<db::Database> data)
-    : m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId(), ScratchControl))
+    : m_lock(data, ActiveCompanyId())
+    , m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId(), ScratchControl))
     , m_regt(m_row->Table())
 {
     db::Transaction job(*data);
@@ -151,4 +182,5 @@ void TDocDestructionReport::Finish()
     m_finished = true;
     if (m_regt.Active())
         DeleteScratchRow();
+    m_lock.Release();
 }

@@ -7,9 +7,14 @@
 // The report works on a cursor of its own (TRegtRow), so no window's row moves. Making
 // it deletes a leftover scratch row and posts a new one, in one transaction: a report
 // that never finished (its program killed) leaves its row behind, and the next report
-// takes it away. The From date starts at the company's docDate setting (the day after
-// the last reported To date). When the host records the report, the day after To becomes
-// the new docDate; otherwise the host's messages are read (and deleted) for the clerk.
+// takes it away. A company has one scratch row, so a report holds the company's report
+// lock (RecordLocks) from its making to its end: while one is open, a second report, at
+// this station or another, is refused with the lock's message and cannot take the open
+// one's row away. The lock of a killed program of this station is taken over.
+//
+// The From date starts at the company's docDate setting (the day after the last reported
+// To date). When the host records the report, the day after To becomes the new docDate;
+// otherwise the host's messages are read (and deleted) for the clerk.
 //
 //   TDocDestructionReport report(dmPELLOXRegt->MARegt());
 //   report.SetFromDate(from);
@@ -38,7 +43,8 @@ public:
     // The control number of the scratch row.
     static const QString ScratchControl;
 
-    // data: the registration database (MARegt).
+    // data: the registration database (MARegt). Throws EDatabaseError RecordLocked while
+    // another report of the active company is open.
     explicit TDocDestructionReport(std::shared_ptr<db::Database> data);
     // Finishes the report; a failure is passed on to nobody, and the next report deletes
     // the row.
@@ -69,11 +75,26 @@ public:
     // The host's messages read by the last CheckResult.
     const QStringList& HostMessages() const { return m_hostMessages; }
 
-    // Deletes the scratch row; once.
+    // Deletes the scratch row and gives the report lock back; once.
     void Finish();
     bool Finished() const { return m_finished; }
 
 private:
+    // The company's report lock, taken when made and given back by Release or at the end.
+    class TReportLock {
+    public:
+        TReportLock(std::shared_ptr<db::Database> data, int companyId);
+        ~TReportLock();
+        TReportLock(const TReportLock&) = delete;
+        TReportLock& operator=(const TReportLock&) = delete;
+        void Release();
+
+    private:
+        std::shared_ptr<db::Database> m_data;
+        QString m_key;
+        bool m_held = false;
+    };
+
     // Deletes the active company's scratch row when there is one.
     void DeleteScratchRow();
     void CreateScratchRow();
@@ -81,6 +102,7 @@ private:
     void StoreDate(const QString& column, const QDate& date);
     QDate StoredDate(const QString& column) const;
 
+    TReportLock m_lock;
     std::unique_ptr<TRegtRow> m_row;
     db::DataSet& m_regt;
     QStringList m_hostMessages;
