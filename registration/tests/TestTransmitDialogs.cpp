@@ -101,6 +101,29 @@ TEST_F(TransmitDialogsTest, TheScratchRowLivesWhileTheDialogIsOpen)
     EXPECT_EQ(ScratchRows(), 0);
 }
 
+TEST_F(TransmitDialogsTest, WhileAReportIsOpenTheMenuOpensNoSecondWindow)
+{
+    std::unique_ptr<TfrmDDChk> first(TfrmDDChk::Open(Data(), nullptr));
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<TfrmDDChk> second(TfrmDDChk::Open(Data(), nullptr));
+    EXPECT_EQ(second, nullptr);
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_TRUE(m_prompts->Texts().first().startsWith(QLatin1String("Record locked by another user.")));
+    EXPECT_EQ(ScratchRows(), 1);
+
+    // The open report still has its row and is recorded.
+    m_prompts->Clear();
+    first->FromDate()->SetDate(QDate(2024, 3, 1));
+    first->ToDate()->SetDate(QDate(2024, 3, 31));
+    first->btnTransmitClick();
+    EXPECT_EQ(m_prompts->Texts(), QStringList{"Document destruction has been recorded with the RMV"});
+
+    first.reset();
+    EXPECT_EQ(ScratchRows(), 0);
+    second.reset(TfrmDDChk::Open(Data(), nullptr));
+    EXPECT_NE(second, nullptr);
+}
+
 TEST_F(TransmitDialogsTest, TheDatesAreCheckedBeforeAnythingIsSent)
 {
     struct Case {

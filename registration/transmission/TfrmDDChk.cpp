@@ -4,6 +4,7 @@
 #include "TdmPELLOXRegt.h"
 
 #include "components/TDateMaskEdit.h"
+#include "db/DatabaseError.h"
 #include "ui/MessageBoxes.h"
 
 #include <QCloseEvent>
@@ -40,6 +41,23 @@ TfrmDDChk::TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent)
     Build();
     m_from->SetDate(m_report->FromDate());
     m_to->SetDate(m_report->ToDate());
+}
+
+TfrmDDChk* TfrmDDChk::Open(std::shared_ptr<db::Database> data, QWidget* parent)
+{
+    try {
+        return new TfrmDDChk(std::move(data), parent);
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorCode() != EDatabaseError::RecordLocked)
+            throw;
+        ShowMessageOk(error.Message(), mtError);
+        return nullptr;
+    }
+}
+
+TfrmDDChk* TfrmDDChk::Open(QWidget* parent)
+{
+    return Open(RegistrationData(), parent);
 }
 
 // The report finishes itself (its scratch row deleted) when it goes.

@@ -27,6 +27,10 @@ public:
     // On the MAREGT of another database.
     explicit TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent = nullptr);
     ~TfrmDDChk() override;
+    // The window as the menu opens it; null, the clerk told why, while a report of the
+    // company is open here or at another station.
+    static TfrmDDChk* Open(std::shared_ptr<db::Database> data, QWidget* parent);
+    static TfrmDDChk* Open(QWidget* parent);
 
     // Stores the dates, transmits the report and shows its outcome.
     void btnTransmitClick();

@@ -30,5 +30,5 @@ void RegisterRegistrationForms(
     registerForm(RegtEntryDialog::Registration, [](QWidget* parent) -> QWidget* { return new TfrmRegEntryDlg(parent); });
     registerForm(QStringLiteral("TfrmRegTemplatesSel"),
                  [](QWidget* parent) -> QWidget* { return new TfrmRegTemplatesSel(parent); });
-    registerForm(QStringLiteral("TfrmDDChk"), [](QWidget* parent) -> QWidget* { return new TfrmDDChk(parent); });
+    registerForm(QStringLiteral("TfrmDDChk"), [](QWidget* parent) -> QWidget* { return TfrmDDChk::Open(parent); });
 }
