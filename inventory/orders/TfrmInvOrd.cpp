@@ -49,6 +49,8 @@ QTableView* Grid(QWidget* owner, const char* name, const QStringList& titles)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
+    // A column is as wide as its caption and texts, the last one takes the rest.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -235,4 +236,22 @@ TEST_F(InvOrdWindowTest, TheShippingAddressLaysOutItsFieldsAtEverySize)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(button->text(), "       Show Shipping Address ");
     EXPECT_FALSE(fields.first()->isVisible());
+}
+
+TEST_F(InvOrdWindowTest, EveryColumnShowsItsWholeCaption)
+{
+    m_window->resize(1024, 720);
+    QApplication::processEvents();
+    for (const char* name : {"gridInvMaster", "gridDetail"}) {
+        SCOPED_TRACE(name);
+        auto* grid = m_window->findChild<QTableView*>(QString::fromLatin1(name));
+        QHeaderView* header = grid->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+    }
 }
