@@ -4,7 +4,6 @@
 #include "db/DatabaseError.h"
 #include "db/SqlDialect.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -18,10 +17,59 @@ namespace {
 // by OFFSET instead.
 constexpr int NearbyPages = 8;
 
+bool IsNameStart(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+           || c == QLatin1Char('_');
+}
+
+bool IsNamePart(QChar c)
+{
+    return IsNameStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// One term of an order: a column name, optionally followed by ASC or DESC, with blanks
+// around; false for anything else.
+bool ParseOrderTerm(QStringView part, QStringView& column, bool& descending)
+{
+    part = part.trimmed();
+    qsizetype end = 0;
+    if (part.isEmpty() || !IsNameStart(part.front()))
+        return false;
+    while (end < part.size() && IsNamePart(part[end]))
+        ++end;
+    column = part.left(end);
+    const QStringView rest = part.mid(end);
+    descending = false;
+    if (rest.isEmpty())
+        return true;
+    if (!rest.front().isSpace())
+        return false;
+    const QStringView direction = rest.trimmed();
+    descending = direction.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    return descending || direction.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
+void PagedQuery::Rows::PopBack(int width)
+{
+    rowids.pop_back();
+    values.resize(values.size() - size_t(width));
+}
+
+void PagedQuery::Rows::Reverse(int width)
+{
+    std::reverse(rowids.begin(), rowids.end());
+    // Row by row: the whole backwards, then each row's values back in their order.
+    std::reverse(values.begin(), values.end());
+    for (auto row = values.begin(); row != values.end(); row += width)
+        std::reverse(row, row + width);
+}
+
 PagedQuery::PagedQuery(std::shared_ptr<Database> database, const QString& table, const QStringList& columns)
-    : m_database(std::move(database)), m_table(table), m_columns(columns)
+    : m_database(std::move(database)), m_table(table), m_columns(columns),
+      m_readError(QStringLiteral("Cannot read rows of %1").arg(table))
 {
     SetOrderBy(QString());
 }
@@ -33,6 +81,8 @@ void PagedQuery::SetWhere(const QString& where, const QVariantList& values)
     if (m_active)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot change an open selection"));
     m_where = where;
+    m_byOffset[0].clear();
+    m_byOffset[1].clear();
     m_whereValues.clear();
     for (const QVariant& value : values)
         m_whereValues << SqlDialect::BindableValue(value);
@@ -42,16 +92,15 @@ void PagedQuery::SetOrderBy(const QString& orderBy)
 {
     if (m_active)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot change an open selection"));
-    static const QRegularExpression term(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
     std::vector<SortTerm> sort;
-    for (const QString& part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch match = term.match(part);
-        if (!match.hasMatch())
-            throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("Cannot order by \"%1\"").arg(part.trimmed()));
-        sort.push_back({SqlDialect::Quote(match.captured(1)),
-                        match.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
-                        ColumnIndex(match.captured(1))});
+    for (const QStringView part : QStringView(orderBy).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringView column;
+        bool descending = false;
+        if (!ParseOrderTerm(part, column, descending))
+            throw EDatabaseError(EDatabaseError::DataSetError,
+                                 QStringLiteral("Cannot order by \"%1\"").arg(part.trimmed().toString()));
+        const QString name = column.toString();
+        sort.push_back({SqlDialect::Quote(name), descending, ColumnIndex(name)});
     }
     m_orderBy = orderBy;
     m_sort = std::move(sort);
@@ -66,6 +115,9 @@ void PagedQuery::SetOrderBy(const QString& orderBy)
         }
     }
     m_selectList = select.join(QStringLiteral(", "));
+    m_width = int(select.size()) - 1;
+    m_byOffset[0].clear();
+    m_byOffset[1].clear();
 }
 
 void PagedQuery::SetPageSize(int rows)
@@ -82,6 +134,10 @@ void PagedQuery::SetPagesKept(int pages)
 
 int PagedQuery::ColumnIndex(const QString& name) const
 {
+    // Callers mostly spell a column as it was given.
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i) == name)
+            return i;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -121,6 +177,14 @@ QString PagedQuery::SelectText(const QString& condition, bool reversed, bool off
     sql += QStringLiteral(" ORDER BY ") + OrderText(reversed) + QStringLiteral(" LIMIT ?");
     if (offset)
         sql += QStringLiteral(" OFFSET ?");
+    return sql;
+}
+
+const QString& PagedQuery::ByOffsetText(bool reversed) const
+{
+    QString& sql = m_byOffset[reversed ? 1 : 0];
+    if (sql.isEmpty())
+        sql = SelectText(QString(), reversed, true);
     return sql;
 }
 
@@ -168,25 +232,26 @@ std::vector<PagedQuery::Range> PagedQuery::Beyond(const Key& key, bool forward) 
     return ranges;
 }
 
-void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& rows) const
+PagedQuery::Key PagedQuery::KeyOf(const Rows& rows, size_t row) const
 {
-    const int columns = int(m_columns.size());
+    Key key;
+    key.reserve(qsizetype(m_sort.size()) + 1);
+    for (const SortTerm& t : m_sort)
+        key << rows.values[row * size_t(m_width) + size_t(t.at)];
+    key << rows.rowids[row];
+    return key;
+}
+
+void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& rows, int expected) const
+{
+    rows.rowids.reserve(rows.rowids.size() + size_t(expected));
+    rows.values.reserve(rows.values.size() + size_t(expected) * size_t(m_width));
     QSqlQuery& query = m_database->Prepare(sql);
-    m_database->Run(query, values, QStringLiteral("Cannot read rows of %1").arg(m_table));
+    m_database->Run(query, values, m_readError);
     while (query.next()) {
-        const qint64 rowid = query.value(0).toLongLong();
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << query.value(c + 1);
-        Key key;
-        key.reserve(qsizetype(m_sort.size()) + 1);
-        for (const SortTerm& t : m_sort)
-            key << (t.at < columns ? row.at(t.at) : query.value(t.at + 1));
-        key << rowid;
-        rows.rowids.push_back(rowid);
-        rows.rows.push_back(std::move(row));
-        rows.keys.push_back(std::move(key));
+        rows.rowids.push_back(query.value(0).toLongLong());
+        for (int c = 1; c <= m_width; ++c)
+            rows.values.push_back(query.value(c));
     }
     query.finish();
 }
@@ -195,16 +260,13 @@ PagedQuery::Rows PagedQuery::ReadByKey(const Key& key, bool forward, int rows) c
 {
     Rows read;
     for (const Range& range : Beyond(key, forward)) {
-        const int wanted = rows - int(read.rowids.size());
+        const int wanted = rows - int(read.Count());
         if (wanted <= 0)
             break;
-        ReadInto(SelectText(range.condition, !forward, false), Values(range) << wanted, read);
+        ReadInto(SelectText(range.condition, !forward, false), Values(range) << wanted, read, wanted);
     }
-    if (!forward) {
-        std::reverse(read.rowids.begin(), read.rowids.end());
-        std::reverse(read.rows.begin(), read.rows.end());
-        std::reverse(read.keys.begin(), read.keys.end());
-    }
+    if (!forward)
+        read.Reverse(m_width);
     return read;
 }
 
@@ -216,13 +278,11 @@ PagedQuery::Rows PagedQuery::ReadByOffset(int first, int rows)
         const int wanted = std::min(rows, m_count - first);
         if (wanted <= 0)
             return read;
-        ReadInto(SelectText(QString(), true, true), m_whereValues + QVariantList{wanted, m_count - first - wanted}, read);
-        std::reverse(read.rowids.begin(), read.rowids.end());
-        std::reverse(read.rows.begin(), read.rows.end());
-        std::reverse(read.keys.begin(), read.keys.end());
+        ReadInto(ByOffsetText(true), m_whereValues + QVariantList{wanted, m_count - first - wanted}, read, wanted);
+        read.Reverse(m_width);
         return read;
     }
-    ReadInto(SelectText(QString(), false, true), m_whereValues + QVariantList{rows, first}, read);
+    ReadInto(ByOffsetText(false), m_whereValues + QVariantList{rows, first}, read, rows);
     return read;
 }
 
@@ -233,14 +293,11 @@ void PagedQuery::Open()
     try {
         // One row more than a page tells whether the first page holds them all.
         Rows first = ReadByOffset(0, m_pageSize + 1);
-        if (int(first.rowids.size()) <= m_pageSize) {
-            m_count = int(first.rowids.size());
-        } else {
-            first.rowids.pop_back();
-            first.rows.pop_back();
-            first.keys.pop_back();
-        }
-        m_firstPageRows = int(first.rowids.size());
+        if (int(first.Count()) <= m_pageSize)
+            m_count = int(first.Count());
+        else
+            first.PopBack(m_width);
+        m_firstPageRows = int(first.Count());
         Keep(0, std::move(first));
     } catch (...) {
         Close();
@@ -290,10 +347,10 @@ int PagedQuery::RowCount()
 
 void PagedQuery::Keep(int page, Rows rows)
 {
-    if (!rows.keys.empty())
-        m_bounds[page] = Bounds{rows.keys.front(), rows.keys.back()};
+    if (rows.Count() > 0)
+        m_bounds[page] = Bounds{KeyOf(rows, 0), KeyOf(rows, rows.Count() - 1)};
     m_use.push_front(page);
-    m_pages[page] = Page{std::move(rows.rowids), std::move(rows.rows), m_use.begin()};
+    m_pages[page] = Page{std::move(rows), m_use.begin()};
     ++m_pagesRead;
     while (int(m_pages.size()) > m_pagesKept) {
         m_pages.erase(m_use.back());
@@ -354,9 +411,9 @@ QVariant PagedQuery::Value(int row, int column)
         return QVariant();
     if (row >= KnownRowCount() && row >= RowCount())
         return QVariant();
-    const Page& page = PageOf(row / m_pageSize);
+    const Rows& rows = PageOf(row / m_pageSize).rows;
     const size_t at = size_t(row % m_pageSize);
-    return at < page.rows.size() ? page.rows[at].at(column) : QVariant();
+    return at < rows.Count() ? rows.values[at * size_t(m_width) + size_t(column)] : QVariant();
 }
 
 qint64 PagedQuery::RowId(int row)
@@ -365,9 +422,9 @@ qint64 PagedQuery::RowId(int row)
         return -1;
     if (row >= KnownRowCount() && row >= RowCount())
         return -1;
-    const Page& page = PageOf(row / m_pageSize);
+    const Rows& rows = PageOf(row / m_pageSize).rows;
     const size_t at = size_t(row % m_pageSize);
-    return at < page.rowids.size() ? page.rowids[at] : -1;
+    return at < rows.Count() ? rows.rowids[at] : -1;
 }
 
 int PagedQuery::RowOf(qint64 rowId)
@@ -375,18 +432,19 @@ int PagedQuery::RowOf(qint64 rowId)
     if (!m_active)
         return -1;
     for (const auto& [number, page] : m_pages) {
-        const auto it = std::find(page.rowids.begin(), page.rowids.end(), rowId);
-        if (it != page.rowids.end())
-            return number * m_pageSize + int(it - page.rowids.begin());
+        const std::vector<qint64>& rowids = page.rows.rowids;
+        const auto it = std::find(rowids.begin(), rowids.end(), rowId);
+        if (it != rowids.end())
+            return number * m_pageSize + int(it - rowids.begin());
     }
     // The row's key, then the rows before it counted range by range on the order's index.
     Rows row;
     ReadInto(SelectText(SqlDialect::RowId() + QStringLiteral(" = ?"), false, false),
-             m_whereValues + QVariantList{rowId, 1}, row);
-    if (row.keys.empty())
+             m_whereValues + QVariantList{rowId, 1}, row, 1);
+    if (row.Count() == 0)
         return -1;
     qint64 position = 0;
-    for (const Range& range : Beyond(row.keys.front(), false)) {
+    for (const Range& range : Beyond(KeyOf(row, 0), false)) {
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ").arg(SqlDialect::Quote(m_table));
         if (!m_where.isEmpty())
             sql += QLatin1Char('(') + m_where + QStringLiteral(") AND ");

@@ -108,9 +108,17 @@ private:
     };
     // A row's key: its sort values, then its identity.
     using Key = QVariantList;
-    struct Page {
+    // Rows read: their identities and, row after row, the values of the columns read and
+    // of the sort columns not among them (Width() values a row).
+    struct Rows {
         std::vector<qint64> rowids;
-        std::vector<QVariantList> rows;
+        std::vector<QVariant> values;
+        size_t Count() const { return rowids.size(); }
+        void PopBack(int width);
+        void Reverse(int width);
+    };
+    struct Page {
+        Rows rows;
         std::list<int>::iterator use; // place in m_use
     };
     struct Bounds {
@@ -122,18 +130,18 @@ private:
         QString condition;
         QVariantList values;
     };
-    struct Rows {
-        std::vector<qint64> rowids;
-        std::vector<QVariantList> rows;
-        std::vector<Key> keys;
-    };
-
+    // The values a row holds: the columns, then the sort columns not among them.
+    int Width() const { return m_width; }
+    Key KeyOf(const Rows& rows, size_t row) const;
     QString OrderText(bool reversed) const;
     QString SelectText(const QString& condition, bool reversed, bool offset) const;
     QVariantList Values(const Range& range) const;
     // The ranges after (forward) or before a key, in the order a scan that way meets them.
     std::vector<Range> Beyond(const Key& key, bool forward) const;
-    void ReadInto(const QString& sql, const QVariantList& values, Rows& rows) const;
+    // The whole selection's rows by LIMIT and OFFSET, forward or reversed.
+    const QString& ByOffsetText(bool reversed) const;
+    // Appends the rows the statement reads (about as many as expected).
+    void ReadInto(const QString& sql, const QVariantList& values, Rows& rows, int expected) const;
     Rows ReadByKey(const Key& key, bool forward, int rows) const;
     Rows ReadByOffset(int first, int rows);
     const Page& PageOf(int page);
@@ -144,6 +152,10 @@ private:
     QString m_table;
     QStringList m_columns;
     QString m_selectList; // rowid, the columns, the sort columns
+    int m_width = 0;
+    QString m_readError; // the message of a failed read
+    // The statements by OFFSET (forward, reversed), made once for a where and an order.
+    mutable QString m_byOffset[2];
     QString m_where;
     QVariantList m_whereValues;
     QString m_orderBy;

@@ -62,6 +62,7 @@ TEST_F(PagedQueryTest, RowsComeInTheOrderAskedWhicheverWayTheyAreRead)
         {"", {}, "City DESC, Name DESC",
          {"Gus", "Eve", "Ann", "Bob", "Fay", "Dora", "Cole", "Ann", "Hal", "Ann", "Al"}},
         {"", {}, "City desc, Name", {"Ann", "Eve", "Gus", "Bob", "Ann", "Cole", "Dora", "Fay", "Al", "Ann", "Hal"}},
+        {"", {}, "\tcity  DESC ,Name asc ", {"Ann", "Eve", "Gus", "Bob", "Ann", "Cole", "Dora", "Fay", "Al", "Ann", "Hal"}},
         {"City = ?", {"Nowhere"}, "Name", {}},
     };
     const int rows = 11;
@@ -92,7 +93,8 @@ TEST_F(PagedQueryTest, RowsComeInTheOrderAskedWhicheverWayTheyAreRead)
 // An order that is not a list of columns is refused.
 TEST_F(PagedQueryTest, AnOrderOtherThanColumnsIsRefused)
 {
-    for (const char* order : {"Name; DROP TABLE PEOPLE", "COALESCE(City, '')", "Name DESC DESC", "1"}) {
+    for (const char* order : {"Name; DROP TABLE PEOPLE", "COALESCE(City, '')", "Name DESC DESC", "1", "Name DESCENDING",
+                              "Name-1", "Name ASC, City DOWN", "Name\"", "Name ASC DESC"}) {
         SCOPED_TRACE(order);
         PagedQuery q(m_db, QStringLiteral("PEOPLE"), {QStringLiteral("Name")});
         EXPECT_THROW(q.SetOrderBy(QString::fromLatin1(order)), EDatabaseError);
