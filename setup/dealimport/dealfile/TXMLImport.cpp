@@ -206,10 +206,13 @@ QString TXMLImport::BlankQuotedDelimiters(const QString& line, QChar fieldDelimi
 QDate TXMLImport::ParseImportDate(const QString& text)
 {
     const QString value = text.trimmed();
-    for (const char* layout : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
-        const QDate date = QDate::fromString(value, QLatin1String(layout));
-        if (date.isValid())
-            return date;
+    // Each layout has its separators: a text without them (MMDDYYYY) is none of them.
+    if (value.contains(u'/') || value.contains(u'-')) {
+        for (const char* layout : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
+            const QDate date = QDate::fromString(value, QLatin1String(layout));
+            if (date.isValid())
+                return date;
+        }
     }
     bool month = false;
     bool day = false;
@@ -352,6 +355,7 @@ bool TXMLImport::ScanXml()
     const QByteArray document = std::exchange(m_styled, QByteArray());
     std::vector<std::pair<QString, QString>> values;
     m_fileControls.clear();
+    m_fileControlSet.clear();
     m_refused.clear();
     // Read once a run; each file's deals join them as they are committed.
     if (!m_knownControlsRead) {
@@ -431,7 +435,7 @@ bool TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>
     QString keyProblem;
     if (control.isEmpty())
         keyProblem = QStringLiteral("the deal has no control number.");
-    else if (m_fileControls.contains(control))
+    else if (m_fileControlSet.contains(control))
         keyProblem = QStringLiteral("the control number comes twice in the deal file.");
     else if (m_knownControls.contains(control))
         keyProblem = QStringLiteral("a deal with this control number is staged already; import or delete it first.");
@@ -453,6 +457,7 @@ bool TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>
         return false;
     }
     m_fileControls << control;
+    m_fileControlSet.insert(control);
     return true;
 }
 

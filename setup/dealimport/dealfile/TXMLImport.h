@@ -147,10 +147,12 @@ private:
     QSet<QString> m_runControls;
     QStringList m_stagedControls;
     // The control numbers of the company staged before the current file (read from the
-    // table at the run's first file), and those the current file brought so far.
+    // table at the run's first file), and those the current file brought so far (in their
+    // order, and as a set to look them up).
     QSet<QString> m_knownControls;
     bool m_knownControlsRead = false;
     QStringList m_fileControls;
+    QSet<QString> m_fileControlSet;
     // The deals of the current file refused, with their reasons.
     QList<std::pair<QString, QString>> m_refused;
 };
