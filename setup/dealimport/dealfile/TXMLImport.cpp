@@ -570,7 +570,10 @@ QStringList TXMLImport::BuildDealLines()
 {
     QStringList lines;
     const bool wasOpen = Table->Active();
-    if (!wasOpen)
+    // The deals as they are staged now, another station's of this run among them.
+    if (wasOpen)
+        Table->Refresh();
+    else
         Table->Open();
     const QStringList positions = m_settings.importDialogSelection.split(u',');
     for (Table->First(); !Table->Eof(); Table->Next()) {
@@ -612,6 +615,8 @@ void TXMLImport::SelectAllDeals()
             Table->Close();
         return;
     }
+    if (wasOpen && field)
+        Table->Refresh();
     for (Table->First(); field && !Table->Eof(); Table->Next()) {
         if (!IsCompanyRow())
             continue;

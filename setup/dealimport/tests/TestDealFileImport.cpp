@@ -480,6 +480,26 @@ TEST_F(DealFileTest, TheDealListOffersTheCompanysDealsAndOnlyThoseChosenAreCopie
     EXPECT_EQ(StagedControls(2), QStringList{QStringLiteral("Y1")});
 }
 
+// The staging table stays open while the files of a run are converted: the list offers
+// the deals as they are staged when it opens, a deal another station staged meanwhile too.
+TEST_F(DealFileTest, TheDealListOffersWhatAnotherStationStagedWhileTheTableWasOpen)
+{
+    m_staged->Open();
+    StageXml(1, QStringLiteral("E2"), QStringLiteral("OTHER STATION"));
+    PutDealFile(QStringLiteral("DEMO1216.ZDF"), SampleDeals());
+    TDealFileSettings settings = Settings();
+    settings.importDialogSetting = true;
+    QStringList offered;
+    TDealFileRoad road(settings, *m_staged, [](const QString&, QString&) { return true; });
+    road.dealList = [&offered](TXMLImport&, const QStringList& lines) { offered = lines; };
+
+    road.ImportDealFiles();
+
+    ASSERT_EQ(offered.size(), 4) << offered.join(u'\n').toStdString();
+    EXPECT_TRUE(offered.at(0).startsWith(QStringLiteral("\"Control=E2\""))) << offered.at(0).toStdString();
+    EXPECT_TRUE(m_staged->Active());
+}
+
 TEST_F(DealFileTest, TheLoggingFolderKeepsTheWorkFilesOnlyWhileLoggingIsOn)
 {
     const QString logging = ImportFolder() + QStringLiteral("Logging/");
