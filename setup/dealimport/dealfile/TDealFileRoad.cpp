@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -17,6 +18,7 @@ namespace {
 
 const QString RoadQjvExt = QStringLiteral("QJV");
 const QString RoadZjrExt = QStringLiteral("ZJR");
+constexpr qint64 EventRoundMs = 50;
 
 QString ExtractQuotedField(const QString& line, int index)
 {
@@ -173,8 +175,14 @@ void TDealFileRoad::CopyChosenDeals(const QStringList& controls, const QSet<QStr
     if (!wasOpen)
         m_staged.Open();
     QSet<QString> failed;
+    // The window answers while the deals are copied: a round of events before the first
+    // deal and then every EventRoundMs, not one for every deal.
+    QElapsedTimer sinceEvents;
     for (const QString& control : controls) {
-        QCoreApplication::processEvents();
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= EventRoundMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
         QString reason;
         try {
             if (m_copyDeal(control, reason)) {
@@ -215,6 +223,23 @@ QStringList TDealFileRoad::ImportDealFiles()
 {
     TXMLImport import(m_settings);
     import.dealList = dealList;
+    // The staging table stays open for the whole run: opened for each file it would read
+    // every deal staged before that file again. A table that cannot be opened is told of
+    // by each file's conversion.
+    const bool wasOpen = m_staged.Active();
+    if (!wasOpen) {
+        try {
+            m_staged.Open();
+        } catch (const std::exception&) {
+        }
+    }
+    const auto close = qScopeGuard([&] {
+        try {
+            if (!wasOpen && m_staged.Active())
+                m_staged.Close();
+        } catch (const std::exception&) {
+        }
+    });
     ConvertDealFiles(import);
     const QStringList chosen = import.SelectedControls.split(u',', Qt::SkipEmptyParts);
     CopyChosenDeals(chosen, import.RunControls());

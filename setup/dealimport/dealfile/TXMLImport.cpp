@@ -38,10 +38,9 @@ const QString TempPosition = QStringLiteral("TEMP");
 const QString DefaultDealListColumns =
     QStringLiteral("Control,Owner1Type,Owner1LastName,Owner1FirstName,Lessee1LastName,Lessee1FirstName,VehVIN");
 
-// The files a conversion writes are its own scratch (the work copy of the deal file, the
-// translated and the reshaped documents): the deal file itself stays as it came until its
-// deals are staged, and a conversion cut short starts again from it. So they are not
-// waited for on the disk.
+// The copies the logging keeps are no record of the deals: the deal file itself stays as it
+// came until its deals are staged, and a conversion cut short starts again from it. So
+// they are not waited for on the disk.
 bool WriteFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -207,10 +206,13 @@ QString TXMLImport::BlankQuotedDelimiters(const QString& line, QChar fieldDelimi
 QDate TXMLImport::ParseImportDate(const QString& text)
 {
     const QString value = text.trimmed();
-    for (const char* layout : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
-        const QDate date = QDate::fromString(value, QLatin1String(layout));
-        if (date.isValid())
-            return date;
+    // Each layout has its separators: a text without them (MMDDYYYY) is none of them.
+    if (value.contains(u'/') || value.contains(u'-')) {
+        for (const char* layout : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
+            const QDate date = QDate::fromString(value, QLatin1String(layout));
+            if (date.isValid())
+                return date;
+        }
     }
     bool month = false;
     bool day = false;
@@ -249,25 +251,25 @@ bool TXMLImport::OpenImportFile(QByteArray& content, bool& tableWasOpen)
     return true;
 }
 
-void TXMLImport::LogCopy(const QString& file, bool clear)
+void TXMLImport::PrepareLoggingFolder(bool clear)
 {
     const QString folder = m_settings.importDir + QStringLiteral("Logging");
-    if (file.isEmpty()) {
-        if (m_settings.importXMLLogging && !clear) {
-            QDir().mkpath(folder);
-        } else if (QFileInfo(folder).isDir()) {
-            DeleteFolderFiles(folder);
-            if (!m_settings.importXMLLogging)
-                QDir().rmdir(folder);
-        }
-        return;
+    if (m_settings.importXMLLogging && !clear) {
+        QDir().mkpath(folder);
+    } else if (QFileInfo(folder).isDir()) {
+        DeleteFolderFiles(folder);
+        if (!m_settings.importXMLLogging)
+            QDir().rmdir(folder);
     }
-    if (!m_settings.importXMLLogging || !QFileInfo(file).isFile())
+}
+
+void TXMLImport::LogWorkFile(const QString& name, const QByteArray& content)
+{
+    if (!m_settings.importXMLLogging)
         return;
+    const QString folder = m_settings.importDir + QStringLiteral("Logging");
     QDir().mkpath(folder);
-    const QString copy = folder + u'/' + QFileInfo(file).fileName();
-    QFile::remove(copy);
-    QFile::copy(file, copy);
+    WriteFile(folder + u'/' + name, content);
 }
 
 bool TXMLImport::PrepareDealFile(QByteArray& content)
@@ -286,11 +288,7 @@ bool TXMLImport::PrepareDealFile(QByteArray& content)
         }
         content = lines.join(RecordDelimiter).toUtf8();
     }
-    if ((Encrypted || !m_settings.importXMLFile.isEmpty()) && !WriteFile(ImportFileName, content)) {
-        Log(QStringLiteral("Unable to save import file: ") + ImportFileName);
-        return false;
-    }
-    LogCopy(ImportFileName, false);
+    LogWorkFile(QFileInfo(ImportFileName).fileName(), content);
     return true;
 }
 
@@ -317,25 +315,18 @@ bool TXMLImport::TranslateToXml(const QByteArray& content)
         ShowMessageOk(QStringLiteral("Error translating"), mtError);
         return false;
     }
-    if (!WriteFile(m_xmlPath, xml.toUtf8())) {
-        Log(QStringLiteral("Unable to write ") + m_xmlPath);
-        return false;
-    }
-    LogCopy(m_xmlPath, false);
+    m_xml = xml.toUtf8();
+    LogWorkFile(m_xmlName, m_xml);
     return true;
 }
 
-bool TXMLImport::MoveAsXml()
+bool TXMLImport::TakeAsXml(QByteArray& content)
 {
     if (m_settings.companyId <= 0) {
         Log(QStringLiteral("No company is selected."));
         return false;
     }
-    QFile::remove(m_xmlPath);
-    if (!QFile::rename(ImportFileName, m_xmlPath)) {
-        Log(QStringLiteral("Unable to move %1 to %2").arg(ImportFileName, m_xmlPath));
-        return false;
-    }
+    m_xml = std::move(content);
     return true;
 }
 
@@ -348,40 +339,29 @@ bool TXMLImport::ApplyStyleSheet()
         Log(QStringLiteral("Unable to read the style sheet ") + m_settings.importXSLTFile);
         return false;
     }
-    QFile xml(m_xmlPath);
-    if (!xml.open(QIODevice::ReadOnly)) {
-        Log(QStringLiteral("Unable to open ") + m_xmlPath);
-        return false;
-    }
     try {
-        const QByteArray output = dealxml::Transform(xml.readAll(), sheet.readAll(), m_settings.importXSLTFile);
-        if (!WriteFile(m_xsltPath, output)) {
-            Log(QStringLiteral("Unable to write ") + m_xsltPath);
-            return false;
-        }
+        m_styled = dealxml::Transform(m_xml, sheet.readAll(), m_settings.importXSLTFile);
     } catch (const TDealXmlError& error) {
         Log(QString::fromUtf8(error.what()));
         return false;
     }
-    LogCopy(m_xsltPath, false);
+    m_xml.clear();
+    LogWorkFile(m_xsltName, m_styled);
     return true;
 }
 
 bool TXMLImport::ScanXml()
 {
-    QFile file(m_xsltPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log(QStringLiteral("XML Scanner could not initialized ") + m_xsltPath);
-        ShowMessageOk(QStringLiteral("XML Scanner could not initialized "), mtError);
-        return false;
-    }
-    const QByteArray document = file.readAll();
-    file.close();
+    const QByteArray document = std::exchange(m_styled, QByteArray());
     std::vector<std::pair<QString, QString>> values;
     m_fileControls.clear();
+    m_fileControlSet.clear();
     m_refused.clear();
-    m_knownControls.clear();
-    ReadKnownControls();
+    // Read once a run; each file's deals join them as they are committed.
+    if (!m_knownControlsRead) {
+        ReadKnownControls();
+        m_knownControlsRead = true;
+    }
     bool scanned = true;
     {
         // The file's deals are staged together or not at all; each deal's row is posted in
@@ -426,6 +406,8 @@ bool TXMLImport::ScanXml()
         return false;
     }
     m_stagedControls += m_fileControls;
+    for (const QString& control : std::as_const(m_fileControls))
+        m_knownControls.insert(control);
     return true;
 }
 
@@ -453,7 +435,7 @@ bool TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>
     QString keyProblem;
     if (control.isEmpty())
         keyProblem = QStringLiteral("the deal has no control number.");
-    else if (m_fileControls.contains(control))
+    else if (m_fileControlSet.contains(control))
         keyProblem = QStringLiteral("the control number comes twice in the deal file.");
     else if (m_knownControls.contains(control))
         keyProblem = QStringLiteral("a deal with this control number is staged already; import or delete it first.");
@@ -475,6 +457,7 @@ bool TXMLImport::AddImportedRecord(const std::vector<std::pair<QString, QString>
         return false;
     }
     m_fileControls << control;
+    m_fileControlSet.insert(control);
     return true;
 }
 
@@ -522,37 +505,24 @@ bool TXMLImport::ImportFile()
 {
     m_problems.clear();
     const QFileInfo info(ImportFileName);
-    m_xmlPath = m_settings.importDir + info.completeBaseName() + QStringLiteral(".xml");
-    m_xsltPath = m_settings.importDir + info.completeBaseName() + QStringLiteral("XSLT.xml");
+    m_xmlName = info.completeBaseName() + QStringLiteral(".xml");
+    m_xsltName = info.completeBaseName() + QStringLiteral("XSLT.xml");
     if (!info.exists())
         Log(QStringLiteral("Import file not found: ") + ImportFileName);
 
     QByteArray content;
     bool tableWasOpen = true;
     bool ok = OpenImportFile(content, tableWasOpen);
-    LogCopy(QString(), ClearLoggingDir);
-    // The deal file as it came, put back when it fails after being descrambled and
-    // cleaned in place, so that the file set aside can be imported again.
-    const QByteArray original = content;
+    PrepareLoggingFolder(ClearLoggingDir);
+    // The file is converted in memory (written only as the logging's copies), so it stays
+    // as it came whatever the end.
     ok = ok && PrepareDealFile(content);
-    bool moved = false;
     if (ok) {
-        if (!m_settings.importXMLFile.isEmpty()) {
-            ok = TranslateToXml(content);
-        } else {
-            ok = MoveAsXml();
-            moved = ok;
-        }
+        ok = !m_settings.importXMLFile.isEmpty() ? TranslateToXml(content) : TakeAsXml(content);
         content.clear();
         ok = ok && ApplyStyleSheet() && ScanXml();
-        // A deal file taken as XML goes back under its own name when it failed, so that
-        // it can be set aside with the other failed files.
-        if (!ok && moved)
-            QFile::rename(m_xmlPath, ImportFileName);
-        QFile::remove(m_xmlPath);
-        QFile::remove(m_xsltPath);
-        if (!ok && QFileInfo(ImportFileName).isFile())
-            WriteFile(ImportFileName, original);
+        m_xml.clear();
+        m_styled.clear();
     }
     if (!tableWasOpen && Table->Active())
         Table->Close();
@@ -600,7 +570,10 @@ QStringList TXMLImport::BuildDealLines()
 {
     QStringList lines;
     const bool wasOpen = Table->Active();
-    if (!wasOpen)
+    // The deals as they are staged now, another station's of this run among them.
+    if (wasOpen)
+        Table->Refresh();
+    else
         Table->Open();
     const QStringList positions = m_settings.importDialogSelection.split(u',');
     for (Table->First(); !Table->Eof(); Table->Next()) {
@@ -642,6 +615,8 @@ void TXMLImport::SelectAllDeals()
             Table->Close();
         return;
     }
+    if (wasOpen && field)
+        Table->Refresh();
     for (Table->First(); field && !Table->Eof(); Table->Next()) {
         if (!IsCompanyRow())
             continue;

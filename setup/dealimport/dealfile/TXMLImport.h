@@ -11,8 +11,9 @@
 // is its file: no deal is staged without a value it came with, and none is lost.
 //
 // Deal files larger than MaxDealFileBytes are refused unread, so a huge file costs no
-// memory. With ImportXMLLogging the cleaned deal file and both XML work files are kept
-// in <import folder>/Logging.
+// memory. The file is converted in memory and stays as it came; with ImportXMLLogging
+// the cleaned deal file and both XML work documents (<base>.xml, <base>XSLT.xml) are
+// kept in <import folder>/Logging.
 //
 // Once every file of the run converted, the deal list is offered (ImportDialogSetting)
 // or every staged deal of the company is taken; SelectedControls then lists the control
@@ -113,10 +114,13 @@ public:
 
 private:
     bool OpenImportFile(QByteArray& content, bool& tableWasOpen);
-    void LogCopy(const QString& file, bool clear);
+    // The Logging folder made (emptied first when clear) while logging, else removed.
+    void PrepareLoggingFolder(bool clear);
+    // A copy of a work document in the Logging folder, while logging.
+    void LogWorkFile(const QString& name, const QByteArray& content);
     bool PrepareDealFile(QByteArray& content);
     bool TranslateToXml(const QByteArray& content);
-    bool MoveAsXml();
+    bool TakeAsXml(QByteArray& content);
     bool ApplyStyleSheet();
     bool ScanXml();
     // Appends and posts the deal; false (the row cancelled, the reason told) when it is
@@ -133,15 +137,22 @@ private:
 
     TDealFileSettings m_settings;
     int m_converted = 0;
-    QString m_xmlPath;
-    QString m_xsltPath;
+    // The work documents of the current file (translated, reshaped) and the names their
+    // logging copies take.
+    QByteArray m_xml;
+    QByteArray m_styled;
+    QString m_xmlName;
+    QString m_xsltName;
     QStringList m_problems;
     QSet<QString> m_runControls;
     QStringList m_stagedControls;
-    // The control numbers of the company staged before the current file, and those the
-    // current file brought so far.
+    // The control numbers of the company staged before the current file (read from the
+    // table at the run's first file), and those the current file brought so far (in their
+    // order, and as a set to look them up).
     QSet<QString> m_knownControls;
+    bool m_knownControlsRead = false;
     QStringList m_fileControls;
+    QSet<QString> m_fileControlSet;
     // The deals of the current file refused, with their reasons.
     QList<std::pair<QString, QString>> m_refused;
 };

@@ -181,6 +181,28 @@ TEST_F(DealFileTest, ADealThatCannotBeStagedWholeRefusesItsFileWithTheReason)
     }
 }
 
+// Deal files that are XML already may carry the extension "xml", the name the converted
+// document of a file has: a file that fails is still set aside as it came, and one that
+// converts leaves no work document behind.
+TEST_F(DealFileTest, AnXmlDealFileNamedLikeItsConvertedDocumentIsKeptWhenItFails)
+{
+    WriteFile(m_dir->path() + QStringLiteral("/pass.xsl"), StyleSheet());
+    TDealFileSettings settings = Settings();
+    settings.importXMLFile.clear();
+    settings.importXSLTFile = m_dir->path() + QStringLiteral("/pass.xsl");
+    settings.importExt = QStringLiteral("xml");
+    const QByteArray bad = "<DEALS><REGT><Control>B1</Control><VehPurchaseDate>13452024</VehPurchaseDate></REGT></DEALS>";
+    PutDealFile(QStringLiteral("deals.xml"), bad);
+
+    EXPECT_EQ(RunRoad(settings), QStringList());
+    EXPECT_EQ(ReadFile(TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("deals.xml")), bad);
+    EXPECT_EQ(StagedControls(1), QStringList());
+
+    PutDealFile(QStringLiteral("good.xml"), "<DEALS><REGT><Control>G1</Control></REGT></DEALS>");
+    EXPECT_EQ(RunRoad(settings), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(QDir(ImportFolder()).entryList(QDir::Files), QStringList{QStringLiteral("ImpError.log")});
+}
+
 // The copy of a chosen deal into a registration that fails or is refused leaves the deal
 // staged, also with the flush on, and the others go on; the outcome says which is which.
 TEST_F(DealFileTest, AChosenDealThatIsNotImportedStaysStagedWithItsReason)
@@ -397,6 +419,36 @@ TEST_F(DealFileTest, WhenOneFileFailsNothingIsChosenAndTheNextRunWithoutFilesTak
     EXPECT_EQ(StagedControls(2), QStringList{QStringLiteral("Y1")});
 }
 
+// A deal file of a run that repeats a control number an earlier file of the same run
+// staged is refused with that reason; the earlier file's deal stays as it was staged.
+TEST_F(DealFileTest, AControlNumberStagedByAnEarlierFileOfTheRunRefusesTheLaterFile)
+{
+    PutDealFile(QStringLiteral("A1216.ZDF"), SampleDeals());
+    const QByteArray later = SampleDeals().replace("Z26001", "Z28001").replace("Z26002", "Z28002").replace(
+        "TESLA LEASE TRUST", "SECOND TRUST");
+    PutDealFile(QStringLiteral("B1216.ZDF"), later);
+    TDealFileRoad road(Settings(), *m_staged, [this](const QString& control, QString&) {
+        m_copied << control;
+        return true;
+    });
+
+    EXPECT_EQ(road.ImportDealFiles(), QStringList());
+
+    EXPECT_EQ(StagedControls(1), (QStringList{"Z26001", "Z26002", "Z26003"}));
+    EXPECT_EQ(StagedValue(1, "Z26003", "Owner1LastName"), "TESLA LEASE TRUST");
+    EXPECT_FALSE(ImportFileExists(QStringLiteral("A1216.ZDF")));
+    EXPECT_EQ(ReadFile(TDealFileRoad::FailedFolder(ImportFolder()) + QStringLiteral("B1216.ZDF")), later);
+    EXPECT_TRUE(LogLines().join(u'\n').contains(
+        QStringLiteral("Control: Z26003 a deal with this control number is staged already; import or delete it first.")))
+        << LogLines().join(u'\n').toStdString();
+    const TDealImportOutcome::TEntry* refused = road.Outcome().Find(QStringLiteral("Z28001"));
+    ASSERT_TRUE(refused) << road.Outcome().Text().toStdString();
+    EXPECT_EQ(refused->reason, QStringLiteral("B1216.ZDF was refused as a whole (see its reason)."));
+    EXPECT_EQ(m_copied, QStringList());
+    // The table is left closed as the road found it.
+    EXPECT_FALSE(m_staged->Active());
+}
+
 TEST_F(DealFileTest, TheDealListOffersTheCompanysDealsAndOnlyThoseChosenAreCopiedAndFlushed)
 {
     StageXml(1, QStringLiteral("E1"), QStringLiteral("EARLIER"));
@@ -426,6 +478,26 @@ TEST_F(DealFileTest, TheDealListOffersTheCompanysDealsAndOnlyThoseChosenAreCopie
     EXPECT_EQ(m_copied, QStringList{QStringLiteral("Z26003")});
     EXPECT_EQ(StagedControls(1), QStringList());
     EXPECT_EQ(StagedControls(2), QStringList{QStringLiteral("Y1")});
+}
+
+// The staging table stays open while the files of a run are converted: the list offers
+// the deals as they are staged when it opens, a deal another station staged meanwhile too.
+TEST_F(DealFileTest, TheDealListOffersWhatAnotherStationStagedWhileTheTableWasOpen)
+{
+    m_staged->Open();
+    StageXml(1, QStringLiteral("E2"), QStringLiteral("OTHER STATION"));
+    PutDealFile(QStringLiteral("DEMO1216.ZDF"), SampleDeals());
+    TDealFileSettings settings = Settings();
+    settings.importDialogSetting = true;
+    QStringList offered;
+    TDealFileRoad road(settings, *m_staged, [](const QString&, QString&) { return true; });
+    road.dealList = [&offered](TXMLImport&, const QStringList& lines) { offered = lines; };
+
+    road.ImportDealFiles();
+
+    ASSERT_EQ(offered.size(), 4) << offered.join(u'\n').toStdString();
+    EXPECT_TRUE(offered.at(0).startsWith(QStringLiteral("\"Control=E2\""))) << offered.at(0).toStdString();
+    EXPECT_TRUE(m_staged->Active());
 }
 
 TEST_F(DealFileTest, TheLoggingFolderKeepsTheWorkFilesOnlyWhileLoggingIsOn)
