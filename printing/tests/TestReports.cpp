@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class ReportsTest : public PrintingTest {
@@ -228,3 +231,5 @@ TEST_F(ReportsTest, TheLogFileViewerListsTheFileInTheModalPreviewOnTheDefaultPri
     EXPECT_EQ(m_jobs.first().target.printerName, QStringLiteral("Office Laser"));
     EXPECT_TRUE(ReadPdf(m_jobs.first().file).PageText(0).contains(QStringLiteral("Unhandled exception.")));
 }
+
+} // namespace

@@ -15,6 +15,9 @@
 #include <functional>
 #include <optional>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class TBatchTransmitTest : public TransmitTest {
@@ -334,3 +337,5 @@ TEST_F(TBatchTransmitTest, AnImportedQfvDealIsSentOnlyWithItsInsuranceVerified)
     EXPECT_EQ(m_services.pullTickets, (QStringList{"C0000001", "C0000003", "C0000005"}));
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << AskedTexts().join('|').toStdString();
 }
+
+} // namespace

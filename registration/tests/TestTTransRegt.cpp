@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QDate Today(2024, 5, 15);
@@ -417,3 +420,5 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
     }
     EXPECT_FALSE(HostExchangeActive());
 }
+
+} // namespace
