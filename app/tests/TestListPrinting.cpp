@@ -38,6 +38,8 @@ private:
     QStringList m_texts;
 };
 
+} // namespace
+
 class ListPrintingTest : public MainRoadTest {
 protected:
     ListPrintingTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
@@ -56,8 +58,6 @@ protected:
     }
     QAction* MenuAction(const char* name) const { return List()->PopupMenu1->findChild<QAction*>(QLatin1String(name)); }
 };
-
-} // namespace
 
 TEST_F(ListPrintingTest, ThePopupMenusReportsShowTheControlNumberInTheSecondPanelAndClearIt)
 {
