@@ -178,4 +178,25 @@ TEST_F(InsuranceFormTest, EveryResetFindsTheListShippedBesideTheProgramAndTheSta
     EXPECT_EQ(Insurers(), QStringList{QStringLiteral("201/OWN LIST")});
 }
 
+// A shipped list that cannot be read is told and changes nothing; a reset killed after
+// placing its copy leaves that copy whole in TBLS, and the next start loads it.
+TEST_F(InsuranceFormTest, AnUnreadableShippedListChangesNothingAndAPlacedCopyIsLoadedAtTheNextStart)
+{
+    const QString beside = KELBApplication->ProgramFolder() + QStringLiteral("MA_ins.tbl");
+    ASSERT_TRUE(QDir().mkpath(beside)); // a folder where the list should be
+    const QString tbls = KELBApplication->TblsFolder();
+    TfrmInsurance& form = Show();
+    m_prompts->QueueAnswer(mrYes);
+    Click(form, "btnReset");
+    EXPECT_EQ(m_prompts->Asked().last().kind, mtError);
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("123/ZETA MUTUAL"), QStringLiteral("456/ACME INSURANCE")}));
+    EXPECT_EQ(QDir(tbls).entryList({QStringLiteral("MA_ins*")}, QDir::Files), QStringList());
+
+    m_form.reset();
+    WriteFile(tbls + QStringLiteral("/MA_ins.tbl"), "101NORTH SHORE MUTUAL\r\n");
+    SchemaEnsureInsuranceTable();
+    EXPECT_EQ(Insurers(), QStringList{QStringLiteral("101/NORTH SHORE MUTUAL")});
+    EXPECT_TRUE(QFile::exists(tbls + QStringLiteral("/MA_ins.old")));
+}
+
 } // namespace
