@@ -5,6 +5,7 @@
 #include "TdmPELLOXInv.h"
 #include "RegtSort.h"
 #include "TdmPELLOXRegt.h"
+#include "TransmitNotice.h"
 
 #include "Wirrel.h"
 #include "db/Database.h"
@@ -294,10 +295,7 @@ void TBatchTransmit::ApplyReplies()
     db::Table& header = *comm.CommHdrTbl();
     if (header.Active() && !header.IsEmpty())
         header.Delete();
-    if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
-        ShowHostStatusMessage(m_hostStatus);
-    else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
-        m_trans.ShowNetworkMessage();
+    TellTransmitOutcome(m_hostStatus, m_returnCode, [this] { m_trans.ShowNetworkMessage(); });
     comm.ClearMachineFilter(true);
 }
 

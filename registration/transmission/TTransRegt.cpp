@@ -4,6 +4,7 @@
 #include "services/IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
+#include "TransmitNotice.h"
 
 #include "Wirrel.h"
 #include "Windows1252.h"
@@ -189,12 +190,7 @@ void TTransRegt::Transmit()
         if (!errorReports.isEmpty())
             PrintErrorReports(errorReports);
 
-        if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
-            ShowHostStatusMessage(m_hostStatus);
-        else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
-            ShowNetworkMessage();
-        else
-            ShowHostStatusMessage(m_hostStatus); // "3", "9" and unknown statuses get their text
+        TellTransmitOutcome(m_hostStatus, m_returnCode, [this] { ShowNetworkMessage(); });
         comm.ClearMachineFilter(true);
     } catch (...) {
         CancelPendingEdit();
