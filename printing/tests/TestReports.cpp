@@ -142,10 +142,12 @@ TEST_F(ReportsTest, TheInquiryReportPrintsLienholdersAndTheInsurerWhole)
         const QRectF painted(found->rect.topLeft(),
                              QSizeF(QFontMetricsF(found->font).horizontalAdvance(text), found->rect.height()));
         EXPECT_LE(painted.width(), found->rect.width()) << "the line holds the whole text";
-        for (const rpt::TPageItem& other : items)
-            if (&other != &*found && other.kind == rpt::TPageItem::Text && !other.text.trimmed().isEmpty())
+        for (const rpt::TPageItem& other : items) {
+            if (&other != &*found && other.kind == rpt::TPageItem::Text && !other.text.trimmed().isEmpty()) {
                 EXPECT_FALSE(painted.adjusted(0, 1, 0, -1).intersects(other.rect.adjusted(0, 1, 0, -1)))
                     << other.text.toStdString();
+            }
+        }
     }
     const PdfFile pdf = Print(report);
     ASSERT_TRUE(pdf.loaded);
