@@ -222,7 +222,7 @@ int TStagedDealImport::ConfirmImportOverwrite(const QString& control)
         const QString text = QStringLiteral("Record %1 exists.  Do you want to override? %2%3")
                                  .arg(control, QStringLiteral("\n\r"),
                                       QStringLiteral("Press OK to override or press Cancel to skip current record."));
-        return ShowMessageOkCancel(text, mtWarning) == mrOk ? 1 : 0;
+        return ConfirmDestructive(text, PromptButtons::OkCancel, mtWarning) == mrOk ? 1 : 0;
     }
     ShowMessageOk(QStringLiteral("Unable to import record %1.%2%3")
                       .arg(control, QStringLiteral("\n\r"), QStringLiteral("Registration exists and is not Incomplete.")),
