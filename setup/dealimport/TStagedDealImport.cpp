@@ -87,10 +87,15 @@ void SplitId(db::DataSet& regt, const QString& carrier, const char* stateColumn,
 
 TStagedImportSettings TStagedImportSettings::FromProgram()
 {
+    return FromProgram(DealFileRoadActive() ? TImportRoad::DealFile
+                       : DirectRoadActive() ? TImportRoad::Direct
+                                            : TImportRoad::Plugin);
+}
+
+TStagedImportSettings TStagedImportSettings::FromProgram(TImportRoad road)
+{
     TStagedImportSettings settings;
-    settings.road = DealFileRoadActive() ? TImportRoad::DealFile
-                    : DirectRoadActive() ? TImportRoad::Direct
-                                         : TImportRoad::Plugin;
+    settings.road = road;
     settings.companyId = ActiveCompanyId();
     settings.today = Clock::Today();
     if (Global) {
@@ -380,7 +385,7 @@ void TStagedDealImport::ApplyImportMap(const QString& drawnControl, int mode)
         m_mapLoaded = true;
     }
 
-    const db::DataSet& source = m_staged;
+    const db::DataSet& source = Source();
     if (!m_mapResolved) {
         QSet<QString> filled;
         for (MapLine& line : m_mapLines) {
