@@ -664,6 +664,8 @@ std::vector<int> Table::CursorLocate(const std::vector<Field*>& fields, const QV
     }
     query.finish();
     std::vector<int> positions;
+    if (found.isEmpty())
+        return positions;
     for (int i = 0; i < int(m_rowids.size()); ++i)
         if (found.contains(m_rowids[i]))
             positions.push_back(i);

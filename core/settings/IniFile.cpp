@@ -11,11 +11,8 @@
 #include <QSaveFile>
 #include <vector>
 
-namespace {
-
-// A lock older than this belongs to a process that died or hangs mid-write (a write
-// takes milliseconds), so it may be taken over.
-constexpr int kStaleLockMs = 5000;
+// The lines of an ini document (a named namespace: the document's members hold them).
+namespace inilines {
 
 enum class LineKind { Other, Section, Key };
 
@@ -26,6 +23,18 @@ struct Line {
     QString name;  // section or key name
     QString value; // key lines: the value as written (trimmed)
 };
+
+} // namespace inilines
+
+using inilines::Line;
+using inilines::LineKind;
+
+namespace {
+
+// A lock older than this belongs to a process that died or hangs mid-write (a write
+// takes milliseconds), so it may be taken over.
+constexpr int kStaleLockMs = 5000;
+
 
 void Classify(Line& line)
 {
