@@ -19,9 +19,13 @@
 // The number of rows a benchmark fills its table with, of the full count it names: the
 // count itself, or at most a thousand on a small data root (ZARN_BENCH_SMALL=1, for a
 // quick run of every benchmark).
+inline bool BenchSmall()
+{
+    return qEnvironmentVariableIntValue("ZARN_BENCH_SMALL") != 0;
+}
 inline int BenchRows(int fullCount)
 {
-    return qEnvironmentVariableIntValue("ZARN_BENCH_SMALL") != 0 ? std::min(fullCount, 1000) : fullCount;
+    return BenchSmall() ? std::min(fullCount, 1000) : fullCount;
 }
 
 // KELBApplication stands for the object made while the current context lives (the caller

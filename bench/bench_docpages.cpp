@@ -6,7 +6,7 @@
 //                        (rss_before_mb, rss_held_mb, rss_after_mb), and per page
 //   BM_LibtiffReadPages  the raw baseline: libtiff reading every page's strips, each page
 //                        held as its 1-bit rows, with the same three figures
-// The page count is ZARN_BENCH_SMALL-aware (BenchRows).
+// Five pages on a small data root (BenchSmall).
 
 #include "BenchDataRoot.h"
 #include "DocImageFile.h"
@@ -28,7 +28,7 @@ constexpr int Height = 2200;
 
 int PageCount()
 {
-    return BenchRows(100) < 100 ? 5 : 100;
+    return BenchSmall() ? 5 : 100;
 }
 
 // Resident memory of this process in MB.
