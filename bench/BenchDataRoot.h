@@ -12,17 +12,24 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
 
 // How many rows (deals, plates, VINs) a benchmark works on: its real size, or that divided
-// by ZARN_BENCH_SCALE (at least one), with which CI runs every benchmark once on a small
+// by ZARN_BENCH_SCALE (at least one of any), with which CI runs every benchmark once on a small
 // data root so that none of them can break unseen.
 inline int BenchSize(int rows)
 {
     static const int divisor = std::max(1, qEnvironmentVariableIntValue("ZARN_BENCH_SCALE"));
-    return std::max(1, rows / divisor);
+    return rows <= 0 ? rows : std::max(1, rows / divisor);
+}
+
+// Whether this run is on a small data root (ZARN_BENCH_SCALE above one).
+inline bool BenchSmall()
+{
+    return BenchSize(1000) < 1000;
 }
 
 // KELBApplication stands for the object made while the current context lives (the caller

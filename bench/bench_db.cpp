@@ -9,6 +9,11 @@
 //                        is its time over BM_RawSelectAll's
 //   BM_RawUpdateCommit   the yardstick of a post: a prepared UPDATE of one column and its
 //                        commit; BM_EditPost's "x raw" is its time over this one's
+//   BM_CApiUpdateCommit  the same UPDATE and commit through the sqlite3 library's own
+//                        prepared statement (rollback journal, the default synchronous
+//                        setting, as the program's connection); BM_EditPost's "x capi"
+//   BM_CApiSelectAll     SELECT * in key order through the sqlite3 library, every value of
+//                        every row read as text or number; BM_TableWholeRows's "x capi"
 
 #include "BenchDataRoot.h"
 #include "db/Database.h"
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -90,11 +96,13 @@ BENCHMARK(BM_Post)->Unit(benchmark::kMillisecond);
 // Mean seconds per iteration of the yardsticks, for the "x raw" figures.
 double g_rawUpdateSeconds = 0;
 double g_rawSelectSeconds = 0;
+double g_capiUpdateSeconds = 0;
+double g_capiSelectSeconds = 0;
 
 // Times the body per iteration; the mean goes to yardstick, or, against the yardstick,
 // into the "x raw" counter.
 template <class Body>
-void Timed(benchmark::State& state, Body body, double* yardstick, double against)
+double Timed(benchmark::State& state, Body body, double* yardstick, double against)
 {
     double seconds = 0;
     for (auto _ : state) {
@@ -107,7 +115,75 @@ void Timed(benchmark::State& state, Body body, double* yardstick, double against
         *yardstick = mean;
     else if (against > 0)
         state.counters["x raw"] = mean / against;
+    return mean;
 }
+
+// The benchmark's database through the sqlite3 library, as the program's connection
+// sets it up.
+struct CApi {
+    sqlite3* db = nullptr;
+    CApi()
+    {
+        sqlite3_open_v2(Data().database->FilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    ~CApi() { sqlite3_close(db); }
+};
+
+void BM_CApiUpdateCommit(benchmark::State& state)
+{
+    CApi c;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(c.db, "UPDATE MAREGT SET Col10 = ? WHERE CompanyId = ? AND Control = ?", -1, &update, nullptr);
+    const QByteArray control = QStringLiteral("%1").arg(RowCount / 2, 8, 10, QLatin1Char('0')).toUtf8();
+    int n = 0;
+    Timed(state, [&] {
+        sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr);
+        const QByteArray value = QByteArray("CAPI") + QByteArray::number(++n);
+        sqlite3_bind_text(update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(update, 2, RowCount / 2 % 7 + 1);
+        sqlite3_bind_text(update, 3, control.constData(), int(control.size()), SQLITE_STATIC);
+        if (sqlite3_step(update) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(c.db));
+        sqlite3_reset(update);
+        sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+    }, &g_capiUpdateSeconds, 0);
+    sqlite3_finalize(update);
+}
+BENCHMARK(BM_CApiUpdateCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CApiSelectAll(benchmark::State& state)
+{
+    CApi c;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(c.db, "SELECT * FROM MAREGT ORDER BY CompanyId, Control", -1, &select, nullptr);
+    Timed(state, [&] {
+        qint64 filled = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int i = 0; i < ColumnCount; ++i) {
+                switch (sqlite3_column_type(select, i)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(select, i));
+                    ++filled;
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(select, i));
+                    ++filled;
+                    break;
+                default:
+                    filled += sqlite3_column_text(select, i) ? 1 : 0;
+                }
+            }
+        }
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(filled);
+    }, &g_capiSelectSeconds, 0);
+    sqlite3_finalize(select);
+}
+BENCHMARK(BM_CApiSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawUpdateCommit(benchmark::State& state)
 {
@@ -132,11 +208,13 @@ void BM_EditPost(benchmark::State& state)
     t.Open();
     t.MoveBy(RowCount / 2);
     int n = 0;
-    Timed(state, [&] {
+    const double mean = Timed(state, [&] {
         t.Edit();
         t.FieldByName(QStringLiteral("Col10"))->SetAsString(QStringLiteral("VIN%1").arg(++n));
         t.Post();
     }, nullptr, g_rawUpdateSeconds);
+    if (g_capiUpdateSeconds > 0)
+        state.counters["x capi"] = mean / g_capiUpdateSeconds;
 }
 BENCHMARK(BM_EditPost)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -159,7 +237,7 @@ BENCHMARK(BM_RawSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableWholeRows(benchmark::State& state)
 {
-    Timed(state, [] {
+    const double mean = Timed(state, [] {
         db::Table t(Data().database, QStringLiteral("MAREGT"));
         t.SetIndexFieldNames(QStringLiteral("CompanyId;Control"));
         t.Open();
@@ -169,6 +247,8 @@ void BM_TableWholeRows(benchmark::State& state)
                 filled += t.FieldAt(i)->Value().isNull() ? 0 : 1;
         benchmark::DoNotOptimize(filled);
     }, nullptr, g_rawSelectSeconds);
+    if (g_capiSelectSeconds > 0)
+        state.counters["x capi"] = mean / g_capiSelectSeconds;
 }
 BENCHMARK(BM_TableWholeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

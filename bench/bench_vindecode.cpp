@@ -1,6 +1,9 @@
 // Speed of the VIN decoder library: 100,000 VINs of the makers it knows (each with a
 // valid check digit, model keys known and unknown) decoded through its low-level
 // component, one library call each.
+//   BM_DecodeVinsThroughTheService   the 100,000 decodes as the entry dialog and the deal
+//                                    import ask for them: the decoding service's DecodeVin,
+//                                    one VIN at a time, on a station without the web service
 //   BM_DecodeVinsThroughTheLibrary   the 100,000 decodes through the component, in one run
 //                                    (making the VINs is untimed)
 //   BM_DecodeVinsLibraryAlone        the raw baseline: the same VINs as ready requests, the
@@ -9,6 +12,8 @@
 
 #include "BenchDataRoot.h"
 #include "RlPolk.h"
+#include "TdmPELLOXPolk.h"
+#include "services/IVinServices.h"
 #include "TPolkVIN.h"
 #include "services/VinSelfDecoder.h"
 
@@ -66,6 +71,24 @@ void BM_DecodeVinsThroughTheLibrary(benchmark::State& state)
     state.counters["vins_per_s"] = benchmark::Counter(VinCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DecodeVinsThroughTheLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeVinsThroughTheService(benchmark::State& state)
+{
+    QTemporaryDir program;
+    const QStringList vins = MakeVins();
+    TdmPELLOXPolk module(program.path() + QLatin1Char('/'), QStringLiteral(ZARN_POLK_DIR), nullptr);
+    IVinServices& service = module;
+    service.CreateVinExplosion();
+    int clean = 0;
+    for (auto _ : state) {
+        for (const QString& vin : vins)
+            clean += service.DecodeVin(vin) ? 1 : 0;
+    }
+    if (clean == 0)
+        state.SkipWithError("no VIN decoded cleanly");
+    state.counters["vins_per_s"] = benchmark::Counter(VinCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DecodeVinsThroughTheService)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeVinsLibraryAlone(benchmark::State& state)
 {

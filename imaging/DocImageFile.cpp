@@ -320,6 +320,24 @@ QImage DecodeTiffPage(TIFF* t, uint32_t width, uint32_t height, qint64 budget, c
     return page;
 }
 
+// A decoded page held at the depth its file gives it: a black-and-white page (a fax) as
+// one bit a pixel, also when it was brought within its share of the pixels; a grey one
+// as eight bits; only colour stays at 32 bits.
+QImage AtItsDepth(TIFF* t, const QImage& page)
+{
+    uint16_t samples = 1;
+    uint16_t bits = 1;
+    uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (samples != 1 || (photometric != PHOTOMETRIC_MINISWHITE && photometric != PHOTOMETRIC_MINISBLACK))
+        return page;
+    if (bits == 1)
+        return page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    return page.convertToFormat(QImage::Format_Grayscale8);
+}
+
 QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* cancel)
 {
     MemoryFile file{bytes, 0};
@@ -348,7 +366,7 @@ QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* ca
         uint32_t height = 0;
         TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
-        pages.append(DecodeTiffPage(t, width, height, budget, cancel));
+        pages.append(AtItsDepth(t, DecodeTiffPage(t, width, height, budget, cancel)));
     }
     return pages;
 }

@@ -100,7 +100,11 @@ void TDocPageList::RotateCurrent(bool right)
     if (m_current < 0)
         return;
     QImage& image = m_pages[m_current].image;
+    // Turned at its depth: a one-bit page stays one bit.
+    const QImage::Format format = image.format();
     image = image.transformed(QTransform().rotate(right ? 90 : -90));
+    if (image.format() != format)
+        image = image.convertToFormat(format, Qt::ThresholdDither);
 }
 
 void TDocPageList::DeleteSelected()

@@ -1,5 +1,6 @@
 #include "TframeDocImaging.h"
 
+#include "env/FreedMemory.h"
 #include "DocImageFile.h"
 #include "DocTypes.h"
 #include "IScanner.h"
@@ -124,7 +125,11 @@ TframeDocImaging::TframeDocImaging(QWidget* parent) : QWidget(parent)
     connect(zoom100, &QPushButton::clicked, this, [this] { Zoom(1.0); });
 }
 
-TframeDocImaging::~TframeDocImaging() = default;
+TframeDocImaging::~TframeDocImaging()
+{
+    // The pages it held go back to the system once the window is gone.
+    ReturnFreedMemorySoon();
+}
 
 void TframeDocImaging::Click(QPushButton* button, void (TframeDocImaging::*routine)())
 {

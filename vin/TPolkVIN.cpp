@@ -140,6 +140,7 @@ void TPolkVIN::Load()
         throw EDLLLoadError(QStringLiteral("Unable to load RLPOLK.DLL"));
     m_library = std::move(library);
     m_microvin = microvin;
+    m_settingsRead = false;
     m_csub = csub;
 }
 
@@ -201,9 +202,13 @@ void TPolkVIN::Decode(const QString& type, const QString& make, TPolkVehicle& ve
     const QByteArray request = BuildPolkRequest(type, make, year, vin);
     QByteArray answer(kAnswerSize, ' ');
     const char mode[2] = {ReturnInfoLetter(info), '\0'};
+    // The library reads RLPOLK.INI from the current folder at its first call after it is
+    // loaded; only that call needs the program folder current.
     QByteArray previous;
-    const bool moved = m_runs == 0 && EnterProgramFolder(previous);
+    const bool moved = m_runs == 0 && !m_settingsRead && EnterProgramFolder(previous);
     (AllowFixup ? m_csub : m_microvin)(request.constData(), answer.data(), mode);
+    if (moved || m_runs > 0)
+        m_settingsRead = true;
     if (moved)
         LeaveProgramFolder(previous);
     ReadPolkAnswer(answer, vehicle);

@@ -65,8 +65,9 @@ public:
     const QString& CurrentPath() const { return m_currentPath; }
     const QString& ProgramFolder() const { return m_programFolder; }
 
-    // One library call with the program folder current (restored afterwards, unless a run
-    // holds it current).
+    // One library call; the first after loading with the program folder current, where
+    // the library finds its settings file (restored afterwards, unless a run holds it
+    // current).
     void Decode(const QString& type, const QString& make, TPolkVehicle& vehicle, TReturnInfo info,
                 const QString& vin, const QString& year);
     void DecodeVehicle(TPolkVehicle& vehicle);
@@ -106,6 +107,9 @@ private:
     Folder m_previous;
     QByteArray m_previousName;
     int m_runs = 0;
+    // The loaded library has been called with the program folder current (it has read its
+    // settings file).
+    bool m_settingsRead = false;
     std::unique_ptr<QLibrary> m_library;
     void (*m_microvin)(const char*, char*, const char*) = nullptr;
     void (*m_csub)(const char*, char*, const char*) = nullptr;

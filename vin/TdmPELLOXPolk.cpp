@@ -15,6 +15,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -231,8 +232,9 @@ QString TdmPELLOXPolk::PoweredByText() const
 
 QString TdmPELLOXPolk::FourDigitYear(const QString& year, int currentYear)
 {
-    static const QRegularExpression kYear(QStringLiteral("^\\d{1,4}$"));
-    if (!kYear.match(year).hasMatch())
+    const bool digits = !year.isEmpty() && year.size() <= 4
+                        && std::all_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); });
+    if (!digits)
         throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(QStringLiteral("1/1/") + year));
     int value = year.toInt();
     if (year.size() <= 2) {

@@ -359,6 +359,9 @@ void Table::BuildWhere()
     }
     m_where = terms.join(QStringLiteral(" AND "));
     m_whereValues = values;
+    m_memberSql = m_where.isEmpty() ? QString()
+                                    : QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND (%3)")
+                                          .arg(SqlDialect::Quote(m_tableName), SqlDialect::RowId(), m_where);
 }
 
 void Table::FetchKeyset()
@@ -402,6 +405,7 @@ void Table::OpenCursor()
     for (int i = 0; i < int(m_def.Columns().size()); ++i)
         columns << Column(i);
     m_columnList = columns.join(QStringLiteral(", "));
+    m_insertSql.clear();
     ResolveOrder();
     m_masterValues = MasterValues();
     BuildWhere();
@@ -664,6 +668,8 @@ std::vector<int> Table::CursorLocate(const std::vector<Field*>& fields, const QV
     }
     query.finish();
     std::vector<int> positions;
+    if (found.isEmpty())
+        return positions;
     for (int i = 0; i < int(m_rowids.size()); ++i)
         if (found.contains(m_rowids[i]))
             positions.push_back(i);
@@ -757,8 +763,7 @@ bool Table::IsMember(qint64 rowid)
     if (m_where.isEmpty())
         return true;
     Database& database = GetDatabase();
-    QSqlQuery& query = database.Prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND (%3)")
-                                            .arg(SqlDialect::Quote(m_tableName), SqlDialect::RowId(), m_where));
+    QSqlQuery& query = database.Prepare(m_memberSql);
     database.Run(query, QVariantList{rowid} + m_whereValues, QStringLiteral("Cannot read table %1").arg(m_tableName));
     const bool member = query.next();
     query.finish();
@@ -798,21 +803,33 @@ int Table::CursorPost(int position, Row& row, bool inserting, const std::vector<
                     continue;
                 row[i] = database.NextNumber(m_tableName, m_def.Columns()[i].name);
             }
-            QStringList names;
-            QStringList marks;
+            // The columns given (blank ones take their defaults); the statement of each set
+            // of columns is made once.
+            QByteArray given(columns, '0');
             QVariantList values;
+            values.reserve(columns);
             for (int i = 0; i < columns; ++i) {
                 if (row[i].isNull())
                     continue;
-                names << Column(i);
-                marks << QStringLiteral("?");
+                given[i] = '1';
                 values << row[i];
             }
-            const QString sql = names.isEmpty()
-                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-            QSqlQuery& insert = database.Prepare(sql);
+            auto sql = m_insertSql.constFind(given);
+            if (sql == m_insertSql.constEnd()) {
+                QStringList names;
+                QStringList marks;
+                for (int i = 0; i < columns; ++i) {
+                    if (given[i] == '1') {
+                        names << Column(i);
+                        marks << QStringLiteral("?");
+                    }
+                }
+                sql = m_insertSql.insert(given, names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                      .arg(table, names.join(QStringLiteral(", ")),
+                                                                           marks.join(QStringLiteral(", "))));
+            }
+            QSqlQuery& insert = database.Prepare(*sql);
             database.Run(insert, values, QStringLiteral("Cannot add a row to %1").arg(m_tableName));
             rowid = insert.lastInsertId().toLongLong();
             insert.finish();

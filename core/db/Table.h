@@ -20,6 +20,7 @@
 #include "db/FilterCondition.h"
 #include "db/TableDef.h"
 
+#include <QHash>
 #include <unordered_map>
 
 namespace db {
@@ -144,6 +145,9 @@ private:
 
     QString m_where; // without "WHERE"; empty when every row belongs
     QVariantList m_whereValues;
+    QString m_memberSql; // whether a row of the table belongs to the row set
+    // The INSERT of each set of given columns ('1' per column given), made once per layout.
+    QHash<QByteArray, QString> m_insertSql;
     QString m_columnList;
     QStringList m_quotedColumns; // per column of the open table
 

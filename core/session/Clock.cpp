@@ -11,7 +11,22 @@ QDateTime Clock::Now()
 
 QDate Clock::Today()
 {
-    return Now().date();
+    if (g_fixed.isValid())
+        return g_fixed.date();
+    // The local date is worked out (which reads the time zone) once per local day: until
+    // the next local midnight the same date is given from the system clock alone.
+    struct Day {
+        QDate date;
+        qint64 from = 0;  // its local midnight, in milliseconds since the epoch
+        qint64 until = 0; // the next one
+    };
+    thread_local Day day;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!day.date.isValid() || now < day.from || now >= day.until) {
+        const QDate date = QDateTime::fromMSecsSinceEpoch(now).date();
+        day = {date, date.startOfDay().toMSecsSinceEpoch(), date.addDays(1).startOfDay().toMSecsSinceEpoch()};
+    }
+    return day.date;
 }
 
 void Clock::SetFixed(const QDateTime& moment)

@@ -2,6 +2,7 @@
 // server's form, and the files from outside that are refused whole.
 
 #include "DocImageFile.h"
+#include "TDocPageList.h"
 #include "HostilePdf.h"
 
 #include <QBuffer>
@@ -121,6 +122,31 @@ TEST(DocImageFile, AServerFileHoldsThePagesAtTheServersSizeAndDepth)
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(qGray(back.at(0).pixel(100, 100)), 0);
     EXPECT_EQ(qGray(back.at(1).pixel(100, 100)), 255);
+}
+
+// A page is held at the depth its file has: a fax page as one bit a pixel (a thirty-second
+// of 32-bit colour), also once turned; a grey server page as eight bits.
+TEST(DocImageFile, PagesAreHeldAtTheDepthTheirFileHas)
+{
+    QTemporaryDir dir;
+    PlainTiff(dir.filePath(QStringLiteral("fax.tif")), 1, 1728, 2200);
+    const QList<QImage> fax = docimage::LoadImageFile(dir.filePath(QStringLiteral("fax.tif")));
+    ASSERT_EQ(fax.size(), 1);
+    EXPECT_EQ(fax.first().depth(), 1);
+    EXPECT_EQ(fax.first().size(), QSize(1728, 2200));
+    EXPECT_EQ(qGray(fax.first().pixel(864, 1100)), 255);
+    TDocPageList list;
+    list.Append(fax, QStringLiteral("TITLE"), QStringLiteral("fax.tif"));
+    list.Select(0);
+    list.RotateCurrent(true);
+    EXPECT_EQ(list.Page(0).image.depth(), 1);
+    EXPECT_EQ(list.Page(0).image.size(), QSize(2200, 1728));
+
+    docimage::WriteServerFile(dir.path(), QStringLiteral("IMG_BOS.TIF"), {Page(0)});
+    const QList<QImage> grey = docimage::ReadServerFile(dir.filePath(QStringLiteral("IMG_BOS.TIF")));
+    ASSERT_EQ(grey.size(), 1);
+    EXPECT_EQ(grey.first().format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(qGray(grey.first().pixel(100, 100)), 0);
 }
 
 TEST(DocImageFile, FilesFromOutsideThatAreNoImageOrTooBigAreRefusedWhole)

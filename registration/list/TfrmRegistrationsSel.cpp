@@ -1,5 +1,6 @@
 #include "TfrmRegistrationsSel.h"
 
+#include "env/FreedMemory.h"
 #include "services/IRegtTransmitServices.h"
 #include "ui/MessageBoxes.h"
 
@@ -100,7 +101,11 @@ TfrmRegistrationsSel::TfrmRegistrationsSel(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
-TfrmRegistrationsSel::~TfrmRegistrationsSel() = default;
+TfrmRegistrationsSel::~TfrmRegistrationsSel()
+{
+    // The rows it held go back to the system once the window is gone.
+    ReturnFreedMemorySoon();
+}
 
 // --- building ------------------------------------------------------------------------
 

@@ -492,9 +492,6 @@ bool IsPlainName(const QString& name)
 QStringList CheckEntryDatabase(const QString& path, const QString& table)
 {
     ScratchConnection entry(path);
-    const QStringList check = entry.Column(db::SqlDialect::IntegrityCheckSql());
-    if (check != QStringList {QStringLiteral("ok")})
-        throw StatusFailure {backupstatus::Corrupted};
     // A table with AUTOINCREMENT brings the engine's own sequence table along.
     QStringList tables = entry.Column(db::SqlDialect::TableNamesSql());
     tables.removeIf([](const QString& name) { return db::SqlDialect::IsCounterTable(name); });

@@ -30,8 +30,7 @@ TStagedDealImport ModuleImport(TRegtRow& rows, TImportRoad road)
     db::DataSet& staged = *dmPELLOXRegt->RegtXMLImportTbl();
     if (!staged.Active())
         staged.Open();
-    return TStagedDealImport(rows.Table(), *rows.Addresses(), *dmPELLOXRegt->RegtImportIndTbl(), &staged,
-                             TStagedImportSettings::FromProgram(road));
+    return TStagedDealImport(rows, *dmPELLOXRegt->RegtImportIndTbl(), &staged, TStagedImportSettings::FromProgram(road));
 }
 
 // The import's own cursor over the active company's registrations.
@@ -39,7 +38,7 @@ std::unique_ptr<TRegtRow> ImportRows()
 {
     if (!dmPELLOXRegt)
         throw std::runtime_error("The registration data are not open.");
-    return std::make_unique<TRegtRow>(dmPELLOXRegt->MARegt(), ActiveCompanyId());
+    return TStagedDealImport::ImportCursor(dmPELLOXRegt->MARegt(), ActiveCompanyId());
 }
 
 // A staged deal into a registration; after a failure the tables are read again, as the

@@ -128,7 +128,26 @@ TStagedDealImport::TStagedDealImport(db::DataSet& regt, TBlobAddress& addresses,
 {
 }
 
+TStagedDealImport::TStagedDealImport(TRegtRow& rows, db::DataSet& staged, db::DataSet* xmlStaged,
+                                     TStagedImportSettings settings)
+    : TStagedDealImport(rows.Table(), *rows.Addresses(), staged, xmlStaged, std::move(settings))
+{
+    m_rows = &rows;
+}
+
 TStagedDealImport::~TStagedDealImport() = default;
+
+std::unique_ptr<TRegtRow> TStagedDealImport::ImportCursor(std::shared_ptr<db::Database> database, int companyId)
+{
+    return TRegtRow::OnKey(std::move(database), companyId, QString());
+}
+
+bool TStagedDealImport::LocateRegistration(const QString& control)
+{
+    if (m_rows)
+        return m_rows->ReadKey(m_settings.companyId, control);
+    return m_regt.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control});
+}
 
 bool TStagedDealImport::Spreadsheet() const
 {
@@ -189,9 +208,11 @@ int TStagedDealImport::ImportStagedDeals()
     for (const auto& key : keys) {
         if (!m_staged.Locate(QStringLiteral("Control;DlrNo"), {key.first, key.second}))
             continue;
-        if (m_regt.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, key.first}))
+        // A registration already there is asked about, outside the batch.
+        const bool exists = LocateRegistration(key.first);
+        if (exists)
             commitBatch();
-        const int mode = ConfirmImportOverwrite(key.first);
+        const int mode = exists ? ConfirmOverwriteOf(key.first) : 2;
         if (mode == 0)
             continue;
         if (!batch)
@@ -221,8 +242,13 @@ int TStagedDealImport::ImportStagedDeals()
 
 int TStagedDealImport::ConfirmImportOverwrite(const QString& control)
 {
-    if (!m_regt.Locate(QStringLiteral("CompanyId;Control"), {m_settings.companyId, control}))
+    if (!LocateRegistration(control))
         return 2;
+    return ConfirmOverwriteOf(control);
+}
+
+int TStagedDealImport::ConfirmOverwriteOf(const QString& control)
+{
     if (Get(m_regt, "Status") == QLatin1String("A")) {
         const QString text = QStringLiteral("Record %1 exists.  Do you want to override? %2%3")
                                  .arg(control, QStringLiteral("\n\r"),
@@ -259,7 +285,7 @@ bool TStagedDealImport::CopyStagedDeal(const QString& control, QString* reason)
             copier.InsertRecordCopy(staged, m_regt);
         else
             copier.CopyRecordFields(staged, m_regt);
-        const bool found = m_regt.Locate(QStringLiteral("CompanyId;Control"), key);
+        const bool found = LocateRegistration(control);
         ImportDealRecord(found ? 1 : 2);
     } catch (...) {
         if (m_regt.State() != db::DataSetState::Browse)
@@ -724,9 +750,9 @@ auto WithModuleImport(Step step)
     if (!dmPELLOXRegt)
         throw std::runtime_error("The registration data are not open.");
     // The active company's registrations on a cursor of the import's own.
-    TRegtRow rows(dmPELLOXRegt->MARegt(), ActiveCompanyId());
-    TStagedDealImport import(rows.Table(), *rows.Addresses(), *dmPELLOXRegt->RegtImportIndTbl(),
-                             dmPELLOXRegt->RegtXMLImportTbl(), TStagedImportSettings::FromProgram());
+    const std::unique_ptr<TRegtRow> rows = TStagedDealImport::ImportCursor(dmPELLOXRegt->MARegt(), ActiveCompanyId());
+    TStagedDealImport import(*rows, *dmPELLOXRegt->RegtImportIndTbl(), dmPELLOXRegt->RegtXMLImportTbl(),
+                             TStagedImportSettings::FromProgram());
     import.nextControlNumber = [] {
         QString number;
         if (dmMASS)

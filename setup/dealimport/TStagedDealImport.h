@@ -34,8 +34,10 @@
 
 class IVinServices;
 class TBlobAddress;
+class TRegtRow;
 
 namespace db {
+class Database;
 class DataSet;
 class Table;
 } // namespace db
@@ -70,7 +72,14 @@ public:
     // plug-in road runs). All of one database.
     TStagedDealImport(db::DataSet& regt, TBlobAddress& addresses, db::DataSet& staged, db::DataSet* xmlStaged,
                       TStagedImportSettings settings);
+    // The program's import: rows is a cursor of the import's own over MAREGT
+    // (ImportCursor), which holds only the registration of the deal in hand, so that
+    // neither opening it nor appending through it reads the registrations already there.
+    TStagedDealImport(TRegtRow& rows, db::DataSet& staged, db::DataSet* xmlStaged, TStagedImportSettings settings);
     ~TStagedDealImport();
+
+    // The import's cursor over the company's registrations, open and empty.
+    static std::unique_ptr<TRegtRow> ImportCursor(std::shared_ptr<db::Database> database, int companyId);
 
     // The next automatic control number of the company (spreadsheet imports).
     std::function<QString()> nextControlNumber;
@@ -112,6 +121,10 @@ public:
 
 private:
     db::DataSet& Source() const;
+    // Goes to the company's registration of that control number; false when there is none.
+    bool LocateRegistration(const QString& control);
+    // ConfirmImportOverwrite of the current registration, which has that control number.
+    int ConfirmOverwriteOf(const QString& control);
     void ApplyImportMap(const QString& drawnControl, int mode);
     void CopyVinAndWeights();
     void SetImportedPlateType();
@@ -137,6 +150,9 @@ private:
     TBlobAddress& m_addresses;
     db::DataSet& m_staged;
     db::DataSet* m_xmlStaged;
+    // The import's own cursor (ImportCursor), put on each deal's registration before it is
+    // looked for; null when regt holds the company's rows.
+    TRegtRow* m_rows = nullptr;
     TStagedImportSettings m_settings;
     QStringList m_colours;
     bool m_coloursLoaded = false;

@@ -3,6 +3,7 @@
 
 #include "DealImportTest.h"
 
+#include "TRegtRow.h"
 #include "TStagedDealImport.h"
 #include "TestTables.h"
 #include "crypto/TEncTable.h"
@@ -77,6 +78,7 @@ protected:
     }
     void TearDown() override
     {
+        m_rows.reset();
         m_staged.reset();
         m_regt.reset();
         DealImportTest::TearDown();
@@ -102,9 +104,13 @@ protected:
         return settings;
     }
 
-    std::unique_ptr<TStagedDealImport> MakeImport(const TStagedImportSettings& settings)
+    // On the program's cursor, which holds only the registration of the deal in hand, or
+    // (onRegt) on m_regt, the caller's cursor over every registration.
+    std::unique_ptr<TStagedDealImport> MakeImport(const TStagedImportSettings& settings, bool onRegt = false)
     {
-        auto import = std::make_unique<TStagedDealImport>(*m_regt, m_addresses, *m_staged, nullptr, settings);
+        m_rows = TStagedDealImport::ImportCursor(db::Database::ForFolder(DataFolder()), settings.companyId);
+        auto import = onRegt ? std::make_unique<TStagedDealImport>(*m_regt, m_addresses, *m_staged, nullptr, settings)
+                             : std::make_unique<TStagedDealImport>(*m_rows, *m_staged, nullptr, settings);
         import->vinServices = &m_vin;
         import->loadColourList = [] {
             return QStringList{QStringLiteral("BL\tBLUE"), QStringLiteral("BK\tBLACK"), QStringLiteral("WT\tWHITE")};
@@ -148,6 +154,7 @@ protected:
     std::unique_ptr<TEncTable> m_regt;
     std::unique_ptr<TEncTable> m_staged;
     TBlobAddress m_addresses;
+    std::unique_ptr<TRegtRow> m_rows;
     FakeVinServices m_vin;
 };
 
@@ -350,11 +357,12 @@ TEST_F(StagedDealImportTest, AnImportKilledMidwayLeavesEachDealWholeOrStaged)
     ASSERT_GE(child, 0);
     if (child == 0) {
         int posted = 0;
-        m_regt->SetAfterPost([&posted](db::DataSet&) {
+        const auto import = MakeImport(Settings());
+        m_rows->Table().SetAfterPost([&posted](db::DataSet&) {
             if (++posted == KilledAt)
                 std::raise(SIGKILL);
         });
-        RunImport();
+        import->ImportStagedDeals();
         _exit(0);
     }
     int status = 0;
@@ -386,7 +394,7 @@ TEST_F(StagedDealImportTest, WriteBackStandsWithStatusZeroAndReplacesAnEarlierOn
     m_regt->FieldByName(QStringLiteral("DealerNbr"))->SetAsString(QStringLiteral("D1001"));
     m_regt->FieldByName(QStringLiteral("VehVIN"))->SetAsString(Vin);
     m_regt->Post();
-    auto import = MakeImport(Settings());
+    auto import = MakeImport(Settings(), true);
     import->ExportDealRecord();
     m_regt->Edit();
     m_regt->FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QStringLiteral("LATER"));
@@ -463,7 +471,8 @@ protected:
         settings.road = road;
         settings.importExt = QStringLiteral("ZDF");
         settings.directImportFileExt = QStringLiteral("QJV");
-        TStagedDealImport import(*m_regt, m_addresses, *m_staged, m_xml.get(), settings);
+        m_rows = TStagedDealImport::ImportCursor(db::Database::ForFolder(DataFolder()), settings.companyId);
+        TStagedDealImport import(*m_rows, *m_staged, m_xml.get(), settings);
         import.vinServices = &m_vin;
         import.loadColourList = [] { return QStringList(); };
         return import.CopyStagedDeal(control, reason);

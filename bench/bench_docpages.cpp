@@ -1,0 +1,134 @@
+// Memory and speed of a document set of 100 fax pages (1-bit, 1700 x 2200, the server's
+// page size) read from one TIFF file into the page list of the Documents page.
+//   BM_LoadFaxPages      the file read through the program's reader into the page list;
+//                        the process's resident memory before, while the pages are held
+//                        and after the list is cleared and the freed memory returned
+//                        (rss_before_mb, rss_held_mb, rss_after_mb), and per page
+//   BM_LibtiffReadPages  the raw baseline: libtiff reading every page's strips, each page
+//                        held as its 1-bit rows, with the same three figures
+// Five pages on a small data root (BenchSmall).
+
+#include "BenchDataRoot.h"
+#include "DocImageFile.h"
+#include "TDocPageList.h"
+#include "env/FreedMemory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+#include <malloc.h>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1700;
+constexpr int Height = 2200;
+
+int PageCount()
+{
+    return BenchSmall() ? 5 : 100;
+}
+
+// Resident memory of this process in MB.
+double ResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// A fax file: 1-bit pages of text-like stripes, Deflate-compressed.
+QString FaxFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("fax.tif"));
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    const int rowBytes = (Width + 7) / 8;
+    std::vector<unsigned char> page(size_t(rowBytes) * Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < rowBytes; ++x)
+            page[size_t(y) * rowBytes + x] = (y / 12) % 3 == 0 && x % 9 < 6 ? 0xA5 : 0x00;
+    for (int p = 0; p < PageCount(); ++p) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Height));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(Height));
+        TIFFWriteEncodedStrip(tiff, 0, page.data(), tmsize_t(page.size()));
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    return path;
+}
+
+void Report(benchmark::State& state, double before, double held, double after)
+{
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_held_mb"] = held;
+    state.counters["rss_after_mb"] = after;
+    state.counters["held_mb_per_page"] = (held - before) / PageCount();
+}
+
+void BM_LoadFaxPages(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = FaxFile(dir);
+    double before = 0, held = 0, after = 0;
+    for (auto _ : state) {
+        before = ResidentMb();
+        TDocPageList list;
+        list.Insert(0, docimage::LoadImageFile(file), QDateTime(QDate(2026, 5, 15), QTime(9, 0)));
+        held = ResidentMb();
+        if (list.Count() != PageCount())
+            state.SkipWithError("not every page was read");
+        list.Clear();
+        ReturnFreedMemorySoon();
+        QCoreApplication::processEvents();
+        after = ResidentMb();
+    }
+    Report(state, before, held, after);
+}
+BENCHMARK(BM_LoadFaxPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LibtiffReadPages(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = FaxFile(dir);
+    double before = 0, held = 0, after = 0;
+    for (auto _ : state) {
+        before = ResidentMb();
+        std::vector<std::vector<unsigned char>> pages;
+        {
+            TIFF* tiff = TIFFOpen(file.toLocal8Bit().constData(), "r");
+            do {
+                std::vector<unsigned char> page(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
+                tmsize_t at = 0;
+                for (tstrip_t s = 0; s < TIFFNumberOfStrips(tiff); ++s)
+                    at += TIFFReadEncodedStrip(tiff, s, page.data() + at, -1);
+                pages.push_back(std::move(page));
+            } while (TIFFReadDirectory(tiff));
+            TIFFClose(tiff);
+        }
+        held = ResidentMb();
+        if (int(pages.size()) != PageCount())
+            state.SkipWithError("not every page was read");
+        pages.clear();
+        pages.shrink_to_fit();
+        malloc_trim(0);
+        after = ResidentMb();
+    }
+    Report(state, before, held, after);
+}
+BENCHMARK(BM_LibtiffReadPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}
