@@ -95,19 +95,26 @@ bool DataRootGuard::IsSetUp(const QString& stationData) const
 QString DataRootGuard::DatabaseProblem(const QString& stationData) const
 {
     const bool setUp = IsSetUp(stationData);
-    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/")}) {
+    // TBLS holds the shipped reference tables, which start-up makes again when they are
+    // missing; a file there that is no database is reported as such all the same.
+    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/"), QStringLiteral("TBLS/")}) {
         const QString file = m_dataRoot + folder + kDatabaseFile;
-        const db::DatabaseFileState state = db::InspectDatabaseFile(file);
+        QString finding;
+        const db::DatabaseFileState state = db::InspectDatabaseFile(file, &finding);
+        const bool reference = folder == QLatin1String("TBLS/");
         // A file that is no database is never used, nor replaced; a missing, empty or
         // unreadable one is left to the table builder only on a data root that has not
         // been set up.
+        if (state == db::DatabaseFileState::Unreadable && !finding.isEmpty() && (setUp || reference))
+            return QStringLiteral("The database file %1 %2.\rStart the program again once that is done.")
+                .arg(file, db::DatabaseFileProblem(state, finding));
         const bool damaged = state == db::DatabaseFileState::Damaged;
-        if (!damaged && (!setUp || state == db::DatabaseFileState::Usable))
+        if (!damaged && (reference || !setUp || state == db::DatabaseFileState::Usable))
             continue;
         return QStringLiteral("The database file %1 %2.\r%3Restore %1 from a backup and start the program again.")
-            .arg(file, db::DatabaseFileProblem(state),
-                 setUp ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
-                       : QString());
+            .arg(file, db::DatabaseFileProblem(state, finding),
+                 setUp && !reference ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
+                                     : QString());
     }
     // Every start writes to the tables: one that cannot take a write would fail at each
     // step after the other.
@@ -116,7 +123,7 @@ QString DataRootGuard::DatabaseProblem(const QString& stationData) const
         const QString problem = db::DatabaseWriteProblem(file);
         if (!problem.isEmpty())
             return QStringLiteral("The database file %1 cannot be written: %2.\r"
-                                  "Make the file and its folder writable for this user and start the program again.")
+                                  "Start the program again once that is done.")
                 .arg(file, problem);
     }
     return QString();

@@ -30,10 +30,12 @@ public:
 
     // True when the key file exists and the settings file holds StationData.
     bool IsSetUp(const QString& stationData) const;
-    // The message naming the first database file of DATA or DATA/BASE that is no database,
-    // or, on a data root that has been set up, that is missing, empty or unreadable, else
-    // the first of DATA, DATA/BASE and TBLS that cannot be written, with the reason; empty
-    // when all are sound.
+    // The message naming the first database file of DATA, DATA/BASE or TBLS that is no
+    // database or is damaged (with what was found), or, on a data root that has been set
+    // up, one of DATA or DATA/BASE that is missing, empty or cannot be read (with why), else
+    // the first of DATA, DATA/BASE and TBLS that cannot be written, with the reason and what
+    // to do (a full disk told from a file that may not be written); empty when all are
+    // sound. A journal left by a cut-short write is rolled back first: that file is whole.
     QString DatabaseProblem(const QString& stationData) const;
 
 private:
