@@ -1,0 +1,28 @@
+#pragma once
+// A file layer under the database engine for the tests of what a killed or starved write
+// leaves: it passes everything to the engine's own layer and, when told to, kills the
+// process in the middle of a transaction's writes to a database file, or answers every
+// write with a full disk. Installed as the engine's default, it serves every connection
+// opened after it, the program's own included.
+
+#include <QString>
+
+namespace faultvfs {
+
+// Makes the layer the engine's default (once per process).
+void Install();
+
+// Kills the process (SIGKILL) at the write-th page written to a database file
+// (tables.sqlite) by the transaction-th transaction that writes, counted from this call.
+// Just before that transaction's first page reaches the file, the file is copied to
+// BeforeKillCopy(<file>): the database as the transaction found it.
+void ArmKill(int transaction, int write);
+QString BeforeKillCopy(const QString& databaseFile);
+
+// Every write fails as on a full disk while on.
+void SetDiskFull(bool on);
+
+// The transactions that wrote since ArmKill (or since Install).
+int WritingTransactions();
+
+} // namespace faultvfs

@@ -1,0 +1,232 @@
+// A long job killed (kill -9) in the middle of a write, then the program started again at
+// once, as a clerk would after a crash: every start opens the data root, and each table
+// the job writes is as the killed transaction found it, row for row.
+//
+// The job runs in a child process, this test program started again in child mode on the
+// same data root. The engine's file layer there kills it at a chosen page write of a
+// chosen transaction, with the transaction's rollback journal beside the file, and keeps a
+// copy of the file as the transaction found it. The restart goes through the program's own
+// start-up, nothing else touching the files first.
+
+#include "FaultVfs.h"
+#include "MainRoadTest.h"
+#include "TPelloxMain.h"
+#include "TestTables.h"
+#include "TfrmRegistrationsSel.h"
+#include "TfrmRegtImport.h"
+#include "db/Database.h"
+#include "db/DatabaseFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const char* const kChildTest = "KillRestartTest.DISABLED_ChildRunsTheJob";
+
+// Copies a folder's files and folders into another (made when missing).
+void CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(path, target);
+    }
+}
+
+class KillRestartTest : public MainRoadTest {
+protected:
+    KillRestartTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
+
+    struct Job {
+        const char* name;
+        // In this process, once: makes the data root the job starts from (the program
+        // closed again afterwards).
+        std::function<void(KillRestartTest&)> prepare;
+        // In the child: the job as the clerk starts it.
+        std::function<void(KillRestartTest&)> run;
+        // The folder (below the data root) and tables the job writes.
+        const char* folder;
+        QStringList tables;
+    };
+    static const std::vector<Job>& Jobs();
+
+    static const Job* FindJob(const QString& name)
+    {
+        for (const Job& job : Jobs())
+            if (QLatin1String(job.name) == name)
+                return &job;
+        return nullptr;
+    }
+
+    QString Pristine() const { return m_dir->path() + QStringLiteral("/pristine"); }
+
+    void KeepPristine()
+    {
+        for (const char* folder : {"/common", "/config"})
+            CopyTree(m_dir->path() + QLatin1String(folder), Pristine() + QLatin1String(folder));
+    }
+    void RestorePristine()
+    {
+        for (const char* folder : {"/common", "/config"}) {
+            QDir(m_dir->path() + QLatin1String(folder)).removeRecursively();
+            CopyTree(Pristine() + QLatin1String(folder), m_dir->path() + QLatin1String(folder));
+        }
+    }
+
+    // Runs the job in a child on this data root, killed at the page write of the
+    // transaction (transaction 0: not killed); the child's count of writing transactions
+    // when it ran to its end, else -1.
+    int RunChild(const Job& job, int transaction, int write, bool* killed)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZARN_KILL_JOB"), QLatin1String(job.name));
+        environment.insert(QStringLiteral("ZARN_KILL_DIR"), m_dir->path());
+        environment.insert(QStringLiteral("ZARN_KILL_TRANSACTION"), QString::number(transaction));
+        environment.insert(QStringLiteral("ZARN_KILL_WRITE"), QString::number(write));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(kChildTest)});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        *killed = child.exitStatus() == QProcess::CrashExit;
+        if (*killed)
+            return -1;
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        const qsizetype at = output.indexOf(QLatin1String("writing transactions: "));
+        EXPECT_GE(at, 0) << output.toStdString();
+        return output.mid(at + 22).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    }
+
+    // The rows of a table, each as one line.
+    static QStringList Rows(const std::shared_ptr<db::Database>& database, const QString& table)
+    {
+        if (!database->TableExists(table))
+            return {QStringLiteral("<no table>")};
+        return QueryRows(database, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    }
+};
+
+const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
+{
+    static const std::vector<Job> jobs = {
+        // The Import button: the LZQ plug-in stages the seeded export, Import Registration
+        // takes every deal into registrations.
+        {"LZQ import",
+         [](KillRestartTest& t) {
+             t.OpenListOnDemoRoot();
+         },
+         [](KillRestartTest& t) {
+             ModalDriver importRegistration(QStringLiteral("frmRegtImport"));
+             importRegistration.Then([](QDialog& dialog) {
+                 auto& window = static_cast<TfrmRegtImport&>(dialog);
+                 QTest::mouseClick(window.btnSelectAll, Qt::LeftButton);
+                 QTest::mouseClick(window.btnImport, Qt::LeftButton);
+             });
+             t.OpenListOnSeededRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             QTest::mouseClick(t.List()->btnImport, Qt::LeftButton);
+             Settle();
+         },
+         "DATA/",
+         {QStringLiteral("MAIMPEXP"), QStringLiteral("MAREGT")}},
+    };
+    return jobs;
+}
+
+// The child: the job on the parent's data root, killed where the parent said.
+TEST_F(KillRestartTest, DISABLED_ChildRunsTheJob)
+{
+    const Job* job = FindJob(qEnvironmentVariable("ZARN_KILL_JOB"));
+    ASSERT_NE(job, nullptr) << "run by the kill test only";
+    const QString dir = qEnvironmentVariable("ZARN_KILL_DIR");
+    qputenv("KELB_COMMON_APPDATA", (dir + QStringLiteral("/common")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toUtf8());
+    faultvfs::Install();
+    const int transaction = qEnvironmentVariableIntValue("ZARN_KILL_TRANSACTION");
+    faultvfs::ArmKill(transaction, qEnvironmentVariableIntValue("ZARN_KILL_WRITE"));
+    job->run(*this);
+    std::printf("writing transactions: %d\n", faultvfs::WritingTransactions());
+    std::fflush(stdout);
+}
+
+TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTablesAsTheKilledTransactionFoundThem)
+{
+    for (const Job& job : Jobs()) {
+        SCOPED_TRACE(job.name);
+        job.prepare(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        DestroyMainWindow();
+        m_prompts->Clear();
+        wirrel::Reset();
+        KeepPristine();
+
+        bool killed = false;
+        const int transactions = RunChild(job, 0, 0, &killed);
+        ASSERT_FALSE(killed);
+        ASSERT_GT(transactions, 0);
+        // The first transaction, one in the middle and the last; each before its first
+        // page reaches the file and after a few have.
+        std::vector<std::pair<int, int>> points;
+        for (int transaction : {1, (transactions + 1) / 2, transactions})
+            for (int write : {1, 3})
+                if (std::find(points.begin(), points.end(), std::make_pair(transaction, write)) == points.end())
+                    points.emplace_back(transaction, write);
+        int kills = 0;
+        for (const auto& [transaction, write] : points) {
+            SCOPED_TRACE(QStringLiteral("transaction %1 of %2, page write %3").arg(transaction).arg(transactions).arg(write).toStdString());
+            RestorePristine();
+            RunChild(job, transaction, write, &killed);
+            const QString file = DataRoot() + QLatin1String(job.folder) + QStringLiteral("tables.sqlite");
+            const QString before = faultvfs::BeforeKillCopy(file);
+            if (!killed)
+                continue; // that transaction wrote fewer pages: the job ran to its end
+            ++kills;
+            if (!QFile::exists(before))
+                continue; // another folder's file was being written
+            EXPECT_TRUE(QFile::exists(db::RollbackJournalPath(file))) << "killed with its journal left";
+
+            // The program starts on it, told nothing.
+            TPelloxMain& window = CreateMainWindow();
+            EXPECT_FALSE(window.StartupFailed()) << Startup().FailureText().toStdString();
+            EXPECT_EQ(m_prompts->Texts(), QStringList());
+            if (!window.StartupFailed()) {
+                const QString copyFolder = m_dir->path() + QStringLiteral("/before/");
+                QDir(copyFolder).removeRecursively();
+                QDir().mkpath(copyFolder);
+                ASSERT_TRUE(QFile::copy(before, copyFolder + QStringLiteral("tables.sqlite")));
+                const auto found = db::Database::ForFolder(copyFolder);
+                const auto now = db::Database::ForFolder(DataRoot() + QLatin1String(job.folder));
+                for (const QString& table : job.tables)
+                    EXPECT_EQ(Rows(now, table), Rows(found, table)) << table.toStdString();
+            }
+            DestroyMainWindow();
+            m_prompts->Clear();
+            wirrel::Reset();
+        }
+        EXPECT_GT(kills, 0);
+        std::printf("%s: %d writing transactions, killed at %d of %zu points\n", job.name, transactions, kills,
+                    points.size());
+    }
+}
+
+} // namespace
