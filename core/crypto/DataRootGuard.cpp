@@ -44,10 +44,18 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
     } catch (const IniFileError&) {
         // A settings file that cannot be read ends start-up before this.
     }
+    QString where;
+    EncipheredValues(1, &where);
+    return where;
+}
+
+QStringList DataRootGuard::EncipheredValues(int limit, QString* where) const
+{
     // Cipher text always holds "=": every database of the data root is searched for it
     // in the enciphered columns.
+    QStringList values;
     QDirIterator files(m_dataRoot, {kDatabaseFile}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
+    while (files.hasNext() && values.size() < limit) {
         const QString file = files.next();
         for (const TEncFieldGroup& group : EncFieldGroups()) {
             QStringList columns;
@@ -55,16 +63,33 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
                 columns << field.Name;
             for (const QString& table : group.Tables) {
                 try {
-                    if (db::AnyValueContains(file, TableName(table), columns, QStringLiteral("=")))
-                        return QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
+                    QStringList found;
+                    for (const QString& value :
+                         db::ValuesContaining(file, TableName(table), columns, QStringLiteral("="), limit - values.size()))
+                        if (TEncBase::HasCipherForm(value))
+                            found << value;
+                    if (!found.isEmpty() && where && where->isEmpty())
+                        *where = QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
+                    values << found;
                 } catch (const EDatabaseError&) {
                     // A file that cannot be read is reported as such (DatabaseProblem).
                     break;
                 }
+                if (values.size() >= limit)
+                    return values;
             }
         }
     }
-    return QString();
+    return values;
+}
+
+QString DataRootGuard::TablesNotDecipheredMessage(const QString& where) const
+{
+    return QStringLiteral("The cipher key file %1 does not decipher the %2: those values were enciphered with "
+                          "another key, and %3 holds no StationData to check the key against.\r"
+                          "A key that cannot read them is not taken, so the program does not start with it.\r"
+                          "Restore the key file this data root was set up with and start the program again.")
+        .arg(m_keyFilePath, where, m_dataRoot + kSettingsFile);
 }
 
 QString DataRootGuard::MissingKeyMessage(const QString& foundData) const

@@ -24,6 +24,13 @@ public:
     // The message that ends start-up for it: names the key file and says to restore it.
     QString MissingKeyMessage(const QString& foundData) const;
 
+    // Up to limit enciphered values the tables of the data root hold (cipher text in the
+    // enciphered columns); where names the first table and file they were found in.
+    QStringList EncipheredValues(int limit, QString* where = nullptr) const;
+    // The message that ends start-up when there is no StationData yet and the key file does
+    // not decipher the values found (where): names the key file and says to restore it.
+    QString TablesNotDecipheredMessage(const QString& where) const;
+
     // The message that ends start-up when the key file does not decipher StationData:
     // names both files and says to restore the key.
     QString WrongKeyMessage() const;

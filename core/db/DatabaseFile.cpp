@@ -195,8 +195,14 @@ QString DatabaseWriteProblem(const QString& filePath)
 
 bool AnyValueContains(const QString& filePath, const QString& table, const QStringList& columns, const QString& text)
 {
+    return !ValuesContaining(filePath, table, columns, text, 1).isEmpty();
+}
+
+QStringList ValuesContaining(const QString& filePath, const QString& table, const QStringList& columns,
+                             const QString& text, int limit)
+{
     if (!QFileInfo(filePath).isFile())
-        return false;
+        return {};
     OwnConnection connection(filePath);
     if (!connection.IsOpen())
         throw SqlDialect::Error(connection.Db().lastError(), QStringLiteral("Cannot open %1").arg(filePath));
@@ -218,18 +224,22 @@ bool AnyValueContains(const QString& filePath, const QString& table, const QStri
             }
         }
     }
-    if (present.isEmpty())
-        return false;
-    QStringList terms;
-    for (const QString& column : present)
-        terms << SqlDialect::Contains(SqlDialect::Quote(column));
-    QSqlQuery query(connection.Db());
-    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(SqlDialect::Quote(table), terms.join(QStringLiteral(" OR "))));
-    for (qsizetype i = 0; i < present.size(); ++i)
+    QStringList values;
+    for (const QString& column : present) {
+        QSqlQuery query(connection.Db());
+        query.prepare(QStringLiteral("SELECT %2 FROM %1 WHERE %3 LIMIT %4")
+                          .arg(SqlDialect::Quote(table), SqlDialect::Quote(column),
+                               SqlDialect::Contains(SqlDialect::Quote(column)))
+                          .arg(limit - values.size()));
         query.addBindValue(text);
-    if (!query.exec())
-        throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot read %1").arg(filePath));
-    return query.next();
+        if (!query.exec())
+            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot read %1").arg(filePath));
+        while (query.next())
+            values << query.value(0).toString();
+        if (values.size() >= limit)
+            break;
+    }
+    return values;
 }
 
 } // namespace db

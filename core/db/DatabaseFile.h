@@ -44,5 +44,8 @@ QString DatabaseWriteProblem(const QString& filePath);
 // only). A missing file, table or column is no hit; a file that cannot be read raises
 // EDatabaseError.
 bool AnyValueContains(const QString& filePath, const QString& table, const QStringList& columns, const QString& text);
+// The same search: up to limit of the values found (each column's in turn).
+QStringList ValuesContaining(const QString& filePath, const QString& table, const QStringList& columns,
+                             const QString& text, int limit);
 
 } // namespace db
