@@ -1,6 +1,7 @@
 // A long job killed (kill -9) in the middle of a write, then the program started again at
 // once, as a clerk would after a crash: every start opens the data root, and each table
-// the job writes is as the killed transaction found it, row for row.
+// the job writes is as the killed transaction found it, row for row. And a disk that fills
+// up: the clerk is told that it is full, not something else.
 //
 // The job runs in a child process, this test program started again in child mode on the
 // same data root. The engine's file layer there kills it at a chosen page write of a
@@ -227,6 +228,46 @@ TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTa
         std::printf("%s: %d writing transactions, killed at %d of %zu points\n", job.name, transactions, kills,
                     points.size());
     }
+}
+
+// A full disk, at start and in the middle of the LZQ import, is named as such, with what to
+// do, and nothing of the failed import is stored.
+TEST_F(KillRestartTest, AFullDiskIsToldAsAFullDisk)
+{
+    faultvfs::Install();
+    OpenListOnDemoRoot();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto stored = [this] {
+        return Rows(db::Database::ForFolder(DataRoot() + QStringLiteral("DATA/")), QStringLiteral("MAIMPEXP"));
+    };
+    const QStringList before = stored();
+
+    // The import: each record's write fails on the full disk.
+    ModalDriver importRegistration(QStringLiteral("frmRegtImport"));
+    importRegistration.Then([](QDialog& dialog) { dialog.reject(); });
+    m_prompts->Clear();
+    faultvfs::SetDiskFull(true);
+    QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+    Settle();
+    faultvfs::SetDiskFull(false);
+    const QString told = m_prompts->Texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("database or disk is full"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("free space"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("no transaction is active"), Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_EQ(stored(), before);
+    DestroyMainWindow();
+    m_prompts->Clear();
+    wirrel::Reset();
+
+    // The start: the disk is named full, not the file unwritable.
+    faultvfs::SetDiskFull(true);
+    TPelloxMain& window = CreateMainWindow();
+    faultvfs::SetDiskFull(false);
+    EXPECT_TRUE(window.StartupFailed());
+    const QString message = Startup().FailureText();
+    EXPECT_TRUE(message.contains(QStringLiteral("disk holding it is full")) && message.contains(QStringLiteral("free space")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("writable"))) << message.toStdString();
 }
 
 } // namespace
