@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +16,17 @@ namespace faultvfs {
 
 namespace {
 
+const char* const kJournalOfDatabase = "tables.sqlite-journal";
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 std::atomic<bool> g_diskFull{false};
 int g_killTransaction = 0; // 0: not armed
 int g_killWrite = 0;
-int g_transactions = 0;   // main journals opened since arming
-int g_writes = 0;         // pages written to a database file by the current transaction
-int g_writesOf = 0;       // the transaction g_writes counts for
+int g_transactions = 0;   // journals of database files opened since arming
+std::string g_target;     // the database file of the transaction to kill, while it writes
+int g_writes = 0;         // pages written to it by that transaction
+std::vector<int> g_pages; // pages each transaction wrote, by its number - 1
+std::map<std::string, int> g_openJournals; // database file -> number of its open transaction
 
 struct File {
     sqlite3_file base;
@@ -74,11 +80,11 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     if (g_diskFull)
         return SQLITE_FULL;
     File* own = reinterpret_cast<File*>(file);
-    if (own->database && g_killTransaction > 0 && g_transactions == g_killTransaction) {
-        if (g_writesOf != g_transactions) {
-            g_writesOf = g_transactions;
-            g_writes = 0;
-        }
+    if (own->database) {
+        if (const auto open = g_openJournals.find(own->path); open != g_openJournals.end())
+            ++g_pages[size_t(open->second - 1)];
+    }
+    if (own->database && !g_target.empty() && own->path == g_target) {
         if (++g_writes == 1)
             CopyFile(own->real, own->path);
         if (g_writes == g_killWrite)
@@ -138,12 +144,34 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     own->real = reinterpret_cast<sqlite3_file*>(own + 1);
     new (&own->path) std::string(name ? name : "");
     own->database = (flags & SQLITE_OPEN_MAIN_DB) != 0 && EndsWith(own->path, "tables.sqlite");
-    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
-        ++g_transactions;
+    const std::string databaseOfJournal = own->path.substr(0, own->path.size() - std::min(own->path.size(), std::strlen("-journal")));
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && EndsWith(own->path, kJournalOfDatabase)) {
+        g_openJournals[databaseOfJournal] = ++g_transactions;
+        g_pages.push_back(0);
+    }
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && EndsWith(own->path, kJournalOfDatabase)
+        && g_transactions == g_killTransaction) {
+        g_target = databaseOfJournal;
+        g_writes = 0;
+        std::fprintf(stderr, "kill target: %s\n", g_target.c_str());
+        std::fflush(stderr);
+    }
     const int rc = g_real->xOpen(g_real, name, own->real, flags, outFlags);
     // The engine calls Close on a file whose methods are set, even after a failed open.
     own->base.pMethods = &kMethods;
     return rc;
+}
+
+// The journal going is the end of the transaction: it committed (or rolled back) whole.
+int Delete(sqlite3_vfs*, const char* name, int syncDir)
+{
+    if (name && EndsWith(name, kJournalOfDatabase)) {
+        const std::string database(name, std::strlen(name) - std::strlen("-journal"));
+        g_openJournals.erase(database);
+        if (database == g_target)
+            g_target.clear();
+    }
+    return g_real->xDelete(g_real, name, syncDir);
 }
 
 } // namespace
@@ -157,6 +185,7 @@ void Install()
     g_vfs.zName = "zarn-fault";
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
     g_vfs.xOpen = Open;
+    g_vfs.xDelete = Delete;
     g_vfs.pAppData = nullptr;
     sqlite3_vfs_register(&g_vfs, 1);
 }
@@ -164,8 +193,10 @@ void Install()
 void ArmKill(int transaction, int write)
 {
     g_transactions = 0;
-    g_writesOf = 0;
+    g_target.clear();
     g_writes = 0;
+    g_pages.clear();
+    g_openJournals.clear();
     g_killTransaction = transaction;
     g_killWrite = write;
 }
@@ -180,9 +211,9 @@ void SetDiskFull(bool on)
     g_diskFull = on;
 }
 
-int WritingTransactions()
+QList<int> PagesPerTransaction()
 {
-    return g_transactions;
+    return QList<int>(g_pages.begin(), g_pages.end());
 }
 
 } // namespace faultvfs

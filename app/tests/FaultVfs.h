@@ -5,6 +5,7 @@
 // write with a full disk. Installed as the engine's default, it serves every connection
 // opened after it, the program's own included.
 
+#include <QList>
 #include <QString>
 
 namespace faultvfs {
@@ -13,16 +14,19 @@ namespace faultvfs {
 void Install();
 
 // Kills the process (SIGKILL) at the write-th page written to a database file
-// (tables.sqlite) by the transaction-th transaction that writes, counted from this call.
-// Just before that transaction's first page reaches the file, the file is copied to
-// BeforeKillCopy(<file>): the database as the transaction found it.
+// (tables.sqlite) by the transaction-th transaction that writes one (opens its rollback
+// journal), counted from this call; nothing when that transaction ends before. Just
+// before its first page reaches the file, the file is copied to BeforeKillCopy(<file>):
+// the database as the transaction found it. The file is named on the error output
+// ("kill target: <file>").
 void ArmKill(int transaction, int write);
 QString BeforeKillCopy(const QString& databaseFile);
 
 // Every write fails as on a full disk while on.
 void SetDiskFull(bool on);
 
-// The transactions that wrote since ArmKill (or since Install).
-int WritingTransactions();
+// The pages each transaction that opened a journal of a database file wrote to it since
+// ArmKill, in their order (0: it was rolled back, or wrote nothing).
+QList<int> PagesPerTransaction();
 
 } // namespace faultvfs

@@ -15,13 +15,19 @@
 #include "TestTables.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
+#include "PurgeSteps.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TEncTable.h"
+#include "crypto/TInitEnc.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
+#include "db/Field.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -59,9 +65,11 @@ protected:
         std::function<void(KillRestartTest&)> prepare;
         // In the child: the job as the clerk starts it.
         std::function<void(KillRestartTest&)> run;
-        // The folder (below the data root) and tables the job writes.
-        const char* folder;
+        // The tables the job writes (compared in whichever database file was being written).
         QStringList tables;
+        // After the restart, instead of comparing the tables with the killed transaction's
+        // copy: what the job's own next start must make of it.
+        std::function<void(KillRestartTest&)> verify = {};
     };
     static const std::vector<Job>& Jobs();
 
@@ -77,6 +85,7 @@ protected:
 
     void KeepPristine()
     {
+        QDir(Pristine()).removeRecursively();
         for (const char* folder : {"/common", "/config"})
             CopyTree(m_dir->path() + QLatin1String(folder), Pristine() + QLatin1String(folder));
     }
@@ -89,9 +98,9 @@ protected:
     }
 
     // Runs the job in a child on this data root, killed at the page write of the
-    // transaction (transaction 0: not killed); the child's count of writing transactions
-    // when it ran to its end, else -1.
-    int RunChild(const Job& job, int transaction, int write, bool* killed)
+    // transaction (transaction 0: not killed); the pages each transaction wrote when it
+    // ran to its end. target: the file it was killed writing.
+    QList<int> RunChild(const Job& job, int transaction, int write, bool* killed, QString* target = nullptr)
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -109,12 +118,62 @@ protected:
         EXPECT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         *killed = child.exitStatus() == QProcess::CrashExit;
+        if (target) {
+            const qsizetype named = output.indexOf(QLatin1String("kill target: "));
+            *target = named < 0 ? QString() : output.mid(named + 13).section(QLatin1Char('\n'), 0, 0).trimmed();
+        }
         if (*killed)
-            return -1;
+            return {};
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        const qsizetype at = output.indexOf(QLatin1String("writing transactions: "));
+        const qsizetype at = output.indexOf(QLatin1String("pages per transaction: "));
         EXPECT_GE(at, 0) << output.toStdString();
-        return output.mid(at + 22).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+        QList<int> pages;
+        for (const QString& count :
+             output.mid(at + 23).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            pages << count.trimmed().toInt();
+        return pages;
+    }
+
+    // The demo root with the seeded export staged by the LZQ plug-in (the Import
+    // Registration window closed without importing).
+    void StageTheDemoDeals()
+    {
+        OpenListOnDemoRoot();
+        if (HasFatalFailure())
+            return;
+        ModalDriver importRegistration(QStringLiteral("frmRegtImport"));
+        importRegistration.Then([](QDialog& dialog) { dialog.reject(); });
+        QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+        Settle();
+    }
+
+    // The personal values of the registrations an older release stored in clear.
+    static QString OldLicence(int i) { return QStringLiteral("S%1").arg(10000000 + i); }
+    static constexpr int kOldRows = 40;
+
+    // MAREGT of DATA as an older release made it: its personal fields plain text columns,
+    // holding kOldRows registrations.
+    void MakeOldRegistrations()
+    {
+        const auto database = db::Database::ForFolder(DataRoot() + QStringLiteral("DATA/"));
+        const db::TableDef current = database->ReadTableDef(QStringLiteral("MAREGT"));
+        db::TableDef old(QStringLiteral("MAREGT"));
+        const TEncFieldGroup* group = IsTableInList(QStringLiteral("MAREGT"));
+        ASSERT_NE(group, nullptr);
+        for (db::ColumnDef column : current.Columns()) {
+            for (const TEncField& field : group->Fields)
+                if (field.Name.compare(column.name, Qt::CaseInsensitive) == 0)
+                    column = {column.name, db::FieldType::String, 20};
+            old.AddColumn(column);
+        }
+        old.SetPrimaryKey(current.PrimaryKey());
+        for (const db::IndexDef& index : current.Indexes())
+            old.AddIndex(index);
+        database->DropTable(QStringLiteral("MAREGT"));
+        database->CreateTable(old);
+        for (int i = 1; i <= kOldRows; ++i)
+            database->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1DL) VALUES (1, ?, 'A', ?)"),
+                              {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), OldLicence(i)});
     }
 
     // The rows of a table, each as one line.
@@ -148,8 +207,46 @@ const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
              QTest::mouseClick(t.List()->btnImport, Qt::LeftButton);
              Settle();
          },
-         "DATA/",
          {QStringLiteral("MAIMPEXP"), QStringLiteral("MAREGT")}},
+        // The menu's purge a few years on: the staged deals and this station's
+        // communication rows go.
+        {"purge",
+         [](KillRestartTest& t) { t.StageTheDemoDeals(); },
+         [](KillRestartTest& t) {
+             t.OpenListOnSeededRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             Clock::SetFixed(QDateTime(Clock::Today().addYears(3), QTime(12, 0)));
+             RunPurge();
+         },
+         {QStringLiteral("MAIMPEXP"), QStringLiteral("MAREGT"), QStringLiteral("COMMHDR"), QStringLiteral("COMM")}},
+        // The start-up's migration of an older release's plain personal fields. Its next
+        // start finishes it: every value is kept, enciphered.
+        {"migration",
+         [](KillRestartTest& t) {
+             t.OpenListOnDemoRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             t.DestroyMainWindow();
+             t.MakeOldRegistrations();
+         },
+         [](KillRestartTest& t) { t.OpenListOnSeededRoot(); },
+         {QStringLiteral("MAREGT")},
+         [](KillRestartTest& t) {
+             TEncTable regt(db::Database::ForFolder(t.DataRoot() + QStringLiteral("DATA/")), QStringLiteral("MAREGT"));
+             regt.Open();
+             QStringList read;
+             QStringList expected;
+             for (regt.First(); !regt.Eof(); regt.Next())
+                 read << regt.FieldByName(QStringLiteral("Owner1DL"))->AsString();
+             for (int i = 1; i <= kOldRows; ++i)
+                 expected << OldLicence(i);
+             read.sort();
+             EXPECT_EQ(read, expected);
+             for (const QString& stored : QueryRows(db::Database::ForFolder(t.DataRoot() + QStringLiteral("DATA/")),
+                                                    QStringLiteral("SELECT Owner1DL FROM MAREGT")))
+                 EXPECT_TRUE(InitEnc->Cipher().IsCipherText(stored)) << stored.toStdString();
+         }},
     };
     return jobs;
 }
@@ -166,7 +263,10 @@ TEST_F(KillRestartTest, DISABLED_ChildRunsTheJob)
     const int transaction = qEnvironmentVariableIntValue("ZARN_KILL_TRANSACTION");
     faultvfs::ArmKill(transaction, qEnvironmentVariableIntValue("ZARN_KILL_WRITE"));
     job->run(*this);
-    std::printf("writing transactions: %d\n", faultvfs::WritingTransactions());
+    QStringList pages;
+    for (int count : faultvfs::PagesPerTransaction())
+        pages << QString::number(count);
+    std::printf("pages per transaction: %s\n", qPrintable(pages.join(QLatin1Char(','))));
     std::fflush(stdout);
 }
 
@@ -182,41 +282,58 @@ TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTa
         KeepPristine();
 
         bool killed = false;
-        const int transactions = RunChild(job, 0, 0, &killed);
+        const QList<int> pages = RunChild(job, 0, 0, &killed);
         ASSERT_FALSE(killed);
-        ASSERT_GT(transactions, 0);
-        // The first transaction, one in the middle and the last; each before its first
-        // page reaches the file and after a few have.
+        // The transactions that wrote pages: the first, one in the middle and the last;
+        // each killed before its first page reaches the file and at its last.
+        QList<int> writing;
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i] > 0)
+                writing << i + 1;
+        ASSERT_FALSE(writing.isEmpty());
+        if (job.verify) {
+            // Run to its end, the job leaves what its next start takes as it is.
+            SCOPED_TRACE("not killed");
+            TPelloxMain& window = CreateMainWindow();
+            EXPECT_FALSE(window.StartupFailed()) << Startup().FailureText().toStdString();
+            job.verify(*this);
+            DestroyMainWindow();
+            m_prompts->Clear();
+            wirrel::Reset();
+        }
         std::vector<std::pair<int, int>> points;
-        for (int transaction : {1, (transactions + 1) / 2, transactions})
-            for (int write : {1, 3})
+        for (int transaction : {writing.first(), writing[writing.size() / 2], writing.last()})
+            for (int write : {1, pages[transaction - 1]})
                 if (std::find(points.begin(), points.end(), std::make_pair(transaction, write)) == points.end())
                     points.emplace_back(transaction, write);
         int kills = 0;
         for (const auto& [transaction, write] : points) {
-            SCOPED_TRACE(QStringLiteral("transaction %1 of %2, page write %3").arg(transaction).arg(transactions).arg(write).toStdString());
+            SCOPED_TRACE(QStringLiteral("transaction %1 of %2, page write %3").arg(transaction).arg(pages.size()).arg(write).toStdString());
             RestorePristine();
-            RunChild(job, transaction, write, &killed);
-            const QString file = DataRoot() + QLatin1String(job.folder) + QStringLiteral("tables.sqlite");
-            const QString before = faultvfs::BeforeKillCopy(file);
+            QString file;
+            RunChild(job, transaction, write, &killed, &file);
+            EXPECT_TRUE(killed);
             if (!killed)
-                continue; // that transaction wrote fewer pages: the job ran to its end
+                continue;
             ++kills;
-            if (!QFile::exists(before))
-                continue; // another folder's file was being written
+            ASSERT_FALSE(file.isEmpty());
+            const QString before = faultvfs::BeforeKillCopy(file);
+            ASSERT_TRUE(QFile::exists(before));
             EXPECT_TRUE(QFile::exists(db::RollbackJournalPath(file))) << "killed with its journal left";
 
             // The program starts on it, told nothing.
             TPelloxMain& window = CreateMainWindow();
             EXPECT_FALSE(window.StartupFailed()) << Startup().FailureText().toStdString();
             EXPECT_EQ(m_prompts->Texts(), QStringList());
-            if (!window.StartupFailed()) {
+            if (!window.StartupFailed() && job.verify) {
+                job.verify(*this);
+            } else if (!window.StartupFailed()) {
                 const QString copyFolder = m_dir->path() + QStringLiteral("/before/");
                 QDir(copyFolder).removeRecursively();
                 QDir().mkpath(copyFolder);
                 ASSERT_TRUE(QFile::copy(before, copyFolder + QStringLiteral("tables.sqlite")));
                 const auto found = db::Database::ForFolder(copyFolder);
-                const auto now = db::Database::ForFolder(DataRoot() + QLatin1String(job.folder));
+                const auto now = db::Database::ForFolder(QFileInfo(file).absolutePath());
                 for (const QString& table : job.tables)
                     EXPECT_EQ(Rows(now, table), Rows(found, table)) << table.toStdString();
             }
@@ -224,9 +341,8 @@ TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTa
             m_prompts->Clear();
             wirrel::Reset();
         }
-        EXPECT_GT(kills, 0);
-        std::printf("%s: %d writing transactions, killed at %d of %zu points\n", job.name, transactions, kills,
-                    points.size());
+        std::printf("%s: %lld transactions (%lld writing), killed at %d points\n", job.name,
+                    static_cast<long long>(pages.size()), static_cast<long long>(writing.size()), kills);
     }
 }
 
