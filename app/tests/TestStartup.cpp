@@ -252,6 +252,24 @@ TEST_F(StartupTest, AWrongKeyIsNotSealedInWhenStationDataIsMissing)
                     .contains('='));
 }
 
+// A reference database (TBLS) that is no database is named as damaged, with what was
+// found, not as a file that cannot be written.
+TEST_F(StartupTest, ADamagedReferenceDatabaseIsNamedAsDamaged)
+{
+    SetUpDataRootWithARegistration();
+    const QString file = DataRoot() + "TBLS/tables.sqlite";
+    WriteFile(file, QByteArray(4096, '\x5a'));
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+    const QString message = m_prompts->LastText();
+    EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("is not a database or is damaged"))
+                && message.contains(QStringLiteral("first bytes")) && message.contains(QStringLiteral("Restore")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("writable"))) << message.toStdString();
+    EXPECT_EQ(ReadFile(file), QByteArray(4096, '\x5a')) << "left as it is";
+}
+
 TEST_F(StartupTest, ASetUpDataRootWhoseDatabaseHasGoneIsReportedAndLeftAsItIs)
 {
     struct Case {
