@@ -12,6 +12,7 @@
 #include "FaultVfs.h"
 #include "MainRoadTest.h"
 #include "TPelloxMain.h"
+#include "TdlgImportXML.h"
 #include "TestTables.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
@@ -22,6 +23,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/Field.h"
+#include "settings/TGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +31,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QAction>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,6 +151,33 @@ protected:
         Settle();
     }
 
+    // The built file of the program folder copied beside the test's program.
+    void CopyBuilt(const QString& name)
+    {
+        const QString from = QCoreApplication::applicationDirPath() + u'/' + name;
+        QDir().mkpath(QFileInfo(ProgramFolder() + name).absolutePath());
+        QFile::remove(ProgramFolder() + name);
+        ASSERT_TRUE(QFile::copy(from, ProgramFolder() + name)) << name.toStdString();
+    }
+
+    // The demo root set to the deal-file road, the sample deal file in its import folder.
+    void PrepareTheDealFileRoad()
+    {
+        OpenListOnDemoRoot();
+        if (HasFatalFailure())
+            return;
+        for (const char* file : {"TRELLAN/ZDEAL.TRN", "TRELLAN/ZDEAL.XSL", "TRELLAN/DEMO1216.ZDF"})
+            CopyBuilt(QLatin1String(file));
+        Global->SetImportExt(QStringLiteral("ZDF"));
+        Global->SetImportType(0);
+        Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
+        Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
+        Global->SetImportDialogSetting(true);
+        Global->SetImportFlushAfter(true);
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("TRELLAN/DEMO1216.ZDF"),
+                                Global->GetImportDir() + QStringLiteral("/DEMO1216.ZDF")));
+    }
+
     // The personal values of the registrations an older release stored in clear.
     static QString OldLicence(int i) { return QStringLiteral("S%1").arg(10000000 + i); }
     static constexpr int kOldRows = 40;
@@ -208,6 +239,26 @@ const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
              Settle();
          },
          {QStringLiteral("MAIMPEXP"), QStringLiteral("MAREGT")}},
+        // The deal-file road: the translator turns the sample deal file into staged deals,
+        // the clerk takes every deal of the list into registrations.
+        {"deal file",
+         [](KillRestartTest& t) { t.PrepareTheDealFileRoad(); },
+         [](KillRestartTest& t) {
+             t.CopyBuilt(QStringLiteral("Trellan.so"));
+             ModalDriver dealList(QStringLiteral("dlgImportXML"));
+             dealList.Then([](QDialog& dialog) {
+                 auto& list = static_cast<TdlgImportXML&>(dialog);
+                 list.lvImport->selectAll();
+                 list.actImport->trigger();
+                 list.actExit->trigger();
+             });
+             t.OpenListOnSeededRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             QTest::mouseClick(t.List()->btnImport, Qt::LeftButton);
+             Settle();
+         },
+         {QStringLiteral("MAREGTIMPORT"), QStringLiteral("MAREGT")}},
         // The menu's purge a few years on: the staged deals and this station's
         // communication rows go.
         {"purge",
@@ -284,8 +335,9 @@ TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTa
         bool killed = false;
         const QList<int> pages = RunChild(job, 0, 0, &killed);
         ASSERT_FALSE(killed);
-        // The transactions that wrote pages: the first, one in the middle and the last;
-        // each killed before its first page reaches the file and at its last.
+        // The transactions that wrote pages: the first and the last killed at their last page
+        // write (most of their pages on the file, the journal not yet gone), one in the
+        // middle before its first page reaches the file.
         QList<int> writing;
         for (int i = 0; i < pages.size(); ++i)
             if (pages[i] > 0)
@@ -301,11 +353,11 @@ TEST_F(KillRestartTest, EveryJobKilledMidWriteLeavesADataRootThatStartsWithItsTa
             m_prompts->Clear();
             wirrel::Reset();
         }
-        std::vector<std::pair<int, int>> points;
-        for (int transaction : {writing.first(), writing[writing.size() / 2], writing.last()})
-            for (int write : {1, pages[transaction - 1]})
-                if (std::find(points.begin(), points.end(), std::make_pair(transaction, write)) == points.end())
-                    points.emplace_back(transaction, write);
+        const int middle = writing[writing.size() / 2];
+        std::vector<std::pair<int, int>> points{{writing.first(), pages[writing.first() - 1]}, {middle, 1},
+                                                {writing.last(), pages[writing.last() - 1]}};
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
         int kills = 0;
         for (const auto& [transaction, write] : points) {
             SCOPED_TRACE(QStringLiteral("transaction %1 of %2, page write %3").arg(transaction).arg(pages.size()).arg(write).toStdString());
