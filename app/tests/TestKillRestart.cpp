@@ -11,6 +11,7 @@
 
 #include "FaultVfs.h"
 #include "MainRoadTest.h"
+#include "TInvOrderReceipt.h"
 #include "TPelloxMain.h"
 #include "TdlgImportXML.h"
 #include "TestTables.h"
@@ -23,6 +24,8 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/Field.h"
+#include "db/Transaction.h"
+#include "env/TKELBApplication.h"
 #include "settings/TGlobal.h"
 
 #include <QAction>
@@ -261,6 +264,23 @@ const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
              Settle();
          },
          {QStringLiteral("MAREGTIMPORT"), QStringLiteral("MAREGT")}},
+        // The receipt of an inventory order's shipment: the plate range and the sleeves
+        // taken into stock at the company's default location, in one transaction.
+        {"receipt",
+         [](KillRestartTest& t) { t.OpenListOnDemoRoot(); },
+         [](KillRestartTest& t) {
+             t.OpenListOnSeededRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             TInvOrderReceipt receipt(*dmPELLOXInv);
+             QStringList messages;
+             ASSERT_TRUE(receipt.Check({QStringLiteral("PAN3,3,300AA,300AC"), QStringLiteral("TMS,25,,")}, 2, messages))
+                 << messages.join(u'|').toStdString();
+             db::Transaction job(*db::Database::ForFolder(KELBApplication->DataFolder()));
+             receipt.TakeIntoStock(nullptr);
+             job.Commit();
+         },
+         {QStringLiteral("MAIMST"), QStringLiteral("MAIDET"), QStringLiteral("MAILOCMST"), QStringLiteral("MAIHST")}},
         // The menu's purge a few years on: the staged deals and this station's
         // communication rows go.
         {"purge",
