@@ -91,6 +91,12 @@ bool LockHolder::ProgramRuns(const QString& machineCode, qint64 pid) const
     return !probed || probe.l_type != F_UNLCK;
 }
 
+void LockHolder::ForgetProgram(const QString& machineCode, qint64 pid) const
+{
+    if (!ProgramRuns(machineCode, pid))
+        QFile::remove(FileOf(machineCode, pid));
+}
+
 void LockHolder::TellClerk(const QString& text) const
 {
     if (m_tellClerk)
@@ -162,6 +168,9 @@ void RecordLocks::Take(Database& database, const QString& table, const QString& 
         throw EDatabaseError(EDatabaseError::RecordLocked,
                              QStringLiteral("Record locked by another user.\nTable: %1").arg(table));
     job.Commit();
+    // The file of a program that is gone goes too (its other locks are stale without it).
+    if (programGone)
+        current->ForgetProgram(holderMachine, holderPid);
 }
 
 bool RecordLocks::DeleteUnlocked(Database& database, const QString& table, const QString& key,

@@ -32,6 +32,8 @@ public:
     // file is missing or no program holds it).
     bool ProgramRuns(const QString& machineCode, qint64 pid) const;
     void TellClerk(const QString& text) const;
+    // Removes the file of that program when no program holds it.
+    void ForgetProgram(const QString& machineCode, qint64 pid) const;
 
     // The holder made last that still lives, or null.
     static const LockHolder* Current();

@@ -4,6 +4,7 @@
 #include "env/StationCode.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -204,4 +205,7 @@ TEST_F(RecordLockTest, AKilledStationsLockIsTakenOverByAnotherOnceTheClerkIsTold
     EXPECT_TRUE(told.first().contains(kOtherStation)) << told.first().toStdString();
     m_t->Cancel();
     EXPECT_EQ(LockRows(m_db), 0) << "taken over, then given back";
+    EXPECT_EQ(QDir(DataRoot() + QStringLiteral("TEMP")).entryList({QStringLiteral("RL*.lck")}, QDir::Files),
+              QStringList{QStringLiteral("RL%1-%2.lck").arg(GetStationMachineCode()).arg(QCoreApplication::applicationPid())})
+        << "the killed program's file is gone, this one's stays while it runs";
 }
