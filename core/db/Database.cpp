@@ -194,6 +194,10 @@ void Database::Exec(QSqlQuery& query, const QString& context)
 
 void Database::BeginTransaction(bool savepointsInMemory)
 {
+    // A savepoint after the engine has ended the transaction would begin a new one of its
+    // own, committed piece by piece.
+    if (m_engineEnded)
+        throw EndedTransactionError(QStringLiteral("Cannot start a transaction"));
     if (m_depth > 0) {
         // Savepoints come and go with every row a job posts: their statements are kept.
         QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));

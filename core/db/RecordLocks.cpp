@@ -45,16 +45,16 @@ qint64 OwnPid()
 
 } // namespace
 
-LockHolder::LockHolder(const QString& tempFolder, const QString& machineCode,
+LockHolder::LockHolder(const QString& folder, const QString& machineCode,
                        std::function<void(const QString&)> tellClerk)
-    : m_tempFolder(tempFolder),
+    : m_folder(folder),
       m_machineCode(machineCode),
       m_pid(QCoreApplication::applicationPid()),
       m_tellClerk(std::move(tellClerk)),
       m_previous(g_currentHolder)
 {
-    QDir().mkpath(m_tempFolder);
-    m_fd = ::open(QFile::encodeName(FileOf(m_machineCode, m_pid)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    QDir().mkpath(m_folder);
+    m_fd = ::open(QFile::encodeName(FileOf(m_folder, m_machineCode, m_pid)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd >= 0) {
         struct flock lock = WholeFileLock(F_WRLCK);
         if (::fcntl(m_fd, F_OFD_SETLK, &lock) != 0) {
@@ -68,21 +68,21 @@ LockHolder::LockHolder(const QString& tempFolder, const QString& machineCode,
 LockHolder::~LockHolder()
 {
     if (m_fd >= 0) {
-        QFile::remove(FileOf(m_machineCode, m_pid));
+        QFile::remove(FileOf(m_folder, m_machineCode, m_pid));
         ::close(m_fd);
     }
     if (g_currentHolder == this)
         g_currentHolder = m_previous;
 }
 
-QString LockHolder::FileOf(const QString& machineCode, qint64 pid) const
+QString LockHolder::FileOf(const QString& folder, const QString& machineCode, qint64 pid)
 {
-    return QDir(m_tempFolder).filePath(QStringLiteral("RL%1-%2.lck").arg(machineCode).arg(pid));
+    return QDir(folder).filePath(QStringLiteral("RL%1-%2.lck").arg(machineCode).arg(pid));
 }
 
 bool LockHolder::ProgramRuns(const QString& machineCode, qint64 pid) const
 {
-    const int fd = ::open(QFile::encodeName(FileOf(machineCode, pid)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(FileOf(m_folder, machineCode, pid)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno != ENOENT; // a file that cannot be looked at may well be held
     struct flock probe = WholeFileLock(F_WRLCK);
@@ -94,7 +94,7 @@ bool LockHolder::ProgramRuns(const QString& machineCode, qint64 pid) const
 void LockHolder::ForgetProgram(const QString& machineCode, qint64 pid) const
 {
     if (!ProgramRuns(machineCode, pid))
-        QFile::remove(FileOf(machineCode, pid));
+        QFile::remove(FileOf(m_folder, machineCode, pid));
 }
 
 void LockHolder::TellClerk(const QString& text) const

@@ -2,8 +2,8 @@
 // Row locks shared by the stations of one database, kept in its RecordLocks table: one
 // row per locked record (table, key, station machine code, process id, time). Taking a
 // lock is one conditional INSERT. A lock whose program is no longer running is stale and
-// taken over: each running program holds an OS lock on a file of its own in the shared
-// TEMP folder (LockHolder), so that any station can tell a program that is gone, and
+// taken over: each running program holds an OS lock on a file of its own in a folder the
+// stations share (LockHolder), so that any station can tell a program that is gone, and
 // without one a process of this station that is no longer running is gone.
 
 #include <QString>
@@ -15,13 +15,14 @@ namespace db {
 class Database;
 
 // The running program's claim on the record locks it takes: who it is (station machine
-// code, process id) and its file RL<machine code>-<process id>.lck in the shared TEMP
-// folder, on which it holds an OS lock while it lives (deleted when it ends). The
-// application context makes it; the newest that lives is the one the locks use.
+// code, process id) and its file RL<machine code>-<process id>.lck in a folder the
+// stations share (the data root's LOCKS), on which it holds an OS lock while it lives
+// (deleted when it ends). The application context makes it; the newest that lives is the
+// one the locks use.
 class LockHolder {
 public:
     // tellClerk: shows the clerk a message (the prompt service).
-    LockHolder(const QString& tempFolder, const QString& machineCode, std::function<void(const QString&)> tellClerk);
+    LockHolder(const QString& folder, const QString& machineCode, std::function<void(const QString&)> tellClerk);
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
@@ -37,11 +38,12 @@ public:
 
     // The holder made last that still lives, or null.
     static const LockHolder* Current();
+    // The file the program of that station and process holds while it runs.
+    static QString FileOf(const QString& folder, const QString& machineCode, qint64 pid);
 
 private:
-    QString FileOf(const QString& machineCode, qint64 pid) const;
 
-    QString m_tempFolder;
+    QString m_folder;
     QString m_machineCode;
     qint64 m_pid;
     std::function<void(const QString&)> m_tellClerk;

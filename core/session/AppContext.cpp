@@ -134,7 +134,7 @@ TKELBApplication& AppContext::CreateEnvironment(const QString& programFolder)
         m_environment = std::make_unique<TKELBApplication>(programFolder);
         // The record locks this program takes are its own while it runs.
         m_lockHolder = std::make_unique<db::LockHolder>(
-            m_environment->TempFolder(), m_environment->MachineCode(),
+            m_environment->LocksFolder(), m_environment->MachineCode(),
             [](const QString& text) { ShowMessageOk(text, mtInformation); });
     }
     return *m_environment;

@@ -160,7 +160,7 @@ TEST_F(RecordLockTest, DISABLED_ChildHoldsALockUntilKilled)
 {
     const QString root = qEnvironmentVariable("ZARN_LOCK_ROOT");
     ASSERT_FALSE(root.isEmpty()) << "run by the two-station test only";
-    LockHolder holder(root + QStringLiteral("TEMP"), kOtherStation, {});
+    LockHolder holder(root + QStringLiteral("LOCKS"), kOtherStation, {});
     Table people(Database::ForFolder(root + QStringLiteral("DATA")), QStringLiteral("PEOPLE"));
     people.Open();
     people.Edit();
@@ -173,7 +173,7 @@ TEST_F(RecordLockTest, DISABLED_ChildHoldsALockUntilKilled)
 TEST_F(RecordLockTest, AKilledStationsLockIsTakenOverByAnotherOnceTheClerkIsTold)
 {
     QStringList told;
-    LockHolder here(DataRoot() + QStringLiteral("TEMP"), GetStationMachineCode(),
+    LockHolder here(DataRoot() + QStringLiteral("LOCKS"), GetStationMachineCode(),
                     [&told](const QString& text) { told << text; });
     QProcess other;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -205,7 +205,7 @@ TEST_F(RecordLockTest, AKilledStationsLockIsTakenOverByAnotherOnceTheClerkIsTold
     EXPECT_TRUE(told.first().contains(kOtherStation)) << told.first().toStdString();
     m_t->Cancel();
     EXPECT_EQ(LockRows(m_db), 0) << "taken over, then given back";
-    EXPECT_EQ(QDir(DataRoot() + QStringLiteral("TEMP")).entryList({QStringLiteral("RL*.lck")}, QDir::Files),
+    EXPECT_EQ(QDir(DataRoot() + QStringLiteral("LOCKS")).entryList({QStringLiteral("RL*.lck")}, QDir::Files),
               QStringList{QStringLiteral("RL%1-%2.lck").arg(GetStationMachineCode()).arg(QCoreApplication::applicationPid())})
         << "the killed program's file is gone, this one's stays while it runs";
 }
