@@ -203,15 +203,20 @@ bool StartupSequence::CheckDataRoot()
 bool StartupSequence::CheckEncryption()
 {
     const QString stationData = Global->GetStationData();
+    const DataRootGuard guard(KELBApplication->DataRoot(), Global->GetCipherKeyFile());
+    // Without StationData the key is sealed in by this start: it must first read what the
+    // tables hold enciphered, if anything.
+    QString where;
+    const QStringList stored = stationData.isEmpty() ? guard.EncipheredValues(8, &where) : QStringList();
     TStationDataResult result;
     try {
-        result = StationDataCheck(InitEnc->Cipher(), stationData);
+        result = StationDataCheck(InitEnc->Cipher(), stationData, stored);
     } catch (const ECipherError&) {
         // Text that the cipher cannot take apart does not decipher to the marker word.
         result = {false, QString()};
     }
     if (!result.Passed) {
-        Fail(DataRootGuard(KELBApplication->DataRoot(), Global->GetCipherKeyFile()).WrongKeyMessage());
+        Fail(stationData.isEmpty() ? guard.TablesNotDecipheredMessage(where) : guard.WrongKeyMessage());
         return false;
     }
     // Stored once the start-up has run to its end: from then on the data root counts as
@@ -245,6 +250,12 @@ bool StartupSequence::CreateStationControlFile()
                  .arg(QDir::toNativeSeparators(maintenanceFile), run.value(0), run.value(1)));
         return false;
     }
+    case StationControlFiles::MaintenanceState::Unreadable:
+        Fail(QStringLiteral("The overnight maintenance file %1 cannot be read (%2), and no run of the billing "
+                            "station holds it. This station cannot start until the billing station has been "
+                            "started again or that file has been deleted.")
+                 .arg(QDir::toNativeSeparators(maintenanceFile), holder));
+        return false;
     }
     const QString ownFile = tempFolder + StationControlFiles::StationFileName(KELBApplication->MachineCode());
     if (!StationControlFiles::Create(ownFile)) {

@@ -310,6 +310,11 @@ void MainRoadTest::StartAndOpenTheList(const std::function<void()>& beforeLogon)
         ASSERT_TRUE(SeedDemoDataRoot(ProgramFolder(), report, problems)) << errors.toStdString();
     }
     ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
+    OpenListOnSeededRoot(beforeLogon);
+}
+
+void MainRoadTest::OpenListOnSeededRoot(const std::function<void()>& beforeLogon)
+{
     CopyImportPlugins();
     WireSubsystems();
     TPelloxMain& window = CreateMainWindow();

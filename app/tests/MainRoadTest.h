@@ -82,6 +82,8 @@ protected:
     // the demo clerk logged on, the main window shown and the transaction list open
     // (asserts on the way; List() is then the open list).
     void OpenListOnDemoRoot();
+    // The same on a data root the demo seed has seeded before.
+    void OpenListOnSeededRoot(const std::function<void()>& beforeLogon = {});
 
 private:
     // The seeded demo data root with the DMS plug-ins beside the program: started,

@@ -387,7 +387,9 @@ TEST_F(MainWindowTest, AnFandIStationAnnouncesItselfAndRemovesItsFileWhenItClose
 TEST_F(MainWindowTest, AnFandIStationDoesNotStartWhileMaintenanceRuns)
 {
     MakeFandIStation();
-    WriteFile(TempFolder() + "PELLOXMaint.ccf", QByteArray());
+    // The billing station's run holds its file (this process stands for it).
+    QDir().mkpath(TempFolder());
+    ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(TempFolder() + "PELLOXMaint.ccf", QStringLiteral("0A1B2C3D")));
     TPelloxMain& window = CreateMainWindow();
     EXPECT_TRUE(window.StartupFailed());
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << "it ends without a message";

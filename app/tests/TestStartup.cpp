@@ -39,6 +39,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -177,6 +178,99 @@ TEST_F(StartupTest, ADataRootWithoutEncipheredDataGetsItsKeyAtTheFirstStart)
     data->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Owner1DL) VALUES (1, 'C1', 'PLAIN')"));
     EXPECT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
     EXPECT_EQ(ReadFile(KeyFile()).size(), 16);
+}
+
+// A CipherKeyFile setting naming a FIFO (or another file that is not a regular file) is
+// refused with a message naming it, at once: nothing waits for a writer on the FIFO.
+TEST_F(StartupTest, AKeyFileSettingThatNamesNoRegularFileIsRefusedWithAMessage)
+{
+    const QString fifo = DataRoot() + "KEY/fifo.key";
+    const QString folder = DataRoot() + "KEY/folder.key";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        WriteSettings("[APPLICATION]\r\nCipherKeyFile=" + path.toUtf8() + "\r\n");
+        TPelloxMain& window = CreateMainWindow();
+        EXPECT_TRUE(window.StartupFailed());
+        ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+        const QString message = m_prompts->LastText();
+        EXPECT_TRUE(message.contains(path) && message.contains(QStringLiteral("not a regular file"))
+                    && message.contains(QStringLiteral("CipherKeyFile")))
+            << message.toStdString();
+        EXPECT_TRUE(ErrorLog().contains(path.toUtf8())) << "the reason is logged";
+        DestroyMainWindow();
+        m_prompts->Clear();
+        wirrel::Reset();
+    }
+}
+
+// An F&I station that finds an empty maintenance file no run holds (as a write on a full
+// disk once left) names it in a message and in the error log rather than ending in silence.
+TEST_F(StartupTest, AnFandIStationNamesAnUnreadableMaintenanceFile)
+{
+    SetUpDataRootWithARegistration();
+    IniFile(SettingsFile()).WriteString(QStringLiteral("Station ") + MachineCode(), QStringLiteral("StationType"),
+                                        QStringLiteral("F"));
+    const QString file = DataRoot() + "TEMP/PELLOXMaint.ccf";
+    WriteFile(file, QByteArray());
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+    const QString message = m_prompts->LastText();
+    EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("empty"))) << message.toStdString();
+    EXPECT_TRUE(ErrorLog().contains(file.toUtf8())) << "the reason is logged";
+}
+
+// Another installation's key (or a random one) with StationData missing from the
+// settings: the key does not read the enciphered values of the tables, so it is refused,
+// naming the key file, and no StationData is written under it; the right key starts.
+TEST_F(StartupTest, AWrongKeyIsNotSealedInWhenStationDataIsMissing)
+{
+    SetUpDataRootWithARegistration();
+    const QByteArray key = ReadFile(KeyFile());
+    IniFile(SettingsFile()).WriteString(QStringLiteral("APPLICATION"), QStringLiteral("StationData"), QString());
+    const QByteArray settings = ReadFile(SettingsFile());
+    QByteArray wrong = key;
+    for (char& byte : wrong)
+        byte = char(byte ^ 0x5a);
+    WriteFile(KeyFile(), wrong);
+
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+    const QString message = m_prompts->LastText();
+    EXPECT_TRUE(message.contains(KeyFile()) && message.contains(QStringLiteral("MAREGT"))) << message.toStdString();
+    EXPECT_TRUE(ErrorLog().contains(KeyFile().toUtf8())) << "the reason is logged";
+    DestroyMainWindow();
+    EXPECT_EQ(ReadFile(SettingsFile()), settings) << "no StationData under the wrong key";
+
+    WriteFile(KeyFile(), key);
+    m_prompts->Clear();
+    wirrel::Reset();
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    DestroyMainWindow();
+    EXPECT_TRUE(IniFile(SettingsFile())
+                    .ReadString(QStringLiteral("APPLICATION"), QStringLiteral("StationData"), QString())
+                    .contains('='));
+}
+
+// A reference database (TBLS) that is no database is named as damaged, with what was
+// found, not as a file that cannot be written.
+TEST_F(StartupTest, ADamagedReferenceDatabaseIsNamedAsDamaged)
+{
+    SetUpDataRootWithARegistration();
+    const QString file = DataRoot() + "TBLS/tables.sqlite";
+    WriteFile(file, QByteArray(4096, '\x5a'));
+    TPelloxMain& window = CreateMainWindow();
+    EXPECT_TRUE(window.StartupFailed());
+    ASSERT_EQ(m_prompts->Asked().size(), 1) << m_prompts->Texts().join('|').toStdString();
+    const QString message = m_prompts->LastText();
+    EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("is not a database or is damaged"))
+                && message.contains(QStringLiteral("first bytes")) && message.contains(QStringLiteral("Restore")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("writable"))) << message.toStdString();
+    EXPECT_EQ(ReadFile(file), QByteArray(4096, '\x5a')) << "left as it is";
 }
 
 TEST_F(StartupTest, ASetUpDataRootWhoseDatabaseHasGoneIsReportedAndLeftAsItIs)

@@ -2,6 +2,7 @@
 // installation's settings and the table work of Rebuild All.
 
 #include "DataRootTest.h"
+#include "FileSizeLimit.h"
 #include "OldSettingsMove.h"
 #include "OvernightSchedule.h"
 #include "RebuildAll.h"
@@ -74,7 +75,7 @@ TEST_F(StationFilesTest, AMaintenanceFileTellsARunThatLivesFromOneThatIsGone)
         State state;
     };
     const QList<Case> cases {
-        {"a file that names no run (an older program, or one being made)", QByteArray(), State::Running},
+        {"an empty file no run holds (a write that failed)", QByteArray(), State::Unreadable},
         {"a file whose run is gone", "0A1B2C3D 999999999\n", State::Stale},
     };
     for (const Case& c : cases) {
@@ -85,10 +86,34 @@ TEST_F(StationFilesTest, AMaintenanceFileTellsARunThatLivesFromOneThatIsGone)
         if (c.state == State::Stale) {
             EXPECT_EQ(holder, "0A1B2C3D 999999999");
         }
+        if (c.state == State::Unreadable) {
+            EXPECT_EQ(holder, "it is empty");
+        }
     }
     // A later run takes the file over again.
     ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));
     EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file), State::Running);
+    StationControlFiles::Delete(file);
+}
+
+// A maintenance file whose write breaks off (a full disk) leaves the file that was there
+// as it was, and no scratch beside it: never an empty file.
+TEST_F(StationFilesTest, AMaintenanceFileIsWrittenWholeOrNotAtAll)
+{
+    const QString temp = DataRoot() + "TEMP/";
+    QDir().mkpath(temp);
+    const QString file = temp + StationControlFiles::kMaintenanceFile;
+    WriteFile(file, "0A1B2C3D 999999999\n");
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.Ok());
+        EXPECT_FALSE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));
+    }
+    EXPECT_EQ(ReadFile(file), QByteArray("0A1B2C3D 999999999\n"));
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{StationControlFiles::kMaintenanceFile});
+    ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));
+    EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file), StationControlFiles::MaintenanceState::Running);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{StationControlFiles::kMaintenanceFile});
     StationControlFiles::Delete(file);
 }
 

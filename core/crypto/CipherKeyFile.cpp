@@ -71,7 +71,8 @@ private:
 std::optional<QByteArray> ReadKeyFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting: a FIFO would hold the open until something writes to it.
+    Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -80,7 +81,16 @@ std::optional<QByteArray> ReadKeyFile(const QString& path)
     }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-        Fail(QStringLiteral("The cipher key file %1 is not a regular file").arg(path));
+        Fail(QStringLiteral("The cipher key file %1 is not a regular file (it is a %2). Set CipherKeyFile in "
+                            "MACONFIG.INI to the key file itself, or restore the key file there, and start the "
+                            "program again.")
+                 .arg(path, S_ISFIFO(status.st_mode) ? QStringLiteral("FIFO")
+                            : S_ISDIR(status.st_mode) ? QStringLiteral("folder")
+                            : S_ISSOCK(status.st_mode) ? QStringLiteral("socket")
+                                                       : QStringLiteral("device or other special file")));
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail(QStringLiteral("The cipher key file %1 cannot be read: %2").arg(path, SystemError(errno)));
 
     // One byte more than a key, to see a file that is too long.
     unsigned char buffer[KeyLength + 1];

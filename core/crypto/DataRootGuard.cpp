@@ -44,10 +44,18 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
     } catch (const IniFileError&) {
         // A settings file that cannot be read ends start-up before this.
     }
+    QString where;
+    EncipheredValues(1, &where);
+    return where;
+}
+
+QStringList DataRootGuard::EncipheredValues(int limit, QString* where) const
+{
     // Cipher text always holds "=": every database of the data root is searched for it
     // in the enciphered columns.
+    QStringList values;
     QDirIterator files(m_dataRoot, {kDatabaseFile}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
+    while (files.hasNext() && values.size() < limit) {
         const QString file = files.next();
         for (const TEncFieldGroup& group : EncFieldGroups()) {
             QStringList columns;
@@ -55,16 +63,33 @@ QString DataRootGuard::EncipheredDataWithoutKey(const QString& stationData) cons
                 columns << field.Name;
             for (const QString& table : group.Tables) {
                 try {
-                    if (db::AnyValueContains(file, TableName(table), columns, QStringLiteral("=")))
-                        return QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
+                    QStringList found;
+                    for (const QString& value :
+                         db::ValuesContaining(file, TableName(table), columns, QStringLiteral("="), limit - values.size()))
+                        if (TEncBase::HasCipherForm(value))
+                            found << value;
+                    if (!found.isEmpty() && where && where->isEmpty())
+                        *where = QStringLiteral("enciphered values in the table %1 of %2").arg(TableName(table), file);
+                    values << found;
                 } catch (const EDatabaseError&) {
                     // A file that cannot be read is reported as such (DatabaseProblem).
                     break;
                 }
+                if (values.size() >= limit)
+                    return values;
             }
         }
     }
-    return QString();
+    return values;
+}
+
+QString DataRootGuard::TablesNotDecipheredMessage(const QString& where) const
+{
+    return QStringLiteral("The cipher key file %1 does not decipher the %2: those values were enciphered with "
+                          "another key, and %3 holds no StationData to check the key against.\r"
+                          "A key that cannot read them is not taken, so the program does not start with it.\r"
+                          "Restore the key file this data root was set up with and start the program again.")
+        .arg(m_keyFilePath, where, m_dataRoot + kSettingsFile);
 }
 
 QString DataRootGuard::MissingKeyMessage(const QString& foundData) const
@@ -95,19 +120,26 @@ bool DataRootGuard::IsSetUp(const QString& stationData) const
 QString DataRootGuard::DatabaseProblem(const QString& stationData) const
 {
     const bool setUp = IsSetUp(stationData);
-    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/")}) {
+    // TBLS holds the shipped reference tables, which start-up makes again when they are
+    // missing; a file there that is no database is reported as such all the same.
+    for (const QString& folder : {QStringLiteral("DATA/"), QStringLiteral("DATA/BASE/"), QStringLiteral("TBLS/")}) {
         const QString file = m_dataRoot + folder + kDatabaseFile;
-        const db::DatabaseFileState state = db::InspectDatabaseFile(file);
+        QString finding;
+        const db::DatabaseFileState state = db::InspectDatabaseFile(file, &finding);
+        const bool reference = folder == QLatin1String("TBLS/");
         // A file that is no database is never used, nor replaced; a missing, empty or
         // unreadable one is left to the table builder only on a data root that has not
         // been set up.
+        if (state == db::DatabaseFileState::Unreadable && !finding.isEmpty() && (setUp || reference))
+            return QStringLiteral("The database file %1 %2.\rStart the program again once that is done.")
+                .arg(file, db::DatabaseFileProblem(state, finding));
         const bool damaged = state == db::DatabaseFileState::Damaged;
-        if (!damaged && (!setUp || state == db::DatabaseFileState::Usable))
+        if (!damaged && (reference || !setUp || state == db::DatabaseFileState::Usable))
             continue;
         return QStringLiteral("The database file %1 %2.\r%3Restore %1 from a backup and start the program again.")
-            .arg(file, db::DatabaseFileProblem(state),
-                 setUp ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
-                       : QString());
+            .arg(file, db::DatabaseFileProblem(state, finding),
+                 setUp && !reference ? QStringLiteral("This data root has been set up before, so its tables are not made anew.\r")
+                                     : QString());
     }
     // Every start writes to the tables: one that cannot take a write would fail at each
     // step after the other.
@@ -116,7 +148,7 @@ QString DataRootGuard::DatabaseProblem(const QString& stationData) const
         const QString problem = db::DatabaseWriteProblem(file);
         if (!problem.isEmpty())
             return QStringLiteral("The database file %1 cannot be written: %2.\r"
-                                  "Make the file and its folder writable for this user and start the program again.")
+                                  "Start the program again once that is done.")
                 .arg(file, problem);
     }
     return QString();

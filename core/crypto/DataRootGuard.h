@@ -24,16 +24,25 @@ public:
     // The message that ends start-up for it: names the key file and says to restore it.
     QString MissingKeyMessage(const QString& foundData) const;
 
+    // Up to limit enciphered values the tables of the data root hold (cipher text in the
+    // enciphered columns); where names the first table and file they were found in.
+    QStringList EncipheredValues(int limit, QString* where = nullptr) const;
+    // The message that ends start-up when there is no StationData yet and the key file does
+    // not decipher the values found (where): names the key file and says to restore it.
+    QString TablesNotDecipheredMessage(const QString& where) const;
+
     // The message that ends start-up when the key file does not decipher StationData:
     // names both files and says to restore the key.
     QString WrongKeyMessage() const;
 
     // True when the key file exists and the settings file holds StationData.
     bool IsSetUp(const QString& stationData) const;
-    // The message naming the first database file of DATA or DATA/BASE that is no database,
-    // or, on a data root that has been set up, that is missing, empty or unreadable, else
-    // the first of DATA, DATA/BASE and TBLS that cannot be written, with the reason; empty
-    // when all are sound.
+    // The message naming the first database file of DATA, DATA/BASE or TBLS that is no
+    // database or is damaged (with what was found), or, on a data root that has been set
+    // up, one of DATA or DATA/BASE that is missing, empty or cannot be read (with why), else
+    // the first of DATA, DATA/BASE and TBLS that cannot be written, with the reason and what
+    // to do (a full disk told from a file that may not be written); empty when all are
+    // sound. A journal left by a cut-short write is rolled back first: that file is whole.
     QString DatabaseProblem(const QString& stationData) const;
 
 private:

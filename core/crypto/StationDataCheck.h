@@ -4,6 +4,7 @@
 // enciphered tables.
 
 #include <QString>
+#include <QStringList>
 
 class TEncBase;
 
@@ -17,8 +18,10 @@ struct TStationDataResult {
     QString ValueToStore;
 };
 
-// An empty StationData passes and gives the value to store. Any other value passes only
-// when it is cipher text under this key that deciphers to the marker word; otherwise the
-// caller names the key file and the settings file (DataRootGuard::WrongKeyMessage) and
-// ends the program.
-TStationDataResult StationDataCheck(const TEncBase& cipher, const QString& stationData);
+// An empty StationData passes, and gives the value to store, when every one of
+// storedCipherTexts (enciphered values the tables hold, DataRootGuard::EncipheredValues)
+// deciphers under this key. Any other value passes only when it is cipher text under this
+// key that deciphers to the marker word. When it fails the caller names the key file
+// (DataRootGuard::WrongKeyMessage) and ends the program.
+TStationDataResult StationDataCheck(const TEncBase& cipher, const QString& stationData,
+                                    const QStringList& storedCipherTexts = {});

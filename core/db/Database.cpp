@@ -7,9 +7,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 #include <map>
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -150,12 +153,37 @@ void Database::Run(QSqlQuery& query, const QVariantList& values, const QString& 
     Exec(query, context);
 }
 
+bool Database::EngineEndedTransaction()
+{
+    if (m_depth == 0)
+        return false;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) != 0;
+}
+
+EDatabaseError Database::EndedTransactionError(const QString& context) const
+{
+    return EDatabaseError(m_endedBy.ErrorCode(),
+                          QStringLiteral("%1: the database engine undid the whole change after this failure, so "
+                                         "nothing of it was stored:\n%2")
+                              .arg(context, m_endedBy.Message()));
+}
+
 void Database::Exec(QSqlQuery& query, const QString& context)
 {
     QDeadlineTimer deadline(BusyTimeoutMs);
     while (!query.exec()) {
         const QSqlError error = query.lastError();
         query.finish();
+        // Some failures (a full disk, an I/O error) make the engine roll back the whole
+        // transaction, not just the statement: what follows must not hide why.
+        if (m_depth > 0 && !m_engineEnded && EngineEndedTransaction()) {
+            m_engineEnded = true;
+            m_endedBy = SqlDialect::Error(error, context + QStringLiteral(" (") + m_filePath + u')');
+        }
         // Inside a transaction the engine already waited; a statement of its own can be
         // tried again until the busy timeout has passed.
         if (!IsBusy(error) || m_depth > 0 || deadline.hasExpired())
@@ -166,6 +194,10 @@ void Database::Exec(QSqlQuery& query, const QString& context)
 
 void Database::BeginTransaction(bool savepointsInMemory)
 {
+    // A savepoint after the engine has ended the transaction would begin a new one of its
+    // own, committed piece by piece.
+    if (m_engineEnded)
+        throw EndedTransactionError(QStringLiteral("Cannot start a transaction"));
     if (m_depth > 0) {
         // Savepoints come and go with every row a job posts: their statements are kept.
         QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
@@ -187,6 +219,13 @@ void Database::BeginTransaction(bool savepointsInMemory)
     ++m_depth;
 }
 
+void Database::EndEngineEndedTransaction()
+{
+    m_engineEnded = false;
+    EndSavepointsInMemory();
+    CheckSchemaVersion();
+}
+
 void Database::EndSavepointsInMemory()
 {
     if (!m_savepointsInMemory)
@@ -200,6 +239,12 @@ void Database::Commit()
 {
     if (m_depth == 0)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
+    if (m_engineEnded) {
+        // The engine has rolled the transaction back: nothing is left to commit.
+        if (--m_depth == 0)
+            EndEngineEndedTransaction();
+        throw EndedTransactionError(QStringLiteral("Cannot commit"));
+    }
     if (m_depth > 1) {
         QSqlQuery& release = Prepare(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
         Exec(release, QStringLiteral("Cannot commit"));
@@ -225,6 +270,12 @@ void Database::Rollback()
 {
     if (m_depth == 0)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("No transaction is active"));
+    if (m_engineEnded) {
+        // Already rolled back by the engine, the savepoints with it.
+        if (--m_depth == 0)
+            EndEngineEndedTransaction();
+        return;
+    }
     QSqlQuery query(m_db);
     if (m_depth > 1) {
         const int savepoint = m_depth - 1;

@@ -4,6 +4,7 @@
 // spans all of the folder's tables. Rollback journal, busy timeout 5000 ms, foreign keys
 // off. Outside a transaction every statement commits at once.
 
+#include "db/DatabaseError.h"
 #include "db/TableDef.h"
 
 #include <QHash>
@@ -89,6 +90,13 @@ private:
     void SchemaChanged();
     // Back to the engine's own scratch for savepoints after the outermost transaction.
     void EndSavepointsInMemory();
+    // True when a transaction is open here but the engine has rolled it back itself (as
+    // it does after a full disk or an I/O error).
+    bool EngineEndedTransaction();
+    // The error a commit of such a transaction raises: it names the failure that ended it.
+    EDatabaseError EndedTransactionError(const QString& context) const;
+    // The last guard of such a transaction has let go of it.
+    void EndEngineEndedTransaction();
     // True when the catalogue query with the one bound name answers a row.
     bool CatalogueHas(const QString& sql, const QString& name);
 
@@ -98,6 +106,8 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     bool m_savepointsInMemory = false; // of the open outermost transaction
+    bool m_engineEnded = false; // the engine rolled the open transaction back after m_endedBy
+    EDatabaseError m_endedBy{EDatabaseError::GeneralSqlError, QString()};
     qint64 m_schemaVersion = -1;
     std::map<QString, QSqlQuery> m_statements; // node-based: references stay valid
     QHash<QString, TableDef> m_tableDefs; // keyed by the upper-cased table name

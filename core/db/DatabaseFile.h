@@ -11,23 +11,32 @@ namespace db {
 enum class DatabaseFileState {
     Missing,     // no file at the path
     Empty,       // a file of 0 bytes
-    Unreadable,  // a folder, or a file this process may not read
-    Damaged,     // not a database, or one whose schema cannot be read
+    Unreadable,  // a folder, a file this process may not read, or one it could not read just now
+    Damaged,     // not a database, or one the integrity check finds damaged
     NoTables,    // a database holding no table
     Usable,      // a database holding tables
 };
 
-// The state of the database file at the path, read only.
-DatabaseFileState InspectDatabaseFile(const QString& filePath);
+// The rollback journal a write of the database file keeps while it runs; one left behind
+// by a write that was cut short is rolled back by the next connection that may write.
+QString RollbackJournalPath(const QString& filePath);
 
-// What the state means, in words for a message ("is missing", "is empty", ...); empty
-// for a usable file.
-QString DatabaseFileProblem(DatabaseFileState state);
+// The state of the database file at the path. Its data are not changed: a journal left
+// by a cut-short write is rolled back first (as any connection would), so that such a
+// file is judged as the whole database it is. Damaged only when the file's header or the
+// engine's integrity check says so; finding (when given) then says what was found, and for
+// an unreadable file why it could not be read.
+DatabaseFileState InspectDatabaseFile(const QString& filePath, QString* finding = nullptr);
+
+// What the state means, in words for a message ("is missing", "is empty", ...), followed
+// by the finding when there is one; empty for a usable file.
+QString DatabaseFileProblem(DatabaseFileState state, const QString& finding = QString());
 
 // Why the database file at the path, which exists, cannot be written by this process
-// (SQLite's words, e.g. "attempt to write a readonly database"); empty when a write
-// would go through or another station holds the file's write lock just now. A change is
-// begun and rolled back: nothing in the file changes.
+// (SQLite's words, e.g. "attempt to write a readonly database") with what to do about it
+// (a full disk is told from a file or folder that may not be written); empty when a
+// write would go through or another station holds the file's write lock just now. A
+// change is begun and rolled back: nothing in the file changes.
 QString DatabaseWriteProblem(const QString& filePath);
 
 // True when one of the columns of the table (each compared ignoring case, absent ones
@@ -35,5 +44,8 @@ QString DatabaseWriteProblem(const QString& filePath);
 // only). A missing file, table or column is no hit; a file that cannot be read raises
 // EDatabaseError.
 bool AnyValueContains(const QString& filePath, const QString& table, const QStringList& columns, const QString& text);
+// The same search: up to limit of the values found (each column's in turn).
+QStringList ValuesContaining(const QString& filePath, const QString& table, const QStringList& columns,
+                             const QString& text, int limit);
 
 } // namespace db

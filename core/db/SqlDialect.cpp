@@ -362,6 +362,9 @@ EDatabaseError SqlDialect::Error(const QSqlError& error, const QString& context)
     case 6: // SQLITE_LOCKED
         code = EDatabaseError::FileBusy;
         break;
+    case 13: // SQLITE_FULL
+        message += QStringLiteral("\nThe disk holding the database is full: free space on it and try again.");
+        break;
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
         code = EDatabaseError::CorruptFile;

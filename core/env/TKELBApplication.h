@@ -24,6 +24,8 @@ public:
     const QString& DataRoot() const { return m_dataRoot; }
     const QString& BaseFolder() const { return m_baseFolder; }
     const QString& TempFolder() const { return m_tempFolder; }
+    // The running programs' lock files (db::LockHolder), beside TEMP.
+    QString LocksFolder() const { return m_dataRoot + QStringLiteral("LOCKS/"); }
     const QString& TblsFolder() const { return m_tblsFolder; }
     const QString& KrfFolder() const { return m_krfFolder; }
     const QString& PdfFolder() const { return m_pdfFolder; }

@@ -5,12 +5,14 @@
 #include "data/TdmPELLOX.h"
 #include "data/TdmPELLOXData.h"
 #include "data/TdmPELLOXTbls.h"
+#include "db/RecordLocks.h"
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
+#include "ui/MessageBoxes.h"
 
 #include <stdexcept>
 #include <string>
@@ -115,6 +117,7 @@ AppContext::~AppContext()
     if (m_environment) {
         if (m_previous == nullptr)
             FreeIniFiles();
+        m_lockHolder.reset();
         m_environment.reset();
     }
     current = m_previous;
@@ -127,8 +130,13 @@ AppContext* AppContext::Current()
 
 TKELBApplication& AppContext::CreateEnvironment(const QString& programFolder)
 {
-    if (!m_environment)
+    if (!m_environment) {
         m_environment = std::make_unique<TKELBApplication>(programFolder);
+        // The record locks this program takes are its own while it runs.
+        m_lockHolder = std::make_unique<db::LockHolder>(
+            m_environment->LocksFolder(), m_environment->MachineCode(),
+            [](const QString& text) { ShowMessageOk(text, mtInformation); });
+    }
     return *m_environment;
 }
 

@@ -22,6 +22,9 @@
 #include <functional>
 #include <memory>
 
+namespace db {
+class LockHolder;
+}
 class TGlobal;
 class TInitEnc;
 class TKELBApplication;
@@ -150,6 +153,7 @@ private:
     void SetName(Module module, void* object);
 
     std::unique_ptr<TKELBApplication> m_environment;
+    std::unique_ptr<db::LockHolder> m_lockHolder;
     TKELBApplication* m_environmentInUse = nullptr;
     TGlobal* m_settingsInUse = nullptr;
     bool m_stringLibraries = false;

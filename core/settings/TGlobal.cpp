@@ -2,6 +2,7 @@
 
 #include "TKELBIniFile.h"
 #include "crypto/CipherKeyFile.h"
+#include "db/ConvertError.h"
 #include "env/TKELBApplication.h"
 #include "logon/AccessCodes.h"
 #include "session/Clock.h"
@@ -225,6 +226,13 @@ QString TGlobal::GetOverNightProcDate()
         day = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
         SetOverNightProcDate(day);
     }
+    // The overnight run is scheduled by this number: text that is none is named.
+    bool number = false;
+    day.trimmed().toInt(&number);
+    if (!number)
+        throw EConvertError(ConfigIniFile()->BadSettingText(
+            QStringLiteral("ProcDate"), kOverNight,
+            QStringLiteral("'%1' is not a valid integer value (the date yyyymmdd of the last overnight run)").arg(day)));
     return day;
 }
 void TGlobal::SetOverNightProcDate(const QString& value) { WriteText(QStringLiteral("ProcDate"), value, kOverNight); }

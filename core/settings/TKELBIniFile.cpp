@@ -163,8 +163,20 @@ void TKELBIniFile::ReadValue(const QString& key, int kind, const QVariant& defau
     const std::optional<QString> text = m_ini.Lookup(SectionOrDefault(section), key);
     if (!text || (text->isEmpty() && kind != vkText))
         value = defaultValue;
-    else
-        value = FromText(*text, kind);
+    else {
+        try {
+            value = FromText(*text, kind);
+        } catch (const EConvertError& error) {
+            throw EConvertError(BadSettingText(key, section, QString::fromUtf8(error.what())));
+        }
+    }
+}
+
+QString TKELBIniFile::BadSettingText(const QString& key, const QString& section, const QString& problem) const
+{
+    return QStringLiteral("The setting %1 in section [%2] of %3 cannot be used: %4.\r"
+                          "Correct it in that file, or delete the line for its default, and start the program again.")
+        .arg(key, SectionOrDefault(section), m_ini.FileName(), problem);
 }
 
 QVariant TKELBIniFile::ReadValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section)

@@ -40,7 +40,8 @@ public:
     // (RegistryValueExists) is read from there, written into the file and then deleted
     // from the registry; otherwise the file's value. A missing key gives defaultValue as
     // it is (an invalid QVariant stays invalid); so does an empty value of any kind but
-    // text. A text of the wrong form raises EConvertError.
+    // text. A text of the wrong form raises EConvertError naming the setting, its section
+    // and the file (BadSettingText).
     void ReadValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
                    QVariant& value);
     QVariant ReadValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section = QString());
@@ -57,6 +58,9 @@ public:
     void DeleteKey(const QString& section, const QString& key);
 
     IniFile& Ini() { return m_ini; }
+    // The message for a setting of this file that cannot be used: names the key, the
+    // section, the file and the problem, and says what to do.
+    QString BadSettingText(const QString& key, const QString& section, const QString& problem) const;
 
 private:
     QString RegistryKeyOf(const QString& section) const;

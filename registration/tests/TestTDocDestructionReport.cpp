@@ -6,11 +6,17 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/RecordLocks.h"
+#include "env/FileLocks.h"
 #include "env/StationCode.h"
+#include "env/TKELBApplication.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Every fixture and case of this file is local to it.
 namespace {
@@ -131,11 +137,28 @@ TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
         DropLocks();
         m_regt->Refresh();
         std::unique_ptr<TDocDestructionReport> first;
+        int otherProgram = -1;
+        struct Closing {
+            int& fd;
+            ~Closing()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } closing{otherProgram};
         if (c.otherStation) {
             NewRegistration("XXXXXXX!", {{"TransType", "D"},
                                          {"InsCoEffDate", QDate(2024, 3, 1)},
                                          {"InsCoExpDate", QDate(2024, 3, 31)}});
             HoldReportLock(QStringLiteral("0THER5TN"), QCoreApplication::applicationPid());
+            // That station's program runs: it holds its file.
+            otherProgram = ::open(QFile::encodeName(db::LockHolder::FileOf(KELBApplication->LocksFolder(),
+                                                                          QStringLiteral("0THER5TN"),
+                                                                          QCoreApplication::applicationPid()))
+                                      .constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            struct flock lock = WholeFileLock(F_WRLCK);
+            ASSERT_EQ(::fcntl(otherProgram, F_OFD_SETLK, &lock), 0);
         } else {
             first = std::make_unique<TDocDestructionReport>(Data());
             first->SetFromDate(QDate(2024, 3, 1));

@@ -158,3 +158,19 @@ TEST_F(NewRegistrationTest, LeaseTemplateFillsTheFirstLesseeAndTheTaxExemption)
         EXPECT_EQ(Stored(1, QStringLiteral("L1"), QString::fromLatin1(e.column)), QString::fromLatin1(e.value))
             << e.column;
 }
+
+// Another station saved the control number between the check and the store: the clerk is
+// told which number, not the engine's words.
+TEST_F(NewRegistrationTest, AControlNumberAnotherStationSavedFirstIsNamedPlainly)
+{
+    Create(QStringLiteral("R1"));
+    try {
+        TNewRegistration::StoreNewRegistration(QStringLiteral("R1"), {});
+        FAIL() << "stored a second R1";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorCode(), EDatabaseError::KeyViolation);
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Control # R1")) && error.Message().contains(QStringLiteral("another control number")))
+            << error.Message().toStdString();
+        EXPECT_FALSE(error.Message().contains(QStringLiteral("UNIQUE"))) << error.Message().toStdString();
+    }
+}

@@ -88,13 +88,22 @@ TEST_F(RegWizardTest, MissingOrDuplicateNumberKeepsTheDialogOpenWithTheError)
     const struct {
         const char* typed;
         const char* message;
+        bool savedElsewhereMeanwhile; // free when checked, saved by another station before the store
     } cases[] = {
-        {"", "Control number is required."},
-        {"X100", "Control # X100 already exists for company FIRST MOTORS"},
+        {"", "Control number is required.", false},
+        {"X100", "Control # X100 already exists for company FIRST MOTORS", false},
+        {"R200", "Control # R200 was saved for this company by another station a moment ago.\nEnter another control number.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         m_prompts->Clear();
+        ExecSql(Db(), QStringLiteral("DROP TRIGGER IF EXISTS OtherStation"));
+        if (c.savedElsewhereMeanwhile)
+            ExecSql(Db(), QStringLiteral("CREATE TRIGGER OtherStation BEFORE INSERT ON MAREGT WHEN NEW.Control = '%1' "
+                                         "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: MAREGT.CompanyId, "
+                                         "MAREGT.Control'); END")
+                              .arg(QLatin1String(c.typed)));
         bool stillOpen = false;
         bool focusInControl = false;
         const int result = RunWizard([&](TfrmRegWizard& w) {

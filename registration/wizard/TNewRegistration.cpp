@@ -6,6 +6,7 @@
 #include "data/TdmMASS.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -79,6 +80,15 @@ TEntryRowKey TNewRegistration::StoreNewRegistration(const QString& control, cons
         if (fill)
             fill(regt, row.Addresses());
         regt.Post();
+    } catch (const EDatabaseError& error) {
+        regt.Cancel();
+        // Free when it was checked, taken since: another station saved the number first.
+        if (error.ErrorCode() != EDatabaseError::KeyViolation)
+            throw;
+        throw EDatabaseError(EDatabaseError::KeyViolation,
+                             QStringLiteral("Control # %1 was saved for this company by another station a moment "
+                                            "ago.\nEnter another control number.")
+                                 .arg(control));
     } catch (...) {
         regt.Cancel();
         throw;

@@ -6,6 +6,7 @@
 #include "data/TdmMASS.h"
 #include "data/TdmPELLOXTbls.h"
 #include "db/Database.h"
+#include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -379,8 +380,16 @@ void TfrmRegWizard::cmdOKClick()
         edtControl->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_newRow = TNewRegistration::StoreNewRegistration(
-        control, [this](db::DataSet& regt, TBlobAddress* addresses) { FillNewRow(regt, addresses); });
+    try {
+        m_newRow = TNewRegistration::StoreNewRegistration(
+            control, [this](db::DataSet& regt, TBlobAddress* addresses) { FillNewRow(regt, addresses); });
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorCode() != EDatabaseError::KeyViolation)
+            throw;
+        ShowMessageOk(error.Message(), mtError);
+        edtControl->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_accepted = true;
     m_acceptedControl = control;
     accept();

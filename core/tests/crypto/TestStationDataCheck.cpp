@@ -46,3 +46,22 @@ TEST(StationDataCheck, AValueThatDoesNotDecipherToTheMarkerWordFails)
         EXPECT_TRUE(result.ValueToStore.isEmpty());
     }
 }
+
+TEST(StationDataCheck, AnEmptyValuePassesOnlyWithAKeyThatReadsWhatTheTablesHold)
+{
+    TEncBase cipher;
+    CipherWithKey(cipher, 'a');
+    TEncBase otherKey;
+    CipherWithKey(otherKey, 'b');
+    const QStringList ours{cipher.Encrypt(QStringLiteral("S12345678")).toString(),
+                           cipher.Encrypt(QStringLiteral("01/02/1970")).toString()};
+    const QStringList theirs{otherKey.Encrypt(QStringLiteral("S12345678")).toString(),
+                             otherKey.Encrypt(QStringLiteral("01/02/1970")).toString()};
+    EXPECT_TRUE(StationDataCheck(cipher, QString(), ours).Passed);
+    EXPECT_FALSE(StationDataCheck(cipher, QString(), ours).ValueToStore.isEmpty());
+    for (const QStringList& stored : {theirs, QStringList{ours.first(), theirs.last()}}) {
+        const TStationDataResult result = StationDataCheck(cipher, QString(), stored);
+        EXPECT_FALSE(result.Passed);
+        EXPECT_TRUE(result.ValueToStore.isEmpty()) << "nothing is sealed in";
+    }
+}

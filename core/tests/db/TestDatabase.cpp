@@ -1,11 +1,15 @@
 #include "DbTest.h"
 #include "db/DatabaseError.h"
+#include "db/DatabaseFile.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <functional>
 
 using namespace db;
 
@@ -239,4 +243,49 @@ TEST_F(DbTest, WriteLockHeldElsewhereEndsInFileBusy)
     QSqlDatabase::removeDatabase(QStringLiteral("other-station"));
     t->Post();
     EXPECT_EQ(t->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Ada"));
+}
+
+// What a look at a database file finds, and says: damage only where the header or the
+// engine's integrity check shows it, with the finding named.
+TEST_F(DataRootTest, InspectingADatabaseFileNamesWhatItFinds)
+{
+    const QString folder = DataRoot() + QStringLiteral("LOOK/");
+    const QString file = folder + QStringLiteral("tables.sqlite");
+    const auto makeDatabase = [&] {
+        QDir(folder).removeRecursively();
+        const auto database = Database::ForFolder(folder);
+        database->Execute(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name TEXT)"));
+        for (int i = 0; i < 200; ++i)
+            database->Execute(QStringLiteral("INSERT INTO T (Name) VALUES (?)"), {QString(40, QLatin1Char('x'))});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QFile&)> damage; // on the file opened for writing
+        DatabaseFileState state;
+        const char* finding;
+    };
+    const Case cases[] = {
+        {"sound", [](QFile&) {}, DatabaseFileState::Usable, ""},
+        {"header overwritten", [](QFile& f) { f.write(QByteArray(100, 'Z')); }, DatabaseFileState::Damaged,
+         "first bytes"},
+        {"schema page overwritten",
+         [](QFile& f) {
+             f.seek(100);
+             f.write(QByteArray(3900, '\x7f'));
+         },
+         DatabaseFileState::Damaged, "integrity check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeDatabase();
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            c.damage(f);
+        }
+        QString finding;
+        EXPECT_EQ(InspectDatabaseFile(file, &finding), c.state) << finding.toStdString();
+        EXPECT_TRUE(finding.contains(QLatin1String(c.finding))) << finding.toStdString();
+        EXPECT_TRUE(DatabaseFileProblem(c.state, finding).contains(finding));
+    }
 }

@@ -1,8 +1,15 @@
 #include "DbTest.h"
 #include "db/DatabaseError.h"
+#include "db/RecordLocks.h"
 #include "env/StationCode.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
 #include <unistd.h>
 
 using namespace db;
@@ -137,4 +144,68 @@ TEST_F(RecordLockTest, DeleteTakesOverAStaleLockOfThisStation)
     m_t->Delete();
     EXPECT_EQ(m_t->RecordCount(), 1);
     EXPECT_EQ(LockRows(m_db), 0) << "taken over, then given back";
+}
+
+// Two stations on one database: the other station's program takes a lock and is killed
+// (kill -9) while it holds it. While it runs, its lock stands; once it is gone, this
+// station tells the clerk and takes the lock over.
+namespace {
+
+const char* const kLockChild = "RecordLockTest.DISABLED_ChildHoldsALockUntilKilled";
+const QString kOtherStation = QStringLiteral("0BADC0DE");
+
+} // namespace
+
+TEST_F(RecordLockTest, DISABLED_ChildHoldsALockUntilKilled)
+{
+    const QString root = qEnvironmentVariable("ZARN_LOCK_ROOT");
+    ASSERT_FALSE(root.isEmpty()) << "run by the two-station test only";
+    LockHolder holder(root + QStringLiteral("LOCKS"), kOtherStation, {});
+    Table people(Database::ForFolder(root + QStringLiteral("DATA")), QStringLiteral("PEOPLE"));
+    people.Open();
+    people.Edit();
+    std::printf("locked\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+TEST_F(RecordLockTest, AKilledStationsLockIsTakenOverByAnotherOnceTheClerkIsTold)
+{
+    QStringList told;
+    LockHolder here(DataRoot() + QStringLiteral("LOCKS"), GetStationMachineCode(),
+                    [&told](const QString& text) { told << text; });
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZARN_LOCK_ROOT"), DataRoot());
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(kLockChild)});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QString output;
+    for (int i = 0; i < 300 && !output.contains(QLatin1String("locked")); ++i) {
+        other.waitForReadyRead(100);
+        output += QString::fromLocal8Bit(other.readAllStandardOutput());
+    }
+    ASSERT_TRUE(output.contains(QLatin1String("locked"))) << output.toStdString();
+
+    // The other station's program runs: its lock stands.
+    EXPECT_EQ(EditCode(), EDatabaseError::RecordLocked);
+    EXPECT_TRUE(told.isEmpty());
+
+    other.kill(); // SIGKILL
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(other.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(LockRows(m_db), 1) << "the killed program's lock row is left";
+
+    EXPECT_EQ(EditCode(), 0);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(kOtherStation)) << told.first().toStdString();
+    m_t->Cancel();
+    EXPECT_EQ(LockRows(m_db), 0) << "taken over, then given back";
+    EXPECT_EQ(QDir(DataRoot() + QStringLiteral("LOCKS")).entryList({QStringLiteral("RL*.lck")}, QDir::Files),
+              QStringList{QStringLiteral("RL%1-%2.lck").arg(GetStationMachineCode()).arg(QCoreApplication::applicationPid())})
+        << "the killed program's file is gone, this one's stays while it runs";
 }

@@ -2,6 +2,7 @@
 #include "settings/RegistryStandIn.h"
 #include "settings/SettingsErrors.h"
 #include "settings/TGlobal.h"
+#include "db/ConvertError.h"
 
 #include <QMap>
 #include <functional>
@@ -450,4 +451,36 @@ TEST_F(TGlobalTest, AnAddressIsEmptyWhenTheNameDoesNotResolve)
     EXPECT_EQ(TGlobal::LastAddressOfHost(""), QString());
     EXPECT_EQ(TGlobal::LastAddressOfHost("no-such-station.invalid"), QString());
     EXPECT_FALSE(TGlobal::LastAddressOfHost("localhost").isEmpty());
+}
+
+// Garbage in a number setting is named with its key, its section and the file, and what
+// to do, wherever it is read.
+TEST_F(TGlobalTest, ASettingThatIsNoNumberIsNamedWithItsFile)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        std::function<void(TGlobal&)> read;
+    };
+    const Case cases[] = {
+        {"OverNight", "ProcDate", [](TGlobal& g) { g.GetOverNightProcDate(); }},
+        {"APPLICATION", "EncDBUpdtVer", [](TGlobal& g) { g.GetEncDBUpdtVer(); }},
+        {"APPLICATION", "DefaultLoc1",
+         [](TGlobal&) { ConfigIniFile()->ReadValue(QStringLiteral("DefaultLoc1"), vkInteger, 0, QStringLiteral("APPLICATION")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Store(c.section, c.key, QStringLiteral("x1y"));
+        QString message;
+        try {
+            c.read(m_global);
+        } catch (const EConvertError& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        EXPECT_TRUE(message.contains(QLatin1String(c.key)) && message.contains(QLatin1String(c.section))
+                    && message.contains(ConfigFileName()) && message.contains(QStringLiteral("'x1y'"))
+                    && message.contains(QStringLiteral("Correct it")))
+            << message.toStdString();
+        Store(c.section, c.key, QStringLiteral("1"));
+    }
 }
