@@ -89,6 +89,11 @@ const QRegularExpression& PartialArchivePattern()
     return pattern;
 }
 
+// The file in a backup's scratch folder that names the folder its archive is written to:
+// the unfinished archive lies there, wherever the clerk chose it (a restore keeps the
+// current tables beside the archive it restores), and a later start finds it through this.
+const QString kArchiveFolderNote = QStringLiteral("archive-folder.txt");
+
 // True when the name's owner is this station and its process is gone.
 bool IsStaleOwnScratch(const QRegularExpression& pattern, const QString& name)
 {
@@ -865,6 +870,13 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
     QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return backupstatus::NoTempFile;
+    {
+        // Written before the unfinished archive exists.
+        QFile note(scratch.filePath(kArchiveFolderNote));
+        const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
+        if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
+            return backupstatus::NoTempFile;
+    }
     try {
         const QString snapshotPath = scratch.filePath(QStringLiteral("snapshot.db"));
         const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
@@ -1266,17 +1278,28 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
     }
 }
 
-QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders)
+QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& knownArchiveFolders)
 {
     QStringList removed;
+    QStringList archiveFolders = knownArchiveFolders;
     const QDir temp(tempFolder);
     for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (!IsStaleOwnScratch(ScratchFolderPattern(), name))
             continue;
         QDir folder(temp.filePath(name));
+        // The folder the killed run wrote its archive to: its unfinished archive is
+        // removed with the rest.
+        QFile note(folder.filePath(kArchiveFolderNote));
+        if (note.open(QIODevice::ReadOnly)) {
+            const QString archiveFolder = QString::fromUtf8(note.read(4096)).trimmed();
+            if (!archiveFolder.isEmpty() && QDir::isAbsolutePath(archiveFolder))
+                archiveFolders << archiveFolder;
+            note.close();
+        }
         if (folder.removeRecursively())
             removed << folder.absolutePath();
     }
+    archiveFolders.removeDuplicates();
     for (const QString& archiveFolder : archiveFolders) {
         if (archiveFolder.isEmpty())
             continue;

@@ -143,8 +143,9 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
 
 // The scratch of backups and restores of this station whose run is no longer alive: the
 // scratch folders under tempFolder and the unfinished archives (".partial") in the
-// archive folders. Removes them and answers what was removed. Scratch of another station,
-// or of a run that still lives, stays.
+// archive folders given and in the folder each such run wrote its archive to (its scratch
+// folder names it). Removes them and answers what was removed. Scratch of another
+// station, or of a run that still lives, stays.
 QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders);
 
 // Drops the tables a restore set aside and was stopped before dropping (killed right
