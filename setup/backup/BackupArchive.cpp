@@ -55,10 +55,11 @@ constexpr qint64 kFreeSpaceMargin = 64 * 1024 * 1024;
 // The fingerprint entry is a line of hex digits.
 constexpr qint64 kFingerprintMaxSize = 256;
 // What an entry may unpack to beside what it takes in the archive: the pages of a table
-// pack to a small part of their size, but not to less than a hundredth (runs of one byte
-// pack that far, up to about a thousandth). Small entries are not held to it. The whole
-// archive is held to the same ratio of its own size.
-constexpr qint64 kMaxExpansionRatio = 100;
+// pack to a small part of their size (a table of rows that are almost all empty columns
+// to about a fortieth), never to a two-hundredth; runs of one byte pack to about a
+// thousandth. Small entries are not held to it. The whole archive is held to the same
+// ratio of its own size.
+constexpr qint64 kMaxExpansionRatio = 200;
 constexpr qint64 kExpansionFloor = 1024 * 1024;
 
 // The scratch of a run is named by the station and the process that made it, so that a

@@ -2,6 +2,8 @@
 // is a file or a folder of files (taken in name order). A harness that finds a fault
 // aborts (a sanitizer report or a trap), so the run fails on the input that shows it.
 
+#include "FuzzInitialize.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +14,6 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size);
-// A harness that makes its set-up once defines it; libFuzzer calls it before the first
-// input, and so does this.
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -35,8 +34,10 @@ bool RunInput(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    // Null when the harness has no set-up of its own.
+    int (*const initialize)(int*, char***) = LLVMFuzzerInitialize;
+    if (initialize)
+        initialize(&argc, &argv);
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument(argv[i]);

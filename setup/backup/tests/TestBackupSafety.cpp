@@ -236,14 +236,14 @@ TEST_F(BackupSafetyTest, AHostileArchiveIsRefusedBeforeItFillsTheDisk)
         qint64 most = 2 * 1024 * 1024; // what may reach the scratch folder
     };
     // A database's header and then zeros packs to a thousandth: no table packs so far, and
-    // its extraction stops at a hundred times what it takes in the archive (32 KB).
+    // its extraction stops at two hundred times what it takes in the archive (32 KB).
     const QList<Case> cases {
         {"bomb that says what it holds", zeros, quint64(zeros.size()), backupstatus::Corrupted, true},
         {"more than the disk holds", database + zeros, quint64(1) << 48, backupstatus::DiskFull, false},
         {"more than it says", database + zeros, 1024 * 1024, backupstatus::Corrupted, true},
         {"beyond any table", database, quint64(1) << 60, backupstatus::Corrupted, false},
         {"database header and zeros that says what it holds", database + zeros, quint64(database.size() + zeros.size()),
-         backupstatus::Corrupted, true, 4 * 1024 * 1024},
+         backupstatus::Corrupted, true, 7 * 1024 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

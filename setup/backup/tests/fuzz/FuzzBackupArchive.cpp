@@ -6,7 +6,7 @@
 // The data folder and its database are made once (LLVMFuzzerInitialize) and held open,
 // writing without waiting for the disk; a restore that succeeds is followed by putting the
 // harness's two rows back, so that the state compared stays small. The scratch lies in
-// memory when there is room: an entry unpacks to at most a hundred times its packed size.
+// memory when there is room: an entry unpacks to at most two hundred times its packed size.
 
 #include "FuzzSupport.h"
 
