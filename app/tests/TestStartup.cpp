@@ -45,6 +45,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class StartupTest : public GuiTestBase {
@@ -528,5 +531,7 @@ TEST_F(StartupTest, TheProgramWiresEveryServiceAndAMissingOneStopsTheStart)
     EXPECT_EQ(m_prompts->Texts(),
               QStringList{QStringLiteral("The program has these services not wired in: VIN services, table repair")});
 }
+
+} // namespace
 
 } // namespace
