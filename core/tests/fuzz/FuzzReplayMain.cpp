@@ -34,10 +34,9 @@ bool RunInput(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    // Null when the harness has no set-up of its own.
-    int (*const initialize)(int*, char***) = LLVMFuzzerInitialize;
-    if (initialize)
-        initialize(&argc, &argv);
+    // Its address is zero when the harness has no set-up of its own.
+    if (reinterpret_cast<std::uintptr_t>(&LLVMFuzzerInitialize) != 0)
+        LLVMFuzzerInitialize(&argc, &argv);
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument(argv[i]);
