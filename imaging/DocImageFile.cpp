@@ -34,9 +34,9 @@ void CheckCancel(const std::atomic<bool>* cancel)
 }
 
 // Each page's share of the pixels, the pages of a file together.
-qint64 PageBudget(int pages)
+qint64 PageBudget(int pages, const PixelLimits& limits)
 {
-    return std::min(kMaxPagePixels, kMaxTotalPixels / std::max(1, pages));
+    return std::min(limits.page, limits.total / std::max(1, pages));
 }
 
 // The size of a width x height page brought within the budget (aspect kept).
@@ -181,15 +181,18 @@ double PdfDpi(const QSizeF& points, qint64 budget)
     return dpi;
 }
 
-QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel)
+QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel, int* pagesInFile,
+                         const PixelLimits& limits)
 {
     Poppler::setDebugErrorFunction(QuietPoppler, QVariant());
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked())
         throw EImageError(QStringLiteral("Error Loading PDF file"));
     QList<QImage> pages;
+    if (pagesInFile)
+        *pagesInFile = std::max(0, document->numPages());
     const int count = std::min(document->numPages(), kPdfPages);
-    const qint64 budget = PageBudget(count);
+    const qint64 budget = PageBudget(count, limits);
     for (int i = 0; i < count; ++i) {
         CheckCancel(cancel);
         std::unique_ptr<Poppler::Page> page = document->page(i);
@@ -338,7 +341,8 @@ QImage AtItsDepth(TIFF* t, const QImage& page)
     return page.convertToFormat(QImage::Format_Grayscale8);
 }
 
-QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* cancel)
+QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* cancel, int* pagesInFile,
+                            const PixelLimits& limits)
 {
     MemoryFile file{bytes, 0};
     TiffHandle tiff = OpenMemory(file, "rm");
@@ -356,8 +360,10 @@ QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* ca
         CheckSize(width, height);
     } while (TIFFReadDirectory(t));
 
+    if (pagesInFile)
+        *pagesInFile = count;
     QList<QImage> pages;
-    const qint64 budget = PageBudget(count);
+    const qint64 budget = PageBudget(count, limits);
     for (int index = 0; index < count; ++index) {
         CheckCancel(cancel);
         if (!TIFFSetDirectory(t, uint16_t(index)))
@@ -375,7 +381,7 @@ QList<QImage> ReadTiffPages(const QByteArray& bytes, const std::atomic<bool>* ca
 
 QList<QImage> PagesOfTiff(const QByteArray& bytes)
 {
-    return ReadTiffPages(bytes, nullptr);
+    return ReadTiffPages(bytes, nullptr, nullptr, PixelLimits{});
 }
 
 void WriteServerFile(const QString& folder, const QString& fileName, const QList<QImage>& pages)
@@ -401,17 +407,18 @@ QList<QImage> ReadServerFile(const QString& path)
 
 namespace {
 
-QList<QImage> ReadImagePages(const QString& path, const std::atomic<bool>* cancel)
+QList<QImage> ReadImagePages(const QString& path, const std::atomic<bool>* cancel, int* pagesInFile,
+                             const PixelLimits& limits)
 {
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return PagesOfPdf(path, cancel);
+        return PagesOfPdf(path, cancel, pagesInFile, limits);
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         throw EImageError(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(path)));
     const QByteArray head = probe.read(4);
     probe.close();
     if (IsTiff(head))
-        return ReadTiffPages(ReadWholeFile(path), cancel);
+        return ReadTiffPages(ReadWholeFile(path), cancel, pagesInFile, limits);
 
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -419,7 +426,7 @@ QList<QImage> ReadImagePages(const QString& path, const std::atomic<bool>* cance
         throw EImageError(kNotAnImage);
     CheckSize(reader.size().width(), reader.size().height());
     CheckPageCount(reader.imageCount());
-    const qint64 budget = PageBudget(reader.imageCount());
+    const qint64 budget = PageBudget(reader.imageCount(), limits);
     qint64 total = 0;
     QList<QImage> pages;
     do {
@@ -439,21 +446,24 @@ QList<QImage> ReadImagePages(const QString& path, const std::atomic<bool>* cance
             page = page.scaled(WithinBudget(page.width(), page.height(), budget), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
         total += qint64(page.width()) * page.height();
-        if (total > kMaxTotalPixels)
-            throw EImageError(QStringLiteral("The image has more than %1 pixels.").arg(kMaxTotalPixels));
+        if (total > limits.total)
+            throw EImageError(QStringLiteral("The image has more than %1 pixels.").arg(limits.total));
         pages.append(page);
     } while (reader.jumpToNextImage());
     if (pages.isEmpty())
         throw EImageError(kNotAnImage);
+    if (pagesInFile)
+        *pagesInFile = int(pages.size());
     return pages;
 }
 
 } // namespace
 
-QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel)
+QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel, int* pagesInFile,
+                            const PixelLimits& limits)
 {
     try {
-        return ReadImagePages(path, cancel);
+        return ReadImagePages(path, cancel, pagesInFile, limits);
     } catch (const Cancelled&) {
         return {};
     }

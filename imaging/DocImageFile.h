@@ -62,10 +62,19 @@ void WriteServerFile(const QString& folder, const QString& fileName, const QList
 // The pages of a server file.
 QList<QImage> ReadServerFile(const QString& path);
 
+// The pixels a file the clerk chose may bring: one page, and all its pages together.
+struct PixelLimits {
+    qint64 page = kMaxPagePixels;
+    qint64 total = kMaxTotalPixels;
+};
+
 // The pages of an image file the clerk chose: a TIFF with all its pages, a PDF rendered
 // page by page (its first kPdfPages), any other image format Qt reads. It may run on a
 // thread of its own (it touches nothing else): a set cancel flag stops it between pages,
 // bands of a page and within a PDF page's rendering, and nothing is answered.
-QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+// pagesInFile, when given, receives the number of pages the file holds: more than are
+// answered when a PDF was cut to kPdfPages.
+QList<QImage> LoadImageFile(const QString& path, const std::atomic<bool>* cancel = nullptr, int* pagesInFile = nullptr,
+                            const PixelLimits& limits = {});
 
 } // namespace docimage

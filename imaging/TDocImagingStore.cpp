@@ -115,6 +115,20 @@ bool TDocImagingStore::Save(const QString& control, const TDocPageList& pages)
                       mtWarning);
         return false;
     }
+    // Fetch takes a document's file only up to kMaxPages pages: a larger one would be
+    // saved (and the set it replaces cleared) but could never come back.
+    for (const TDocGroup& group : std::as_const(groups)) {
+        if (group.pages.size() > docimage::kMaxPages) {
+            ShowMessageOk(QStringLiteral("The document %1 has %2 pages; a document on the Image Server holds at most %3.")
+                                  .arg(group.docType)
+                                  .arg(group.pages.size())
+                                  .arg(docimage::kMaxPages)
+                              + QLatin1Char('\r')
+                              + QStringLiteral("Nothing was saved. Remove pages or give some of them another Document Type."),
+                          mtWarning);
+            return false;
+        }
+    }
     if (ShowMessageOkCancel(QStringLiteral("About to save the documents to the Image Server") + QLatin1Char('\r')
                                 + QStringLiteral("This could take a few minutes"),
                             mtConfirmation)

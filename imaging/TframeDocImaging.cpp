@@ -300,9 +300,10 @@ bool TframeDocImaging::ImportFile(const QString& path)
     progress.setWindowModality(Qt::ApplicationModal);
     connect(&progress, &QProgressDialog::canceled, &job, &TBackgroundJob::Cancel);
     progress.show();
-    const bool done = job.RunAndWait([&images, &failure, path](const std::atomic<bool>& cancelled) {
+    int pagesInFile = 0;
+    const bool done = job.RunAndWait([&images, &failure, &pagesInFile, path](const std::atomic<bool>& cancelled) {
         try {
-            images = docimage::LoadImageFile(path, &cancelled);
+            images = docimage::LoadImageFile(path, &cancelled, &pagesInFile);
         } catch (const EImageError& error) {
             failure = error.Message();
         } catch (const std::exception&) {
@@ -317,6 +318,14 @@ bool TframeDocImaging::ImportFile(const QString& path)
         return false;
     }
     InsertPages(images, true);
+    // A PDF gives its first kPdfPages pages only: the clerk must know the rest is missing.
+    if (!images.isEmpty() && pagesInFile > images.size())
+        ShowMessageOk(QStringLiteral("The file has %1 pages; only its first %2 were imported.")
+                              .arg(pagesInFile)
+                              .arg(images.size())
+                          + QLatin1Char('\r')
+                          + QStringLiteral("The pages left out are not among the documents."),
+                      mtWarning);
     return !images.isEmpty();
 }
 

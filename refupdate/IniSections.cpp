@@ -1,6 +1,7 @@
 #include "IniSections.h"
 
 #include <QFile>
+#include <QStringTokenizer>
 
 IniSections::IniSections(const QString& fileName)
 {
@@ -8,16 +9,17 @@ IniSections::IniSections(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString text = QString::fromUtf8(file.readAll());
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
+    // Line by line over the text itself: only the names and values kept are copied.
+    for (const QStringView raw : QStringTokenizer(text, QLatin1Char('\n'))) {
+        const QStringView line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            m_sections.append({line.mid(1, line.size() - 2).trimmed(), {}});
+            m_sections.append({line.mid(1, line.size() - 2).trimmed().toString(), {}});
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (m_sections.isEmpty() || equals <= 0 || line.startsWith(QLatin1Char(';')))
             continue;
-        m_sections.last().values.append({line.left(equals).trimmed(), line.mid(equals + 1)});
+        m_sections.last().values.append({line.left(equals).trimmed().toString(), line.mid(equals + 1).toString()});
     }
 }
 
@@ -50,7 +52,10 @@ QStringList IniSections::Keys(const QString& section) const
 
 QString IniSections::Value(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    for (const auto& pair : Values(section))
+    const Section* s = Find(section);
+    if (!s)
+        return defaultValue;
+    for (const auto& pair : s->values)
         if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
             return pair.second;
     return defaultValue;

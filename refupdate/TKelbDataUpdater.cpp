@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -130,15 +131,16 @@ bool IsKnownDataType(const QString& type)
     return false;
 }
 
-void ReplaceSection(IniFile& out, const IniSections& local, const IniSections& remote, const QString& section)
+void ReplaceSection(QList<IniFile::Change>& out, const IniSections& local, const IniSections& remote,
+                    const QString& section)
 {
     if (!WritableSection(section))
         return;
     for (const QString& key : local.Keys(section))
-        out.DeleteKey(section, key);
+        out.append({section, key, std::nullopt});
     for (const auto& [key, value] : remote.Values(section))
         if (Writable(section, key, value))
-            out.WriteString(section, key, value);
+            out.append({section, key, value});
 }
 
 struct AdditionalTable {
@@ -408,51 +410,65 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
 {
     Q_UNUSED(programFolder);
     const IniSections remote(remoteFile);
-    const QStringList localTypes = FileTypes(localFile);
+    // The local description as it stands: read again only after a type was written.
+    std::optional<IniSections> current(std::in_place, localFile);
+    const QStringList localTypes = FileTypes(*current);
+    // Each type's changes are written together, and so are the addresses': one write of
+    // the file each instead of one for every key.
     IniFile out(localFile);
-    for (const QString& type : FileTypes(remoteFile)) {
+    for (const QString& type : FileTypes(remote)) {
         // Only the file types the installation knows.
         if (!localTypes.contains(type, Qt::CaseInsensitive))
             continue;
-        const IniSections local(localFile);
+        if (!current)
+            current.emplace(localFile);
+        const IniSections& local = *current;
         const QString remoteVersion = remote.Value(type, QStringLiteral("Version")).trimmed();
         if (remoteVersion == local.Value(type, QStringLiteral("Version")).trimmed())
             continue;
         const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
         const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
+        QList<IniFile::Change> changes;
         for (const auto& [key, value] : remote.Values(type))
             if (!IsProtectedKey(key) && Writable(type, key, value))
-                out.WriteString(type, key, value);
+                changes.append({type, key, value});
         const QString fieldList = type + QStringLiteral("_Fields");
-        ReplaceSection(out, local, remote, fieldList);
+        ReplaceSection(changes, local, remote, fieldList);
         const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
         for (const int i : NumberedKeys(remote, fieldList, QStringLiteral("Field"), count)) {
             // Only the type's own field sections: a list naming another section (the
             // type's own, the list of types) would replace the keys the installation keeps.
             const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
             if (section.startsWith(type + QLatin1Char('_'), Qt::CaseInsensitive))
-                ReplaceSection(out, local, remote, section);
+                ReplaceSection(changes, local, remote, section);
         }
-        out.WriteString(type, QStringLiteral("SourceFileDateTime"), sourceDate);
-        out.WriteString(type, QStringLiteral("LastUpdate"), lastUpdate);
+        changes.append({type, QStringLiteral("SourceFileDateTime"), sourceDate});
+        changes.append({type, QStringLiteral("LastUpdate"), lastUpdate});
         if (Writable(type, QStringLiteral("Version"), remoteVersion))
-            out.WriteString(type, QStringLiteral("Version"), remoteVersion);
+            changes.append({type, QStringLiteral("Version"), remoteVersion});
+        current.reset();
+        out.Apply(changes);
     }
     // Of the addresses only the remote dates and names of the description are taken;
     // the list of file types stays the installation's.
-    const IniSections local(localFile);
+    QList<IniFile::Change> addresses;
     for (const auto& [key, value] : remote.Values(kUrl)) {
         const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
         const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
             && IsPlainFileName(value.trimmed());
         if ((date || name) && Writable(kUrl, key, value))
-            out.WriteString(kUrl, key, value);
+            addresses.append({kUrl, key, value});
     }
+    out.Apply(addresses);
 }
 
 QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)
 {
-    const IniSections ini(settingsFile);
+    return FileTypes(IniSections(settingsFile));
+}
+
+QStringList TExecuteUpdate::FileTypes(const IniSections& ini)
+{
     QStringList types;
     const int count = IntValue(ini, kFileTypes, QStringLiteral("FileTypeCount"));
     for (const int i : NumberedKeys(ini, kFileTypes, QStringLiteral("FileType"), count)) {
@@ -465,7 +481,11 @@ QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)
 
 QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const QString& fileType)
 {
-    const IniSections ini(settingsFile);
+    return Fields(IniSections(settingsFile), fileType);
+}
+
+QList<TKelbFieldInfo> TExecuteUpdate::Fields(const IniSections& ini, const QString& fileType)
+{
     const QString list = fileType + QStringLiteral("_Fields");
     const QString prefix = fileType + QLatin1Char('_');
     QList<TKelbFieldInfo> fields;
@@ -503,7 +523,11 @@ QList<TKelbFieldInfo> TExecuteUpdate::Fields(const QString& settingsFile, const 
 
 QString TExecuteUpdate::TargetPath(const QString& settingsFile, const QString& fileType, const QString& programFolder)
 {
-    const IniSections ini(settingsFile);
+    return TargetPath(IniSections(settingsFile), fileType, programFolder);
+}
+
+QString TExecuteUpdate::TargetPath(const IniSections& ini, const QString& fileType, const QString& programFolder)
+{
     const QString program = QDir::cleanPath(programFolder);
     QString folder = ini.Value(fileType, QStringLiteral("TargetFilePath")).trimmed();
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));

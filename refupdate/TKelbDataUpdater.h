@@ -21,6 +21,7 @@
 #include <QString>
 #include <functional>
 
+class IniSections;
 class TLog;
 
 namespace db {
@@ -117,13 +118,18 @@ public:
                                    const QString& region, const QString& prefix, const QString& programFolder);
     // Merges the remote description into the local one (the local copy bounds it).
     static void MergeSettings(const QString& localFile, const QString& remoteFile, const QString& programFolder);
+    // Each of these reads the description file; the forms over a description already read
+    // answer the same without reading it again.
     static QStringList FileTypes(const QString& settingsFile);
+    static QStringList FileTypes(const IniSections& settings);
     // The described fields of a type. Throws, naming the field, when a field's position or
     // data type is faulty (a field with neither StartsAt nor Length takes its default).
     static QList<TKelbFieldInfo> Fields(const QString& settingsFile, const QString& fileType);
+    static QList<TKelbFieldInfo> Fields(const IniSections& settings, const QString& fileType);
     // The local file of a type: TargetFilePath (default the program folder) + TargetFileName.
     // Throws when it would lie outside the program folder or has no plain file name.
     static QString TargetPath(const QString& settingsFile, const QString& fileType, const QString& programFolder);
+    static QString TargetPath(const IniSections& settings, const QString& fileType, const QString& programFolder);
     // The lines of a fetched file as the load takes them (header dropped, lienholder kind
     // in front). Throws when the file cannot be read or is not text.
     static QStringList ReadLines(const QString& path);

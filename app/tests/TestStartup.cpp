@@ -3,6 +3,7 @@
 // log, changes nothing on the data root and shows no window. And what every start leaves
 // behind: the single-instance socket goes with the program.
 
+#include "BackupArchive.h"
 #include "GuiTestBase.h"
 #include "ProgramMain.h"
 #include "ProgramWiring.h"
@@ -35,12 +36,14 @@
 #include <cstring>
 #include <functional>
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Every fixture and case of this file is local to it.
@@ -570,6 +573,37 @@ TEST_F(StartupTest, StartUpRemovesWhatAKilledBackupOfThisStationLeftAndNothingEl
     EXPECT_FALSE(db::Database::ForFolder(DataRoot() + "DATA/")->TableExists(setAside));
     EXPECT_TRUE(ErrorLog().contains(
         QStringLiteral("Removed table %1, set aside by a restore that did not finish.").arg(setAside).toUtf8()));
+}
+
+TEST_F(StartupTest, StartUpRemovesTheUnfinishedArchiveOfAKilledRestoreBesideAnArchiveChosenAnywhere)
+{
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    DestroyMainWindow();
+    // The clerk restored an archive from a folder of their own: the restore keeps the
+    // current tables beside it, and is killed while it writes them.
+    const QString elsewhere = DataRoot() + "Elsewhere/";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ArchiveEvents events;
+        events.Status = [](const QString&, qint64, int, int) { raise(SIGKILL); };
+        PackBackupArchive(DataRoot() + "DATA/", DataRoot() + "TEMP/", elsewhere + "BeforeRestore-20240101-120000.ZIP",
+                          QStringLiteral("PELLOX Backup created now before restoring PELLOX.ZIP"), events);
+        _exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    const QStringList left = QDir(elsewhere).entryList({QStringLiteral("BeforeRestore-*.partial*")}, QDir::Files);
+    ASSERT_FALSE(left.isEmpty());
+
+    ASSERT_FALSE(CreateMainWindow().StartupFailed()) << m_prompts->LastText().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    for (const QString& name : left)
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral("Removed %1, left by a backup or restore of this station that did "
+                                                       "not finish.").arg(elsewhere + name).toUtf8()))
+            << ErrorLog().toStdString();
 }
 
 namespace {

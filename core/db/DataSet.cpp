@@ -115,6 +115,8 @@ void DataSet::DefineColumns(const std::vector<ColumnDef>& columns)
         m_columnCount = int(columns.size());
         m_fieldIndex.clear();
         m_exactIndex.clear();
+        m_fieldIndex.reserve(qsizetype(m_fields.size()));
+        m_exactIndex.reserve(qsizetype(m_fields.size()));
         for (int i = 0; i < int(m_fields.size()); ++i) {
             m_fields[i]->m_index = i;
             m_fieldIndex.insert(m_fields[i]->FieldName().toLower(), i);

@@ -347,7 +347,10 @@ QDateTime IniFile::ReadDateTime(const QString& section, const QString& key, cons
     return ReadTyped(*this, section, key, defaultValue, IniFormats::TextToDateTime);
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+namespace {
+
+// The section and key a write names, trimmed; raises for what would break the file.
+std::pair<QString, QString> CheckedWrite(const QString& section, const QString& key, const QString& value)
 {
     const QString trimmedSection = section.trimmed();
     const QString trimmedKey = key.trimmed();
@@ -358,9 +361,36 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         throw IniFileError(QStringLiteral("Invalid settings key name '%1'").arg(key));
     if (HasLineBreak(value))
         throw IniFileError(QStringLiteral("The value of setting %1 holds a line break").arg(key));
+    return {trimmedSection, trimmedKey};
+}
+
+} // namespace
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    Apply({Change{section, key, value}});
+}
+
+void IniFile::Apply(const QList<Change>& changes)
+{
+    // Every write is checked before the file is touched.
+    QList<std::pair<QString, QString>> names;
+    for (const Change& change : changes)
+        names << (change.value ? CheckedWrite(change.section, change.key, *change.value)
+                               : std::pair<QString, QString>{change.section, change.key});
+    if (changes.isEmpty())
+        return;
     Modify([&](Document& doc) {
-        doc.SetValue(trimmedSection, trimmedKey, value);
-        return true;
+        bool changed = false;
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            if (changes[i].value) {
+                doc.SetValue(names[i].first, names[i].second, *changes[i].value);
+                changed = true;
+            } else {
+                changed = doc.RemoveKey(names[i].first, names[i].second) || changed;
+            }
+        }
+        return changed;
     });
 }
 

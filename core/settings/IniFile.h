@@ -59,6 +59,17 @@ public:
     // the key is missing.
     void DeleteKey(const QString& section, const QString& key);
 
+    // One change of several made together: the value to write (as WriteString writes
+    // it), or nothing to remove the key (as DeleteKey does).
+    struct Change {
+        QString section;
+        QString key;
+        std::optional<QString> value;
+    };
+    // The changes in their order, as one write under one lock: the file holds all of them
+    // or, when one is refused (IniFileError, as WriteString refuses it), none.
+    void Apply(const QList<Change>& changes);
+
     // Every "key=value" line, in file order, with the section it stands in and its value
     // read as ReadString reads it.
     struct Entry {

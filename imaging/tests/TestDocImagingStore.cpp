@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using sentrum::ScriptedAnswer;
 using sentrum::Service;
@@ -64,6 +65,32 @@ TEST_F(DocImagingStoreTest, PagesTypedBosTitleBosGoUpAsTwoFilesAndComeBackByType
         types << page.docType + QLatin1Char(':') + QString::number(qGray(page.image.pixel(5, 5)));
     EXPECT_EQ(types, (QStringList{"BOS:0", "BOS:255", "TITLE:136"}));
     EXPECT_EQ(back.Current(), 0);
+}
+
+TEST_F(DocImagingStoreTest, ASetThatFetchWouldRefuseIsNotSavedAndTheEarlierSetStays)
+{
+    ASSERT_TRUE(Save(Typed({{0, "TITLE"}})));
+    const QString bundle = Bundle();
+    const int calls = Calls();
+
+    // 103 pages of one document: fetch would refuse its file ("more than 100 pages").
+    TDocPageList many = Typed({{0, "BOS"}});
+    for (int i = 1; i < docimage::kMaxPages + 3; ++i)
+        many.Append({Shade(i % 256)}, QStringLiteral("TITLE"), QString());
+    m_prompts->Clear();
+    EXPECT_FALSE(Store().Save(QStringLiteral("C100"), many));
+    EXPECT_EQ(m_prompts->Texts(),
+              QStringList{QStringLiteral("The document TITLE has 102 pages; a document on the Image Server holds at most 100.\r"
+                                         "Nothing was saved. Remove pages or give some of them another Document Type.")});
+    EXPECT_EQ(Calls(), calls);
+    EXPECT_EQ(Bundle(), bundle);
+    EXPECT_FALSE(QFileInfo::exists(ImageFolder() + QStringLiteral("IMG_BOS.TIF")));
+
+    // The set saved before still comes back.
+    TDocPageList back;
+    ASSERT_TRUE(Store().Fetch(QStringLiteral("C100"), back));
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Page(0).image, ServerForm(Shade(0)));
 }
 
 TEST_F(DocImagingStoreTest, APageScannedFromTheTestDeviceComesBackEqual)

@@ -196,6 +196,23 @@ TEST_F(FrameTest, AFileThatTakesLongIsReadWhileTheWindowGoesOnAndTheClerkCanCanc
     EXPECT_EQ(m_frame->PageList().Count(), 1);
 }
 
+TEST_F(FrameTest, APdfCutToItsFirstPagesTellsTheClerkThatPagesWereLeftOut)
+{
+    const QString path = WorkFolder() + QStringLiteral("/long.pdf");
+    WriteFile(path, HostilePdf(QList<HostilePdfPage>(docimage::kPdfPages + 3, HostilePdfPage{QSizeF(72, 72)})));
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
+    m_prompts->Clear();
+    Import(path);
+    EXPECT_EQ(m_frame->PageList().Count(), docimage::kPdfPages);
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("The file has 23 pages; only its first 20 were imported.\r"
+                                                             "The pages left out are not among the documents.")});
+    // A file read whole says nothing.
+    m_prompts->Clear();
+    Import(WriteImage("deal.tif", {Shade(0)}));
+    EXPECT_EQ(m_frame->PageList().Count(), docimage::kPdfPages + 1);
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
+}
+
 TEST_F(FrameTest, AScannerThatStopsHalfWayAddsNothingAndReplacesNothing)
 {
     ScriptedScanner scanner;

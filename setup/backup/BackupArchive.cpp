@@ -1,5 +1,7 @@
 #include "BackupArchive.h"
 
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/RecordLocks.h"
@@ -33,6 +35,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <cerrno>
 #include <cstdio>
@@ -51,6 +54,13 @@ constexpr int kDeflated = 8;
 constexpr qint64 kFreeSpaceMargin = 64 * 1024 * 1024;
 // The fingerprint entry is a line of hex digits.
 constexpr qint64 kFingerprintMaxSize = 256;
+// What an entry may unpack to beside what it takes in the archive: the pages of a table
+// pack to a small part of their size (a table of rows that are almost all empty columns
+// to about a fortieth), never to a two-hundredth; runs of one byte pack to about a
+// thousandth. Small entries are not held to it. The whole archive is held to the same
+// ratio of its own size.
+constexpr qint64 kMaxExpansionRatio = 200;
+constexpr qint64 kExpansionFloor = 1024 * 1024;
 
 // The scratch of a run is named by the station and the process that made it, so that a
 // later start of this station can tell its own stale scratch from a run that still lives:
@@ -79,6 +89,11 @@ const QRegularExpression& PartialArchivePattern()
     static const QRegularExpression pattern(QStringLiteral("^.+\\.(\\w+)-(\\d+)-\\w{6}\\.partial(?:\\.\\w{6})?$"));
     return pattern;
 }
+
+// The file in a backup's scratch folder that names the folder its archive is written to:
+// the unfinished archive lies there, wherever the clerk chose it (a restore keeps the
+// current tables beside the archive it restores), and a later start finds it through this.
+const QString kArchiveFolderNote = QStringLiteral("archive-folder.txt");
 
 // True when the name's owner is this station and its process is gone.
 bool IsStaleOwnScratch(const QRegularExpression& pattern, const QString& name)
@@ -504,9 +519,26 @@ QStringList CheckEntryDatabase(const QString& path, const QString& table)
     return columns;
 }
 
-void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry, const QString& target,
-                  const ArchiveEvents& events, int method)
+// What the extraction of a restore may still write: each entry and all together are
+// held to their ratio of the archive's bytes, and all together to the room on the
+// scratch folder's file system (the staging copy takes as much again).
+struct ExtractionBudget {
+    qint64 packedLeft;
+    qint64 roomLeft;
+};
+
+qint64 ExpansionBound(qint64 packed)
 {
+    return std::max(kExpansionFloor, packed > (std::numeric_limits<qint64>::max() / kMaxExpansionRatio)
+                                         ? std::numeric_limits<qint64>::max()
+                                         : packed * kMaxExpansionRatio);
+}
+
+void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry, const QString& target,
+                  const ArchiveEvents& events, int method, qint64 packedSize, ExtractionBudget& budget)
+{
+    // Never more than the entry says it holds, nor than it can have been packed from.
+    const qint64 limit = std::min({entry.Size, ExpansionBound(packedSize), budget.packedLeft});
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         zip_error_t* error = zip_get_error(archive);
@@ -536,9 +568,11 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
             if (!magic.startsWith(head))
                 throw StatusFailure {backupstatus::Corrupted};
         }
-        // Never more than the entry says it holds.
-        if (done + read > entry.Size)
+        // Stopped as soon as it passes, before the bytes are written.
+        if (done + read > limit)
             throw StatusFailure {backupstatus::Corrupted};
+        if (done + read > budget.roomLeft)
+            throw StatusFailure {backupstatus::DiskFull};
         if (out.write(buffer.constData(), read) != read)
             throw StatusFailure {out.error() == QFileDevice::ResourceError ? backupstatus::DiskFull : backupstatus::IoError};
         done += read;
@@ -554,8 +588,48 @@ void ExtractEntry(zip_t* archive, zip_uint64_t index, const ArchiveEntry& entry,
     if (!out.flush())
         throw StatusFailure {backupstatus::DiskFull};
     out.close();
+    budget.packedLeft -= done;
+    budget.roomLeft -= done;
     if (events.Status)
         events.Status(entry.Name, entry.Size, 100, method);
+}
+
+// Whether the extracted entries' enciphered values decipher with the cipher: a sample of
+// the values of cipher form in each enciphered column. A value enciphered under another
+// key never deciphers (its padding and text do not come out), so one that does shows the
+// key. Nothing when the entries hold no such values.
+std::optional<bool> EnciphersWith(const TEncBase& cipher, const QList<std::pair<QString, QString>>& entries,
+                                  const QList<QStringList>& entryColumns)
+{
+    constexpr int kSample = 20;
+    bool found = false;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TEncFieldGroup* group = IsTableInList(entries[i].first);
+        if (!group)
+            continue;
+        ScratchConnection entry(entries[i].second);
+        for (const TEncField& field : group->Fields) {
+            const QStringList& columns = entryColumns[i];
+            const auto column = std::find_if(columns.begin(), columns.end(), [&field](const QString& name) {
+                return name.compare(field.Name, Qt::CaseInsensitive) == 0;
+            });
+            if (column == columns.end())
+                continue;
+            // Cipher text always holds "=".
+            const QStringList values = entry.Column(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? LIMIT %3")
+                                                        .arg(Quoted(*column), Quoted(entries[i].first))
+                                                        .arg(kSample),
+                                                    {QStringLiteral("%=%")});
+            for (const QString& value : values) {
+                if (!TEncBase::HasCipherForm(value))
+                    continue;
+                if (cipher.IsCipherText(value))
+                    return true;
+                found = true;
+            }
+        }
+    }
+    return found ? std::optional<bool>(false) : std::nullopt;
 }
 
 // The restored tables in one staging database, each with the columns it shares with the
@@ -781,6 +855,9 @@ QString BackupStatusText(int status)
         {backupstatus::OtherInstallation,
          QStringLiteral("Backup was made by another installation: its key fingerprint differs from this one's, "
                         "so its enciphered values could not be read here.")},
+        {backupstatus::OtherInstallationValues,
+         QStringLiteral("Backup was made by another installation: it carries no key fingerprint, and its enciphered "
+                        "values do not decipher with this installation's key.")},
     };
     return texts.value(status, QStringLiteral("An unknown error has occurred."));
 }
@@ -791,6 +868,13 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
     QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return backupstatus::NoTempFile;
+    {
+        // Written before the unfinished archive exists.
+        QFile note(scratch.filePath(kArchiveFolderNote));
+        const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
+        if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
+            return backupstatus::NoTempFile;
+    }
     try {
         const QString snapshotPath = scratch.filePath(QStringLiteral("snapshot.db"));
         const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
@@ -948,13 +1032,19 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
     const QString fingerprint = ReadArchiveFingerprint(archivePath);
     if (!fingerprint.isEmpty() && fingerprint.compare(options.KeyFingerprint, Qt::CaseInsensitive) != 0)
         return backupstatus::OtherInstallation;
+    if (!fingerprint.isEmpty() && options.Checked)
+        *options.Checked = InstallationCheck::Fingerprint;
     // The entries and the staging copy of them must fit, with room to spare.
     qint64 total = 0;
     for (const ArchiveEntry& entry : entries)
         total += entry.Size;
     const QStorageInfo storage(tempFolder);
-    if (storage.isValid() && storage.bytesAvailable() >= 0 && 2 * total + kFreeSpaceMargin > storage.bytesAvailable())
+    const bool roomKnown = storage.isValid() && storage.bytesAvailable() >= 0;
+    if (roomKnown && 2 * total + kFreeSpaceMargin > storage.bytesAvailable())
         return backupstatus::DiskFull;
+    ExtractionBudget budget {ExpansionBound(QFileInfo(archivePath).size()),
+                             roomKnown ? (storage.bytesAvailable() - kFreeSpaceMargin) / 2
+                                       : std::numeric_limits<qint64>::max()};
     QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return backupstatus::NoTempFile;
@@ -980,12 +1070,33 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
             zip_stat_init(&stat);
             zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat);
             const int method = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE ? 0 : kDeflated;
+            // An entry whose packed size is not told is held to the floor.
+            const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size < (zip_uint64_t(1) << 50)
+                ? qint64(stat.comp_size)
+                : 0;
             const QString path = scratch.filePath(QStringLiteral("entry-%1.db").arg(i));
-            ExtractEntry(archive.get(), zip_uint64_t(index), entries[i], path, events, method);
+            ExtractEntry(archive.get(), zip_uint64_t(index), entries[i], path, events, method, packed, budget);
             const QString stem = entries[i].Name.chopped(kEntrySuffix.size());
             checked << Checked {stem, path, CheckEntryDatabase(path, stem)};
         }
         archive.reset();
+        // Without a fingerprint the enciphered values tell whose key wrote them.
+        if (fingerprint.isEmpty()) {
+            std::optional<bool> ours;
+            if (options.Cipher) {
+                QList<std::pair<QString, QString>> tables;
+                QList<QStringList> columns;
+                for (const Checked& entry : checked) {
+                    tables.append({entry.table, entry.path});
+                    columns.append(entry.columns);
+                }
+                ours = EnciphersWith(*options.Cipher, tables, columns);
+            }
+            if (ours && !*ours)
+                return backupstatus::OtherInstallationValues;
+            if (options.Checked)
+                *options.Checked = ours ? InstallationCheck::Deciphered : InstallationCheck::NotChecked;
+        }
         // The thorough check runs while the questions are asked and the tables replaced,
         // the largest entry first.
         QStringList bySize;
@@ -1165,17 +1276,28 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
     }
 }
 
-QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders)
+QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& knownArchiveFolders)
 {
     QStringList removed;
+    QStringList archiveFolders = knownArchiveFolders;
     const QDir temp(tempFolder);
     for (const QString& name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (!IsStaleOwnScratch(ScratchFolderPattern(), name))
             continue;
         QDir folder(temp.filePath(name));
+        // The folder the killed run wrote its archive to: its unfinished archive is
+        // removed with the rest.
+        QFile note(folder.filePath(kArchiveFolderNote));
+        if (note.open(QIODevice::ReadOnly)) {
+            const QString archiveFolder = QString::fromUtf8(note.read(4096)).trimmed();
+            if (!archiveFolder.isEmpty() && QDir::isAbsolutePath(archiveFolder))
+                archiveFolders << archiveFolder;
+            note.close();
+        }
         if (folder.removeRecursively())
             removed << folder.absolutePath();
     }
+    archiveFolders.removeDuplicates();
     for (const QString& archiveFolder : archiveFolders) {
         if (archiveFolder.isEmpty())
             continue;

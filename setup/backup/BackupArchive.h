@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <functional>
 
+class TEncBase;
+
 // The data tables that go into a backup, in their order.
 const QStringList& BackupTableNames();
 
@@ -42,6 +44,8 @@ constexpr int DuplicateEntry = 370;
 constexpr int IoError = 400;
 // The archive carries the key fingerprint of another installation.
 constexpr int OtherInstallation = 900;
+// The archive carries no fingerprint, and its enciphered values do not decipher here.
+constexpr int OtherInstallationValues = 901;
 } // namespace backupstatus
 
 // The marker every comment of a backup archive holds.
@@ -96,11 +100,25 @@ QString ReadArchiveFingerprint(const QString& archivePath);
 // a plain table name of the backup nor the fingerprint.
 int ListBackupArchive(const QString& archivePath, QList<ArchiveEntry>& entries);
 
+// How a restore told that the archive comes from this installation.
+enum class InstallationCheck {
+    Fingerprint, // its key fingerprint is this installation's
+    Deciphered,  // it has no fingerprint; its enciphered values decipher with this key
+    NotChecked,  // it has no fingerprint and no enciphered values (or no cipher was given)
+};
+
 // What a restore checks and keeps besides the archive.
 struct RestoreOptions {
     // This installation's key fingerprint: an archive that carries another one is refused
-    // (OtherInstallation). An archive without one cannot be told apart and is taken.
+    // (OtherInstallation).
     QString KeyFingerprint;
+    // This installation's field cipher. An archive without a fingerprint is restored only
+    // when the enciphered values of its tables decipher with it (else
+    // OtherInstallationValues);
+    // one that holds no enciphered values cannot be told apart and is taken.
+    const TEncBase* Cipher = nullptr;
+    // Receives how the archive's installation was checked, once it was.
+    InstallationCheck* Checked = nullptr;
     // Where the current tables are packed, as a backup archive of their own with this
     // comment, before anything is replaced; the restore goes no further when that fails
     // (a table that cannot be copied is only left out of it).
@@ -125,8 +143,9 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
 
 // The scratch of backups and restores of this station whose run is no longer alive: the
 // scratch folders under tempFolder and the unfinished archives (".partial") in the
-// archive folders. Removes them and answers what was removed. Scratch of another station,
-// or of a run that still lives, stays.
+// archive folders given and in the folder each such run wrote its archive to (its scratch
+// folder names it). Removes them and answers what was removed. Scratch of another
+// station, or of a run that still lives, stays.
 QStringList RemoveStaleBackupScratch(const QString& tempFolder, const QStringList& archiveFolders);
 
 // Drops the tables a restore set aside and was stopped before dropping (killed right

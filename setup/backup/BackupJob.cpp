@@ -246,11 +246,11 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
     } else {
         log->WriteLine(QStringLiteral("Restore File   : ") + archivePath);
         log->WriteLine(QStringLiteral("Backup Comment: ") + ReadArchiveComment(archivePath));
-        if (ReadArchiveFingerprint(archivePath).isEmpty())
-            log->WriteLine(QStringLiteral("This backup carries no key fingerprint (it was made before backups carried "
-                                          "one): the installation it comes from cannot be checked."));
         RestoreOptions options;
         options.KeyFingerprint = InstallationKeyFingerprint();
+        options.Cipher = InitEnc ? &InitEnc->Cipher() : nullptr;
+        InstallationCheck checked = InstallationCheck::Fingerprint;
+        options.Checked = &checked;
         options.KeepCurrentPath = KeepCurrentTablesPath(folder);
         options.KeepCurrentComment = QStringLiteral("PELLOX Backup created ") + NowAsText()
             + QStringLiteral(" before restoring ") + QFileInfo(archivePath).fileName();
@@ -263,6 +263,13 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
             status = RestoreBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(), archivePath,
                                           MakeEvents(true, *log, meter, view), options);
         }
+        if (checked == InstallationCheck::NotChecked)
+            log->WriteLine(QStringLiteral("This backup carries no key fingerprint (it was made before backups carried "
+                                          "one) and no enciphered values: the installation it comes from cannot be "
+                                          "checked."));
+        else if (checked == InstallationCheck::Deciphered)
+            log->WriteLine(QStringLiteral("This backup carries no key fingerprint (it was made before backups carried "
+                                          "one); its enciphered values decipher with this installation's key."));
         if (keepStatus == backupstatus::Ok || keepStatus == backupstatus::FilesSkipped)
             log->WriteLine(QStringLiteral("Current tables kept in: ") + options.KeepCurrentPath);
         if (keepStatus == backupstatus::FilesSkipped)

@@ -2,6 +2,8 @@
 // is a file or a folder of files (taken in name order). A harness that finds a fault
 // aborts (a sanitizer report or a trap), so the run fails on the input that shows it.
 
+#include "FuzzInitialize.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,9 @@ bool RunInput(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    // Its address is zero when the harness has no set-up of its own.
+    if (reinterpret_cast<std::uintptr_t>(&LLVMFuzzerInitialize) != 0)
+        LLVMFuzzerInitialize(&argc, &argv);
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument(argv[i]);

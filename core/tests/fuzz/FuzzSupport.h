@@ -3,6 +3,8 @@
 // per process, the check that stops the run on a broken rule, a scratch folder for the
 // files a harness writes, and the cutting of one input into the parts a harness feeds.
 
+#include "FuzzInitialize.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>

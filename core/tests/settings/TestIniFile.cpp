@@ -131,6 +131,18 @@ TEST_F(IniFileTest, DeleteKeyRemovesEveryLineOfTheKeyInTheFirstSectionOnly)
     EXPECT_EQ(ReadFile(FileName()), QByteArray("[A]\ny=3\n[a]\nx=4\n"));
 }
 
+TEST_F(IniFileTest, ChangesAppliedTogetherAreWrittenInTheirOrderOrNotAtAll)
+{
+    WriteFile(FileName(), "[A]\nx=1\ny=2\n");
+    IniFile ini(FileName());
+    ini.Apply({{"A", "x", std::nullopt}, {"A", "x", QStringLiteral("3")}, {"B", "z", QStringLiteral("4")},
+               {"A", "y", std::nullopt}});
+    EXPECT_EQ(ReadFile(FileName()), QByteArray("[A]\nx=3\n[B]\nz=4\n"));
+    // One change that would break the file: none is made.
+    EXPECT_THROW(ini.Apply({{"A", "x", QStringLiteral("5")}, {"A", "w", QStringLiteral("one\n[C]")}}), IniFileError);
+    EXPECT_EQ(ReadFile(FileName()), QByteArray("[A]\nx=3\n[B]\nz=4\n"));
+}
+
 TEST_F(IniFileTest, AMissingFileReadsAsEmptyAndIsNotCreatedByReadsOrDeletes)
 {
     IniFile ini(FileName());

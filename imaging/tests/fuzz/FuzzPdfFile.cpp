@@ -1,15 +1,25 @@
 // Fuzz target: any bytes as a PDF file the clerk imports into the Documents page.
 // Whatever the bytes, the file gives at most its first pages, each a picture, or is
-// refused with EImageError.
+// refused with EImageError, and no page holds more pixels than its share.
+// The pages are rendered within a pixel budget far below the clerk's (a letter page at
+// about 25 dpi instead of 300): the same file is read, every page drawn and brought
+// within its share, but a run clears some kilobytes of picture instead of 60 MB a page,
+// which kept the fuzzing at a few dozen files a second. And Poppler makes its process-wide
+// parameters (character tables, font configuration) with the first open document and
+// frees them with the last: the harness holds one document open for the whole run, so
+// that they are made once instead of for every input.
 
 #include "FuzzSupport.h"
 
 #include "DocImageFile.h"
 
 #include <QTemporaryDir>
+#include <poppler-qt6.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 // Poppler finds the fonts a page names through fontconfig, which keeps its configuration
 // for the life of the process and gives back only part of it at exit: not a leak of ours.
@@ -18,17 +28,42 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
     return "leak:libfontconfig.so";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir folder(FuzzScratchTemplate(QStringLiteral("fuzz_pdf_file")));
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzApplication();
-    static QTemporaryDir folder(FuzzScratchTemplate(QStringLiteral("fuzz_pdf_file")));
-    const QString path = folder.filePath(QStringLiteral("deal.pdf"));
+    Check(Folder().isValid());
+    static const std::unique_ptr<Poppler::Document> held =
+        Poppler::Document::loadFromData(QByteArray("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                                   "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+                                                   "trailer<</Root 1 0 R>>\n%%EOF\n"));
+    Check(held != nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const QString path = Folder().filePath(QStringLiteral("deal.pdf"));
     Check(WriteFuzzFile(path, FuzzBytes(bytes, size)));
+    docimage::PixelLimits limits;
+    limits.page = 64 * 1024;
+    limits.total = limits.page * docimage::kPdfPages;
     try {
-        const QList<QImage> pages = docimage::LoadImageFile(path);
+        int inFile = 0;
+        const QList<QImage> pages = docimage::LoadImageFile(path, nullptr, &inFile, limits);
         Check(pages.size() <= docimage::kPdfPages);
+        Check(pages.size() == std::min(inFile, docimage::kPdfPages));
         for (const QImage& page : pages)
-            Check(!page.isNull());
+            Check(!page.isNull() && qint64(page.width()) * page.height() <= limits.page);
     } catch (const EImageError&) {
         // Not a PDF it can open.
     }

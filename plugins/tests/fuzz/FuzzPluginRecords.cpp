@@ -5,6 +5,10 @@
 // - no exception leaves the import;
 // - the file is either imported and gone, or kept in the import folder as it came.
 // Boxes go to the headless prompt service.
+// The data root, its databases and the application context are made once, in
+// LLVMFuzzerInitialize; the harness holds the databases open (a database nobody holds
+// would be opened and its tables read anew for every input) and lets them write
+// without waiting for the disk: what a run leaves is thrown away.
 
 #include "FuzzSupport.h"
 
@@ -58,6 +62,8 @@ struct Harness {
     QTemporaryDir folder{FuzzScratchTemplate(QStringLiteral("fuzz_plugin_records"))};
     std::unique_ptr<AppContext> context;
     TKELBApplication* app = nullptr;
+    std::shared_ptr<db::Database> data;
+    std::shared_ptr<db::Database> tbls;
 
     Harness()
     {
@@ -78,17 +84,33 @@ struct Harness {
         SchemaCreateImpExpTable(app->DataFolder());
         ConfigIniFile()->WriteValue(QStringLiteral("ImportDir"), ImportFolder(), vkText);
         ConfigIniFile()->WriteValue(QStringLiteral("ImportVersion"), 2, vkInteger);
+        data = db::Database::ForFolder(app->DataFolder());
+        tbls = db::Database::ForFolder(app->TblsFolder());
+        for (db::Database* database : {data.get(), tbls.get()})
+            database->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
     }
 
     QString ImportFolder() const { return folder.filePath(QStringLiteral("dms-export")) + QLatin1Char('/'); }
 };
 
+Harness& TheHarness()
+{
+    static Harness harness;
+    return harness;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzApplication();
+    TheHarness();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    FuzzApplication();
-    static Harness harness;
+    Harness& harness = TheHarness();
     if (size == 0)
         return 0;
     const Dms& dms = DmsList()[bytes[0] % DmsList().size()];
@@ -101,6 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Check(!QFile::exists(path) || ReadFuzzFile(path) == data);
     QFile::remove(path);
-    db::Database::ForFolder(harness.app->DataFolder())->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
+    harness.data->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 
+#include "IniSections.h"
 #include "TKelbDataUpdater.h"
 
 #include <QTemporaryDir>
@@ -18,41 +19,67 @@
 
 namespace {
 
-QString TargetOrError(const QString& settingsFile, const QString& type, const QString& programFolder)
+template <typename Settings>
+QString TargetOrError(const Settings& settings, const QString& type, const QString& programFolder)
 {
     try {
-        return TExecuteUpdate::TargetPath(settingsFile, type, programFolder);
+        return TExecuteUpdate::TargetPath(settings, type, programFolder);
     } catch (const std::exception&) {
         return QStringLiteral("<refused>");
     }
 }
 
+// The scratch folder and what the shipped description answers, made once: the same for
+// every input.
+struct Harness {
+    QTemporaryDir folder{FuzzScratchTemplate(QStringLiteral("fuzz_kelb_files"))};
+    QByteArray shipped = ReadFuzzFile(QStringLiteral(ZARN_SHIPPED_KELBFILES));
+    QString program = folder.path() + QLatin1Char('/');
+    QString local = program + QStringLiteral("KELBFiles.ini");
+    QString remote = program + QStringLiteral("MAKELBFiles.ini");
+    QStringList shippedTypes;
+    QStringList shippedTargets;
+
+    Harness()
+    {
+        Check(folder.isValid() && WriteFuzzFile(local, shipped));
+        shippedTypes = TExecuteUpdate::FileTypes(local);
+        for (const QString& type : shippedTypes)
+            shippedTargets << TargetOrError(local, type, program);
+    }
+};
+
+Harness& TheHarness()
+{
+    static Harness harness;
+    return harness;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzApplication();
+    TheHarness();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    FuzzApplication();
-    static QTemporaryDir folder(FuzzScratchTemplate(QStringLiteral("fuzz_kelb_files")));
-    static const QByteArray shipped = ReadFuzzFile(QStringLiteral(ZARN_SHIPPED_KELBFILES));
-    const QString program = folder.path() + QLatin1Char('/');
-    const QString local = program + QStringLiteral("KELBFiles.ini");
-    const QString remote = program + QStringLiteral("MAKELBFiles.ini");
-    Check(WriteFuzzFile(local, shipped) && WriteFuzzFile(remote, FuzzBytes(bytes, size)));
+    const Harness& h = TheHarness();
+    Check(WriteFuzzFile(h.local, h.shipped) && WriteFuzzFile(h.remote, FuzzBytes(bytes, size)));
 
-    const QStringList shippedTypes = TExecuteUpdate::FileTypes(local);
-    QStringList shippedTargets;
-    for (const QString& type : shippedTypes)
-        shippedTargets << TargetOrError(local, type, program);
+    TExecuteUpdate::MergeSettings(h.local, h.remote, h.program);
 
-    TExecuteUpdate::MergeSettings(local, remote, program);
-
-    const QStringList types = TExecuteUpdate::FileTypes(local);
+    // The merged description, read once, answers as the file does.
+    const IniSections merged(h.local);
+    const QStringList types = TExecuteUpdate::FileTypes(merged);
     for (const QString& type : types) {
-        const qsizetype known = shippedTypes.indexOf(type);
+        const qsizetype known = h.shippedTypes.indexOf(type);
         Check(known >= 0);
-        Check(TargetOrError(local, type, program) == shippedTargets.at(known));
+        Check(TargetOrError(merged, type, h.program) == h.shippedTargets.at(known));
         try {
-            for (const TKelbFieldInfo& field : TExecuteUpdate::Fields(local, type))
+            for (const TKelbFieldInfo& field : TExecuteUpdate::Fields(merged, type))
                 Check(field.FileType == type);
         } catch (const std::exception&) {
             // A faulty field description is refused.

@@ -8,6 +8,7 @@
 #include "TestTables.h"
 #include "TfrmBack.h"
 #include "TfrmRest.h"
+#include "crypto/TEncBase.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 
@@ -206,6 +207,35 @@ TEST_F(BackupDialogTest, RestoreAsksAndRestoresTheChosenBackup)
     EXPECT_TRUE(log.contains("Backup Comment: PELLOX Backup created 01/02/2024 10:00:00 AM"));
     EXPECT_TRUE(log.contains("Inflating MAREGT.sqlite (100%)"));
     EXPECT_TRUE(log.contains("MA ZARN Restore Process End:   "));
+}
+
+TEST_F(BackupDialogTest, AnArchiveOfAnotherInstallationWithItsFingerprintTakenOutIsRefused)
+{
+    // This installation's key, and a backup of another one (its values enciphered with
+    // another key) whose fingerprint entry was deleted.
+    Context().CreateCipher(DataRoot() + QStringLiteral("KEY/field.key"));
+    TEncBase theirs;
+    theirs.SetKey(QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
+    ExecSql(m_data, QStringLiteral("UPDATE MAREGT SET Owner1DL = ?"), {theirs.Encrypt(QStringLiteral("S12345678")).toString()});
+    ASSERT_EQ(PackBackupArchive(DataFolder(), DataRoot() + QStringLiteral("TEMP"), BackupFolder() + "/PELLOX.ZIP",
+                                QStringLiteral("PELLOX Backup created 01/02/2024 10:00:00 AM")),
+              0);
+    ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT"));
+    const QStringList before = DataState();
+
+    TfrmRest dialog;
+    dialog.show();
+    auto* files = dialog.findChild<QListWidget*>(QStringLiteral("flbFileList"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->count(), 1);
+    files->setCurrentRow(0);
+    m_prompts->QueueAnswer(mrOk);
+    Click(dialog, "cmdOK");
+    EXPECT_EQ(m_prompts->LastText(), "Restore Failed. Backup was made by another installation: it carries no key "
+                                     "fingerprint, and its enciphered values do not decipher with this installation's "
+                                     "key. (Status = 901)");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(DataState(), before);
 }
 
 TEST_F(BackupDialogTest, ARefusedRestoreIsReportedWithItsStatus)

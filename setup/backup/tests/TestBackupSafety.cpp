@@ -110,6 +110,60 @@ TEST_F(BackupSafetyTest, AnArchiveOfAnotherInstallationIsRefusedAndOneWithoutFin
     EXPECT_EQ(QueryRows(m_data, QStringLiteral("SELECT COUNT(*) FROM MAREGT")), QStringList {"5"});
 }
 
+TEST_F(BackupSafetyTest, AnArchiveWithoutFingerprintIsTakenOnlyWhenItsEncipheredValuesDecipherHere)
+{
+    TEncBase ours;
+    TEncBase theirs;
+    ours.SetKey(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+    theirs.SetKey(QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
+    // Archives made before fingerprints existed (or with the fingerprint taken out): one
+    // with no enciphered value, one enciphered here, one enciphered elsewhere.
+    const QString plain = BackupFolder() + QStringLiteral("/PLAIN.ZIP");
+    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), plain, kComment), 0);
+    const auto packWith = [this](const TEncBase& cipher, const QString& name) {
+        ExecSql(m_data, QStringLiteral("UPDATE MAREGT SET Owner1DL = ?, Owner1FID = 'plain = text'"),
+                {cipher.Encrypt(QStringLiteral("S12345678")).toString()});
+        const QString path = BackupFolder() + QLatin1Char('/') + name;
+        EXPECT_EQ(PackBackupArchive(DataFolder(), Temp(), path, kComment), 0);
+        EXPECT_EQ(ReadArchiveFingerprint(path), QString());
+        return path;
+    };
+    const QString own = packWith(ours, QStringLiteral("OWN.ZIP"));
+    const QString foreign = packWith(theirs, QStringLiteral("FOREIGN.ZIP"));
+    ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT"));
+    const QStringList changed = DataState();
+
+    struct Case {
+        const char* what;
+        QString archive;
+        int status;
+        InstallationCheck checked;
+    };
+    const QList<Case> cases {
+        {"enciphered elsewhere", foreign, backupstatus::OtherInstallationValues, InstallationCheck::Fingerprint},
+        {"enciphered here", own, backupstatus::Ok, InstallationCheck::Deciphered},
+        {"nothing enciphered", plain, backupstatus::Ok, InstallationCheck::NotChecked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT"));
+        RestoreOptions options;
+        options.KeyFingerprint = ours.KeyFingerprint();
+        options.Cipher = &ours;
+        InstallationCheck checked = InstallationCheck::Fingerprint;
+        options.Checked = &checked;
+        EXPECT_EQ(Restore(c.archive, options), c.status);
+        EXPECT_EQ(checked, c.checked);
+        if (c.status != backupstatus::Ok) {
+            EXPECT_EQ(DataState(), changed);
+            EXPECT_TRUE(QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        } else {
+            EXPECT_EQ(QueryRows(m_data, QStringLiteral("SELECT COUNT(*) FROM MAREGT")), QStringList {"5"});
+        }
+    }
+    EXPECT_TRUE(BackupStatusText(backupstatus::OtherInstallationValues).startsWith("Backup was made by another installation"));
+}
+
 TEST_F(BackupSafetyTest, TheKeyFingerprintTellsKeysApartAndDoesNotGiveTheKeyAway)
 {
     TEncBase first;
@@ -179,12 +233,17 @@ TEST_F(BackupSafetyTest, AHostileArchiveIsRefusedBeforeItFillsTheDisk)
         quint64 stated;
         int status;
         bool extracted; // extraction began
+        qint64 most = 2 * 1024 * 1024; // what may reach the scratch folder
     };
+    // A database's header and then zeros packs to a thousandth: no table packs so far, and
+    // its extraction stops at two hundred times what it takes in the archive (32 KB).
     const QList<Case> cases {
         {"bomb that says what it holds", zeros, quint64(zeros.size()), backupstatus::Corrupted, true},
         {"more than the disk holds", database + zeros, quint64(1) << 48, backupstatus::DiskFull, false},
         {"more than it says", database + zeros, 1024 * 1024, backupstatus::Corrupted, true},
         {"beyond any table", database, quint64(1) << 60, backupstatus::Corrupted, false},
+        {"database header and zeros that says what it holds", database + zeros, quint64(database.size() + zeros.size()),
+         backupstatus::Corrupted, true, 7 * 1024 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +264,7 @@ TEST_F(BackupSafetyTest, AHostileArchiveIsRefusedBeforeItFillsTheDisk)
             status = Restore(path, {}, events);
         }
         EXPECT_EQ(status, c.status);
-        EXPECT_LT(largest, 2 * 1024 * 1024);
+        EXPECT_LT(largest, c.most);
         if (!c.extracted) {
             EXPECT_EQ(reported, 0);
         }

@@ -3,8 +3,10 @@
 // bytes:
 // - every routine answers with a status, never another way;
 // - a restore that fails leaves the data folder's tables as they were (all or nothing).
-// The scratch folders lie on the disk, not in memory: an archive may unpack to far more
-// than its own size.
+// The data folder and its database are made once (LLVMFuzzerInitialize) and held open,
+// writing without waiting for the disk; a restore that succeeds is followed by putting the
+// harness's two rows back, so that the state compared stays small. The scratch lies in
+// memory when there is room: an entry unpacks to at most two hundred times its packed size.
 
 #include "FuzzSupport.h"
 
@@ -24,15 +26,27 @@
 namespace {
 
 struct Harness {
-    QTemporaryDir folder;
+    QTemporaryDir folder{FuzzScratchTemplate(QStringLiteral("fuzz_backup_archive"))};
     QString dataFolder;
     std::shared_ptr<db::Database> data;
+    QByteArray initial;
 
     Harness()
     {
         Check(folder.isValid());
         dataFolder = folder.filePath(QStringLiteral("DATA"));
         data = db::Database::ForFolder(dataFolder);
+        data->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        Reset();
+        initial = State();
+    }
+
+    // The tables as the harness made them: the company and one registration.
+    void Reset()
+    {
+        for (const QString& table : BackupTableNames())
+            if (data->TableExists(table))
+                data->Execute(QStringLiteral("DROP TABLE \"%1\"").arg(table));
         for (const char* name : {"MACOMPNY", "MAREGT"})
             data->CreateTable(TableDefFromLayout(*FindTableLayout(QString::fromLatin1(name))));
         data->Execute(QStringLiteral("INSERT INTO MACOMPNY (CompanyId, KELBCode, Name1) VALUES (1, 'KC000001', 'Dealer')"));
@@ -49,8 +63,10 @@ struct Harness {
             hash.addData(table.toUtf8());
             QSqlQuery& query = data->Prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
             data->Exec(query, QStringLiteral("state"));
+            // The record is built once: each record() makes every column's field anew.
+            const int columns = query.record().count();
             while (query.next()) {
-                for (int i = 0; i < query.record().count(); ++i)
+                for (int i = 0; i < columns; ++i)
                     hash.addData(query.value(i).toString().toUtf8().append('\x1f'));
                 hash.addData(QByteArrayView("\x1e"));
             }
@@ -60,12 +76,24 @@ struct Harness {
     }
 };
 
+Harness& TheHarness()
+{
+    static Harness harness;
+    return harness;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzApplication();
+    TheHarness();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    FuzzApplication();
-    static Harness harness;
+    Harness& harness = TheHarness();
     const QString archive = harness.folder.filePath(QStringLiteral("BACKUP.ZIP"));
     Check(WriteFuzzFile(archive, FuzzBytes(bytes, size)));
 
@@ -73,9 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     QList<ArchiveEntry> entries;
     ListBackupArchive(archive, entries);
 
-    const QByteArray before = harness.State();
+    // Every input starts from the harness's own tables (a restore that succeeded was
+    // undone after it).
     const int status = RestoreBackupArchive(harness.dataFolder, harness.folder.path(), archive);
-    if (status != backupstatus::Ok)
-        Check(harness.State() == before);
+    if (status != backupstatus::Ok) {
+        Check(harness.State() == harness.initial);
+    } else {
+        harness.Reset();
+        Check(harness.State() == harness.initial);
+    }
     return 0;
 }
