@@ -1,5 +1,7 @@
 #include "TPelloxMain.h"
 
+#include <QKeyEvent>
+
 #include "ExceptionText.h"
 #include "OldSettingsMove.h"
 #include "OvernightSchedule.h"
@@ -330,6 +332,19 @@ void TPelloxMain::changeEvent(QEvent* event)
             if (isActiveWindow())
                 FormActivate();
         });
+}
+
+void TPelloxMain::keyPressEvent(QKeyEvent* event)
+{
+    // A key no window took: the navigation pane's shortcut of it, from anywhere in the
+    // window (the pane's own page takes it first while the focus is in the pane).
+    const QKeySequence key(event->keyCombination());
+    if (QAction* action = nvpMain ? nvpMain->ActionForKey(key) : nullptr) {
+        event->accept();
+        action->trigger();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TPelloxMain::event(QEvent* event)
