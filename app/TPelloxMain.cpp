@@ -1,8 +1,10 @@
 #include "TPelloxMain.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 
 #include "ExceptionText.h"
+#include "ui/ProgramTitle.h"
 #include "OldSettingsMove.h"
 #include "OvernightSchedule.h"
 #include "ProgramWiring.h"
@@ -75,10 +77,18 @@ constexpr int kFlashMs = 250;
 
 } // namespace
 
+QIcon TPelloxMain::ProgramIcon()
+{
+    return QIcon(QStringLiteral(":/zarn/zarn.png"));
+}
+
 TPelloxMain::TPelloxMain(StartupSequence& startup, QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_context(startup.Context())
 {
     TerminateApplication = [] { QCoreApplication::exit(0); };
+    // The program's own icon, on this window and every other one.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
     BuildWindow();
     InstallChildForms(this);
     InstallMessagePanel(this);
@@ -315,7 +325,7 @@ void TPelloxMain::showEvent(QShowEvent* event)
     // The splash goes once the window is up; the help entries get the program's title.
     if (m_splash)
         m_splash->close();
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = ProgramTitle();
     if (QAction* help = Action(QStringLiteral("mnuHelp")))
         help->setText(title + QStringLiteral(" &Help"));
     if (QAction* about = Action(QStringLiteral("mnuAbout")))

@@ -28,6 +28,7 @@
 #include <memory>
 
 class QAction;
+class QIcon;
 class QKeySequence;
 class QLabel;
 class QMdiArea;
@@ -54,6 +55,8 @@ class TPelloxMain : public QMainWindow,
     Q_OBJECT
 public:
     static const QString kCaption; // "KELB Vozorezodizid ZARN"
+    // The program's icon (app/resources/zarn.png; zarn.svg is its drawing).
+    static QIcon ProgramIcon();
 
     // The start-up has run (and outlives the window).
     explicit TPelloxMain(StartupSequence& startup, QWidget* parent = nullptr);
