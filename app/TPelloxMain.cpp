@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "ExceptionText.h"
+#include "ui/DialogFrames.h"
 #include "ui/ProgramTitle.h"
 #include "OldSettingsMove.h"
 #include "OvernightSchedule.h"
@@ -89,6 +90,7 @@ TPelloxMain::TPelloxMain(StartupSequence& startup, QWidget* parent)
     // The program's own icon, on this window and every other one.
     QApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
+    m_dialogFrames = std::make_unique<DialogFrames>();
     BuildWindow();
     InstallChildForms(this);
     InstallMessagePanel(this);

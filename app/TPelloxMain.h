@@ -28,6 +28,7 @@
 #include <memory>
 
 class QAction;
+class DialogFrames;
 class QIcon;
 class QKeySequence;
 class QLabel;
@@ -238,6 +239,8 @@ private:
     QLabel* lblTerminate = nullptr;
     QLabel* lblTerminateTime = nullptr;
     TNavigationPane* nvpMain = nullptr;
+    // Every dialog's frame while the main window lives.
+    std::unique_ptr<DialogFrames> m_dialogFrames;
     QMenu* Admin1 = nullptr;
     QMenu* m_helpMenu = nullptr;
     TLauncher* Launcher = nullptr;
