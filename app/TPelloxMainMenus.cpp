@@ -541,8 +541,17 @@ void TPelloxMain::mnuLogFileClick()
     OpenLogFiles.setObjectName(QStringLiteral("OpenLogFiles"));
     OpenLogFiles.setFileMode(QFileDialog::ExistingFile);
     OpenLogFiles.setOption(QFileDialog::DontUseNativeDialog);
-    OpenLogFiles.selectFile(Global->GetEnhancedExceptionHandling() ? QStringLiteral("Verbose_error.log")
-                                                                   : QStringLiteral("Error.Log"));
+    // Only the logs there are: the log files of the folder, the error log chosen when it
+    // exists (whatever the case of its name).
+    OpenLogFiles.setNameFilter(QStringLiteral("Log files (*.[lL][oO][gG])"));
+    const QString errorLog = Global->GetEnhancedExceptionHandling() ? QStringLiteral("Verbose_error.log")
+                                                                    : QStringLiteral("Error.Log");
+    const QStringList anyCase = QDir(KELBApplication->LogsFolder()).entryList(QDir::Files);
+    for (const QString& name : anyCase)
+        if (name.compare(errorLog, Qt::CaseInsensitive) == 0) {
+            OpenLogFiles.selectFile(name);
+            break;
+        }
     if (OpenLogFiles.exec() != QDialog::Accepted || OpenLogFiles.selectedFiles().isEmpty())
         return;
     ReportServices().PreviewTextFile(OpenLogFiles.selectedFiles().first(), QStringLiteral("PELLOX"),

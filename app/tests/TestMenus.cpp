@@ -671,6 +671,19 @@ TEST_F(MenusTest, TheLogFileIsChosenInTheLogsFolderAndListed)
     files.Then(CancelDialog());
     Window().mnuLogFileClick();
     EXPECT_EQ(reports.listings.size(), 1);
+
+    // Without an error log none is offered: the dialog lists the log files there are.
+    ASSERT_TRUE(QFile::remove(DataRoot() + "LOGS/Error.Log"));
+    WriteFile(DataRoot() + "LOGS/P261217.LOG", "purge\r\n");
+    files.Then([](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(chooser.nameFilters(), QStringList{QStringLiteral("Log files (*.[lL][oO][gG])")});
+        for (const QString& chosen : chooser.selectedFiles())
+            EXPECT_FALSE(chosen.endsWith(QLatin1String("Error.Log"), Qt::CaseInsensitive)) << chosen.toStdString();
+        static_cast<QDialog&>(chooser).reject();
+    });
+    Window().mnuLogFileClick();
+    EXPECT_EQ(files.Showings(), 3);
 }
 
 TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)
