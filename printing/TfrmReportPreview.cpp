@@ -364,12 +364,18 @@ void TfrmReportPreview::SaveClick()
         if (!QFileInfo(folder).isDir())
             folder = KELBApplication->KrfFolder();
     }
-    QFileDialog dialog(this, QStringLiteral("Save Report"), folder, QString::fromLatin1(kReportFileFilter));
+    // A saved report file is a PDF: it may be saved under either name.
+    QFileDialog dialog(this, QStringLiteral("Save Report"), folder,
+                       QString::fromLatin1(kReportFileFilter) + QStringLiteral(";;") + QString::fromLatin1(kPdfFileFilter));
     dialog.setObjectName(QStringLiteral("SaveReportDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(kReportFileExtension));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == QLatin1String(kPdfFileFilter) ? QStringLiteral("pdf")
+                                                                        : QString::fromLatin1(kReportFileExtension));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();

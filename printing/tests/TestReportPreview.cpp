@@ -204,7 +204,8 @@ TEST_F(ReportPreviewTest, SavedReportsAreKrfFilesThatOpenBackIntoThePreview)
     save.Then([&saved, &programKrf](QDialog& dialog) {
         auto& chooser = static_cast<QFileDialog&>(dialog);
         EXPECT_EQ(QDir(chooser.directory()).canonicalPath(), QDir(programKrf).canonicalPath());
-        EXPECT_EQ(chooser.nameFilters(), QStringList({QStringLiteral("KELB Report Files (*.KRF)")}));
+        EXPECT_EQ(chooser.nameFilters(),
+                  QStringList({QStringLiteral("KELB Report Files (*.KRF)"), QStringLiteral("PDF Files (*.pdf)")}));
         EXPECT_FALSE(chooser.testOption(QFileDialog::DontConfirmOverwrite));
         chooser.selectFile(saved);
         static_cast<QDialog&>(chooser).accept();
@@ -227,6 +228,17 @@ TEST_F(ReportPreviewTest, SavedReportsAreKrfFilesThatOpenBackIntoThePreview)
     });
     Click(second->btnSave);
     EXPECT_EQ(QDir(m_dir->path()).entryList({QStringLiteral("*.KRF")}).size(), 1);
+    // Saved as a PDF: the same file under the name other programs know.
+    save.Then([&saved](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        chooser.selectNameFilter(QStringLiteral("PDF Files (*.pdf)"));
+        emit chooser.filterSelected(QStringLiteral("PDF Files (*.pdf)"));
+        chooser.selectFile(saved);
+        dialog.accept();
+    });
+    Click(second->btnSave);
+    ASSERT_TRUE(QFile::exists(saved + QStringLiteral(".pdf")));
+    EXPECT_GT(ReadPdf(saved + QStringLiteral(".pdf")).PageCount(), 0);
     second->close();
 
     QPointer<TfrmReportPreview> opened = OpenSavedReport(saved + QStringLiteral(".KRF"));

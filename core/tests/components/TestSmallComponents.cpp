@@ -118,6 +118,19 @@ TEST_F(SmallComponentsTest, ToolButtonFaceColours)
             << k.name;
 }
 
+TEST(ToolButtonText, TheCaptionIsReadableOnTheFaceUnderALightOrDarkDesktop)
+{
+    const QColor light(235, 240, 250), lighter(250, 252, 255), dark(30, 34, 40);
+    struct Case {
+        QColor text, top, bottom, expected;
+    };
+    for (const Case& c : {Case{Qt::black, light, lighter, Qt::black},          // light desktop, light face
+                          Case{Qt::white, light, lighter, Qt::black},          // dark desktop, light face
+                          Case{QColor(220, 220, 220), dark, dark, QColor(220, 220, 220)},
+                          Case{QColor(20, 20, 20), dark, dark, Qt::white}})
+        EXPECT_EQ(TKELBToolBtn::ReadableTextColor(c.text, c.top, c.bottom), c.expected) << c.text.name().toStdString();
+}
+
 TEST_F(SmallComponentsTest, ToolButtonPaintsItsGradientAndSeparator)
 {
     TNavPanelColors colors;
