@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -187,6 +189,20 @@ TEST_F(ReportPreviewTest, APreviewPagesThroughALongReportAndTakesItsCaption)
     EXPECT_FALSE(preview->btnNext->isEnabled());
     Click(preview->btnPrior);
     EXPECT_EQ(preview->lblPage->text(), QStringLiteral("Page %1 Of %2").arg(pages - 1).arg(pages));
+    preview->close();
+}
+
+TEST_F(ReportPreviewTest, ThePreviewOpensWhollyOnItsScreenEvenWhenTheScreenIsShorterThanIt)
+{
+    TfrmTextLister lister(LinesFile(120));
+    QPointer<TfrmReportPreview> preview = new TfrmReportPreview;
+    preview->AttachReport(lister);
+    preview->show();
+    QApplication::processEvents();
+    const QRect available = preview->screen()->availableGeometry();
+    ASSERT_LT(available.height(), 900) << "the test screen is shorter than the preview's own height";
+    EXPECT_TRUE(available.contains(preview->geometry())) << "its bottom stays on the screen";
+    EXPECT_LT(preview->height(), available.height());
     preview->close();
 }
 
