@@ -124,6 +124,14 @@ protected:
     }
 
     bool Enabled(const char* name) { return Window().Action(QLatin1String(name))->isEnabled(); }
+    // The object names of the open child windows, in the area's order.
+    QStringList OpenChildNames()
+    {
+        QStringList names;
+        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
+            names.append(child->widget()->objectName());
+        return names;
+    }
     bool Visible(const char* name) { return Window().Action(QLatin1String(name))->isVisible(); }
 
     static void RegisterFakeWindows(const QStringList& formClasses)
@@ -554,12 +562,7 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
         QTest::keyClick(focus, Qt::Key(letter), Qt::ControlModifier);
         QApplication::processEvents();
     };
-    const auto openTitles = [this] {
-        QStringList names;
-        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
-            names.append(child->widget()->objectName());
-        return names;
-    };
+    const auto openTitles = [this] { return OpenChildNames(); };
 
     Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
     press('R');
@@ -589,12 +592,7 @@ TEST_F(MenusTest, EveryNavigationEntryIsAMenuEntryAndItsKeyWorksFromAnywhereInTh
     RegisterFakeWindows({QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmInvList"),
                          QStringLiteral("TfrmRegtRepSel")});
     StartLoggedOn();
-    const auto openNames = [this] {
-        QStringList names;
-        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
-            names.append(child->widget()->objectName());
-        return names;
-    };
+    const auto openNames = [this] { return OpenChildNames(); };
     // The focus in no navigation button: in an open window's field, or nowhere.
     Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
     QWidget* elsewhere = Window().MdiArea();
