@@ -12,7 +12,8 @@
 #                                    ZARN_CUPS_PRINTER=ZARN_PDF
 #   scripts/start-cups.sh --stop [folder]   stops it and removes the folder
 #
-# The folder defaults to ${TMPDIR:-/tmp}/zarn-cups. Running it again while the service
+# The folder defaults to /tmp/zarn-cups (every folder above it must be open to user lp, who
+# runs the print filters: a private 0700 temporary folder will not do). Running it again while the service
 # answers changes nothing. It exits with status 2, saying why, where the service cannot be
 # started (no cupsd or CUPS-PDF, not root, no mount namespaces): the tests that need it
 # then skip.
@@ -20,7 +21,7 @@ set -euo pipefail
 
 STOP=0
 if [ "${1:-}" = "--stop" ]; then STOP=1; shift; fi
-DIR="${1:-${TMPDIR:-/tmp}/zarn-cups}"
+DIR="${1:-/tmp/zarn-cups}"
 PRINTER=ZARN_PDF
 
 cannot() { echo "start-cups: $*" >&2; exit 2; }
@@ -79,6 +80,14 @@ done
 [ "$(id -u)" -eq 0 ] || cannot "the CUPS-PDF backend runs only under a print service started as root"
 command -v unshare >/dev/null || cannot "unshare is not installed"
 unshare -m true 2>/dev/null || cannot "no mount namespace can be made here"
+
+# The print service's filters run as user lp: every folder above ours must let it through.
+parent="$(cd "$(dirname "$DIR")" && pwd)"
+while [ "$parent" != "/" ]; do
+  [ "$(( 0$(stat -c %a "$parent") & 01 ))" -ne 0 ] \
+    || cannot "$parent is closed to the print service's filters (user lp): choose a folder under /tmp"
+  parent="$(dirname "$parent")"
+done
 
 rm -rf "$DIR"
 mkdir -p "$DIR"/{etc/ppd,etc/ssl,spool/tmp,cache,state/certs,log,out,pdfspool}

@@ -81,7 +81,9 @@ protected:
             service.outFolder = QString::fromLocal8Bit(out);
             service.printer = qEnvironmentVariable("ZARN_CUPS_PRINTER", QStringLiteral("ZARN_PDF"));
         } else {
-            service.folder = QDir::temp().filePath(QStringLiteral("zarn-cups-%1").arg(QCoreApplication::applicationPid()));
+            // Under /tmp: the print filters run as another user, who cannot enter a private
+            // temporary folder.
+            service.folder = QStringLiteral("/tmp/zarn-cups-%1").arg(QCoreApplication::applicationPid());
             QProcess start;
             start.start(QStringLiteral("bash"), {QStringLiteral(ZARN_START_CUPS), service.folder});
             if (!start.waitForFinished(120'000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
