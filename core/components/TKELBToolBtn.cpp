@@ -103,6 +103,14 @@ void TKELBToolBtn::paintEvent(QPaintEvent*)
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, text());
 
+    // The focus shows: a dotted frame inside the face, in the caption's colour.
+    if (hasFocus()) {
+        QPen focus(painter.pen().color(), 1, Qt::DotLine);
+        painter.setPen(focus);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(2, 2, -3, -3));
+    }
+
     if (m_colors.ButtonSeparatorColor.isValid()) {
         painter.setPen(m_colors.ButtonSeparatorColor);
         const int y = m_alignedBottom ? area.top() : area.bottom();

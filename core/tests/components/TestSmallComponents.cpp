@@ -155,6 +155,29 @@ TEST_F(SmallComponentsTest, ToolButtonPaintsItsGradientAndSeparator)
     EXPECT_EQ(button.grab().toImage().pixelColor(50, 0), QColor(255, 0, 0)) << "no separator";
 }
 
+TEST_F(SmallComponentsTest, ANavigationButtonWithTheFocusShowsIt)
+{
+    QWidget window;
+    auto* button = new TKELBToolBtn(&window);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->resize(120, 40);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    int framed = 0;
+    for (int y = 4; y < 36; ++y)
+        framed += focused.pixelColor(2, y) != unfocused.pixelColor(2, y) ? 1 : 0;
+    EXPECT_GT(framed, 8) << "a dotted frame along the left edge";
+}
+
 TEST_F(SmallComponentsTest, RtaPromptClosedWithOkAsksForTheRta)
 {
     TfrmRTAChk dialog;
