@@ -1,6 +1,7 @@
 #include "TNavigationPane.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include "components/TKELBToolBtn.h"
 #include <QVBoxLayout>
 
@@ -71,6 +72,26 @@ QAbstractButton* TNavigationPane::ButtonFor(QAction* action) const
     for (QAbstractButton* button : buttons)
         if (button->property("action").value<QObject*>() == action)
             return button;
+    return nullptr;
+}
+
+QAction* TNavigationPane::ActionForKey(const QKeySequence& key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    const auto onPage = [&key](const QWidget* page) -> QAction* {
+        if (page == nullptr)
+            return nullptr;
+        for (QAction* action : page->actions())
+            if (action->shortcut() == key && action->isEnabled() && action->isVisible())
+                return action;
+        return nullptr;
+    };
+    if (QAction* action = onPage(currentWidget()))
+        return action;
+    for (int i = 0; i < count(); ++i)
+        if (QAction* action = onPage(widget(i)))
+            return action;
     return nullptr;
 }
 

@@ -1,6 +1,11 @@
 #include "TPelloxMain.h"
 
+#include <QIcon>
+#include <QKeyEvent>
+
 #include "ExceptionText.h"
+#include "ui/DialogFrames.h"
+#include "ui/ProgramTitle.h"
 #include "OldSettingsMove.h"
 #include "OvernightSchedule.h"
 #include "ProgramWiring.h"
@@ -73,10 +78,19 @@ constexpr int kFlashMs = 250;
 
 } // namespace
 
+QIcon TPelloxMain::ProgramIcon()
+{
+    return QIcon(QStringLiteral(":/zarn/zarn.png"));
+}
+
 TPelloxMain::TPelloxMain(StartupSequence& startup, QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_context(startup.Context())
 {
     TerminateApplication = [] { QCoreApplication::exit(0); };
+    // The program's own icon, on this window and every other one.
+    QApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
+    m_dialogFrames = std::make_unique<DialogFrames>();
     BuildWindow();
     InstallChildForms(this);
     InstallMessagePanel(this);
@@ -313,7 +327,7 @@ void TPelloxMain::showEvent(QShowEvent* event)
     // The splash goes once the window is up; the help entries get the program's title.
     if (m_splash)
         m_splash->close();
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = ProgramTitle();
     if (QAction* help = Action(QStringLiteral("mnuHelp")))
         help->setText(title + QStringLiteral(" &Help"));
     if (QAction* about = Action(QStringLiteral("mnuAbout")))
@@ -330,6 +344,19 @@ void TPelloxMain::changeEvent(QEvent* event)
             if (isActiveWindow())
                 FormActivate();
         });
+}
+
+void TPelloxMain::keyPressEvent(QKeyEvent* event)
+{
+    // A key no window took: the navigation pane's shortcut of it, from anywhere in the
+    // window (the pane's own page takes it first while the focus is in the pane).
+    const QKeySequence key(event->keyCombination());
+    if (QAction* action = nvpMain ? nvpMain->ActionForKey(key) : nullptr) {
+        event->accept();
+        action->trigger();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TPelloxMain::event(QEvent* event)

@@ -28,6 +28,8 @@
 #include <memory>
 
 class QAction;
+class DialogFrames;
+class QIcon;
 class QKeySequence;
 class QLabel;
 class QMdiArea;
@@ -54,6 +56,8 @@ class TPelloxMain : public QMainWindow,
     Q_OBJECT
 public:
     static const QString kCaption; // "KELB Vozorezodizid ZARN"
+    // The program's icon (app/resources/zarn.png; zarn.svg is its drawing).
+    static QIcon ProgramIcon();
 
     // The start-up has run (and outlives the window).
     explicit TPelloxMain(StartupSequence& startup, QWidget* parent = nullptr);
@@ -195,6 +199,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -234,6 +239,8 @@ private:
     QLabel* lblTerminate = nullptr;
     QLabel* lblTerminateTime = nullptr;
     TNavigationPane* nvpMain = nullptr;
+    // Every dialog's frame while the main window lives.
+    std::unique_ptr<DialogFrames> m_dialogFrames;
     QMenu* Admin1 = nullptr;
     QMenu* m_helpMenu = nullptr;
     TLauncher* Launcher = nullptr;

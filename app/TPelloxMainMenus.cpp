@@ -106,7 +106,9 @@ void TPelloxMain::BuildMenus()
     AddMenuItem(file, "mnuImport", QStringLiteral("&Import..."), nullptr)->setEnabled(false);
     AddMenuItem(file, "mnuExport", QStringLiteral("&Export..."), nullptr)->setEnabled(false);
     file->addSeparator();
-    connect(AddMenuItem(file, "mnuExit", QStringLiteral("E&xit"), nullptr), &QAction::triggered, this, &QWidget::close);
+    QAction* exit = AddMenuItem(file, "mnuExit", QStringLiteral("E&xit"), nullptr);
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View1"));
@@ -128,7 +130,7 @@ void TPelloxMain::BuildMenus()
     resync->setEnabled(false);
     AddMenuItem(tools, "mnuRebuildAll", QStringLiteral("Rebuild &All"), &TPelloxMain::mnuRebuildAllClick);
     tools->addSeparator();
-    QAction* purgeDays = AddMenuItem(tools, "mnuPurgeDays", QStringLiteral("&Purge Days"), nullptr);
+    QAction* purgeDays = AddMenuItem(tools, "mnuPurgeDays", QStringLiteral("Purge &Days"), nullptr);
     connect(purgeDays, &QAction::triggered, this, [this] {
         if (RequireBillingStation())
             ShowModalForm(QStringLiteral("TfrmPurgeMaint"));
@@ -136,7 +138,7 @@ void TPelloxMain::BuildMenus()
     window(purgeDays, QStringLiteral("TfrmPurgeMaint"));
     AddMenuItem(tools, "mnuPurge", QStringLiteral("&Purge"), &TPelloxMain::mnuPurgeClick);
     tools->addSeparator();
-    QAction* printer = AddMenuItem(tools, "mnuPrinter", QStringLiteral("P&rinter"), nullptr);
+    QAction* printer = AddMenuItem(tools, "mnuPrinter", QStringLiteral("Pri&nter"), nullptr);
     connect(printer, &QAction::triggered, this, [this] { ShowModalForm(QStringLiteral("TfrmPrinterSetup")); });
     window(printer, QStringLiteral("TfrmPrinterSetup"));
     QAction* system = AddMenuItem(tools, "mnuSystem", QStringLiteral("&System"), nullptr);
@@ -196,6 +198,8 @@ QAction* TPelloxMain::AddNavAction(const char* name, const QString& caption, con
 void TPelloxMain::BuildNavigation()
 {
     const auto ctrl = [](char letter) { return QKeySequence(Qt::CTRL | Qt::Key(letter)); };
+    // Ctrl+S and Ctrl+P stay the desktop's save and print.
+    const auto ctrlShift = [](char letter) { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(letter)); };
     const auto child = [this](const QString& formClass) { return [this, formClass] { LoggedOnChildForm(formClass); }; };
     const auto modal = [this](const QString& formClass) { return [this, formClass] { ShowModalForm(formClass); }; };
 
@@ -221,11 +225,11 @@ void TPelloxMain::BuildNavigation()
                                               modal(QStringLiteral("TfrmDDChk")));
     QAction* actReportRegistration = AddNavAction("actReportRegistration", QStringLiteral("&Registration"), ctrl('R'),
                                                   child(QStringLiteral("TfrmRegtRepSel")));
-    QAction* actReportInvSum = AddNavAction("actReportInvSum", QStringLiteral("Inventory &Summary"), ctrl('S'), [this] {
+    QAction* actReportInvSum = AddNavAction("actReportInvSum", QStringLiteral("Inventory &Summary"), ctrlShift('S'), [this] {
         // The report previews itself on the report printer of its purpose and closes.
         ShowModalForm(QStringLiteral("TrptInvSum"));
     });
-    QAction* actReportInvDetail = AddNavAction("actReportInvDetail", QStringLiteral("Inventory &Detail"), ctrl('D'),
+    QAction* actReportInvDetail = AddNavAction("actReportInvDetail", QStringLiteral("Inventory De&tail"), ctrl('D'),
                                                [this] {
                                                    if (ShowModalForm(QStringLiteral("TfrmInvReportList")) == QDialog::Accepted)
                                                        ShowModalForm(QStringLiteral("TrptInvDetail"));
@@ -234,11 +238,11 @@ void TPelloxMain::BuildNavigation()
                                       modal(QStringLiteral("TfrmBundleReportList")));
     QAction* actCompleteRpt = AddNavAction("actCompleteRpt", QStringLiteral("Transaction Report"), QKeySequence(),
                                            modal(QStringLiteral("TfrmTransRpt")));
-    QAction* actComSetup = AddNavAction("actComSetup", QStringLiteral("&Setup"), ctrl('S'), [] {
+    QAction* actComSetup = AddNavAction("actComSetup", QStringLiteral("&Setup"), ctrlShift('U'), [] {
         WirrelConfiguration();
         WirrelEnableAutoAuthentication();
     });
-    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrl('P'), [this] {
+    QAction* actPassUpdate = AddNavAction("actPassUpdate", QStringLiteral("&Password Update"), ctrlShift('P'), [this] {
         const int result = WirrelKelbHostUpdatePw(Global->GetCompanyKelbCode(), Global->GetProductCode(), QString());
         if (result == wirrel::kPasswordUpdated)
             KeepChangedPassword();
@@ -301,6 +305,20 @@ void TPelloxMain::BuildNavigation()
     nvpMain->AddButton(maintenance, actLien);
     nvpMain->AddButton(maintenance, actGarageTown);
     nvpMain->AddButton(maintenance, actTemplate);
+
+    // Each page is a menu as well, before Tools: every entry is reached from the keyboard
+    // wherever the focus is.
+    QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("Tools1"));
+    for (int i = 0; i < nvpMain->count(); ++i) {
+        QWidget* page = nvpMain->widget(i);
+        auto* menu = new QMenu(nvpMain->itemText(i), menuBar());
+        menu->setObjectName(QStringLiteral("mnu") + nvpMain->itemText(i) + QStringLiteral("Page"));
+        menu->addActions(page->actions());
+        if (tools != nullptr)
+            menuBar()->insertMenu(tools->menuAction(), menu);
+        else
+            menuBar()->addMenu(menu);
+    }
 
     UpdateAvailability();
 }
@@ -523,8 +541,17 @@ void TPelloxMain::mnuLogFileClick()
     OpenLogFiles.setObjectName(QStringLiteral("OpenLogFiles"));
     OpenLogFiles.setFileMode(QFileDialog::ExistingFile);
     OpenLogFiles.setOption(QFileDialog::DontUseNativeDialog);
-    OpenLogFiles.selectFile(Global->GetEnhancedExceptionHandling() ? QStringLiteral("Verbose_error.log")
-                                                                   : QStringLiteral("Error.Log"));
+    // Only the logs there are: the log files of the folder, the error log chosen when it
+    // exists (whatever the case of its name).
+    OpenLogFiles.setNameFilter(QStringLiteral("Log files (*.[lL][oO][gG])"));
+    const QString errorLog = Global->GetEnhancedExceptionHandling() ? QStringLiteral("Verbose_error.log")
+                                                                    : QStringLiteral("Error.Log");
+    const QStringList anyCase = QDir(KELBApplication->LogsFolder()).entryList(QDir::Files);
+    for (const QString& name : anyCase)
+        if (name.compare(errorLog, Qt::CaseInsensitive) == 0) {
+            OpenLogFiles.selectFile(name);
+            break;
+        }
     if (OpenLogFiles.exec() != QDialog::Accepted || OpenLogFiles.selectedFiles().isEmpty())
         return;
     ReportServices().PreviewTextFile(OpenLogFiles.selectedFiles().first(), QStringLiteral("PELLOX"),

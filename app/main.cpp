@@ -9,8 +9,9 @@ int main(int argc, char** argv)
 {
     TPelloxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelbpellox"));
-    // The message a later instance sends is SingleInstance::kCheckInstanceMessage.
-    QApplication::setApplicationDisplayName(QStringLiteral("Vozorezodizid ZARN"));
+    // No display name: Qt would add it to every window's title (ProgramTitle() is the
+    // title the boxes show). The message a later instance sends is
+    // SingleInstance::kCheckInstanceMessage.
     QApplication::setQuitOnLastWindowClosed(true);
 
     WidgetPromptService prompts;

@@ -1,5 +1,7 @@
 #include "DocImageFile.h"
 
+#include "DocPageView.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,13 +124,10 @@ TiffHandle OpenMemory(MemoryFile& file, const char* mode)
                                      MemUnmap));
 }
 
-// A page brought to the server's size as 8-bit grey.
+// A page brought to the server's size as 8-bit grey, its proportions kept.
 QImage ServerPage(const QImage& page)
 {
-    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.width() != kPageWidth || grey.height() != kPageHeight)
-        grey = grey.scaled(kPageWidth, kPageHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return grey;
+    return FitOnPage(page, QSize(kPageWidth, kPageHeight));
 }
 
 void CheckSize(qint64 width, qint64 height)
@@ -186,7 +185,9 @@ QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel, i
 {
     Poppler::setDebugErrorFunction(QuietPoppler, QVariant());
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
+    if (document && document->isLocked())
+        throw EImageError(QStringLiteral("The PDF file is protected by a password: it cannot be read."));
+    if (!document)
         throw EImageError(QStringLiteral("Error Loading PDF file"));
     QList<QImage> pages;
     if (pagesInFile)
@@ -263,6 +264,10 @@ QByteArray TiffOfPages(const QList<QImage>& pages)
             TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_DEFLATE));
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
             TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+            // A letter page: tools from outside read it at its size, not at 72 dpi.
+            TIFFSetField(t, TIFFTAG_XRESOLUTION, float(kPageDpi));
+            TIFFSetField(t, TIFFTAG_YRESOLUTION, float(kPageDpi));
+            TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
             std::vector<uint8_t> row(size_t((kPageWidth + 1) / 2));
             for (int y = 0; y < kPageHeight; ++y) {
@@ -296,7 +301,11 @@ QImage DecodeTiffPage(TIFF* t, uint32_t width, uint32_t height, qint64 budget, c
         TIFFRGBAImage& decoder;
         ~End() { TIFFRGBAImageEnd(&decoder); }
     } end{decoder};
-    decoder.req_orientation = ORIENTATION_TOPLEFT;
+    // The decoder flips a page upright but cannot turn it a quarter: such a page is
+    // decoded as stored and turned afterwards.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    decoder.req_orientation = TurnsAQuarter(orientation) ? orientation : uint16_t(ORIENTATION_TOPLEFT);
 
     const QSize size = WithinBudget(width, height, budget);
     QImage page(size, QImage::Format_RGB32);
@@ -320,7 +329,8 @@ QImage DecodeTiffPage(TIFF* t, uint32_t width, uint32_t height, qint64 budget, c
         const double bottom = double(row + rows) * size.height() / height;
         painter.drawImage(QRectF(0, top, size.width(), bottom - top), strip);
     }
-    return page;
+    painter.end();
+    return UprightTiffPage(page, orientation);
 }
 
 // A decoded page held at the depth its file gives it: a black-and-white page (a fax) as

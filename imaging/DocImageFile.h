@@ -3,7 +3,7 @@
 // exchanged with the maker's document image server.
 //
 // A server file holds every page of one document type as one multi-page TIFF (each page
-// brought to 1700 x 2200 pixels, one sample of 4 bits per pixel, Deflate compression),
+// fitted to 1700 x 2200 pixels (200 dpi, its proportions kept), one sample of 4 bits per pixel, Deflate compression),
 // stored not as the TIFF bytes but as their Base64 text in lines of 76 characters, each
 // line ended by carriage return and line feed.
 //
@@ -33,6 +33,8 @@ namespace docimage {
 
 inline constexpr int kPageWidth = 1700;
 inline constexpr int kPageHeight = 2200;
+// The server page is a letter page at this resolution (its TIFF says so).
+inline constexpr int kPageDpi = 200;
 inline constexpr int kMaxPages = 100;
 inline constexpr int kMaxSide = 10000;
 // The pages a PDF gives at most, rendered at kPdfDpi (less where the page would exceed

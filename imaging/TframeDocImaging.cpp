@@ -2,6 +2,7 @@
 
 #include "env/FreedMemory.h"
 #include "DocImageFile.h"
+#include "DocPageView.h"
 #include "DocTypes.h"
 #include "IScanner.h"
 #include "TDocImageSetting.h"
@@ -203,7 +204,7 @@ void TframeDocImaging::ShowPages()
     m_showing = true;
     lvThumbnails->clear();
     for (const TDocPage& page : m_pages.Pages()) {
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(page.image.scaled(100, 130, Qt::KeepAspectRatio))),
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(docimage::ScaledForView(page.image, QSize(100, 130)))),
                                          page.docType, lvThumbnails);
         item->setSizeHint(QSize(120, 160));
     }
@@ -225,7 +226,7 @@ void TframeDocImaging::ShowCurrent()
         return;
     }
     const QImage& image = m_pages.Page(current).image;
-    imgViewer->setPixmap(QPixmap::fromImage(image.scaled(image.size() * m_zoom, Qt::KeepAspectRatio)));
+    imgViewer->setPixmap(QPixmap::fromImage(docimage::ScaledForView(image, image.size() * m_zoom)));
     imgViewer->adjustSize();
     lblPage->setText(QString::number(current + 1) + QStringLiteral(" / ") + QString::number(m_pages.Count()));
     cbDocType->setCurrentIndex(cbDocType->findData(m_pages.Page(current).docType));
@@ -417,6 +418,11 @@ void TframeDocImaging::bbMoveDownClick()
 
 void TframeDocImaging::bbDeleteClick()
 {
+    const int selected = int(m_pages.Selected().size());
+    if (selected == 0)
+        return;
+    if (ShowMessageYesNo(DeletePagesQuestion(selected), mtConfirmation) != mrYes)
+        return;
     m_pages.DeleteSelected();
     ShowPages();
 }

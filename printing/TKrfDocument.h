@@ -49,3 +49,5 @@ private:
 // The saved-report file's filter and extension.
 inline const char* const kReportFileFilter = "KELB Report Files (*.KRF)";
 inline const char* const kReportFileExtension = "KRF";
+// The same file under its other name.
+inline const char* const kPdfFileFilter = "PDF Files (*.pdf)";

@@ -68,6 +68,7 @@ bool HeldByAProcess(const QString& path)
 struct NoticeState {
     int depth = 0;
     QStringList paths;
+    QString printerName;
 };
 
 NoticeState& Notice()
@@ -196,28 +197,42 @@ bool PrintOrSavePages(const rpt::IPageSource& pages, const rpt::TReportPrinter& 
     const QString path = SavePrintout(pages, target.purpose, name, errorText);
     if (path.isEmpty())
         return false;
-    TellPrintout(path);
+    TellPrintout(path, target.printerName);
     return true;
 }
 
-QString PrintoutText(const QStringList& paths)
+QString NoPrinterReason(const QString& printerName)
 {
+    // A service that lists no printer has none installed; one that does not answer may
+    // well have the printer that was set up.
+    if (PrinterSystem().ServiceAnswers())
+        return QStringLiteral("No printer is installed.");
+    if (printerName.trimmed().isEmpty())
+        return QStringLiteral("The print service does not answer.");
+    return QStringLiteral("The printer \"%1\" cannot be reached: the print service does not answer.").arg(printerName);
+}
+
+QString PrintoutText(const QStringList& paths, const QString& printerName)
+{
+    const QString why = NoPrinterReason(printerName);
     if (paths.size() == 1)
-        return QStringLiteral("No printer is installed. The print was saved as a PDF file:\r") + paths.first();
+        return why + QStringLiteral(" The print was saved as a PDF file:\r") + paths.first();
     QStringList names;
     for (const QString& path : paths)
         names << QFileInfo(path).fileName();
-    return QStringLiteral("No printer is installed. The prints were saved as PDF files in ") + PrintoutFolder()
-           + QStringLiteral(":\r") + names.join(QLatin1Char('\r'));
+    return why + QStringLiteral(" The prints were saved as PDF files in ") + PrintoutFolder() + QStringLiteral(":\r")
+           + names.join(QLatin1Char('\r'));
 }
 
-void TellPrintout(const QString& path)
+void TellPrintout(const QString& path, const QString& printerName)
 {
     if (Notice().depth > 0) {
         Notice().paths << path;
+        if (Notice().printerName.isEmpty())
+            Notice().printerName = printerName;
         return;
     }
-    ShowMessageOk(PrintoutText({path}), mtInformation);
+    ShowMessageOk(PrintoutText({path}, printerName), mtInformation);
 }
 
 TPrintoutNotice::TPrintoutNotice()
@@ -230,8 +245,9 @@ TPrintoutNotice::~TPrintoutNotice()
     if (--Notice().depth > 0 || Notice().paths.isEmpty())
         return;
     const QStringList paths = std::exchange(Notice().paths, {});
+    const QString printerName = std::exchange(Notice().printerName, {});
     try {
-        ShowMessageOk(PrintoutText(paths), mtInformation);
+        ShowMessageOk(PrintoutText(paths, printerName), mtInformation);
     } catch (const std::exception&) {
         // The files are saved; a message that cannot be shown must not end the program.
     }

@@ -48,8 +48,9 @@ bool PrintOrSavePages(const rpt::IPageSource& pages, const rpt::TReportPrinter& 
                       QString* errorText = nullptr);
 
 // Tells the clerk where a printout went: at once, or, while a TPrintoutNotice is alive,
-// together with the job's other printouts when the outermost notice ends.
-void TellPrintout(const QString& path);
+// together with the job's other printouts when the outermost notice ends. The printer the
+// print was meant for (empty: none was set up) decides why the clerk is told it was saved.
+void TellPrintout(const QString& path, const QString& printerName = {});
 
 // One print job of several documents: its printouts are told in one message at its end.
 class TPrintoutNotice {
@@ -60,5 +61,11 @@ public:
     TPrintoutNotice& operator=(const TPrintoutNotice&) = delete;
 };
 
-// The clerk's message about printouts saved.
-QString PrintoutText(const QStringList& paths);
+// Why prints are saved instead: "No printer is installed." when the print service answers;
+// when it does not, that the printer set up (or the service) cannot be reached.
+QString NoPrinterReason(const QString& printerName = {});
+
+// The clerk's message about printouts saved: "No printer is installed." when the print
+// service answers; when it does not, that the printer set up (or the service) cannot be
+// reached.
+QString PrintoutText(const QStringList& paths, const QString& printerName = {});

@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +116,19 @@ QString PrintTarget(int purpose)
     if (NoPrinterInstalled())
         return QDir::toNativeSeparators(PrintoutFolder());
     return GetPrinterSetting(purpose)->GetPrinterName();
+}
+
+// A purpose whose printer was removed from the station: the clerk is told before anything
+// is asked or printed, and the job goes to no other printer.
+bool PrinterWasRemoved(int purpose)
+{
+    if (NoPrinterInstalled())
+        return false;
+    const QString name = GetPrinterSetting(purpose)->GetPrinterName();
+    if (name.isEmpty() || PrinterSystem().PrinterNames().contains(name, Qt::CaseInsensitive))
+        return false;
+    ShowMessageOk(rpt::PrinterNotInstalledText(name), mtError);
+    return true;
 }
 
 // The RTA question of one PrintRmvDocuments call: asked once, No until asked.
@@ -210,7 +224,8 @@ rpt::TReportPrinter ResolvePdfPrinter(const QString& printerName, int copies)
     target.paperBin = ClampPaperBin(bins.isEmpty() ? 0 : bins.first().BinNumber);
     target.copies = copies;
     target.collate = true;
-    target.monochrome = true;
+    // The RMV's documents print in their colours.
+    target.monochrome = false;
     return target;
 }
 
@@ -226,11 +241,28 @@ bool PrintPdfFile(const QString& path, const QString& printerName, int copies, b
         return false;
     }
     const rpt::TReportPrinter target = ResolvePdfPrinter(printerName, copies);
-    if (!PrintOrSavePages(*document, target, QStringLiteral("PDF document"), &error)) {
+    // The job carries the document's name (company, control number and document).
+    const QString title = QFileInfo(path).completeBaseName();
+    const auto failed = [&path, &error] {
         ShowMessage(QStringLiteral("Error printing file."));
         WriteErrorLog(QStringLiteral("Error printing file: ") + path + QStringLiteral(": ") + error);
         return false;
+    };
+    // A printer that takes PDF gets the document itself: its text and colours as the RMV
+    // made them, laid on the printer's paper by the print service.
+    if (!NoPrinterInstalled() && PrinterSystem().PrinterNames().contains(target.printerName, Qt::CaseInsensitive)) {
+        const TPdfPrintJob job{title, target.copies, target.collate, target.paperBin};
+        switch (PrinterSystem().SubmitPdf(target.printerName, path, job, &error)) {
+        case PdfSubmission::Queued:
+            return true;
+        case PdfSubmission::Failed:
+            return failed();
+        case PdfSubmission::NotAccepted:
+            break;
+        }
     }
+    if (!PrintOrSavePages(*document, target, title, &error))
+        return failed();
     return true;
 }
 
@@ -286,7 +318,7 @@ bool FetchAndPrintRmvDocument(const QString& companyCode, const QString& control
             WriteErrorLog(error);
             return false;
         }
-        TellPrintout(printout);
+        TellPrintout(printout, GetPrinterSetting(purpose)->GetPrinterName());
         return true;
     }
     const QString printer = InstalledPrinter(purpose);
@@ -385,6 +417,8 @@ bool PrintPullTickets(const QStringList& controls)
 {
     EnsurePrinterSetup();
     TPrintoutNotice notice;
+    if (PrinterWasRemoved(4))
+        return false;
     TrptPullTicket report;
     GetPrinterSetting(4)->ApplyToReport(report);
     const QString printer = PrintTarget(4);
@@ -417,6 +451,8 @@ void PrintFeeNotes(const QStringList& controls)
 {
     EnsurePrinterSetup();
     TPrintoutNotice notice;
+    if (PrinterWasRemoved(3))
+        return;
     TrptFeeNote report;
     GetPrinterSetting(3)->ApplyToReport(report);
     const QString printer = PrintTarget(3);

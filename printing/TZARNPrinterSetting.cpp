@@ -126,8 +126,9 @@ void TZARNPrinterSetting::ApplyToQRPrinter(rpt::TReportPrinter& printer) const
 {
     const int index = GetPrinterIndex();
     const QStringList printers = PrinterSystem().PrinterNames();
-    // A printer that is no longer installed: the default printer (empty name).
-    printer.printerName = index >= 0 && index < printers.size() ? printers.at(index) : QString();
+    // A printer that is no longer installed keeps its name: the job is refused and the clerk
+    // told, rather than printed on another printer.
+    printer.printerName = index >= 0 && index < printers.size() ? printers.at(index) : GetPrinterName();
     printer.paperBin = GetPaperIndex();
     printer.copies = GetCopies();
     printer.purpose = m_purpose;
@@ -175,7 +176,9 @@ void SelectReportPrinter(rpt::TBandReport* report)
 {
     if (report == nullptr)
         return;
+    const bool formPaper = report->Printer().formPaper;
     report->Printer() = rpt::TReportPrinter{};
+    report->Printer().formPaper = formPaper;
 }
 
 int GetPrinterSectionDL(const QString& sectionName)

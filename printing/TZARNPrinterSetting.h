@@ -38,8 +38,8 @@ public:
     void SetCustomerCopy(bool customerCopy);
 
     // The position of the purpose's printer among the station's printers (whole name,
-    // without regard to case); -1 when it is not installed (the report then goes to the
-    // default printer). An empty stored name gives the current printer's position and,
+    // without regard to case); -1 when it is not installed (a report for it is then not
+    // printed: it never goes to another printer). An empty stored name gives the current printer's position and,
     // the first time for the purpose until FreePrinterSetting, shows "Printer was not
     // defined.  Selecting default pritner.".
     int GetPrinterIndex() const;

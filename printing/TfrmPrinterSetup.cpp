@@ -34,7 +34,7 @@ TfrmPrinterSetup::TfrmPrinterSetup(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Printer Setup"));
     auto* layout = new QVBoxLayout(this);
     const bool noPrinter = NoPrinterInstalled();
-    lblNoPrinter = new QLabel(QStringLiteral("No printer is installed. Every print is saved as a PDF file in ")
+    lblNoPrinter = new QLabel(NoPrinterReason() + QStringLiteral(" Every print is saved as a PDF file in ")
                                   + QDir::toNativeSeparators(PrintoutFolder()),
                               this);
     lblNoPrinter->setObjectName(QStringLiteral("lblNoPrinter"));

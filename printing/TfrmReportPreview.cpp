@@ -1,5 +1,7 @@
 #include "TfrmReportPreview.h"
 
+#include "ui/ScreenFit.h"
+
 #include "PrintJob.h"
 #include "ui/WebHelp.h"
 #include "TKrfDocument.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -251,8 +254,23 @@ void TfrmReportPreview::showEvent(QShowEvent* event)
     m_navigator.Reset(m_pages ? m_pages->PageCount() : 0);
     UpdateControls();
     FitWindowToPage();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Centred on its screen and wholly on it, its frame included: a short screen gets a
+    // shorter window (the page scrolls).
+    if (const QScreen* screen = this->screen()) {
+        QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+        if (frame.isNull()) {
+            // Not framed yet: a title bar and thin borders stand for the frame to come.
+            const int border = 4;
+            frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+        }
+        QRect wanted(QPoint(0, 0), size());
+        wanted.moveCenter(screen->availableGeometry().center());
+        setGeometry(FitOnScreen(wanted, frame, screen->availableGeometry()));
+        const QSizeF full = m_view->FullSize();
+        if (!full.isEmpty() && int(std::ceil(full.width())) + BesidesPage() > width())
+            FitPageWidth(width() - BesidesPage());
+    }
     QDialog::showEvent(event);
 }
 
@@ -294,16 +312,21 @@ void TfrmReportPreview::PageWidthClick()
     FitPageWidth(m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width());
 }
 
+int TfrmReportPreview::BesidesPage() const
+{
+    // What the window holds beside the page area: its margins, the scroll area's frame and
+    // a vertical scroll bar.
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    return margins.left() + margins.right() + 2 * m_scroll->frameWidth() + scrollBar;
+}
+
 void TfrmReportPreview::FitWindowToPage()
 {
     const QSizeF full = m_view->FullSize();
     if (full.isEmpty())
         return;
-    // What the window holds beside the page area: its margins, the scroll area's frame and
-    // a vertical scroll bar.
-    const QMargins margins = layout()->contentsMargins();
-    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
-    const int besides = margins.left() + margins.right() + 2 * m_scroll->frameWidth() + scrollBar;
+    const int besides = BesidesPage();
     int wanted = int(std::ceil(full.width())) + besides;
     if (const QScreen* screen = this->screen())
         wanted = qMin(wanted, screen->availableGeometry().width() - (frameGeometry().width() - width()));
@@ -364,12 +387,18 @@ void TfrmReportPreview::SaveClick()
         if (!QFileInfo(folder).isDir())
             folder = KELBApplication->KrfFolder();
     }
-    QFileDialog dialog(this, QStringLiteral("Save Report"), folder, QString::fromLatin1(kReportFileFilter));
+    // A saved report file is a PDF: it may be saved under either name.
+    QFileDialog dialog(this, QStringLiteral("Save Report"), folder,
+                       QString::fromLatin1(kReportFileFilter) + QStringLiteral(";;") + QString::fromLatin1(kPdfFileFilter));
     dialog.setObjectName(QStringLiteral("SaveReportDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(kReportFileExtension));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == QLatin1String(kPdfFileFilter) ? QStringLiteral("pdf")
+                                                                        : QString::fromLatin1(kReportFileExtension));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();

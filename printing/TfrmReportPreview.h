@@ -63,6 +63,8 @@ private:
     void UpdateControls();
     // The page's whole width on show: the window widens up to the screen's width, and
     // where that is too narrow the zoom fits the page width instead of 100 %.
+    // The width the window takes beside the page.
+    int BesidesPage() const;
     void FitWindowToPage();
     // The fit of the page's width into the given width of page area.
     void FitPageWidth(int areaWidth);

@@ -10,9 +10,12 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgl-dev
   libssl-dev libzip-dev libxml2-dev libxslt1-dev
-  libpoppler-qt6-dev libtiff-dev libsane-dev
+  libpoppler-qt6-dev libtiff-dev libsane-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 xvfb xauth xdotool zip unzip
+  # The print service the printing tests print through (scripts/start-cups.sh): CUPS with
+  # a PDF printer, and Poppler's tools to read back what came out.
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

@@ -327,6 +327,8 @@ TEST_F(InquiryWindowsTest, TheRecoverListReadsItsRowsAPageAtATimeAndTypingWrites
     QAbstractItemModel& rows = *grid.model();
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.show();
+    EXPECT_EQ(form.focusWidget(), &grid) << "the list opens with the focus in its grid";
+    EXPECT_TRUE(grid.currentIndex().isValid());
     EXPECT_EQ(rows.rowCount(), 51) << "the first page and the empty row, before the count";
     QCoreApplication::processEvents();
     ASSERT_EQ(rows.rowCount(), 121);

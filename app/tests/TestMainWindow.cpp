@@ -7,6 +7,7 @@
 #include "TNavigationPane.h"
 #include "StationControlFiles.h"
 #include "TPelloxMain.h"
+#include "ui/ProgramTitle.h"
 #include "TStatusBarPanels.h"
 #include "TfrmAboutBox.h"
 #include "Wirrel.h"
@@ -90,7 +91,12 @@ TEST_F(MainWindowTest, StartsOnAFreshDataRootAndShowsAnEmptyMdiFrame)
         QApplication::processEvents();
 
         EXPECT_EQ(window.windowTitle(), QStringLiteral("KELB Vozorezodizid ZARN"));
-        EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Vozorezodizid ZARN"));
+        // No display name for Qt to add to the end of each window's title; the program's
+        // own icon on every window.
+        EXPECT_NE(QApplication::applicationDisplayName(), ProgramTitle());
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+        EXPECT_EQ(QApplication::windowIcon().pixmap(256).size(), QSize(256, 256));
+        EXPECT_EQ(window.windowIcon().pixmap(64).toImage(), TPelloxMain::ProgramIcon().pixmap(64).toImage());
         EXPECT_TRUE(window.MdiArea()->subWindowList().isEmpty());
         EXPECT_EQ(window.minimumWidth(), 600);
         EXPECT_EQ(window.minimumHeight(), 440);

@@ -52,6 +52,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QSet>
+#include <QMenuBar>
+#include <QMenu>
 #include <QToolButton>
 #include <QUrl>
 
@@ -124,6 +127,14 @@ protected:
     }
 
     bool Enabled(const char* name) { return Window().Action(QLatin1String(name))->isEnabled(); }
+    // The object names of the open child windows, in the area's order.
+    QStringList OpenChildNames()
+    {
+        QStringList names;
+        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
+            names.append(child->widget()->objectName());
+        return names;
+    }
     bool Visible(const char* name) { return Window().Action(QLatin1String(name))->isVisible(); }
 
     static void RegisterFakeWindows(const QStringList& formClasses)
@@ -554,12 +565,7 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
         QTest::keyClick(focus, Qt::Key(letter), Qt::ControlModifier);
         QApplication::processEvents();
     };
-    const auto openTitles = [this] {
-        QStringList names;
-        for (QMdiSubWindow* child : Window().MdiArea()->subWindowList())
-            names.append(child->widget()->objectName());
-        return names;
-    };
+    const auto openTitles = [this] { return OpenChildNames(); };
 
     Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
     press('R');
@@ -582,6 +588,55 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
     Window().NavigationPane()->ShowPage(QStringLiteral("Maintenance"));
     press('I');
     EXPECT_TRUE(insuranceShown);
+}
+
+TEST_F(MenusTest, EveryNavigationEntryIsAMenuEntryAndItsKeyWorksFromAnywhereInTheWindow)
+{
+    RegisterFakeWindows({QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmInvList"),
+                         QStringLiteral("TfrmRegtRepSel")});
+    StartLoggedOn();
+    const auto openNames = [this] { return OpenChildNames(); };
+    // The focus in no navigation button: in an open window's field, or nowhere.
+    Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
+    QWidget* elsewhere = Window().MdiArea();
+    QTest::keyClick(elsewhere, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(openNames(), QStringList{QStringLiteral("TfrmRegistrationsSel")});
+    QLineEdit field(Window().MdiArea()->subWindowList().first()->widget());
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(openNames(), (QStringList{QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmInvList")}));
+    // On the Report page the same key is its own entry, the reprints.
+    Window().NavigationPane()->ShowPage(QStringLiteral("Report"));
+    QTest::keyClick(Window().MdiArea(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(openNames().size(), 3);
+    EXPECT_EQ(openNames().last(), QStringLiteral("TfrmRegtRepSel"));
+
+    // Each page is a menu of the same entries; Ctrl+S and Ctrl+P are nobody's; Ctrl+Q quits.
+    QStringList pages;
+    for (const QString& page : {QStringLiteral("Process"), QStringLiteral("Report"), QStringLiteral("Communication"),
+                                QStringLiteral("Maintenance")}) {
+        auto* menu = Window().menuBar()->findChild<QMenu*>(QStringLiteral("mnu") + page + QStringLiteral("Page"));
+        ASSERT_NE(menu, nullptr) << page.toStdString();
+        EXPECT_EQ(menu->actions(), Window().NavigationPane()->Page(page)->actions()) << page.toStdString();
+        for (QAction* action : menu->actions()) {
+            EXPECT_NE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S)) << action->objectName().toStdString();
+            EXPECT_NE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P)) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(Window().Action(QStringLiteral("mnuExit"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Within each menu of the bar, no two entries share a mnemonic.
+    for (QMenu* menu : Window().menuBar()->findChildren<QMenu*>()) {
+        QSet<QChar> letters;
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (!action->isVisible() || action->isSeparator() || amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar letter = text.at(amp + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << menu->objectName().toStdString() << ": " << text.toStdString();
+            letters.insert(letter);
+        }
+    }
 }
 
 // A report service that records the listings asked for.
@@ -617,6 +672,19 @@ TEST_F(MenusTest, TheLogFileIsChosenInTheLogsFolderAndListed)
     files.Then(CancelDialog());
     Window().mnuLogFileClick();
     EXPECT_EQ(reports.listings.size(), 1);
+
+    // Without an error log none is offered: the dialog lists the log files there are.
+    ASSERT_TRUE(QFile::remove(DataRoot() + "LOGS/Error.Log"));
+    WriteFile(DataRoot() + "LOGS/P261217.LOG", "purge\r\n");
+    files.Then([](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(chooser.nameFilters(), QStringList{QStringLiteral("Log files (*.[lL][oO][gG])")});
+        for (const QString& chosen : chooser.selectedFiles())
+            EXPECT_FALSE(chosen.endsWith(QLatin1String("Error.Log"), Qt::CaseInsensitive)) << chosen.toStdString();
+        static_cast<QDialog&>(chooser).reject();
+    });
+    Window().mnuLogFileClick();
+    EXPECT_EQ(files.Showings(), 3);
 }
 
 TEST_F(MenusTest, BackupHoldsTheMaintenanceMarkWithTheCompanyTablesClosed)

@@ -1,5 +1,7 @@
 #include "TKELBToolBtn.h"
 
+#include <cmath>
+
 #include <QPainter>
 
 namespace {
@@ -24,6 +26,16 @@ void TKELBToolBtn::SetAlignedBottom(bool on)
 {
     m_alignedBottom = on;
     update();
+}
+
+QColor TKELBToolBtn::ReadableTextColor(const QColor& text, const QColor& top, const QColor& bottom)
+{
+    // The face's lightness against the text's: the desktop's text colour while it stands
+    // out, else black on a light face and white on a dark one.
+    const double face = (top.lightnessF() + bottom.lightnessF()) / 2;
+    if (std::abs(face - text.lightnessF()) >= 0.4)
+        return text;
+    return face >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 std::pair<QColor, QColor> TKELBToolBtn::FaceColors(const TNavPanelColors& colors, bool enabled, bool hovered,
@@ -86,9 +98,18 @@ void TKELBToolBtn::paintEvent(QPaintEvent*)
     }
 
     painter.setFont(m_hovered && !pressed ? m_hotTrackFont : font());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setPen(ReadableTextColor(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), top, bottom));
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, text());
+
+    // The focus shows: a dotted frame inside the face, in the caption's colour.
+    if (hasFocus()) {
+        QPen focus(painter.pen().color(), 1, Qt::DotLine);
+        painter.setPen(focus);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(2, 2, -3, -3));
+    }
 
     if (m_colors.ButtonSeparatorColor.isValid()) {
         painter.setPen(m_colors.ButtonSeparatorColor);

@@ -40,6 +40,9 @@ public:
     bool Hovered() const { return m_hovered; }
 
     // The gradient's top and bottom colours for a state of the button.
+    // The caption's colour on a face of those colours: the palette's text colour where it
+    // can be read (a dark desktop theme gives light text), else black or white.
+    static QColor ReadableTextColor(const QColor& text, const QColor& top, const QColor& bottom);
     static std::pair<QColor, QColor> FaceColors(const TNavPanelColors& colors, bool enabled, bool hovered,
                                                 bool hotTrack, bool pressed, bool down);
 

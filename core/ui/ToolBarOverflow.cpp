@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +52,52 @@ protected:
     }
 };
 
+// While the bar has no room for a button, its mnemonic (Alt and the marked letter) is
+// taken by a shortcut of the bar's window that presses it; while the button shows, the
+// button's own mnemonic works and the shortcut stands aside.
+class HiddenMnemonic : public QObject
+{
+public:
+    HiddenMnemonic(QToolButton* button, QToolBar* bar, const QKeySequence& key)
+        : QObject(button), m_button(button), m_bar(bar), m_shortcut(new QShortcut(key, bar))
+    {
+        m_shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(m_shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+        button->installEventFilter(this);
+        Update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            Update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Update() { m_shortcut->setEnabled(!m_button->isVisibleTo(m_bar)); }
+
+    QToolButton* m_button;
+    QToolBar* m_bar;
+    QShortcut* m_shortcut;
+};
+
+void KeepHiddenMnemonics(QToolBar* bar)
+{
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button)
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (!key.isEmpty())
+            new HiddenMnemonic(button, bar, key);
+    }
+}
+
 } // namespace
 
 QMenu* InstallToolBarOverflowMenu(QToolBar* bar)
@@ -69,6 +116,7 @@ QMenu* InstallToolBarOverflowMenu(QToolBar* bar)
     extension->setPopupMode(QToolButton::InstantPopup);
     extension->installEventFilter(new KeepEnabled(extension));
     extension->setEnabled(true);
+    KeepHiddenMnemonics(bar);
     return menu;
 }
 

@@ -2,7 +2,8 @@
 // The overflow button ("»") of a tool bar that is not docked in a main window does
 // nothing by itself: it would widen the bar inside a main window's tool bar area only.
 // Installed here, it opens a menu of the buttons the bar has no room for; each entry
-// presses its button (so a disabled button gives a disabled entry).
+// presses its button (so a disabled button gives a disabled entry). A button's mnemonic
+// (Alt+I of "&Import") keeps pressing it while it is in that menu.
 //
 //   auto* bar = new QToolBar(form);
 //   ... buttons ...

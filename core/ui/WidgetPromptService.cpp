@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include "ui/ProgramTitle.h"
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,7 +11,7 @@
 QString WidgetPromptService::CaptionFor(const PromptRequest& request)
 {
     if (request.plain)
-        return QApplication::applicationDisplayName();
+        return ProgramTitle();
     switch (request.kind) {
     case mtWarning:
         return QStringLiteral("Warning");
@@ -22,7 +24,7 @@ QString WidgetPromptService::CaptionFor(const PromptRequest& request)
     case mtCustom:
         break;
     }
-    return QApplication::applicationDisplayName();
+    return ProgramTitle();
 }
 
 QString WidgetPromptService::ScreenText(const QString& text)

@@ -3,6 +3,7 @@
 
 #include "DocImageFile.h"
 #include "TDocPageList.h"
+#include "DocPageView.h"
 #include "HostilePdf.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -113,6 +115,14 @@ TEST(DocImageFile, AServerFileHoldsThePagesAtTheServersSizeAndDepth)
         EXPECT_EQ(bits, 4);
         EXPECT_EQ(samples, 1);
         EXPECT_EQ(compression, 32946);
+        float xResolution = 0, yResolution = 0;
+        uint16_t unit = 0;
+        EXPECT_TRUE(TIFFGetField(t, TIFFTAG_XRESOLUTION, &xResolution));
+        EXPECT_TRUE(TIFFGetField(t, TIFFTAG_YRESOLUTION, &yResolution));
+        TIFFGetField(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+        EXPECT_EQ(xResolution, 200.0f) << "1700 x 2200 is a letter page at 200 dpi";
+        EXPECT_EQ(yResolution, 200.0f);
+        EXPECT_EQ(unit, RESUNIT_INCH);
         ++pages;
     } while (TIFFReadDirectory(t));
     TIFFClose(t);
@@ -147,6 +157,99 @@ TEST(DocImageFile, PagesAreHeldAtTheDepthTheirFileHas)
     ASSERT_EQ(grey.size(), 1);
     EXPECT_EQ(grey.first().format(), QImage::Format_Grayscale8);
     EXPECT_EQ(qGray(grey.first().pixel(100, 100)), 0);
+// An 8-bit grey TIFF page stored width x height, white with a black block over its first
+// 10 rows and 20 columns as stored, carrying that orientation tag.
+QString TaggedTiff(const QTemporaryDir& dir, int orientation)
+{
+    const int width = 200, height = 100;
+    const QString path = dir.filePath(QStringLiteral("tagged%1.tif").arg(orientation));
+    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, uint16_t(orientation));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    std::vector<uint8_t> row(width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            row[size_t(x)] = y < 10 && x < 20 ? 0 : 255;
+        TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(tiff);
+    return path;
+}
+
+TEST(DocImageFile, ATiffPageIsTurnedUprightAsItsOrientationTagSays)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int orientation;
+        QSize size;      // upright
+        QPoint block;    // a point inside the black block, upright
+        QPoint white;    // a point that stays white
+    };
+    for (const Case& c : {Case{1, {200, 100}, {5, 5}, {190, 95}},
+                          Case{3, {200, 100}, {195, 95}, {5, 5}},
+                          Case{5, {100, 200}, {5, 15}, {95, 195}},
+                          Case{6, {100, 200}, {95, 15}, {5, 5}},
+                          Case{7, {100, 200}, {95, 185}, {5, 5}},
+                          Case{8, {100, 200}, {5, 185}, {5, 5}}}) {
+        const QList<QImage> pages = docimage::LoadImageFile(TaggedTiff(dir, c.orientation));
+        ASSERT_EQ(pages.size(), 1) << c.orientation;
+        EXPECT_EQ(pages.first().size(), c.size) << c.orientation;
+        EXPECT_LT(qGray(pages.first().pixel(c.block)), 64) << c.orientation;
+        EXPECT_GT(qGray(pages.first().pixel(c.white)), 192) << c.orientation;
+    }
+}
+
+TEST(DocImageFile, ALandscapePageIsFittedOnTheServerPageKeepingItsProportions)
+{
+    QTemporaryDir dir;
+    QImage landscape(340, 220, QImage::Format_Grayscale8);
+    landscape.fill(0);
+    docimage::WriteServerFile(dir.path(), QStringLiteral("IMG_BOS.TIF"), {landscape});
+    const QList<QImage> back = docimage::ReadServerFile(dir.filePath(QStringLiteral("IMG_BOS.TIF")));
+    ASSERT_EQ(back.size(), 1);
+    const QImage& page = back.first();
+    ASSERT_EQ(page.size(), QSize(1700, 2200));
+    // 1700 wide is 1100 high: black from 550 to 1650, white above and below.
+    for (const int y : {10, 500, 1700, 2190})
+        EXPECT_GT(qGray(page.pixel(850, y)), 240) << y;
+    for (const int y : {560, 1100, 1640})
+        EXPECT_LT(qGray(page.pixel(850, y)), 16) << y;
+    EXPECT_LT(qGray(page.pixel(5, 1100)), 16) << "full width";
+}
+
+TEST(DocImageFile, APageScaledForTheScreenKeepsThinStrokes)
+{
+    // Fax text: one-pixel strokes, every eighth column.
+    QImage fax(800, 800, QImage::Format_Mono);
+    fax.fill(1);
+    fax.setColor(0, qRgb(0, 0, 0));
+    fax.setColor(1, qRgb(255, 255, 255));
+    for (int x = 3; x < 800; x += 8)
+        for (int y = 0; y < 800; ++y)
+            fax.setPixel(x, y, 0);
+    const QImage view = docimage::ScaledForView(fax, QSize(100, 130));
+    ASSERT_EQ(view.size(), QSize(100, 100));
+    int marked = 0;
+    for (int x = 0; x < view.width(); ++x)
+        marked += qGray(view.pixel(x, 50)) < 245 ? 1 : 0;
+    EXPECT_EQ(marked, view.width()) << "every stroke leaves its grey";
+    EXPECT_EQ(DeletePagesQuestion(80), QStringLiteral("Delete the 80 selected pages?"));
+    EXPECT_EQ(DeletePagesQuestion(1), QStringLiteral("Delete the selected page?"));
+}
+
+TEST(DocImageFile, APdfProtectedByAPasswordSaysSo)
+{
+    try {
+        docimage::LoadImageFile(QStringLiteral(ZARN_IMAGING_FIXTURES "/protected.pdf"));
+        ADD_FAILURE() << "a protected PDF was loaded";
+    } catch (const EImageError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The PDF file is protected by a password: it cannot be read."));
+    }
 }
 
 TEST(DocImageFile, FilesFromOutsideThatAreNoImageOrTooBigAreRefusedWhole)

@@ -158,6 +158,22 @@ TEST_F(FrameTest, ImportedPagesAreTypedSavedAndFetchedBackIntoANewPage)
     EXPECT_EQ(again.PageList().Page(1).image, ServerForm(Shade(255)));
 }
 
+TEST_F(FrameTest, DeleteAsksBeforeTheSelectedPagesGo)
+{
+    m_frame->OpenForControl(DataRoot(), QStringLiteral("C100"), &Row());
+    Import(WriteImage("deal.tif", {Shade(0), Shade(255)}));
+    ASSERT_EQ(m_frame->PageList().Count(), 2);
+    SelectThumbnail(1);
+    ASSERT_EQ(m_frame->PageList().Selected().size(), 1);
+    m_prompts->QueueAnswer(mrNo);
+    Click("bbDelete");
+    EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Delete the selected page?"));
+    EXPECT_EQ(m_frame->PageList().Count(), 2) << "No keeps the pages";
+    m_prompts->QueueAnswer(mrYes);
+    Click("bbDelete");
+    EXPECT_EQ(m_frame->PageList().Count(), 1);
+}
+
 TEST_F(FrameTest, ChoosingATypeWithoutAPageAndAFileThatIsNoImageAreRefused)
 {
     ChooseType(QStringLiteral("TITLE"));

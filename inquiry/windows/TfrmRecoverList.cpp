@@ -89,6 +89,10 @@ TfrmRecoverList::TfrmRecoverList(QWidget* parent)
             Qt::QueuedConnection);
     });
     RefreshGrid();
+    // The clerk types control numbers straight away: the grid has the focus.
+    dbgRecover->setFocus(Qt::OtherFocusReason);
+    if (!dbgRecover->currentIndex().isValid() && m_rows->rowCount() > 0)
+        dbgRecover->setCurrentIndex(m_rows->index(0, 0));
 }
 
 TfrmRecoverList::~TfrmRecoverList()

@@ -47,6 +47,8 @@ TrptFeeNote::TrptFeeNote()
     const double side = MillimetresToPoints(kSideMargin);
     SetPageLayout(QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Portrait, QMarginsF(side, 0, side, 0),
                               QPageLayout::Point));
+    // It is printed onto the RMV-1 application in the printer: always on its Legal paper.
+    Printer().formPaper = true;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

@@ -152,6 +152,8 @@ private:
 // and the copies; whether the copies are collated and the print is monochrome. The
 // printing purpose whose settings chose it (0: none) and what the print is of (a control
 // number; may be empty) name the PDF file a print becomes on a station without a printer.
+// A print goes on the paper the printer is set up for, each page fitted to it, unless the
+// form demands its own paper (it is printed onto a preprinted form of that size).
 struct TReportPrinter {
     QString printerName;
     int paperBin = 0;
@@ -160,6 +162,7 @@ struct TReportPrinter {
     bool monochrome = false;
     int purpose = 0;
     QString subject;
+    bool formPaper = false;
 };
 
 class TBandReport {

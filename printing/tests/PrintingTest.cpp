@@ -97,6 +97,17 @@ PdfFile PrintingTest::ReadPdf(const QString& path)
     return file;
 }
 
+QList<QSizeF> PrintingTest::PdfPageSizes(const QString& path)
+{
+    QList<QSizeF> sizes;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    for (int i = 0; document && i < document->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        sizes.append(page ? page->pageSizeF() : QSizeF());
+    }
+    return sizes;
+}
+
 QString PrintingTest::TestFile(const QString& name) const
 {
     return m_dir->filePath(name);

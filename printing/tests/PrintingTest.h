@@ -22,8 +22,12 @@ class FakePrinterSystem : public IPrinterSystem {
 public:
     QStringList printers = {QStringLiteral("Office Laser"), QStringLiteral("Label Printer")};
     QString defaultPrinter = QStringLiteral("Office Laser");
+    QPageSize paper;       // every printer's paper; invalid: not known
+    bool answers = true;   // whether the print service answers
     QStringList PrinterNames() const override { return printers; }
     QString DefaultPrinterName() const override { return defaultPrinter; }
+    QPageSize DefaultPaper(const QString&) const override { return paper; }
+    bool ServiceAnswers() const override { return answers; }
     bool PaperBins(const QString& printerName, QList<TBinCode>& bins) const override;
 };
 
@@ -49,6 +53,8 @@ protected:
     void TearDown() override;
 
     static PdfFile ReadPdf(const QString& path);
+    // The size of each page of a PDF file, in points, as it lies.
+    static QList<QSizeF> PdfPageSizes(const QString& path);
     QString TestFile(const QString& name) const;
 
     std::shared_ptr<db::Database> Data() const;

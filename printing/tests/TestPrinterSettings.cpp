@@ -10,6 +10,7 @@
 #include "TPrinterRegistry.h"
 #include "TZARNPrinterSetting.h"
 #include "TfrmPrinterSetup.h"
+#include "forms/TrptFeeNote.h"
 
 #include "components/TPaperBinCombo.h"
 #include "components/TPrinterCombo.h"
@@ -137,27 +138,78 @@ TEST_F(PrinterSettingsTest, AGarbageSettingsFileReadsAsDefaults)
     }
 }
 
-TEST_F(PrinterSettingsTest, AReportWhosePrinterIsGoneGoesToTheDefaultPrinterNeverToTheGoneOne)
+TEST_F(PrinterSettingsTest, AReportWhosePrinterIsGoneIsRefusedNamingItAndGoesToNoOtherPrinter)
 {
     WriteSettings("[PrinterSetting4]\nPrinterName=Old Dot Matrix\nPaperIndex=2\nCopies=3\n");
     TZARNPrinterSetting* setting = GetPrinterSetting(4);
     EXPECT_EQ(setting->GetPrinterIndex(), -1);
     OneLine report;
     setting->ApplyToReport(report);
-    EXPECT_TRUE(report.Printer().printerName.isEmpty());
+    EXPECT_EQ(report.Printer().printerName, QStringLiteral("Old Dot Matrix"));
     EXPECT_EQ(report.Printer().paperBin, 2);
     EXPECT_EQ(report.Printer().copies, 3);
 
     const rpt::TPreparedReport pages = report.Prepare();
-    ASSERT_TRUE(rpt::PrintPages(pages, report.Printer(), QStringLiteral("One line")));
-    ASSERT_EQ(m_jobs.size(), 1);
-    EXPECT_EQ(m_jobs.first().target.printerName, QStringLiteral("Office Laser"));
-    EXPECT_EQ(m_jobs.first().target.copies, 3);
-    EXPECT_EQ(ReadPdf(m_jobs.first().file).PageText(0), QStringLiteral("ONELINE"));
+    QString error;
+    EXPECT_FALSE(rpt::PrintPages(pages, report.Printer(), QStringLiteral("One line"), &error));
+    EXPECT_TRUE(m_jobs.isEmpty()) << "not the default printer";
+    EXPECT_EQ(error, rpt::PrinterNotInstalledText(QStringLiteral("Old Dot Matrix")));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"Old Dot Matrix\" is not installed")));
 
     // The setup dialog over these settings shows the current printer for the gone one.
     TfrmPrinterSetup dialog;
     EXPECT_EQ(dialog.PrinterCombo(4)->PrinterName(), QStringLiteral("Office Laser"));
+}
+
+TEST(PrintPaperTest, APageIsFittedToThePaperKeepingItsProportionsAndCentred)
+{
+    const QSizeF letter(612, 792), a4(595, 842), legal(612, 1008);
+    struct Case {
+        QSizeF page, paper;
+        QRectF expected;
+    };
+    const double a4Height = 792 * 595.0 / 612;
+    const double a4OnLetterWidth = 595 * 792.0 / 842;
+    for (const Case& c : {Case{letter, letter, QRectF(0, 0, 612, 792)},
+                          Case{letter, a4, QRectF(0, (842 - a4Height) / 2, 595, a4Height)},
+                          Case{a4, letter, QRectF((612 - a4OnLetterWidth) / 2, 0, a4OnLetterWidth, 792)},
+                          Case{letter.transposed(), a4.transposed(), QRectF((842 - 792 * 595.0 / 612) / 2, 0,
+                                                                             792 * 595.0 / 612, 595)},
+                          Case{legal, letter, QRectF((612 - 612 * 792.0 / 1008) / 2, 0, 612 * 792.0 / 1008, 792)}}) {
+        const QRectF fitted = rpt::FitPageOnPaper(c.page, c.paper);
+        EXPECT_NEAR(fitted.x(), c.expected.x(), 0.01);
+        EXPECT_NEAR(fitted.y(), c.expected.y(), 0.01);
+        EXPECT_NEAR(fitted.width(), c.expected.width(), 0.01);
+        EXPECT_NEAR(fitted.height(), c.expected.height(), 0.01);
+    }
+}
+
+TEST_F(PrinterSettingsTest, APrintGoesOnThePrintersPaperUnlessTheFormDemandsItsOwn)
+{
+    m_printers.paper = QPageSize(QPageSize::A4);
+    GetPrinterSetting(4)->SetPrinterName(QStringLiteral("Office Laser"));
+    OneLine report;  // laid out on Letter
+    GetPrinterSetting(4)->ApplyToReport(report);
+    ASSERT_TRUE(rpt::PrintPages(report.Prepare(), report.Printer(), QStringLiteral("One line")));
+    OneLine form;
+    GetPrinterSetting(4)->ApplyToReport(form);
+    form.Printer().formPaper = true;
+    ASSERT_TRUE(rpt::PrintPages(form.Prepare(), form.Printer(), QStringLiteral("One form")));
+    ASSERT_EQ(m_jobs.size(), 2);
+    const QList<QSizeF> onA4 = PdfPageSizes(m_jobs.at(0).file);
+    ASSERT_EQ(onA4.size(), 1);
+    EXPECT_NEAR(onA4.first().width(), 595, 1);
+    EXPECT_NEAR(onA4.first().height(), 842, 1);
+    EXPECT_EQ(ReadPdf(m_jobs.at(0).file).PageText(0), QStringLiteral("ONELINE"));
+    const QList<QSizeF> own = PdfPageSizes(m_jobs.at(1).file);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_NEAR(own.first().width(), 612, 1);
+    EXPECT_NEAR(own.first().height(), 792, 1);
+    // The fee note goes onto the RMV-1 application in the printer: its Legal paper stays.
+    EXPECT_TRUE(TrptFeeNote().Printer().formPaper);
+    TrptFeeNote feeNote;
+    SelectReportPrinter(&feeNote);
+    EXPECT_TRUE(feeNote.Printer().formPaper);
 }
 
 TEST_F(PrinterSettingsTest, AStationWithoutPrintersRefusesThePrintAndSaysWhy)

@@ -8,6 +8,7 @@
 
 #include "ModalDriver.h"
 #include "PreparedReport.h"
+#include "PrintJob.h"
 #include "TPrintout.h"
 #include "TRmvDocuments.h"
 #include "TZARNPrinterSetting.h"
@@ -344,6 +345,48 @@ TEST_F(PrintoutTest, APurposeWhosePrinterIsNotInstalledIsToldOnceAndItsDocuments
     EXPECT_EQ(Printed(), (QStringList{"N1-RMVFEE", "N2-RMVFEE"}));
     EXPECT_EQ(m_prompts->Texts(), QStringList{kInvalidPrinter});
     EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
+    EXPECT_TRUE(Printouts().isEmpty());
+}
+
+TEST_F(PrintoutTest, WithThePrintServiceDownTheClerkHearsThatThePrinterCannotBeReached)
+{
+    m_printers.answers = false;
+    AddRegt({"N1", "NA", "Z"});
+    Reset();
+    m_prompts->QueueAnswer(mrOk);
+    EXPECT_TRUE(PrintPullTickets({QStringLiteral("N1")}));
+    ASSERT_EQ(Printouts(), QStringList{"P4-Pull_Ticket-N1-" + Stamp + ".pdf"});
+    ASSERT_EQ(m_prompts->Texts().size(), 2);
+    const QString told = m_prompts->Texts().last();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The printer \"Office Laser\" cannot be reached: the print service does "
+                                               "not answer. The print was saved as a PDF file:")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("No printer is installed")));
+
+    // The RMV's documents alike, and the printer setup.
+    const auto transmit = InstallRmvTransmitServices();
+    Reset();
+    RegtTransmitServices().PrintRmvDocuments({QStringLiteral("N1")});
+    ASSERT_EQ(m_prompts->Texts().size(), 1);
+    EXPECT_TRUE(m_prompts->Texts().first().startsWith(QStringLiteral("The printer \"Office Laser\" cannot be reached")));
+    TfrmPrinterSetup dialog;
+    EXPECT_TRUE(dialog.lblNoPrinter->text().startsWith(QStringLiteral("The print service does not answer.")));
+}
+
+TEST_F(PrintoutTest, APullTicketOrFeeNoteJobForARemovedPrinterIsRefusedBeforeItsQuestion)
+{
+    m_printers.printers = {QStringLiteral("Office Laser"), QStringLiteral("Label Printer")};
+    m_printers.defaultPrinter = QStringLiteral("Office Laser");
+    GetPrinterSetting(4)->SetPrinterName(QStringLiteral("Pull Ticket Printer"));
+    GetPrinterSetting(3)->SetPrinterName(QStringLiteral("Forms Printer"));
+    AddRegt({"N1", "NA", "Z"});
+    Reset();
+    EXPECT_FALSE(PrintPullTickets({QStringLiteral("N1")}));
+    PrintFeeNotes({QStringLiteral("N1")});
+    EXPECT_EQ(m_prompts->Texts(), (QStringList{rpt::PrinterNotInstalledText(QStringLiteral("Pull Ticket Printer")),
+                                               rpt::PrinterNotInstalledText(QStringLiteral("Forms Printer"))}));
+    EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
+    EXPECT_TRUE(m_jobs.isEmpty()) << "nothing on the default printer";
     EXPECT_TRUE(Printouts().isEmpty());
 }
 

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -193,6 +195,20 @@ TEST_F(ReportPreviewTest, APreviewPagesThroughALongReportAndTakesItsCaption)
     preview->close();
 }
 
+TEST_F(ReportPreviewTest, ThePreviewOpensWhollyOnItsScreenEvenWhenTheScreenIsShorterThanIt)
+{
+    TfrmTextLister lister(LinesFile(120));
+    QPointer<TfrmReportPreview> preview = new TfrmReportPreview;
+    preview->AttachReport(lister);
+    preview->show();
+    QApplication::processEvents();
+    const QRect available = preview->screen()->availableGeometry();
+    ASSERT_LT(available.height(), 900) << "the test screen is shorter than the preview's own height";
+    EXPECT_TRUE(available.contains(preview->geometry())) << "its bottom stays on the screen";
+    EXPECT_LT(preview->height(), available.height());
+    preview->close();
+}
+
 TEST_F(ReportPreviewTest, SavedReportsAreKrfFilesThatOpenBackIntoThePreview)
 {
     TfrmTextLister lister(LinesFile(120));
@@ -207,7 +223,8 @@ TEST_F(ReportPreviewTest, SavedReportsAreKrfFilesThatOpenBackIntoThePreview)
     save.Then([&saved, &programKrf](QDialog& dialog) {
         auto& chooser = static_cast<QFileDialog&>(dialog);
         EXPECT_EQ(QDir(chooser.directory()).canonicalPath(), QDir(programKrf).canonicalPath());
-        EXPECT_EQ(chooser.nameFilters(), QStringList({QStringLiteral("KELB Report Files (*.KRF)")}));
+        EXPECT_EQ(chooser.nameFilters(),
+                  QStringList({QStringLiteral("KELB Report Files (*.KRF)"), QStringLiteral("PDF Files (*.pdf)")}));
         EXPECT_FALSE(chooser.testOption(QFileDialog::DontConfirmOverwrite));
         chooser.selectFile(saved);
         static_cast<QDialog&>(chooser).accept();
@@ -230,6 +247,17 @@ TEST_F(ReportPreviewTest, SavedReportsAreKrfFilesThatOpenBackIntoThePreview)
     });
     Click(second->btnSave);
     EXPECT_EQ(QDir(m_dir->path()).entryList({QStringLiteral("*.KRF")}).size(), 1);
+    // Saved as a PDF: the same file under the name other programs know.
+    save.Then([&saved](QDialog& dialog) {
+        auto& chooser = static_cast<QFileDialog&>(dialog);
+        chooser.selectNameFilter(QStringLiteral("PDF Files (*.pdf)"));
+        emit chooser.filterSelected(QStringLiteral("PDF Files (*.pdf)"));
+        chooser.selectFile(saved);
+        dialog.accept();
+    });
+    Click(second->btnSave);
+    ASSERT_TRUE(QFile::exists(saved + QStringLiteral(".pdf")));
+    EXPECT_GT(ReadPdf(saved + QStringLiteral(".pdf")).PageCount(), 0);
     second->close();
 
     QPointer<TfrmReportPreview> opened = OpenSavedReport(saved + QStringLiteral(".KRF"));

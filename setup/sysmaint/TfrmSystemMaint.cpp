@@ -7,6 +7,7 @@
 #include "logon/TPasswordDlg.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/ContentScrollArea.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
 
@@ -117,7 +118,8 @@ TfrmSystemMaint::TfrmSystemMaint(accounting::TdmdAI* module, QWidget* parent) : 
     lblWelcome->setVisible(!lblWelcome->text().isEmpty());
     layout->addWidget(lblWelcome);
     pgcMain = Named(new QTabWidget(this), "pgcMain");
-    layout->addWidget(pgcMain);
+    // On a short screen the pages scroll and OK and Cancel stay in sight.
+    layout->addWidget(new ContentScrollArea(pgcMain, this), 1);
     tabGeneral = BuildGeneralPage();
     pgcMain->addTab(tabGeneral, QStringLiteral("&General"));
     tabPriceTrade = BuildPricePage();

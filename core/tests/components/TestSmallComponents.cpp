@@ -118,6 +118,19 @@ TEST_F(SmallComponentsTest, ToolButtonFaceColours)
             << k.name;
 }
 
+TEST(ToolButtonText, TheCaptionIsReadableOnTheFaceUnderALightOrDarkDesktop)
+{
+    const QColor light(235, 240, 250), lighter(250, 252, 255), dark(30, 34, 40);
+    struct Case {
+        QColor text, top, bottom, expected;
+    };
+    for (const Case& c : {Case{Qt::black, light, lighter, Qt::black},          // light desktop, light face
+                          Case{Qt::white, light, lighter, Qt::black},          // dark desktop, light face
+                          Case{QColor(220, 220, 220), dark, dark, QColor(220, 220, 220)},
+                          Case{QColor(20, 20, 20), dark, dark, Qt::white}})
+        EXPECT_EQ(TKELBToolBtn::ReadableTextColor(c.text, c.top, c.bottom), c.expected) << c.text.name().toStdString();
+}
+
 TEST_F(SmallComponentsTest, ToolButtonPaintsItsGradientAndSeparator)
 {
     TNavPanelColors colors;
@@ -140,6 +153,29 @@ TEST_F(SmallComponentsTest, ToolButtonPaintsItsGradientAndSeparator)
     colors.ButtonSeparatorColor = QColor();
     button.SetColors(colors);
     EXPECT_EQ(button.grab().toImage().pixelColor(50, 0), QColor(255, 0, 0)) << "no separator";
+}
+
+TEST_F(SmallComponentsTest, ANavigationButtonWithTheFocusShowsIt)
+{
+    QWidget window;
+    auto* button = new TKELBToolBtn(&window);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->resize(120, 40);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    int framed = 0;
+    for (int y = 4; y < 36; ++y)
+        framed += focused.pixelColor(2, y) != unfocused.pixelColor(2, y) ? 1 : 0;
+    EXPECT_GT(framed, 8) << "a dotted frame along the left edge";
 }
 
 TEST_F(SmallComponentsTest, RtaPromptClosedWithOkAsksForTheRta)

@@ -28,7 +28,6 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Vozorezodizid ZARN"));
     // Test programs are built into the program folder, beside the libraries and
     // helper programs the tests load or start.
     if (!qEnvironmentVariableIsSet("ZARN_BIN_DIR"))

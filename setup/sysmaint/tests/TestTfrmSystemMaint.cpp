@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "SystemMaintTest.h"
 #include "TfrmSystemMaint.h"
+#include "ui/WindowPlacement.h"
 #include "components/TMapComboBox.h"
 #include "logon/AccessCodes.h"
 
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -98,6 +102,28 @@ protected:
     std::unique_ptr<TfrmSystemMaint> m_form;
     std::optional<bool> m_accountingButton;
 };
+
+TEST_F(SystemMaintDialogTest, OnAScreenShorterThanItsPagesTheyScrollAndOkAndCancelStayInSight)
+{
+    auto form = std::make_unique<TfrmSystemMaint>(nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The pages want more height than the short test screen has (at scale 1 it is about
+    // 760 pixels on 1366 x 768 less its panel).
+    const QSize wanted = WantedWindowSize(form.get());
+    PlaceModalWindow(form.get(), nullptr);
+    form->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(form->geometry())) << "wanted " << wanted.height() << " on " << available.height();
+    for (QWidget* button : {static_cast<QWidget*>(form->findChild<QPushButton*>(QStringLiteral("cmdOK"))),
+                            static_cast<QWidget*>(form->findChild<QPushButton*>(QStringLiteral("cmdCancel")))}) {
+        ASSERT_NE(button, nullptr);
+        const QRect inForm(button->mapTo(form.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(form->rect().contains(inForm)) << button->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible());
+    }
+    if (wanted.height() > available.height())
+        EXPECT_NE(form->findChild<QScrollArea*>(), nullptr);
+}
 
 TEST_F(SystemMaintDialogTest, OkStoresTheGeneralOptionsAndWhatTheClosingWrites)
 {

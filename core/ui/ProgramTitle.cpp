@@ -1,0 +1,6 @@
+#include "ProgramTitle.h"
+
+QString ProgramTitle()
+{
+    return QStringLiteral("Vozorezodizid ZARN");
+}
