@@ -155,9 +155,7 @@ bool TInvOrderCommManager::Exchange()
             Messages << BadResponseText;
             return;
         }
-        m_comm->Edit();
-        ParseHostRecord(nullptr, m_comm.get(), buffer, {}, m_exchange.Parse(), HostMapOrder, length);
-        m_comm->Post();
+        m_exchange.ReadReply(*m_comm, HostMapOrder, buffer, length);
         accepted = Column("TransStatus") == QLatin1String("0");
         for (int i = 1; i <= MessageColumns; ++i) {
             const QString line = m_comm->FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();
