@@ -11,6 +11,7 @@
 #include "session/AppContext.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "data/CompanyRow.h"
 
 #include <QSqlQuery>
 
@@ -20,14 +21,10 @@ void SelectWorkCompany(TdmdAI& module, int companyId)
 {
     AiCompany company;
     if (companyId > 0 && dmMASS) {
-        auto database = dmMASS->MASSData();
-        QSqlQuery& read = database->Prepare(
-            QStringLiteral("SELECT KELBCode, State, Name1 FROM \"MACOMPNY\" WHERE CompanyId = ?"));
-        database->Run(read, {companyId}, QStringLiteral("MACOMPNY"));
-        if (read.next())
-            company = {companyId, read.value(0).toString().trimmed(), read.value(1).toString().trimmed(),
-                       read.value(2).toString().trimmed()};
-        read.finish();
+        const TCompanyRow row(dmMASS->MASSData(), companyId, {"KELBCode", "State", "Name1"});
+        if (row.Found())
+            company = {companyId, row.Text("KELBCode").trimmed(), row.Text("State").trimmed(),
+                       row.Text("Name1").trimmed()};
     }
     module.SetCompany(company, company.companyId ? ReadInterfaceKind(company.companyId) : QString());
     module.SetInstallation(ReadAiInstallation());

@@ -706,7 +706,7 @@ void TfrmRenEntryDlg::ShowReinstatementDetails(QStringList* codes)
 
 void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& plateType, int kind)
 {
-    // 1.
+    // 1. The value is checked: a VIN by its check digit, a plate with its type.
     if (kind == 0 && !VinCheckDigitValid(value))
         ShowMessageOk(kNotValid, mtInformation);
     if ((kind == 1 && value.isEmpty()) || (kind == 2 && (value.isEmpty() || plateType.isEmpty()))) {
@@ -714,21 +714,21 @@ void TfrmRenEntryDlg::RunRenewalInquiry(const QString& value, const QString& pla
         return;
     }
     try {
-        // 2. 3.
+        // 2. 3. The inquiry row under a control number of its own.
         const QString control = TRegEntryInquiries::InquiryControlNumber();
         IInquiryServices& inquiries = InquiryServices();
         const auto inquiryKind = static_cast<VehicleInquiryKind>(kind);
         const QString reason = kind == 2 && TransType() == RegtTransType::Reinstatement ? QStringLiteral("RI") : QString();
         if (!inquiries.CreateVehicleInquiry(control, value, inquiryKind, plateType, reason))
             return;
-        // 4.
+        // 4. Sent; an answer is copied into the row.
         if (inquiries.TransmitVehicleInquiry(control, value, inquiryKind, plateType) && VehicleInquiryAnswer().ready
             && EnsureEdit()) {
             ApplyRenewalInquiryAnswer(RegtTable(), kind, VehicleInquiryAnswer());
             Form().ShowRow();
             ShowHeader();
         }
-        // 5.
+        // 5. The answer is used up; the plate types follow the row again.
         VehicleInquiryAnswer().ready = false;
         FilterPlateTypes();
     } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include "ui/Hints.h"
 #include "ui/MessageBoxes.h"
 #include "wizard/TNewRegistration.h"
+#include "data/CompanyRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,10 +31,7 @@ constexpr int ControlMaxLength = 8;
 
 QString CompanyName1()
 {
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
+    return CompanyText(dmMASS->MASSData(), ActiveCompanyId(), "Name1");
 }
 
 void SetText(db::DataSet& regt, const char* field, const QString& value)

@@ -8,16 +8,14 @@
 #include "records/RegtCodes.h"
 #include "session/SessionState.h"
 #include "wizard/TNewRegistration.h"
+#include "data/CompanyRow.h"
 
 #include <utility>
 
 namespace {
 QString CompanyType()
 {
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Type"))->AsString();
+    return CompanyText(dmMASS->MASSData(), ActiveCompanyId(), "Type");
 }
 } // namespace
 

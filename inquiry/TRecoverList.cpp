@@ -312,11 +312,15 @@ void TRecoverList::SendReceive(THostExchange& exchange, quint16 length, const QS
     replies.Post();
 }
 
-quint16 TRecoverList::LoadReply(db::Table& replies)
+void TRecoverList::NoteReply(const db::Table& replies)
 {
     m_replyControl = Trimmed(replies, "Control");
     Status(QStringLiteral("Processing control number ") + m_replyControl);
-    return THostExchange::LoadStoredReply(replies, m_buffer);
+}
+
+bool TRecoverList::IsRecoverReply(const db::Table& replies)
+{
+    return Trimmed(replies, "InquiryID") == RecoverId;
 }
 
 void TRecoverList::Classify(TParse& parse)
@@ -324,50 +328,41 @@ void TRecoverList::Classify(TParse& parse)
     db::Table& replies = *CommTables().CommTbl();
     db::Table& header = *CommTables().CommHdrInqTbl();
     TModuleTable& list = *m_regt.RecoverTbl();
-    replies.First();
-    while (!replies.Eof()) {
-        if (Trimmed(replies, "InquiryID") != RecoverId) {
-            replies.Next();
-            continue;
-        }
-        const quint16 length = LoadReply(replies);
-        if (!header.Active())
-            header.Open();
-        if (header.IsEmpty())
-            header.Append();
-        else
-            header.Edit();
-        ParseHostRecord(&header, nullptr, m_buffer, {}, parse, HostMapReplyHeader, length);
-        header.Post();
-        const int company = replies.FieldByName(QStringLiteral("RecordID"))->AsInteger();
-        if (company != ActiveCompanyId() || !OpenOnListRow(list, m_replyControl)) {
-            replies.Delete();
-            continue;
-        }
-        list.Edit();
-        ParseHostRecord(nullptr, &list, m_buffer, {}, parse, HostMapRecoverReply, length);
-        const QString message = Trimmed(list, "Msg1");
-        const QString status = Trimmed(header, "Status");
-        bool keep = true;
-        if (status.startsWith(QLatin1Char('1'))) {
-            SetText(list, "Msg1", QStringLiteral("Failure - ") + message);
-            keep = false;
-        } else if (status == QLatin1String("0")) {
-            SetText(list, "Msg1", QStringLiteral("Reserved"));
-        } else if (status == QLatin1String("0P")) {
-            SetText(list, "Msg1", QStringLiteral("Pending"));
-        } else if (status == QLatin1String("0R")) {
-            SetText(list, "Msg1", QStringLiteral("Complete"));
-        } else {
-            SetText(list, "Msg1", QStringLiteral("Unknown - ") + status);
-            keep = false;
-        }
-        list.Post();
-        if (keep)
-            replies.Next();
-        else
-            replies.Delete();
-    }
+    THostExchange::WalkReplies(
+        replies, m_buffer, IsRecoverReply,
+        [&](db::Table& reply, quint16 length) {
+            NoteReply(reply);
+            THostExchange::ReadReplyHeader(header, parse, m_buffer, length);
+            const int company = reply.FieldByName(QStringLiteral("RecordID"))->AsInteger();
+            if (company != ActiveCompanyId() || !OpenOnListRow(list, m_replyControl)) {
+                reply.Delete();
+                return true;
+            }
+            list.Edit();
+            ParseHostRecord(nullptr, &list, m_buffer, {}, parse, HostMapRecoverReply, length);
+            const QString message = Trimmed(list, "Msg1");
+            const QString status = Trimmed(header, "Status");
+            bool keep = true;
+            if (status.startsWith(QLatin1Char('1'))) {
+                SetText(list, "Msg1", QStringLiteral("Failure - ") + message);
+                keep = false;
+            } else if (status == QLatin1String("0")) {
+                SetText(list, "Msg1", QStringLiteral("Reserved"));
+            } else if (status == QLatin1String("0P")) {
+                SetText(list, "Msg1", QStringLiteral("Pending"));
+            } else if (status == QLatin1String("0R")) {
+                SetText(list, "Msg1", QStringLiteral("Complete"));
+            } else {
+                SetText(list, "Msg1", QStringLiteral("Unknown - ") + status);
+                keep = false;
+            }
+            list.Post();
+            if (keep)
+                return false;
+            reply.Delete();
+            return true;
+        },
+        THostExchange::ReplyJob::OneTransaction);
 }
 
 void TRecoverList::StoreMessage(const QByteArray& text, int length)
@@ -398,90 +393,95 @@ void TRecoverList::Rebuild(TParse& parse)
     db::Table& replies = *CommTables().CommTbl();
     db::Table& header = *CommTables().CommHdrInqTbl();
     TEncTable& target = Target();
-    replies.First();
-    while (!replies.Eof()) {
-        if (Trimmed(replies, "InquiryID") != RecoverId) {
-            replies.Next();
-            continue;
-        }
-        const quint16 length = LoadReply(replies);
-        if (header.IsEmpty())
-            header.Append();
-        else
-            header.Edit();
-        const bool existed = OpenOn(target, CompanyControl, {ActiveCompanyId(), m_replyControl});
-        if (existed) {
-            target.Edit();
-        } else {
-            target.Append();
-            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
-            SetText(target, "Control", m_replyControl);
-        }
-        if (!m_listMode) {
-            db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
-            if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl}))
-                messages.Delete();
-        }
-        m_messageCount = 0;
-        try {
-            ParseHostRecord(&header, &target, m_buffer,
-                            [this](const QByteArray& text, int textLength) { StoreMessage(text, textLength); }, parse,
-                            HostMapRegtReply, length);
-            UnpackRegtFromHost(target);
-            header.Post();
-            // The row keeps the key it was found or made under.
-            target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
-            SetText(target, "Control", m_replyControl);
-
-            const QString status = Trimmed(header, "Status");
-            if (!existed)
-                target.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
-            target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(false);
-            QString letter;
-            QString inventoryStatus;
-            if (status == QLatin1String("0P")) {
-                target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
-                target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(false);
-                SetText(target, "LifetimeRegt", QString());
-                letter = QString(RegtStatus::Validated);
-            } else if (status == QLatin1String("0R")) {
-                target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
-                target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(true);
-                letter = QString(RegtStatus::Complete);
-                inventoryStatus = QStringLiteral("I");
-            } else {
-                target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(true);
-                letter = QStringLiteral("R");
-                inventoryStatus = QStringLiteral("R");
-            }
-            SetText(target, "Status", letter);
-            target.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
-            TModuleTable& list = *m_regt.RecoverTbl();
-            if (OpenOnListRow(list, m_replyControl)) {
-                list.Edit();
-                SetText(list, "Msg1", RecoveredText(letter));
-                list.Post();
-            }
-            if (!m_listMode && !inventoryStatus.isEmpty()) {
-                FixInventory(target, inventoryStatus);
-                if (inventoryStatus == QLatin1String("I"))
-                    LookUpDecal(target);
-            }
-            target.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
-            TdmPELLOXRegt::ApplyHostFields(target);
-            target.Post();
-        } catch (...) {
-            if (Editing(target))
-                target.Cancel();
-            if (Editing(header))
-                header.Cancel();
-            throw;
-        }
-        replies.Delete();
-    }
+    m_inventoryProblems.clear();
+    THostExchange::WalkReplies(
+        replies, m_buffer, IsRecoverReply,
+        [&](db::Table& reply, quint16 length) {
+            NoteReply(reply);
+            ApplyRecovered(header, target, parse, length);
+            reply.Delete();
+            return true;
+        },
+        THostExchange::ReplyJob::OneTransaction);
+    // Told once every reply is in: no clerk's box while a reply's transaction is open.
+    TdmPELLOXInv::ShowProblems(m_inventoryProblems);
+    m_inventoryProblems.clear();
     // An open cursor of the module over the messages sees the rebuilt ones.
     if (!m_listMode && m_regt.RegtMsgTbl()->Active())
         m_regt.RegtMsgTbl()->Refresh();
+}
+
+void TRecoverList::ApplyRecovered(db::Table& header, TEncTable& target, TParse& parse, quint16 length)
+{
+    THostExchange::EditReplyHeader(header);
+    const bool existed = OpenOn(target, CompanyControl, {ActiveCompanyId(), m_replyControl});
+    if (existed) {
+        target.Edit();
+    } else {
+        target.Append();
+        target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
+        SetText(target, "Control", m_replyControl);
+    }
+    if (!m_listMode) {
+        db::Table messages(m_regt.MARegt(), QStringLiteral("MAREGMSG"));
+        if (OpenOn(messages, CompanyControl, {ActiveCompanyId(), m_replyControl}))
+            messages.Delete();
+    }
+    m_messageCount = 0;
+    try {
+        ParseHostRecord(&header, &target, m_buffer,
+                        [this](const QByteArray& text, int textLength) { StoreMessage(text, textLength); }, parse,
+                        HostMapRegtReply, length);
+        UnpackRegtFromHost(target);
+        header.Post();
+        // The row keeps the key it was found or made under.
+        target.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(ActiveCompanyId());
+        SetText(target, "Control", m_replyControl);
+
+        const QString status = Trimmed(header, "Status");
+        if (!existed)
+            target.FieldByName(QStringLiteral("BundleDate"))->SetAsDate(RegtZeroDate());
+        target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(false);
+        QString letter;
+        QString inventoryStatus;
+        if (status == QLatin1String("0P")) {
+            target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
+            target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(false);
+            SetText(target, "LifetimeRegt", QString());
+            letter = QString(RegtStatus::Validated);
+        } else if (status == QLatin1String("0R")) {
+            target.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(true);
+            target.FieldByName(QStringLiteral("DocUploaded"))->SetAsBoolean(true);
+            letter = QString(RegtStatus::Complete);
+            inventoryStatus = QStringLiteral("I");
+        } else {
+            target.FieldByName(QStringLiteral("Selected"))->SetAsBoolean(true);
+            letter = QStringLiteral("R");
+            inventoryStatus = QStringLiteral("R");
+        }
+        SetText(target, "Status", letter);
+        target.FieldByName(QStringLiteral("StatDate"))->SetAsDate(Clock::Today());
+        TModuleTable& list = *m_regt.RecoverTbl();
+        if (OpenOnListRow(list, m_replyControl)) {
+            list.Edit();
+            SetText(list, "Msg1", RecoveredText(letter));
+            list.Post();
+        }
+        if (!m_listMode && !inventoryStatus.isEmpty()) {
+            FixInventory(target, inventoryStatus);
+            if (inventoryStatus == QLatin1String("I"))
+                LookUpDecal(target);
+        }
+        target.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
+        TdmPELLOXRegt::ApplyHostFields(target);
+        target.Post();
+    } catch (...) {
+        if (Editing(target))
+            target.Cancel();
+        if (Editing(header))
+            header.Cancel();
+        throw;
+    }
 }
 
 void TRecoverList::AppendToOutcome(int companyId, const QString& control, const QString& text)
@@ -528,7 +528,7 @@ void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
             inventory.MoveItemCounters(*item, item->stat, newStatus, clerk, problems);
             job.Commit();
         }
-        TdmPELLOXInv::ShowProblems(problems);
+        m_inventoryProblems << problems;
     }
 }
 

@@ -79,7 +79,11 @@ private:
     void SendReceive(THostExchange& exchange, quint16 length, const QString& control);
     void Classify(TParse& parse);
     void Rebuild(TParse& parse);
-    quint16 LoadReply(db::Table& replies);
+    // The reply's control number, told on the status line.
+    void NoteReply(const db::Table& replies);
+    static bool IsRecoverReply(const db::Table& replies);
+    // One recovered registration from its reply in the buffer into the target row.
+    void ApplyRecovered(db::Table& header, TEncTable& target, TParse& parse, quint16 length);
     void StoreMessage(const QByteArray& text, int length);
     void FixInventory(db::DataSet& target, const QString& newStatus);
     void LookUpDecal(db::DataSet& target);
@@ -89,6 +93,7 @@ private:
 
     TdmPELLOXRegt& m_regt;
     QByteArray m_buffer;
+    QStringList m_inventoryProblems;
     QString m_hostStatus;
     int m_returnCode = 0;
     int m_openResult = -1;

@@ -361,12 +361,16 @@ bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
     m_inquiry->DisableControls();
     bool result = false;
     try {
-        replies.First();
-        while (!replies.Eof()) {
-            Status(QStringLiteral("Processing Inquiry (") + Trimmed(replies, "InquiryID") + QStringLiteral(")"));
-            result = DecodeReply(replies, parse, preview);  // deletes the row: the next one is current
-            Status(QString());
-        }
+        // A reply may print its report (a preview is a window): each is applied as it comes.
+        THostExchange::WalkReplies(
+            replies, m_buffer, [](const db::Table&) { return true; },
+            [&](db::Table& reply, quint16 length) {
+                Status(QStringLiteral("Processing Inquiry (") + Trimmed(reply, "InquiryID") + QStringLiteral(")"));
+                result = DecodeReply(reply, length, parse, preview);  // deletes the row
+                Status(QString());
+                return true;
+            },
+            THostExchange::ReplyJob::AsItComes);
     } catch (...) {
         Status(QString());
         m_inquiry->EnableControls();
@@ -376,10 +380,8 @@ bool TdmKelbData::DecodeReplies(TParse& parse, bool preview)
     return result;
 }
 
-bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
+bool TdmKelbData::DecodeReply(db::Table& replies, quint16 length, TParse& parse, bool preview)
 {
-    const QByteArray record = TdmKELBTbls::ReadReplyRecord(replies);
-    const int size = qBound(0, replies.FieldByName(QStringLiteral("BlobSize"))->AsInteger(), int(record.size()));
     const QString inquiryId = Trimmed(replies, "InquiryID");
     const QString control = Trimmed(replies, "Control");
     const QString userId = Global ? Global->GetCommUserId() : HostUserId();
@@ -396,7 +398,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
         return false;
     }
 
-    const QByteArray reply = record.left(qMin(size, HostRecordBufferSize));
+    const QByteArray reply = m_buffer.left(length);
     const QString fault = InquiryReplyFault(reply);
     if (!fault.isEmpty()) {
         // The row keeps what it held; the clerk sees why the answer is missing.
@@ -409,17 +411,10 @@ bool TdmKelbData::DecodeReply(db::Table& replies, TParse& parse, bool preview)
         return false;
     }
 
-    m_buffer.fill('\0', HostRecordBufferSize);
-    m_buffer.replace(0, int(reply.size()), reply);
     db::Table& header = *CommTables().CommHdrInqTbl();
-    if (!header.Active())
-        header.Open();
-    if (header.IsEmpty())
-        header.Append();
-    else
-        header.Edit();
+    THostExchange::EditReplyHeader(header);
     m_inquiry->Edit();
-    ParseHostRecord(&header, m_inquiry.get(), m_buffer, {}, parse, HostMapInquiryReply, quint16(reply.size()));
+    ParseHostRecord(&header, m_inquiry.get(), m_buffer, {}, parse, HostMapInquiryReply, length);
     header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquirySession().companyId);
     SetText(header, "MachineCode", MachineCode());
     header.Post();

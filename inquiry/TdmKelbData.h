@@ -95,7 +95,8 @@ private:
     void WriteCommHeader(THostExchange& exchange, bool nameRequest);
     void SendReceive(THostExchange& exchange, quint16 length);
     bool DecodeReplies(TParse& parse, bool preview);
-    bool DecodeReply(db::Table& replies, TParse& parse, bool preview);
+    // The reply of the current row, its record loaded into m_buffer (length bytes).
+    bool DecodeReply(db::Table& replies, quint16 length, TParse& parse, bool preview);
     // The answer of the current inquiry row into the registration of RegControlNumber.
     void TransferToRegistration();
     // Puts the run's cursor on the rows it sends: the view's marked rows (during a name

@@ -17,6 +17,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "data/CompanyRow.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
@@ -254,10 +255,7 @@ QString TdmPELLOXInv::Clerk()
 
 QString TdmPELLOXInv::ActiveCompanyKelbCode() const
 {
-    db::Query company(MAInv(), QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("KELBCode"))->AsString();
+    return CompanyText(MAInv(), ActiveCompanyId(), "KELBCode");
 }
 
 QString TdmPELLOXInv::MaskType() const
@@ -690,16 +688,14 @@ bool TdmPELLOXInv::LocateRegtItem(const QString& serial)
 
 bool TdmPELLOXInv::HasShipContact()
 {
-    db::Query company(MAInv(), QStringLiteral("SELECT KELBCode, DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    company.Open();
-    if (company.IsEmpty())
+    const TCompanyRow company(MAInv(), ActiveCompanyId(), {"KELBCode", "DMVCode"});
+    if (!company.Found())
         return false;
     db::Query ship(MAInv(), QStringLiteral("SELECT LastName, FirstName FROM MASHIP WHERE CompanyId = :id AND "
                                            "COALESCE(KELBCode, '') = :kelb AND COALESCE(DMVCode, '') = :dmv"));
     ship.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    ship.SetParam(QStringLiteral("kelb"), company.FieldAt(0)->AsString());
-    ship.SetParam(QStringLiteral("dmv"), company.FieldAt(1)->AsString());
+    ship.SetParam(QStringLiteral("kelb"), company.Text("KELBCode"));
+    ship.SetParam(QStringLiteral("dmv"), company.Text("DMVCode"));
     ship.Open();
     if (ship.IsEmpty())
         return false;

@@ -15,6 +15,7 @@
 
 #include "env/FileUtils.h"
 #include "ui/Hints.h"
+#include "data/CompanyRow.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -250,11 +251,7 @@ void InvFillChoices(QComboBox* box, const QList<std::pair<QString, QString>>& ch
 
 bool InvCompanySleevesOnly(int companyId)
 {
-    db::Query query(db::Database::ForFolder(KELBApplication->DataFolder()),
-                    QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
-    query.SetParam(0, companyId);
-    query.Open();
-    return !query.IsEmpty() && query.FieldByName(QStringLiteral("CompL2"))->AsBoolean();
+    return TCompanyRow(db::Database::ForFolder(KELBApplication->DataFolder()), companyId, {"CompL2"}).Flag("CompL2");
 }
 
 bool InvBillingStationCheck()

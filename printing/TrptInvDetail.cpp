@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "session/Clock.h"
 #include "ui/MessageBoxes.h"
+#include "data/CompanyRow.h"
 
 #include <QHash>
 
@@ -159,7 +160,7 @@ TrptInvDetail::TrptInvDetail(const std::shared_ptr<db::Database>& data, const st
 
     const QDateTime now = Clock::Now();
     rpt::TReportBand& header = Band(rpt::BandKind::PageHeader, 34);
-    header.AddLabel({0, 0, 540, 16}, One(data, QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = ?"), {companyId}),
+    header.AddLabel({0, 0, 540, 16}, CompanyText(data, companyId, "Name1"),
                     Qt::AlignHCenter | Qt::AlignVCenter);
     header.AddLabel({0, 16, 540, 14}, ReportTitle(), Qt::AlignHCenter | Qt::AlignVCenter);
     header.AddLabel({0, 0, 160, 14}, QStringLiteral("RUN DATE: ") + now.date().toString(QStringLiteral("MM/dd/yyyy")));

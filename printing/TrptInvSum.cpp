@@ -8,6 +8,7 @@
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
+#include "data/CompanyRow.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ const Column SumCounters[] = {{"TOTAL", "IvCount", 300, 34}, {"AVL", "IvAvailabl
 
 QString CompanyName(const std::shared_ptr<db::Database>& data, int companyId)
 {
-    db::Query company(data, QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, companyId);
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
+    return CompanyText(data, companyId, "Name1");
 }
 
 QString TypeDescription(const std::shared_ptr<db::Database>& tbls, const QString& type)

@@ -18,6 +18,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 #include "records/RegtCodes.h"
+#include "data/CompanyRow.h"
 
 #include <exception>
 #include <utility>
@@ -35,7 +36,6 @@ const QString ListSql = QStringLiteral("SELECT CompanyID, Control, RegtType, Tra
                                        "FROM MaRegt");
 const QString DecalSql = QStringLiteral("SELECT CompanyId, Control, Status FROM MAREGT "
                                         "WHERE CompanyId = :CompId AND Status = 'H'");
-const QString DecalAllSql = QStringLiteral("SELECT Control FROM MAREGT WHERE Status = 'H'");
 const QString TemplateInUse = QStringLiteral("This template is being edited or has been deleted by another user.");
 const QString ControlRequired = QStringLiteral("Control number must have a value.");
 const QString ControlExists = QStringLiteral("Control number already exists.");
@@ -128,10 +128,7 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
     followActive(*m_regtRcvr);
     m_regtRcvr->SetBeforePost([](db::DataSet& ds) { SetStatusTextAndFullName(ds); });
 
-    m_regtInvResync = encTable(RegtTableName);
-    m_regtInvResync->SetIndexFieldNames(CompanyControlOrder);
     m_regtFind = encTable(RegtTableName);
-    m_regtRC = encTable(RegtTableName);
 
     m_regtList = encTable(QStringLiteral("MAREGTLST"));
     m_regtList->SetIndexFieldNames(CompanyControlOrder);
@@ -161,8 +158,6 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
     m_regtTemplateRegt = encTable(TemplateTableName);
     m_regtTemplateRegt->SetIndexName(QStringLiteral("byName"));
 
-    m_regtCert = std::make_unique<db::Table>(m_database, QStringLiteral("MAREGCRT"));
-
     m_regtImport = encTable(ImportTableName);
     m_regtImport->SetIndexName(QStringLiteral("byLastName"));
     m_regtImport->AddCalcField(QStringLiteral("Name"), db::FieldType::String, 60);
@@ -175,53 +170,41 @@ void TdmPELLOXRegt::Build(TdmMASS* companies)
     m_rlst = std::make_unique<db::Table>(m_database, QStringLiteral("MARLST"));
 
     m_qryRegt = std::make_unique<TEncQuery>(m_database, ListSql);
-    m_qryRegtRep = std::make_unique<TEncQuery>(m_database, ListSql);
     m_sqDecal = std::make_unique<TEncQuery>(m_database, DecalSql);
-    m_sqDecalAll = std::make_unique<TEncQuery>(m_database, DecalAllSql);
 }
 
 TEncTable* TdmPELLOXRegt::RegtRcvrTbl() const { return m_regtRcvr.get(); }
-TEncTable* TdmPELLOXRegt::RegtInvResyncTbl() const { return m_regtInvResync.get(); }
 TEncTable* TdmPELLOXRegt::RegtFindTbl() const { return m_regtFind.get(); }
-TEncTable* TdmPELLOXRegt::RegtRCTbl() const { return m_regtRC.get(); }
 TEncTable* TdmPELLOXRegt::RegtListTbl() const { return m_regtList.get(); }
 db::Table* TdmPELLOXRegt::RegtMsgTbl() const { return m_regtMsg.get(); }
 TModuleTable* TdmPELLOXRegt::RecoverTbl() const { return m_recover.get(); }
 TEncTable* TdmPELLOXRegt::RegtTemplateTbl() const { return m_regtTemplate.get(); }
 TEncTable* TdmPELLOXRegt::RegtTemplateMaintTbl() const { return m_regtTemplateMaint.get(); }
 TEncTable* TdmPELLOXRegt::RegtTemplateRegtTbl() const { return m_regtTemplateRegt.get(); }
-db::Table* TdmPELLOXRegt::RegtCertTbl() const { return m_regtCert.get(); }
 TEncTable* TdmPELLOXRegt::RegtImportTbl() const { return m_regtImport.get(); }
 TEncTable* TdmPELLOXRegt::RegtImportIndTbl() const { return m_regtImportInd.get(); }
 TEncTable* TdmPELLOXRegt::RegtXMLImportTbl() const { return m_regtXMLImport.get(); }
 db::Table* TdmPELLOXRegt::RlstTbll() const { return m_rlst.get(); }
 TEncQuery* TdmPELLOXRegt::qryRegt() const { return m_qryRegt.get(); }
-TEncQuery* TdmPELLOXRegt::qryRegtRep() const { return m_qryRegtRep.get(); }
 TEncQuery* TdmPELLOXRegt::sqDecal() const { return m_sqDecal.get(); }
-TEncQuery* TdmPELLOXRegt::sqDecalAll() const { return m_sqDecalAll.get(); }
 
 db::DataSet* TdmPELLOXRegt::FindDataSet(const QString& name) const
 {
     const std::pair<const char*, db::DataSet*> dataSets[] = {
         {"RegtRcvrTbl", m_regtRcvr.get()},
-        {"RegtInvResyncTbl", m_regtInvResync.get()},
         {"RegtFindTbl", m_regtFind.get()},
-        {"RegtRCTbl", m_regtRC.get()},
         {"RegtListTbl", m_regtList.get()},
         {"RegtMsgTbl", m_regtMsg.get()},
         {"RecoverTbl", m_recover.get()},
         {"RegtTemplateTbl", m_regtTemplate.get()},
         {"RegtTemplateMaintTbl", m_regtTemplateMaint.get()},
         {"RegtTemplateRegtTbl", m_regtTemplateRegt.get()},
-        {"RegtCertTbl", m_regtCert.get()},
         {"RegtImportTbl", m_regtImport.get()},
         {"RegtImportIndTbl", m_regtImportInd.get()},
         {"RegtXMLImportTbl", m_regtXMLImport.get()},
         {"RlstTbll", m_rlst.get()},
         {"qryRegt", m_qryRegt.get()},
-        {"qryRegtRep", m_qryRegtRep.get()},
         {"sqDecal", m_sqDecal.get()},
-        {"sqDecalAll", m_sqDecalAll.get()},
     };
     for (const auto& [dataSetName, dataSet] : dataSets)
         if (name.compare(QLatin1String(dataSetName), Qt::CaseInsensitive) == 0)
@@ -381,14 +364,8 @@ QString TdmPELLOXRegt::ImportListName(const QString& owner1Type, const QString& 
 void TdmPELLOXRegt::RecoverTblNewRecord(db::DataSet& dataSet)
 {
     QString dmvCode;
-    if (ActiveCompanyId() != 0) {
-        db::Query company(m_database, QStringLiteral("SELECT DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-        company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-        company.Open();
-        if (!company.IsEmpty())
-            dmvCode = company.FieldByName(QStringLiteral("DMVCode"))->AsString();
-        company.Close();
-    }
+    if (ActiveCompanyId() != 0)
+        dmvCode = CompanyText(m_database, ActiveCompanyId(), "DMVCode");
     SetText(dataSet, "DealerNbr", dmvCode);
     SetText(dataSet, "Msg1", QStringLiteral("Ready"));
 }

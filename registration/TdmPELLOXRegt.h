@@ -9,8 +9,7 @@
 //
 //   RegtRcvrTbl         MAREGT by CompanyId;Control, detail of the active company; the
 //                       rows rebuilt by the recover list
-//   RegtInvResyncTbl    MAREGT by CompanyId;Control (inventory resynchronisation)
-//   RegtFindTbl, RegtRCTbl  MAREGT on its primary key (find cursors)
+//   RegtFindTbl         MAREGT on its primary key (find cursor)
 //   RegtListTbl         MAREGTLST by CompanyId;Control, detail of the active company
 //   RegtMsgTbl          MAREGMSG on its primary key (CompanyId, Control)
 //   RecoverTbl          MARECOVR by CompanyId, detail of the active company
@@ -18,18 +17,16 @@
 //   RegtTemplateMaintTbl MAREGTPT by CompanyId, detail of dmMASS->CompanyTbl (the company
 //                       in maintenance)
 //   RegtTemplateRegtTbl MAREGTPT, index byName
-//   RegtCertTbl         MAREGCRT on its primary key (CompanyId, Control)
 //   RegtImportTbl       MAIMPEXP, index byLastName, calculated text column Name
 //   RegtImportIndTbl    MAIMPEXP on its primary key
 //   RegtXMLImportTbl    MAREGTIMPORT by CompanyId;Control
 //   RlstTbll            MARLST on its primary key
-//   qryRegt, qryRegtRep the list and report selections ("SELECT CompanyID, Control,
+//   qryRegt             the list selection ("SELECT CompanyID, Control,
 //                       RegtType, TransDesc, Status, StatusText, StatDate, Validated,
 //                       Selected, ProcDate, PlateNo, StickerNo, Errors, TransType,
 //                       FullName FROM MaRegt" until a window sets its own text)
 //   sqDecal             CompanyId, Control and Status of the rows of the company given
 //                       as parameter CompId whose Status is "H"
-//   sqDecalAll          Control of every row whose Status is "H"
 //
 // The module has no cursor for working on one registration: the entry windows, the
 // wizards, the list's commands, the imports, the imaging store and the
@@ -95,24 +92,19 @@ public:
     const std::shared_ptr<db::Database>& MARegt() const { return m_database; }
 
     TEncTable* RegtRcvrTbl() const;
-    TEncTable* RegtInvResyncTbl() const;
     TEncTable* RegtFindTbl() const;
-    TEncTable* RegtRCTbl() const;
     TEncTable* RegtListTbl() const;
     db::Table* RegtMsgTbl() const;
     TModuleTable* RecoverTbl() const;
     TEncTable* RegtTemplateTbl() const;
     TEncTable* RegtTemplateMaintTbl() const;
     TEncTable* RegtTemplateRegtTbl() const;
-    db::Table* RegtCertTbl() const;
     TEncTable* RegtImportTbl() const;
     TEncTable* RegtImportIndTbl() const;
     TEncTable* RegtXMLImportTbl() const;
     db::Table* RlstTbll() const;
     TEncQuery* qryRegt() const;
-    TEncQuery* qryRegtRep() const;
     TEncQuery* sqDecal() const;
-    TEncQuery* sqDecalAll() const;
 
     // A dataset of the module by its name ("RegtRcvrTbl", "RegtMsgTbl", ...); null when the
     // module has none of that name.
@@ -155,23 +147,18 @@ private:
 
     std::shared_ptr<db::Database> m_database;
     std::unique_ptr<TEncTable> m_regtRcvr;
-    std::unique_ptr<TEncTable> m_regtInvResync;
     std::unique_ptr<TEncTable> m_regtFind;
-    std::unique_ptr<TEncTable> m_regtRC;
     std::unique_ptr<TEncTable> m_regtList;
     std::unique_ptr<db::Table> m_regtMsg;
     std::unique_ptr<TModuleTable> m_recover;
     std::unique_ptr<TRegtEncTable> m_regtTemplate;
     std::unique_ptr<TEncTable> m_regtTemplateMaint;
     std::unique_ptr<TEncTable> m_regtTemplateRegt;
-    std::unique_ptr<db::Table> m_regtCert;
     std::unique_ptr<TEncTable> m_regtImport;
     std::unique_ptr<TEncTable> m_regtImportInd;
     std::unique_ptr<TEncTable> m_regtXMLImport;
     std::unique_ptr<db::Table> m_rlst;
     std::unique_ptr<TEncQuery> m_qryRegt;
-    std::unique_ptr<TEncQuery> m_qryRegtRep;
     std::unique_ptr<TEncQuery> m_sqDecal;
-    std::unique_ptr<TEncQuery> m_sqDecalAll;
     RecoverListChanged m_onRecoverListChanged;
 };

@@ -4,6 +4,7 @@
 #include "CipherKeyFile.h"
 #include "TEncBase.h"
 
+#include <stdexcept>
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -168,6 +169,39 @@ std::unique_ptr<TInitEnc> MakeInitEnc(const QString& keyFilePath)
     }
     OPENSSL_cleanse(key.data(), key.size());
     return made;
+}
+
+namespace {
+
+ICipherHome* cipherHome = nullptr;
+
+ICipherHome& RequireHome()
+{
+    if (!cipherHome)
+        throw std::logic_error("The field cipher was reached without an application context");
+    return *cipherHome;
+}
+
+} // namespace
+
+void SetCipherHome(ICipherHome* home)
+{
+    cipherHome = home;
+}
+
+TInitEnc* CurrentInitEnc()
+{
+    return cipherHome ? cipherHome->CipherNow() : nullptr;
+}
+
+void CreateInitEnc(const QString& keyFilePath)
+{
+    RequireHome().MakeCipher(keyFilePath);
+}
+
+void FreeInitEnc()
+{
+    RequireHome().DropCipher();
 }
 
 std::optional<TEncAssignment> EncryptionFor(bool isQuery, const QString& tableNameOrSql)

@@ -76,9 +76,23 @@ private:
 // start) into a new instance. Raises ECipherKeyError when the key file is unusable.
 std::unique_ptr<TInitEnc> MakeInitEnc(const QString& keyFilePath);
 
+// Where the program keeps its field cipher. The application context, a layer above this
+// one, installs itself as the home when it is made (SetCipherHome); the names below ask
+// the home that is installed.
+class ICipherHome {
+public:
+    virtual ~ICipherHome() = default;
+    // The cipher that stands for InitEnc now; null while there is none.
+    virtual TInitEnc* CipherNow() const = 0;
+    virtual void MakeCipher(const QString& keyFilePath) = 0;
+    virtual void DropCipher() = 0;
+};
+// Installs the home (null removes it); the caller keeps it alive while it is installed.
+void SetCipherHome(ICipherHome* home);
+
 // The field cipher of the current application context: the innermost context that made
-// one, else the enclosing one's; null while none has. Contexts make and free it
-// (AppContext::CreateCipher); the name is read anew at each use.
+// one, else the enclosing one's; null while none has, or without a home. Contexts make
+// and free it (AppContext::CreateCipher); the name is read anew at each use.
 TInitEnc* CurrentInitEnc();
 struct TInitEncName {
     TInitEnc* get() const { return CurrentInitEnc(); }

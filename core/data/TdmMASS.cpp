@@ -14,6 +14,7 @@
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
 #include "ui/MessageBoxes.h"
+#include "data/CompanyRow.h"
 
 #include <QDir>
 
@@ -405,14 +406,10 @@ bool TdmMASS::NextControlNumber(QString& number)
 {
     for (int attempt = 0; attempt < ControlNumberTries; ++attempt) {
         db::Transaction job(*m_database);
-        db::Query company(m_database,
-                          QStringLiteral("SELECT UseAutoControl, ControlNo FROM MACOMPNY WHERE CompanyId = :id"));
-        company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-        company.Open();
-        if (company.IsEmpty() || !company.FieldByName(QStringLiteral("UseAutoControl"))->AsBoolean())
+        const TCompanyRow company(m_database, ActiveCompanyId(), {"UseAutoControl", "ControlNo"});
+        if (!company.Found() || !company.Flag("UseAutoControl"))
             return false;
-        const QString current = company.FieldByName(QStringLiteral("ControlNo"))->AsString();
-        company.Close();
+        const QString current = company.Text("ControlNo");
         if (!IncrementControlNumber(current))
             continue; // another station drew it first: read again
         job.Commit();

@@ -1,7 +1,7 @@
 #include "TKELBApplication.h"
 
+#include "EnvFailures.h"
 #include "StationCode.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ bool ForceFolder(const QString& path)
         return true;
     if (QDir().mkpath(path))
         return true;
-    ShowMessageOk(QStringLiteral("Unable to create directory ") + path, mtError);
+    TellEnvFailure(QStringLiteral("Unable to create directory ") + path);
     return false;
 }
 

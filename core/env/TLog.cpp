@@ -1,10 +1,10 @@
 #include "TLog.h"
 
 #include "EInOutError.h"
+#include "EnvFailures.h"
 #include "TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
-#include "ui/MessageBoxes.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -54,9 +54,8 @@ bool TLog::Open(const QString& fileName)
     if (m_file.open(mode))
         return true;
     const EInOutError error = LogFileError(m_file, errno);
-    ShowMessageOk(QStringLiteral("Error opening log file: ") + QLatin1Char('"') + fileName + QLatin1Char('"')
-                      + QStringLiteral(". ") + QLatin1Char('\r') + error.Message(),
-                  mtError);
+    TellEnvFailure(QStringLiteral("Error opening log file: ") + QLatin1Char('"') + fileName + QLatin1Char('"')
+                   + QStringLiteral(". ") + QLatin1Char('\r') + error.Message());
     return false;
 }
 

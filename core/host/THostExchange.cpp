@@ -9,6 +9,7 @@
 #include "Wirrel.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "db/Transaction.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
@@ -138,10 +139,32 @@ void THostExchange::TellClerk(const QByteArray& buffer) const
 
 QString THostExchange::ReadReplyHeader(db::Table& header, const QByteArray& buffer, quint16 length) const
 {
-    header.Edit();
-    ParseHostRecord(&header, nullptr, buffer, {}, Parse(), HostMapReplyHeader, length);
+    return ReadReplyHeader(header, Parse(), buffer, length);
+}
+
+QString THostExchange::ReadReplyHeader(db::Table& header, TParse& parse, const QByteArray& buffer, quint16 length)
+{
+    EditReplyHeader(header);
+    ParseHostRecord(&header, nullptr, buffer, {}, parse, HostMapReplyHeader, length);
     header.Post();
     return header.FieldByName(QStringLiteral("Status"))->AsString();
+}
+
+void THostExchange::EditReplyHeader(db::Table& header)
+{
+    if (!header.Active())
+        header.Open();
+    if (header.IsEmpty())
+        header.Append();
+    else
+        header.Edit();
+}
+
+void THostExchange::ReadReply(db::DataSet& row, int map, const QByteArray& buffer, quint16 length) const
+{
+    row.Edit();
+    ParseHostRecord(nullptr, &row, buffer, {}, Parse(), map, length);
+    row.Post();
 }
 
 QByteArray THostExchange::StoredReply(const db::DataSet& replies)
@@ -176,4 +199,19 @@ void THostExchange::DrainReplies(db::Table& replies, const std::function<bool(co
         if (last)
             break;
     }
+}
+
+void THostExchange::WalkReplies(db::Table& replies, QByteArray& buffer,
+                                const std::function<bool(const db::Table&)>& wanted, const ReplyApply& apply,
+                                ReplyJob job)
+{
+    DrainReplies(replies, wanted, [&](db::Table& row) {
+        const quint16 length = LoadStoredReply(row, buffer);
+        if (job == ReplyJob::AsItComes)
+            return apply(row, length);
+        db::Transaction reply(row.GetDatabase());
+        const bool deleted = apply(row, length);
+        reply.Commit();
+        return deleted;
+    });
 }

@@ -105,9 +105,17 @@ public:
     // nothing for a reply.
     void TellClerk(const QByteArray& buffer) const;
 
-    // The reply's exchange header (layout 0) parsed into the current header row, which is
-    // put in edit and posted; the result is its Status as it stands.
+    // The reply's exchange header (layout 0) parsed into the header table's one row: the
+    // table is opened when it is not, the row made when it has none, put in edit and
+    // posted. The result is its Status as it stands.
     QString ReadReplyHeader(db::Table& header, const QByteArray& buffer, quint16 length) const;
+    static QString ReadReplyHeader(db::Table& header, TParse& parse, const QByteArray& buffer, quint16 length);
+    // The header table's one row in edit, opened or made as above, for a reply whose
+    // layout fills the header and its data in one parse; the caller posts it.
+    static void EditReplyHeader(db::Table& header);
+    // The reply parsed with layout `map` into the current row of `row`, which is put in
+    // edit and posted (a request row that takes its own answer).
+    void ReadReply(db::DataSet& row, int map, const QByteArray& buffer, quint16 length) const;
 
     // The reply record kept in the current row of a reply table (COMM or COMMREGT):
     // BlobSize bytes of it, never more than it holds or than a buffer takes.
@@ -119,6 +127,20 @@ public:
     // row is passed over.
     static void DrainReplies(db::Table& replies, const std::function<bool(const db::Table&)>& wanted,
                              const std::function<bool(db::Table&)>& apply);
+
+    // How a walk over stored replies applies each one: as it comes, or each in one write
+    // transaction of the reply table's database (a reply is applied whole, its row
+    // deleted with it, or after an error, which passes on, not at all and stays stored).
+    // A reply whose applying shows a window runs as it comes: no other station waits on
+    // a clerk.
+    enum class ReplyJob { AsItComes, OneTransaction };
+    // Receives the reply row, its record loaded into the walk's buffer and the record's
+    // length; answers true when it deleted the row.
+    using ReplyApply = std::function<bool(db::Table& replies, quint16 length)>;
+    // DrainReplies over the rows `wanted` takes, each row's stored reply loaded into
+    // buffer (LoadStoredReply) before apply runs.
+    static void WalkReplies(db::Table& replies, QByteArray& buffer, const std::function<bool(const db::Table&)>& wanted,
+                            const ReplyApply& apply, ReplyJob job);
 
 private:
     TRules m_rules;

@@ -27,6 +27,8 @@ std::array<AppContext::ModuleFactory, AppContext::kModuleCount>& Factories()
     return factories;
 }
 
+ICipherHome& ContextCipherHome();
+
 int Index(AppContext::Module module)
 {
     return static_cast<int>(module);
@@ -98,6 +100,7 @@ void AppContext::SetModuleFactory(Module module, ModuleFactory factory)
 AppContext::AppContext() : m_previous(current)
 {
     current = this;
+    SetCipherHome(&ContextCipherHome());
 }
 
 AppContext::~AppContext()
@@ -172,13 +175,6 @@ void AppContext::FreeCipher()
     m_cipher.reset();
 }
 
-// The field cipher's names (declared with TInitEnc) read and make the current context's.
-TInitEnc* CurrentInitEnc()
-{
-    const AppContext* context = AppContext::Current();
-    return context ? context->CurrentCipher() : nullptr;
-}
-
 namespace {
 
 AppContext& RequireContext(const char* what)
@@ -188,17 +184,28 @@ AppContext& RequireContext(const char* what)
     throw std::logic_error(std::string(what) + " was reached without an application context");
 }
 
+// The field cipher's names (declared with TInitEnc) read and make the current context's.
+class TContextCipherHome final : public ICipherHome {
+public:
+    TInitEnc* CipherNow() const override
+    {
+        const AppContext* context = AppContext::Current();
+        return context ? context->CurrentCipher() : nullptr;
+    }
+    void MakeCipher(const QString& keyFilePath) override
+    {
+        RequireContext("The field cipher").CreateCipher(keyFilePath);
+    }
+    void DropCipher() override { RequireContext("The field cipher").FreeCipher(); }
+};
+
+ICipherHome& ContextCipherHome()
+{
+    static TContextCipherHome home;
+    return home;
+}
+
 } // namespace
-
-void CreateInitEnc(const QString& keyFilePath)
-{
-    RequireContext("The field cipher").CreateCipher(keyFilePath);
-}
-
-void FreeInitEnc()
-{
-    RequireContext("The field cipher").FreeCipher();
-}
 
 void AppContext::CreateDataModules()
 {

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "env/EnvFailures.h"
+
 namespace {
 int Show(const QString& text, TMsgDlgType kind, PromptButtons buttons, int helpContext, bool destructive = false)
 {
@@ -11,6 +13,19 @@ int Show(const QString& text, TMsgDlgType kind, PromptButtons buttons, int helpC
     request.destructive = destructive;
     return Prompts().Ask(request);
 }
+} // namespace
+
+namespace {
+
+void TellInErrorBox(const QString& text)
+{
+    ShowMessageOk(text, mtError);
+}
+
+// The environment's failures are told in the prompt service's error box from the moment
+// the library is loaded.
+[[maybe_unused]] const bool envFailuresTold = (SetEnvFailureTeller(&TellInErrorBox), true);
+
 } // namespace
 
 int ShowMessageOk(const QString& text, TMsgDlgType kind, int helpContext)

@@ -129,9 +129,7 @@ bool TCompletedDeals::Exchange(TfrmCommInfo& dialog, THostExchange& exchange)
             dialog.ResetItemTime();
             dialog.SetStatus(QStringLiteral("Requesting the completed deals."));
             if (exchange.SendReceive(buffer, length, KelbCode()) == wirrel::kReply) {
-                request.Edit();
-                ParseHostRecord(nullptr, &request, buffer, {}, exchange.Parse(), HostMapTransactionList, length);
-                request.Post();
+                exchange.ReadReply(request, HostMapTransactionList, buffer, length);
                 answered = true;
             }
         },

@@ -8,6 +8,7 @@
 #include "db/Transaction.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
+#include "data/CompanyRow.h"
 
 #include <limits>
 #include <utility>
@@ -166,12 +167,7 @@ int TInvOrder::ComputeTotal(const QString& unitCountText, const QString& quantit
 
 bool TInvOrder::SleevesOnly() const
 {
-    db::Query company(m_data, QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    company.Open();
-    if (company.IsEmpty())
-        return false;
-    const QString flag = company.FieldAt(0)->AsString().trimmed().toUpper();
+    const QString flag = CompanyText(m_data, ActiveCompanyId(), "CompL2").trimmed().toUpper();
     return flag.startsWith(QLatin1Char('T')) || flag.startsWith(QLatin1Char('Y')) || flag == QLatin1String("1");
 }
 
@@ -194,11 +190,9 @@ bool TInvOrder::LoadShipAddress(TInvShipAddress& address) const
 void TInvOrder::SaveShipAddress(const TInvShipAddress& a)
 {
     db::Transaction job(*m_data);
-    db::Query company(m_data, QStringLiteral("SELECT KELBCode, DMVCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    company.Open();
-    const QString kelb = company.IsEmpty() ? QString() : company.FieldAt(0)->AsString();
-    const QString dmv = company.IsEmpty() ? QString() : company.FieldAt(1)->AsString();
+    const TCompanyRow company(m_data, ActiveCompanyId(), {"KELBCode", "DMVCode"});
+    const QString kelb = company.Text("KELBCode");
+    const QString dmv = company.Text("DMVCode");
     m_data->Execute(QStringLiteral("DELETE FROM MASHIP WHERE CompanyId = ?"), {ActiveCompanyId()});
     m_data->Execute(QStringLiteral("INSERT INTO MASHIP (CompanyId, KELBCode, DMVCode, LastName, FirstName, Addresstreet1, "
                                    "AddressStreet2, PhoneNumber, City, State, Zip, EmailAddress) VALUES "

@@ -12,6 +12,7 @@
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "data/CompanyRow.h"
 
 const QString TInvOrderCommManager::NoConnectionText = QStringLiteral("Unable to connect the Host.");
 const QString TInvOrderCommManager::BadResponseText = QStringLiteral("Received bad response from the Host.");
@@ -39,10 +40,7 @@ QString UserId()
 
 QString CompanyKelbCode(const std::shared_ptr<db::Database>& data)
 {
-    db::Query company(data, QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = :id"));
-    company.SetParam(QStringLiteral("id"), ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldAt(0)->AsString();
+    return CompanyText(data, ActiveCompanyId(), "KELBCode");
 }
 
 void SetText(db::Table& row, const char* column, const QString& value)
@@ -155,9 +153,7 @@ bool TInvOrderCommManager::Exchange()
             Messages << BadResponseText;
             return;
         }
-        m_comm->Edit();
-        ParseHostRecord(nullptr, m_comm.get(), buffer, {}, m_exchange.Parse(), HostMapOrder, length);
-        m_comm->Post();
+        m_exchange.ReadReply(*m_comm, HostMapOrder, buffer, length);
         accepted = Column("TransStatus") == QLatin1String("0");
         for (int i = 1; i <= MessageColumns; ++i) {
             const QString line = m_comm->FieldByName(QStringLiteral("Msg%1").arg(i))->AsString();

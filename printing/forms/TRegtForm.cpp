@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "session/SessionState.h"
 #include "strings/StringResources.h"
+#include "data/CompanyRow.h"
 
 #include <QDate>
 
@@ -88,10 +89,7 @@ QString ActiveCompanyName()
 {
     if (!dmPELLOXRpts)
         return {};
-    db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId());
-    company.Open();
-    return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString().trimmed();
+    return CompanyText(dmPELLOXRpts->MARpts(), ActiveCompanyId(), "Name1").trimmed();
 }
 
 QString JoinNames(std::initializer_list<QString> parts)

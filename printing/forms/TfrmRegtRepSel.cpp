@@ -14,6 +14,7 @@
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "records/RegtCodes.h"
+#include "data/CompanyRow.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -86,12 +87,7 @@ bool CompL2Set()
 {
     if (!dmPELLOXRpts)
         return false;
-    db::Query company(dmPELLOXRpts->MARpts(), QStringLiteral("SELECT CompL2 FROM MACOMPNY WHERE CompanyId = ?"));
-    company.SetParam(0, ActiveCompanyId());
-    company.Open();
-    if (company.IsEmpty())
-        return false;
-    const QString flag = company.FieldByName(QStringLiteral("CompL2"))->AsString().trimmed().toUpper();
+    const QString flag = CompanyText(dmPELLOXRpts->MARpts(), ActiveCompanyId(), "CompL2").trimmed().toUpper();
     return flag == QLatin1String("TRUE") || flag == QLatin1String("T") || flag == QLatin1String("Y");
 }
 

@@ -399,7 +399,7 @@ void TfrmRegEntryDlg::FormCreate()
     if (!Browsing() && !TitleOnly())
         SetPlateLocation(row.FieldByName(QStringLiteral("PlateLocation"))->AsInteger());
 
-    // 8.
+    // 8. What the window enables and shows, and the lessee page.
     RefreshScreenState();
     ApplyLesseePageRule();
 
@@ -546,7 +546,7 @@ void TfrmRegEntryDlg::FormClose()
     // The row is not left in edit state: its record lock would outlive the window.
     if (row.Active() && row.State() == db::DataSetState::Edit && !row.Modified())
         row.Cancel();
-    // 3.
+    // 3. The family's own closing, the lookup tables, the error mark.
     FamilyClose();
     CloseLookupTables();
     EntryController()->ClearError();

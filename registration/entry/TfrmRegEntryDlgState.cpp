@@ -84,7 +84,7 @@ void TfrmRegEntryDlg::RefreshScreenState()
     ShowRow();
     ShowStatusFields();
 
-    // 1.
+    // 1. The first party's address, the status caption, the messages and the Add boxes.
     m_parties->ShowAddress(0);
     ShowStatusCaption();
     LoadMessageList();
@@ -94,14 +94,14 @@ void TfrmRegEntryDlg::RefreshScreenState()
         ApplyTransTypeToPlate(true);
     EnableEntryControls();
 
-    // 2.
+    // 2. The screen plan of the row as it stands, which may stamp the plate's issue date.
     const TRegScreenPlan plan = TRegEntryScreenState::Refresh(ScreenFacts());
     if (plan.stampIssueDate) {
         row.FieldByName(QStringLiteral("PlateIssDate"))->SetAsDate(Clock::Today());
         m_form->ShowField(QStringLiteral("PlateIssDate"));
     }
 
-    // 3.
+    // 3. The parties, the second lienholder and the family's own state, shown for an open row.
     if (plan.open) {
         m_parties->Apply(TRegEntryPartyRules::Shown(PartyFacts()));
         EnableLien2(!Text(QStringLiteral("Lien1Name")).isEmpty(), false);
@@ -115,16 +115,16 @@ void TfrmRegEntryDlg::RefreshScreenState()
         }
     }
 
-    // 4.
+    // 4. Edit and the control number.
     btnEdit->setEnabled(plan.editEnabled);
     SetControlsEnabled({QStringLiteral("osfControl")}, plan.controlEnabled);
     if (RegEntryHooks().enableImagingOperations)
         RegEntryHooks().enableImagingOperations(plan.controlEnabled);
 
-    // 5.
+    // 5. The sale type.
     ApplySaleType(Text(QStringLiteral("DealerSale")), plan.saleTypeEnabled);
 
-    // 6.
+    // 6. Validate, Transmit and eForms.
     btnValidate->setEnabled(plan.validateEnabled);
     btnTransmit->setEnabled(plan.transmitEnabled);
     if (plan.eFormsEnabled)
@@ -166,7 +166,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
     if (TRegEntryScreenState::StartsEdit(ScreenFacts()))
         EnsureEdit();
 
-    // 2.
+    // 2. Whether the row may be changed.
     const TRegScreenFacts facts = ScreenFacts();
     const bool editable = TRegEntryScreenState::Editable(facts);
 
@@ -223,7 +223,7 @@ void TfrmRegEntryDlg::EnableEntryControls()
         m_parties->StoreAddress(3);
     }
 
-    // 6.
+    // 6. The expiry date is never typed; the family's own controls.
     SetControlsEnabled({QStringLiteral("odpfExpDate")}, false);
     FamilyEnabling(editable);
 }

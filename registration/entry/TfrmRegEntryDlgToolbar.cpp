@@ -71,7 +71,7 @@ void TfrmRegEntryDlg::SaveRegistration(bool close)
             ShowRow();
         }
     }
-    // 3.
+    // 3. Finish closes the window.
     if (close) {
         m_finished = true;
         CloseWindow();
@@ -142,7 +142,7 @@ void TfrmRegEntryDlg::CancelRegistration(bool close)
     db::DataSet& row = RegtTable();
     if (row.Active())
         CancelRow(row);
-    // 5.
+    // 5. Cancel closes the window; a new row that stays is named to the clerk.
     if (close) {
         if (m_newRow && row.Active())
             TellNewRowKept(row);
@@ -155,7 +155,7 @@ void TfrmRegEntryDlg::CancelRow(db::DataSet& row)
 {
     // 1. A plate taken in this dialog goes back.
     m_plates->ReturnTakenOnCancel(Text(QStringLiteral("PlateNo")));
-    // 2.
+    // 2. The row leaves edit state.
     if (Editing())
         row.Cancel();
     EntryController()->ClearError();

@@ -22,6 +22,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "records/RegtCodes.h"
+#include "data/CompanyRow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,10 +179,7 @@ QString TfrmRegTemplateEntryDlg::CompanyType() const
     if (!dmPELLOXRegt)
         return {};
     try {
-        db::Query company(dmPELLOXRegt->MARegt(), QStringLiteral("SELECT Type FROM MACOMPNY WHERE CompanyId = :Id"));
-        company.SetParam(QStringLiteral("Id"), ActiveCompanyId());
-        company.Open();
-        return company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Type"))->AsString();
+        return CompanyText(dmPELLOXRegt->MARegt(), ActiveCompanyId(), "Type");
     } catch (const EDatabaseError&) {
         return {};
     }

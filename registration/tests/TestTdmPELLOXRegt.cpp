@@ -1,6 +1,6 @@
 // The registration data module: the row rules before a save (on a registration cursor and
 // on the recover list), the address set a registration cursor keeps, the copy of host values into a row, the recover list and
-// template handlers, the import list's Name and the decal queries.
+// template handlers, the import list's Name and the decal query.
 
 #include "DataRootTest.h"
 #include "EncTestSupport.h"
@@ -602,7 +602,7 @@ TEST_F(RegtModuleTest, EveryCompanyGetsOneStandardTemplateUnlessItHasADefaultOne
     }
 }
 
-// --- the import list and the decal queries ------------------------------------------------
+// --- the import list and the decal query ------------------------------------------------
 
 TEST_F(RegtModuleTest, ImportListNameShowsTheLesseeBesideTheLeasingCompany)
 {
@@ -634,7 +634,7 @@ TEST_F(RegtModuleTest, ImportListNameShowsTheLesseeBesideTheLeasingCompany)
     }
 }
 
-TEST_F(RegtModuleTest, DecalQueriesFindTheRowsHeldForADecal)
+TEST_F(RegtModuleTest, TheDecalQueryFindsTheCompanysRowsHeldForADecal)
 {
     AddRegistration(1, "1000", {{"Status", "H"}});
     AddRegistration(1, "1001", {{"Status", "Z"}});
@@ -658,18 +658,13 @@ TEST_F(RegtModuleTest, DecalQueriesFindTheRowsHeldForADecal)
     company->Open();
     EXPECT_EQ(controls(*company), QStringList{"2000"});
     EXPECT_EQ(Text(*company, "Status"), "H");
-
-    TEncQuery* all = Module().sqDecalAll();
-    all->Open();
-    EXPECT_EQ(controls(*all), (QStringList{"1000", "1002", "2000"}));
 }
 
 TEST_F(RegtModuleTest, EveryDatasetIsFoundByItsName)
 {
-    const char* names[] = {"RegtRcvrTbl", "RegtInvResyncTbl", "RegtFindTbl", "RegtRCTbl", "RegtListTbl",
-                           "RegtMsgTbl", "RecoverTbl", "RegtTemplateTbl", "RegtTemplateMaintTbl", "RegtTemplateRegtTbl",
-                           "RegtCertTbl", "RegtImportTbl", "RegtImportIndTbl", "RegtXMLImportTbl", "RlstTbll",
-                           "qryRegt", "qryRegtRep", "sqDecal", "sqDecalAll"};
+    const char* names[] = {"RegtRcvrTbl", "RegtFindTbl", "RegtListTbl", "RegtMsgTbl", "RecoverTbl",
+                           "RegtTemplateTbl", "RegtTemplateMaintTbl", "RegtTemplateRegtTbl", "RegtImportTbl",
+                           "RegtImportIndTbl", "RegtXMLImportTbl", "RlstTbll", "qryRegt", "sqDecal"};
     for (const char* name : names) {
         db::DataSet* dataSet = Module().FindDataSet(name);
         ASSERT_NE(dataSet, nullptr) << name;

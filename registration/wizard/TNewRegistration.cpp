@@ -18,6 +18,7 @@
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
 #include "ui/MessageBoxes.h"
+#include "data/CompanyRow.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ bool TNewRegistration::ControlNumberIsFree(const QString& control)
     if (existing.IsEmpty())
         return true;
 
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Name1 FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-    company.Open();
-    const QString companyName = company.IsEmpty() ? QString() : company.FieldByName(QStringLiteral("Name1"))->AsString();
+    const QString companyName = CompanyText(dmMASS->MASSData(), ActiveCompanyId(), "Name1");
     ShowMessageOk(ControlExists.arg(control, companyName), mtError);
     return false;
 }
@@ -122,14 +120,12 @@ void TNewRegistration::FillCompanyDefaults(db::DataSet& regt)
     regt.FieldByName(RegtColumn::PlateLocation)->SetAsInteger(location);
 
     // The vehicle and dealer defaults.
-    db::Query company(dmMASS->MASSData(), QStringLiteral("SELECT Type, DMVCode FROM MACOMPNY WHERE CompanyId = :company"));
-    company.SetParam(QStringLiteral("company"), ActiveCompanyId());
-    company.Open();
+    const TCompanyRow company(dmMASS->MASSData(), ActiveCompanyId(), {"Type", "DMVCode"});
     regt.FieldByName(QStringLiteral("VehOdometerStatus"))->SetAsString(QStringLiteral("A"));
-    if (!company.IsEmpty()) {
-        if (company.FieldByName(QStringLiteral("Type"))->AsString() != QLatin1String("I"))
+    if (company.Found()) {
+        if (company.Text("Type") != QLatin1String("I"))
             regt.FieldByName(QStringLiteral("DealerSale"))->SetAsString(QStringLiteral("D"));
-        regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(company.FieldByName(QStringLiteral("DMVCode"))->AsString());
+        regt.FieldByName(QStringLiteral("DealerNbr"))->SetAsString(company.Text("DMVCode"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
+#include "data/CompanyRow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -144,9 +145,7 @@ int PurgeCompletedImages(int days, const QString& referenceDate, TLog* log)
     Write(log, QStringLiteral("Purging Completed Images and PDFs (>%1 days) from %2").arg(days).arg(DatabaseName()));
     int deleted = 0;
     if (TableThere(*database, QStringLiteral("MAREGT"), log)) {
-        const QVariantList codes = Column(database, QStringLiteral("SELECT KELBCode FROM MACOMPNY WHERE CompanyId = ?"),
-                                          {ActiveCompanyId()}, QStringLiteral("KELBCode"));
-        const QString kelbCode = codes.isEmpty() ? QString() : codes.first().toString();
+        const QString kelbCode = CompanyText(database, ActiveCompanyId(), "KELBCode");
         const QVariantList controls = Column(
             database,
             QStringLiteral("SELECT Control FROM MAREGT WHERE CompanyId = ? AND ProcDate <= ? AND Status = 'Z' ORDER BY Control"),

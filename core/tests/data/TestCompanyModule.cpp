@@ -1,6 +1,8 @@
 #include "CompanyTestSupport.h"
 
+#include "data/CompanyRow.h"
 #include "data/TdmMASS.h"
+#include "db/ConvertError.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 
 #include <memory>
+#include <stdexcept>
 
 // --- the control-number step --------------------------------------------------------------------
 
@@ -48,6 +51,32 @@ TEST(ControlNumberStep, StepsLikeAnOdometerOfDigitsAndLetters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TdmMASS::StepControlNumber(QString::fromLatin1(c.number)), QString::fromLatin1(c.next)) << c.number;
+}
+
+// --- reading one company's row -------------------------------------------------------------------
+
+// The columns asked for, as their fields give them; nothing for a company that is not
+// there; a value that is no flag is refused only when read as one.
+TEST_F(CompanyTablesTest, OneCompanyRowIsReadByItsId)
+{
+    AddCompany(1, "ALPHA MOTORS", "ALPHA001", "D", true, "A0009");
+    AddCompany(2, "BETA CARS", "BETA0002", "I");
+
+    const TCompanyRow alpha(Db(DataFolder()), 1, {"Name1", "UseAutoControl", "ControlNo", "Type"});
+    ASSERT_TRUE(alpha.Found());
+    EXPECT_EQ(alpha.Text("Name1"), QStringLiteral("ALPHA MOTORS"));
+    EXPECT_TRUE(alpha.Flag("UseAutoControl"));
+    EXPECT_EQ(alpha.Text("ControlNo"), QStringLiteral("A0009"));
+    EXPECT_THROW(alpha.Flag("Name1"), EConvertError);
+    EXPECT_EQ(CompanyText(Db(DataFolder()), 2, "KELBCode"), QStringLiteral("BETA0002"));
+    EXPECT_FALSE(TCompanyRow(Db(DataFolder()), 2, {"UseAutoControl"}).Flag("UseAutoControl"));
+
+    const TCompanyRow none(Db(DataFolder()), 3, {"Name1", "UseAutoControl"});
+    EXPECT_FALSE(none.Found());
+    EXPECT_EQ(none.Text("Name1"), QString());
+    EXPECT_FALSE(none.Flag("UseAutoControl"));
+    // Only the columns read can be asked for.
+    EXPECT_THROW((void)alpha.Text("DMVCode"), std::logic_error);
 }
 
 // --- handing out control numbers ----------------------------------------------------------------

@@ -310,4 +310,54 @@ TEST_F(HostExchangeTest, StoredRepliesAreReadWithinTheirBoundsAndDrainedByKind)
     EXPECT_EQ(left, (QStringList{"C3", "C4"}));
 }
 
+// Each reply of the walk is applied in one transaction: a reply whose applying fails
+// leaves nothing of its own behind and stays stored, while the reply before it is in,
+// its row gone; the header of a reply goes into the one header row, made when missing.
+TEST_F(HostExchangeTest, EachReplyIsAppliedWholeOrNotAtAll)
+{
+    db::Table replies(db::Database::ForFolder(m_app->DataFolder()), QStringLiteral("COMMREGT"));
+    replies.Open();
+    for (const char* control : {"C1", "C2"}) {
+        replies.Append();
+        replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(1);
+        replies.FieldByName(QStringLiteral("MachineCode"))->SetAsString(m_app->MachineCode());
+        replies.FieldByName(QStringLiteral("Control"))->SetAsString(QString::fromLatin1(control));
+        replies.FieldByName(QStringLiteral("RecType"))->SetAsString(QStringLiteral("REGT"));
+        replies.FieldByName(QStringLiteral("SortData"))->SetAsString(QString());
+        replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
+        TdmKELBTbls::StoreReplyRecord(replies, GoodReply);
+        replies.FieldByName(QStringLiteral("BlobSize"))->SetAsInteger(int(GoodReply.size()));
+        replies.Post();
+    }
+    TParse parse;
+    parse.SetDateMode('L');
+    QByteArray buffer;
+    QStringList statuses;
+    const auto walk = [&] {
+        THostExchange::WalkReplies(
+            replies, buffer, [](const db::Table&) { return true; },
+            [&](db::Table& row, quint16 length) {
+                EXPECT_EQ(buffer.left(length), GoodReply);
+                statuses.append(THostExchange::ReadReplyHeader(*m_header, parse, buffer, length).trimmed());
+                const QString control = row.FieldByName(QStringLiteral("Control"))->AsString();
+                row.Delete();
+                if (control == QLatin1String("C2"))
+                    throw std::runtime_error("the second reply cannot be applied");
+                return true;
+            },
+            THostExchange::ReplyJob::OneTransaction);
+    };
+    EXPECT_THROW(walk(), std::runtime_error);
+    EXPECT_EQ(statuses, (QStringList{"0", "0"}));
+
+    db::Table stored(db::Database::ForFolder(m_app->DataFolder()), QStringLiteral("COMMREGT"));
+    stored.Open();
+    ASSERT_EQ(stored.RecordCount(), 1);
+    EXPECT_EQ(stored.FieldByName(QStringLiteral("Control"))->AsString(), QStringLiteral("C2"));
+    db::Table header(db::Database::ForFolder(m_app->DataFolder()), QStringLiteral("COMMHDR"));
+    header.Open();
+    ASSERT_EQ(header.RecordCount(), 1);
+    EXPECT_EQ(header.FieldByName(QStringLiteral("Status"))->AsString().trimmed(), QStringLiteral("0"));
+}
+
 } // namespace
