@@ -40,7 +40,20 @@ SHM_FREE_KB="$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')"
 if [ -w /dev/shm ] && [ "${SHM_FREE_KB:-0}" -gt $(( 2 * 1024 * 1024 )) ]; then
   TMPDIR="$(mktemp -d /dev/shm/zarn-tests.XXXXXX)"
   export TMPDIR
-  trap 'rm -rf "$TMPDIR"' EXIT
+  SHM_TMP="$TMPDIR"
+fi
+cleanup() {
+  [ -n "${CUPS_DIR:-}" ] && "$ROOT/scripts/start-cups.sh" --stop "$CUPS_DIR" || true
+  [ -n "${SHM_TMP:-}" ] && rm -rf "$SHM_TMP" || true
+}
+trap cleanup EXIT
+# A private print service with a CUPS-PDF A4 printer on a loopback port, for the tests
+# that print through a real print service; where it cannot start, those tests skip and
+# say why. Its folder is under /tmp: the print filters run as another user, who cannot
+# enter the tests' private scratch folder.
+CUPS_DIR="/tmp/zarn-cups-$$"
+if CUPS_ENV="$("$ROOT/scripts/start-cups.sh" "$CUPS_DIR")"; then
+  while IFS='=' read -r key value; do [ -n "$key" ] && export "$key=$value"; done <<< "$CUPS_ENV"
 fi
 # Two tests a core: a test spends about a third of its time waiting (for the programs it
 # starts, its timers and the disk), and the other test on the core uses that time.
