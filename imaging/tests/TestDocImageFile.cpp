@@ -157,6 +157,8 @@ TEST(DocImageFile, PagesAreHeldAtTheDepthTheirFileHas)
     ASSERT_EQ(grey.size(), 1);
     EXPECT_EQ(grey.first().format(), QImage::Format_Grayscale8);
     EXPECT_EQ(qGray(grey.first().pixel(100, 100)), 0);
+}
+
 // An 8-bit grey TIFF page stored width x height, white with a black block over its first
 // 10 rows and 20 columns as stored, carrying that orientation tag.
 QString TaggedTiff(const QTemporaryDir& dir, int orientation)
