@@ -198,7 +198,6 @@ protected:
 const QSizeF kA4(595, 842);
 const QSizeF kLetter(612, 792);
 
-} // namespace
 
 TEST_F(CupsPrintingTest, AReportComesOutOnThePrintersA4PaperUnderItsNameWithItsTextAndAFormKeepsItsPaper)
 {
@@ -303,3 +302,5 @@ TEST_F(PrintingTest, WithThePrintServiceDownAPrintIsSavedAndTheClerkHearsThePrin
         QStringLiteral("The printer \"Office Laser\" cannot be reached: the print service does not answer.")))
         << m_prompts->Texts().first().toStdString();
 }
+
+} // namespace

@@ -121,8 +121,9 @@ TEST_F(SystemMaintDialogTest, OnAScreenShorterThanItsPagesTheyScrollAndOkAndCanc
         EXPECT_TRUE(form->rect().contains(inForm)) << button->objectName().toStdString();
         EXPECT_TRUE(button->isVisible());
     }
-    if (wanted.height() > available.height())
+    if (wanted.height() > available.height()) {
         EXPECT_NE(form->findChild<QScrollArea*>(), nullptr);
+    }
 }
 
 TEST_F(SystemMaintDialogTest, OkStoresTheGeneralOptionsAndWhatTheClosingWrites)
