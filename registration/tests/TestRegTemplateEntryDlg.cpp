@@ -553,7 +553,14 @@ TEST_F(RegTemplateEntryDlgTests, PickingANameFillsTheRelatedFields)
     auto* codes = qobject_cast<QComboBox*>(Control("dblcInsCode"));
     codes->showPopup();
     Settle();
-    codes->view()->setCurrentIndex(codes->model()->index(codes->findText(QStringLiteral("|101"), Qt::MatchEndsWith), 0));
+    // The names and codes stand in their lists alone, as they are stored.
+    for (const char* list : {"dblcbLien1Name", "dblcbInsCo", "dblcInsCode"}) {
+        const auto* combo = qobject_cast<QComboBox*>(Control(list));
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_FALSE(combo->itemText(i).contains(QLatin1Char('|'))) << list << " " << combo->itemText(i).toStdString();
+    }
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control("dblcbLien1Name"))->lineEdit()->text(), QStringLiteral("FIRST BANK"));
+    codes->view()->setCurrentIndex(codes->model()->index(CodeItemIndex(*codes, QStringLiteral("101")), 0));
     QTest::keyClick(codes->view(), Qt::Key_Return);
     Settle();
     EXPECT_EQ(Tpl("InsCoCode"), QStringLiteral("101"));
