@@ -95,10 +95,10 @@ TEST_F(EngineTest, RowsBeforeAFailingRecordStayAndTheKeptFileReplacesThemNextTim
                                                          "deal cannot be mapped")});
         ASSERT_EQ(Outcomes().size(), 1);
         EXPECT_EQ(Outcomes().first().split(QStringLiteral("\r\n")),
-                  (QStringList{QStringLiteral("Deals imported: 2, not imported: 2."), QStringLiteral("T1: imported"),
-                               QStringLiteral("T2: imported"),
-                               QStringLiteral("T3 (b.TST, line 4): not imported - the deal cannot be mapped"),
-                               QStringLiteral("b.TST: not imported - b.TST, line 4: the deal cannot be mapped The records "
+                  (QStringList{QStringLiteral("Deals staged: 2, not staged: 2."), QStringLiteral("T1: staged"),
+                               QStringLiteral("T2: staged"),
+                               QStringLiteral("T3 (b.TST, line 4): not staged - the deal cannot be mapped"),
+                               QStringLiteral("b.TST: not staged - b.TST, line 4: the deal cannot be mapped The records "
                                               "from it on were not staged. The file is kept in the import folder.")}));
     }
 }
