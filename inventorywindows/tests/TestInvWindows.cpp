@@ -417,6 +417,41 @@ TEST_F(InvWindowsTest, BadInputInTheInputDialogIsRefusedAndStoresNothing)
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIMST)||'/'||(SELECT COUNT(*) FROM MAIDET)"), QStringList{"0/0"});
 }
 
+TEST_F(InvWindowsTest, OkWithAnEmptyFieldSaysWhichFieldAndGoesThere)
+{
+    TfrmInvList list;
+    list.show();
+    NewEntry(list, [this](TfrmInvInput& form) {
+        Pick(form.dblIvTagType, "PASSENGER NORMAL");
+        struct Step {
+            QLineEdit* typed;   // filled before OK; null: nothing more
+            const char* text;
+            const char* message;
+            QWidget* focus;
+        };
+        const Step steps[] = {
+            {nullptr, "", "Please enter the Month.", form.cmbMonth},
+            {nullptr, "", "Please enter the Beginning Serial.", form.txtBegSerial},
+            {form.txtBegSerial, "123AA", "Please enter the Ending Serial.", form.txtEndSerial},
+            {form.txtEndSerial, "123AJ", "Please enter the Batch Count.", form.txtBatchCount},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.message);
+            if (step.typed)
+                Type(step.typed, step.text);
+            if (step.focus == form.txtBegSerial)
+                Pick(form.cmbMonth, "JANUARY");
+            form.cmdOK->setEnabled(true);
+            Prompts().Clear();
+            QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+            EXPECT_EQ(Prompts().Texts(), QStringList{QString::fromLatin1(step.message)});
+            EXPECT_EQ(form.focusWidget(), step.focus);
+        }
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIMST"), QStringList{"0"});
+}
+
 TEST_F(InvWindowsTest, InTheInputDialogEnterMovesOnAndOnlyTypingOrAChoiceEnablesOk)
 {
     Receive("PAN", QString(), "100AA", 4);
