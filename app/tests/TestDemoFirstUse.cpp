@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,7 +46,7 @@ protected:
 
 // The host simulator's register of the demo speaks of the insurers and lienholders as the
 // demo's lists do: an insurer's code names the company of the list, and every lien code
-// is one the entry windows take.
+// is one the entry windows take, and every colour is one the vehicle inquiry can translate.
 TEST(DemoHostRegister, ItsInsurersAreTheListsAndItsLienCodesKeepTheRule)
 {
     const QString folder = QStringLiteral(ZARN_DEMO_HOSTFILES);
@@ -61,6 +62,16 @@ TEST(DemoHostRegister, ItsInsurersAreTheListsAndItsLienCodesKeepTheRule)
     wirrel::HostSimConfig host;
     ASSERT_TRUE(host.Load(folder + QStringLiteral("/../hostsim.ini")));
     ASSERT_FALSE(host.Vehicles().isEmpty());
+    // The colour codes the vehicle inquiry turns into the registration's colours.
+    QFile lookup(folder + QStringLiteral("/../../core/reference/tbls/Lookup.csv"));
+    ASSERT_TRUE(lookup.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> colours;
+    while (!lookup.atEnd()) {
+        const QStringList row = QString::fromLatin1(lookup.readLine()).trimmed().split(QLatin1Char(','));
+        if (row.size() > 3 && row.at(0) == QLatin1String("VEHINQTABLE") && !row.at(3).isEmpty())
+            colours.insert(row.at(1));
+    }
+    ASSERT_FALSE(colours.isEmpty());
     static const QRegularExpression kLienCode(QStringLiteral("^[CI][0-9]{5} "));
     for (const wirrel::SimVehicle& vehicle : host.Vehicles()) {
         SCOPED_TRACE(vehicle.vin.toStdString());
@@ -69,6 +80,8 @@ TEST(DemoHostRegister, ItsInsurersAreTheListsAndItsLienCodesKeepTheRule)
             ASSERT_TRUE(listed.contains(code)) << code.toStdString();
             EXPECT_EQ(vehicle.Value(QStringLiteral("S6InsuranceCompanyName")), listed.value(code));
         }
+        for (const QString& colour : vehicle.Value(QStringLiteral("S4EntityKeyB2")).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(colours.contains(colour)) << colour.toStdString();
         for (const char* lien : {"S6CodeName1stLienholder", "S6CodeName2ndLienholder"}) {
             const QString text = vehicle.Value(QLatin1String(lien));
             if (!text.isEmpty())
