@@ -6,10 +6,12 @@
 #include "TCacheValues.h"
 #include "TWebServiceParams.h"
 #include "WebServiceRequests.h"
+#include "WebServiceSettings.h"
 #include "WebServiceTest.h"
 #include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
 #include "records/WriteErrorLog.h"
+#include "settings/TKELBIniFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -374,8 +376,12 @@ TEST_F(WebServiceRequestTest, TheInventoryRangeMessages)
         {"Inventory already exists for CMF", false, "Inventory already exists"},
         {"Something else", false, ""},
     };
+    // The fax line names the installation's number; without one it is left out.
+    for (const char* fax : {"1-617-555-0100", ""})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::string(c.answer) + " fax " + fax);
+        ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection),
+                                           QStringLiteral("SupportFaxNumber"), QLatin1String(fax));
         m_prompts->Clear();
         m_simulator.Script(Service::Authentication,
                            ScriptedAnswer::Message(QStringLiteral("message"), QLatin1String(c.answer), c.succeeded));
@@ -394,8 +400,9 @@ TEST_F(WebServiceRequestTest, TheInventoryRangeMessages)
             EXPECT_EQ(text, QLatin1String(c.firstLine) + QStringLiteral("\rYou may now start issuing your inventory."));
             continue;
         }
-        const QString tail = QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. \rPlease fax "
-                                            "your inventory list to 1-800-555-0142 for immediate assistance.");
+        const QString tail = *fax ? QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. \rPlease fax "
+                                                   "your inventory list to 1-617-555-0100 for immediate assistance.")
+                                  : QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. ");
         EXPECT_EQ(text, QString::fromLatin1(c.firstLine).isEmpty() ? tail : QLatin1String(c.firstLine) + QLatin1Char('\r') + tail);
     }
 
