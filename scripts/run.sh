@@ -34,4 +34,9 @@ fi
 # for them.
 "$BUILD_DIR/bin/kelbaccesscode"
 echo "Data root: $KELB_COMMON_APPDATA/PELLOX"
-exec "$BUILD_DIR/bin/kelbpellox" "$@"
+# The QJV dealer system of the demo's postings, on loopback; it ends with the program.
+QJV_PORT="${KELB_QJV_DMS_PORT:-47610}"
+"$BUILD_DIR/bin/kelbqjvdmssim" --port "$QJV_PORT" & QJV_PID=$!
+trap 'kill "$QJV_PID" 2>/dev/null' EXIT
+echo "QJV DMS for the accounting postings: Host DMS IP Address 127.0.0.1, port $QJV_PORT"
+"$BUILD_DIR/bin/kelbpellox" "$@"
