@@ -687,6 +687,24 @@ TEST_F(InvWindowsTest, TheSummaryOpensInThePreviewWithTheDecalsSeries)
     EXPECT_TRUE(text.contains("PASSENGER NORMAL 100AA 100AC 05/15/2024 3 3")) << qPrintable(text);
 }
 
+TEST_F(InvWindowsTest, TheDetailReportListShowsItsCaptionsWhole)
+{
+    Receive("PAN", QString(), "100AA", 3);
+    TfrmInvReportList list;
+    list.show();
+    QApplication::processEvents();
+    const QHeaderView* header = list.grdRanges->horizontalHeader();
+    ASSERT_EQ(header->count(), 4);
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        columns += header->sectionSize(column);
+    }
+    // The grid shows all of them without scrolling sideways.
+    EXPECT_GE(list.grdRanges->viewport()->width(), columns);
+    list.reject();
+}
+
 TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSerialsAndOwners)
 {
     const ScopedInitEnc cipher(Context());
