@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -279,6 +280,13 @@ TEST_F(RegEntryPicksTests, TheListsOfNamesShowTheNamesAloneAndKeepWhatIsStored)
         Pick(c.combo, c.pick);
         EXPECT_EQ(combo->lineEdit()->text(), QLatin1String(c.pick));
         EXPECT_EQ(Value(c.field), QLatin1String(c.pick));
+    }
+    // The typed code under the name has a caption of its own.
+    for (const char* code : {"odsfLien1Code", "odsfLien2Code"}) {
+        const QLabel* label = m_dialog->Form().CaptionLabel(QString::fromLatin1(code));
+        ASSERT_NE(label, nullptr) << code;
+        EXPECT_EQ(label->text(), QStringLiteral("Lien Code:"));
+        EXPECT_TRUE(label->isVisible()) << code;
     }
 }
 
