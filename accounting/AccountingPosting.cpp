@@ -17,6 +17,7 @@ namespace {
 
 const QString kInvalidGroup = QStringLiteral("Invalid Accounting Interface Group or IP Address");
 const QString kScannerFailed = QStringLiteral("XML Scanner could not initialized ");
+const QString kNoValues = QStringLiteral("No XML Values Loaded");
 const QStringList kPostedStatuses = {QStringLiteral("Posted to G/L"), QStringLiteral("Posted to WIP"),
                                      QStringLiteral("Posted to WIP with Error(s)"), QStringLiteral("Posted to DMS"),
                                      QStringLiteral("Posted to DMS with Error(s)")};
@@ -63,6 +64,16 @@ void AccountingPosting::Failure(const QString& text)
     m_report.errorLog << text;
     if (!m_silent)
         m_report.errorBoxes << text;
+}
+
+bool AccountingPosting::NoValuesLoaded()
+{
+    if (!m_values.IsEmpty())
+        return false;
+    m_report.errorLog << kNoValues;
+    if (!m_silent)
+        m_report.errorBoxes << kNoValues;
+    return true;
 }
 
 QString AccountingPosting::ReadExchangeFile(const QString& name) const
@@ -168,6 +179,10 @@ bool AccountingPosting::ValidateQjvUser(const QString& mdyDate)
             Failure(kScannerFailed);
             errorText = kScannerFailed;
             m_resultCode = 1;
+        } else if (NoValuesLoaded()) {
+            // An empty reply vouches for no one.
+            errorText = kNoValues;
+            m_resultCode = 1;
         } else if (!m_values.Value(QStringLiteral("UserID_ErrorText")).isEmpty()) {
             errorText = m_values.Value(QStringLiteral("UserID_ErrorText"));
             Panel(QStringLiteral("Invalid User ID and or Password"));
@@ -258,6 +273,8 @@ void AccountingPosting::PostQjv(const QString& mdyDate)
     } else if (!m_values.Scan(reply, QStringLiteral("StartWIP_"), false, true)) {
         Failure(kScannerFailed);
         errorText = kScannerFailed;
+    } else if (NoValuesLoaded()) {
+        errorText = kNoValues;
     } else {
         transId = m_values.Value(QStringLiteral("StartWIP_TransID"));
         accepted = m_values.Value(QStringLiteral("StartWIP_RtnCode")) == QLatin1String("0")

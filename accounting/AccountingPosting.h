@@ -54,6 +54,9 @@ private:
     void WriteStatusRow(const QString& mdyDate, const QVariantMap& columns);
     void Panel(const QString& text);
     void Failure(const QString& text);
+    // True, after telling "No XML Values Loaded" (error log, and an error box unless
+    // silent), when the reply just read gave no value at all.
+    bool NoValuesLoaded();
     QString ErrorMessagesOfReply() const;
     // The status a failed job records by its result code or lost connection; nothing
     // when neither applies.

@@ -582,8 +582,7 @@ void TPelloxMain::mnuPurgeClick()
 {
     if (!PasswordEntry())
         return;
-    if (ShowMessageYesNo(QStringLiteral("About to purge registration and inventory records. OK to continue?"),
-                         mtConfirmation)
+    if (ConfirmDestructive(QStringLiteral("About to purge registration and inventory records. OK to continue?"))
         == mrYes)
         MaintenanceServices().PurgeRun();
 }

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
 
 TProgramRegistrationFamilies::TProgramRegistrationFamilies() = default;
 
@@ -110,12 +113,30 @@ bool TProgramRegistrationFamilies::PrintingAvailable() const
     return true;
 }
 
-void TProgramRegistrationFamilies::PrintRegtInfoReports(const QStringList& controls, QStatusBar*)
+namespace {
+
+// The second panel of the list's status bar (its label "StatusPanel1"), painted at once:
+// the job holds the event loop while it prints.
+PrintProgress SecondPanel(QStatusBar* statusBar)
 {
-    ::PrintRegtInfoReports(controls);
+    if (!statusBar)
+        return {};
+    return [panel = QPointer<QLabel>(statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel1")))](const QString& text) {
+        if (!panel)
+            return;
+        panel->setText(text);
+        panel->repaint();
+    };
 }
 
-void TProgramRegistrationFamilies::PrintRegtErrorReports(const QStringList& controls, QStatusBar*)
+} // namespace
+
+void TProgramRegistrationFamilies::PrintRegtInfoReports(const QStringList& controls, QStatusBar* statusBar)
 {
-    ::PrintRegtErrorReports(controls);
+    ::PrintRegtInfoReports(controls, SecondPanel(statusBar));
+}
+
+void TProgramRegistrationFamilies::PrintRegtErrorReports(const QStringList& controls, QStatusBar* statusBar)
+{
+    ::PrintRegtErrorReports(controls, SecondPanel(statusBar));
 }

@@ -13,7 +13,17 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+
+// How many rows (deals, plates, VINs) a benchmark works on: its real size, or that divided
+// by ZARN_BENCH_SCALE (at least one), with which CI runs every benchmark once on a small
+// data root so that none of them can break unseen.
+inline int BenchSize(int rows)
+{
+    static const int divisor = std::max(1, qEnvironmentVariableIntValue("ZARN_BENCH_SCALE"));
+    return std::max(1, rows / divisor);
+}
 
 // KELBApplication stands for the object made while the current context lives (the caller
 // makes the context first and keeps the object alive while it runs).

@@ -15,7 +15,7 @@
 
 #include "BackupArchive.h"
 #include "BackupJob.h"
-#include "BenchDataRoot.h"
+#include "BenchProgram.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "schema/LayoutTableDef.h"
@@ -43,19 +43,19 @@ int RowCount()
 {
     bool ok = false;
     const int rows = qEnvironmentVariableIntValue("BENCH_BACKUP_ROWS", &ok);
-    return ok && rows > 0 ? rows : 1000000;
+    return ok && rows > 0 ? rows : BenchSize(1000000);
 }
 
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TKELBApplication> app;
+    BenchProgram program;
+    QTemporaryDir& dir = program.dir;
+    TKELBApplication* app = program.station.app.get();
     std::shared_ptr<db::Database> database;
     QString archive;
     QString entries;
 
     Fixture()
     {
-        app = MakeBenchApplication(dir);
         database = db::Database::ForFolder(app->DataFolder());
         for (const char* table : {"MACOMPNY", "MAREGT", "MAREGMSG"})
             database->CreateTable(TableDefFromLayout(*FindTableLayout(QLatin1String(table))));
@@ -211,9 +211,17 @@ void BM_ZipToolDataFile(benchmark::State& state)
 
 void BM_Restore(benchmark::State& state)
 {
-    for (auto _ : state)
-        if (RestoreBackupArchive(Data().app->DataFolder(), Data().app->TempFolder(), Data().archive) != 0)
-            state.SkipWithError("restore failed");
+    for (auto _ : state) {
+        // As the Restore window restores it: the archive checked against this installation.
+        RestoreOptions options;
+        options.KeyFingerprint = InstallationKeyFingerprint();
+        const int status =
+            RestoreBackupArchive(Data().app->DataFolder(), Data().app->TempFolder(), Data().archive, {}, options);
+        if (status != 0) {
+            state.SkipWithError(("restore failed with status " + std::to_string(status)).c_str());
+            break;
+        }
+    }
 }
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -10,6 +10,7 @@
 //   BM_RawUpdateCommit   the yardstick of a post: a prepared UPDATE of one column and its
 //                        commit; BM_EditPost's "x raw" is its time over this one's
 
+#include "BenchDataRoot.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int RowCount = 50000;
+const int RowCount = BenchSize(50000);
 constexpr int ColumnCount = 250;
 
 struct Fixture {

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int FileCount = 10;
-constexpr int DealsPerFile = 1000;
+const int DealsPerFile = BenchSize(1000);
 
 QByteArray ReadAll(const QString& path)
 {

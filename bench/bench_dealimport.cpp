@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int DealCount = 20000;
+const int DealCount = BenchSize(20000);
 
 using ImportFilesFn = void (*)(void*, const char*, const char*, const char*);
 

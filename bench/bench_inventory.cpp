@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int Ranges = 10;
-constexpr int RangeSize = 1000;
+const int RangeSize = BenchSize(1000);
 
 struct Stock {
     QTemporaryDir dir;

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int RangeSize = 10000;
+const int RangeSize = BenchSize(10000);
 const QString FirstSerial = QStringLiteral("100AA");
 
 double g_insertSeconds = 0;

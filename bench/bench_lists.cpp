@@ -35,6 +35,9 @@
 namespace {
 
 constexpr int Screenful = 40;
+// The two sizes of selection measured: 100,000 and 1,000,000 rows.
+const int MediumRows = BenchSize(100000);
+const int LargeRows = BenchSize(1000000);
 
 const QString RawItems = QStringLiteral(
     "SELECT IvStat, IvSerial, IvDetailID FROM MAIDET WHERE IvMasterID = ? ORDER BY IvMasterID, IvDetailID, rowid "
@@ -47,11 +50,11 @@ const QString RawInquiries = QStringLiteral(
 // The range (IvMasterID) and the clerk of a selection of that many rows.
 int RangeOf(int rows)
 {
-    return rows == 100000 ? 1 : 2;
+    return rows == MediumRows ? 1 : 2;
 }
 QString ClerkOf(int rows)
 {
-    return rows == 100000 ? QStringLiteral("CLERK1") : QStringLiteral("CLERK2");
+    return rows == MediumRows ? QStringLiteral("CLERK1") : QStringLiteral("CLERK2");
 }
 
 struct Fixture {
@@ -88,7 +91,7 @@ struct Fixture {
             "INSERT INTO KelbInquiry (CompanyCode, UserID, InqID, ControlNbr, MachineCode, DisplayType, InqRecordSelected, "
             "InqRecordPrinted) VALUES ('1', ?, ?, ?, ?, 'VIN', ?, ?)"));
         qint64 id = 0;
-        for (int rows : {100000, 1000000}) {
+        for (int rows : {MediumRows, LargeRows}) {
             for (int r = 0; r < rows; ++r) {
                 ++id;
                 database->Run(item, {id, RangeOf(rows), RangeOf(rows), QStringLiteral("%1AB").arg(id, 7, 10, QLatin1Char('0')),
@@ -249,7 +252,7 @@ void BM_ItemsScrollMemory(benchmark::State& state)
     for (auto _ : state) {
         const double before = ResidentMb();
         auto model = g_data->Items();
-        ShowItems(*model, 1000000);
+        ShowItems(*model, LargeRows);
         model->CountRows();
         qint64 length = 0;
         for (int first = 0; first < model->rowCount(); first += Screenful)
@@ -264,12 +267,12 @@ void BM_ItemsScrollMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ItemsFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawItemsPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InquiriesFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInquiriesPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemsLastScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawItemsLastPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsFirstScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawItemsPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InquiriesFirstScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInquiriesPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsLastScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawItemsLastPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsScrollMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 // text lines drawn straight onto a QPdfWriter. The ratio of the two is the engine's
 // overhead.
 
+#include "BenchDataRoot.h"
 #include "BandReport.h"
 #include "PreparedReport.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kRows = 2000;
+const int kRows = BenchSize(2000);
 constexpr double kLine = 12;
 constexpr double kMargin = 36;
 constexpr double kPageHeader = 24;

@@ -23,7 +23,7 @@
 //   BM_WholeQuery/<sort>            for comparison, over the 10,000: the list's whole
 //                                   selection read at once (as the batch transmission does)
 
-#include "BenchDataRoot.h"
+#include "BenchProgram.h"
 #include "TRegtListModel.h"
 #include "TdmPELLOXRegt.h"
 #include "TfrmRegistrationsSel.h"
@@ -55,9 +55,9 @@ namespace {
 
 constexpr int Screenful = 40;
 // Company n holds RowsOf(n) registrations.
-constexpr int RowsOf(int company)
+int RowsOf(int company)
 {
-    return company == 1 ? 10000 : company == 2 ? 100000 : 1000000;
+    return BenchSize(company == 1 ? 10000 : company == 2 ? 100000 : 1000000);
 }
 constexpr int Million = 3;
 
@@ -73,10 +73,9 @@ const QString RawPage = QStringLiteral(
 constexpr int RawColumns = 11;
 
 struct Fixture {
-    QTemporaryDir dir;
-    // Owns the session and the modules; made before the station, which signs on in it.
-    AppContext context;
-    BenchStation station{dir};
+    BenchProgram program;
+    AppContext& context = program.context;
+    BenchStation& station = program.station;
     std::shared_ptr<db::Database> database;
 
     Fixture()

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int DealCount = 5000;
+const int DealCount = BenchSize(5000);
 const QString Machine = QStringLiteral("BENCH001");
 
 struct Fixture {

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int RowCount = 1000000;
+const int RowCount = BenchSize(1000000);
 const char* const BareMode = "--bare-window";
 const char* const ProgramMode = "--program-start";
 

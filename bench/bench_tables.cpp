@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int RowCount = 50000;
+const int RowCount = BenchSize(50000);
 
 const QString ListSql = QStringLiteral(
     "SELECT CompanyId, Control, UserID, TransType, TransDesc, RegtType, Status, StatusText, StatDate, "

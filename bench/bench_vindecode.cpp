@@ -7,6 +7,7 @@
 //                                    library's "microvin" called directly
 // Reports VINs per second.
 
+#include "BenchDataRoot.h"
 #include "RlPolk.h"
 #include "TPolkVIN.h"
 #include "services/VinSelfDecoder.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int VinCount = 100000;
+const int VinCount = BenchSize(100000);
 
 QStringList MakeVins()
 {

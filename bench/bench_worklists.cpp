@@ -65,6 +65,9 @@
 namespace {
 
 constexpr int Screenful = 40;
+// The two sizes of selection measured: 100,000 and 1,000,000 rows.
+const int MediumRows = BenchSize(100000);
+const int LargeRows = BenchSize(1000000);
 // The rows a grid reads at its first screenful: a page of 50 and one more (which tells
 // whether the page holds them all).
 constexpr int FirstRead = 51;
@@ -78,7 +81,7 @@ const QString RawAccounting = QStringLiteral(
 
 int CompanyOf(int rows)
 {
-    return rows == 100000 ? 1 : 2;
+    return rows == MediumRows ? 1 : 2;
 }
 
 // The key of the n-th row of a size (the recover list's, the registrations' and the
@@ -111,7 +114,7 @@ struct Fixture {
             db::Transaction job(*database);
             QSqlQuery& insert =
                 database->Prepare(QStringLiteral("INSERT INTO MARECOVR (CompanyId, Control, Msg1) VALUES (?, ?, ?)"));
-            for (int rows : {100000, 1000000})
+            for (int rows : {MediumRows, LargeRows})
                 for (int r = 0; r < rows; ++r)
                     database->Run(insert,
                                   {CompanyOf(rows), ControlOf(r),
@@ -129,7 +132,7 @@ struct Fixture {
             QSqlQuery& inquiry = database->Prepare(QStringLiteral(
                 "INSERT INTO KelbInquiry (CompanyCode, UserID, InqID, ControlNbr, MachineCode, InqRecordPrinted, "
                 "S3ReferenceNumber, DisplayType) VALUES (?, 'DEMO', ?, ?, ?, 'No', ?, 'VIN')"));
-            for (int rows : {100000, 1000000})
+            for (int rows : {MediumRows, LargeRows})
                 for (int r = 0; r < rows; ++r) {
                     database->Run(regt, {CompanyOf(rows), ControlOf(r)}, QStringLiteral("bench data"));
                     database->Run(inquiry,
@@ -141,7 +144,7 @@ struct Fixture {
             inquiry.finish();
             job.Commit();
         }
-        for (int rows : {100000, 1000000}) {
+        for (int rows : {MediumRows, LargeRows}) {
             auto company = db::Database::ForFolder(dir.path() + QStringLiteral("/company%1").arg(rows));
             company->CreateTable(accounting::StatusLayout());
             db::Transaction job(*company);
@@ -152,7 +155,7 @@ struct Fixture {
             // reach past year 1: the text of a day's number stands in for those).
             for (int r = 0; r < rows; ++r) {
                 const QDate day = QDate(2026, 1, 1).addDays(-r);
-                const QString key = r < 700000 ? day.toString(QStringLiteral("yyyyMMdd"))
+                const QString key = r < LargeRows / 10 * 7 ? day.toString(QStringLiteral("yyyyMMdd"))
                                                : QStringLiteral("0%1").arg(r, 7, 10, QLatin1Char('0'));
                 const QString mdy = day.toString(QStringLiteral("MM/dd/yyyy"));
                 company->Run(insert, {key, QStringLiteral("JE%1").arg(r), mdy, mdy, QStringLiteral("%1.00").arg(r % 997)},
@@ -339,18 +342,18 @@ void BM_RawRecoverOpen(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RecoverFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRecoverPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AccountingFirstScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawAccountingPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecoverLastScreenful)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRecoverLastPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectAndDeselect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSelectAndDeselect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InquiryFindByControl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInquiryByControl)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecoverOpenAndGoTo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRecoverOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverFirstScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountingFirstScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawAccountingPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverLastScreenful)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverLastPage)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAndDeselect)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSelectAndDeselect)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InquiryFindByControl)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInquiryByControl)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverOpenAndGoTo)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRecoverOpen)->Arg(MediumRows)->Arg(LargeRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,10 @@
-# The compiler settings of our own code: the warning set, which fails the build, and the
-# sanitizers of the test build (scripts/test.sh). The run command's build stays plain.
+# The compiler settings of our own code: the warning set, and the sanitizers of the test
+# build (scripts/test.sh). A warning fails the build only where it is asked for: the test
+# command (and so CI) and developers' builds turn ZARN_WARNINGS_AS_ERRORS on; a user's
+# build (the run command, a plain cmake build) shows warnings and goes on, whatever the
+# compiler and its version.
 
-option(ZARN_WARNINGS_AS_ERRORS "Fail the build on a warning in our own code" ON)
+option(ZARN_WARNINGS_AS_ERRORS "Fail the build on a warning in our own code" OFF)
 option(ZARN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(ZARN_FUZZ "Build the libFuzzer targets (Clang only; needs ZARN_SANITIZE)" OFF)
 

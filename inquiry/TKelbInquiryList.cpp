@@ -249,7 +249,7 @@ void TKelbInquiryList::DeleteCurrent()
     const QStringList key = RowCount() > 0 ? KeyOf(*InquiryDatabase(m_data), Current()) : QStringList();
     if (!key.isEmpty()) {
         Beep();
-        if (ShowMessageYesNo(QStringLiteral("About to delete ") + key.at(2) + QStringLiteral(" record. Ok to continue? "))
+        if (ConfirmDestructive(QStringLiteral("About to delete ") + key.at(2) + QStringLiteral(" record. Ok to continue? "))
             == mrYes) {
             // On a cursor of the row alone, which refuses a row another station holds.
             TEncTable row(InquiryDatabase(m_data), InquiryTable);

@@ -227,7 +227,7 @@ void TfrmInvList::btnDeleteClick()
                                     .arg(count);
     const QString question = QStringLiteral("About to delete\r\n") + masters->FieldByName(QStringLiteral("Description"))->AsString()
                              + QStringLiteral("\r\n") + items + QStringLiteral("\r\nOK to continue?");
-    if (ShowMessageYesNo(question, mtConfirmation) != mrYes)
+    if (ConfirmDestructive(question) != mrYes)
         return;
     TInvRangeWork work(m_inv);
     if (!work.AllAvailable(masterId)) {

@@ -14,6 +14,7 @@
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
+#include "ui/MarkedRowDelegate.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TextRowsModel.h"
 
@@ -65,8 +66,10 @@ TfrmInvReportList::TfrmInvReportList(QWidget* parent) : QDialog(parent)
     ranges.Close();
 
     grdRanges->installEventFilter(this);
-    // One click picks or puts back a range; a double click is one click.
-    connect(grdRanges, &QTableView::clicked, this, [this] { FlipCurrent(); });
+    // Picked ranges on aqua, the highlighted one in red type.
+    grdRanges->setItemDelegate(new TMarkedRowDelegate(Qt::red, grdRanges));
+    // A click makes a range the row in hand; a double click picks it or puts it back.
+    connect(grdRanges, &QTableView::doubleClicked, this, [this] { FlipCurrent(); });
     connect(btnPrint, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -105,10 +108,7 @@ void TfrmInvReportList::FlipCurrent()
         m_selected.insert(key.toInt());
     else
         m_selected.remove(key.toInt());
-    // Picked rows on aqua, in red type so that the highlighted one shows it too.
-    TextRowsModel* rows = InvGridRows(grdRanges);
-    rows->SetRowLook(row, Qt::BackgroundRole, selected ? QVariant(QBrush(Qt::cyan)) : QVariant());
-    rows->SetRowLook(row, Qt::ForegroundRole, selected ? QVariant(QBrush(Qt::red)) : QVariant());
+    InvGridRows(grdRanges)->SetRowLook(row, Qt::BackgroundRole, selected ? QVariant(QBrush(Qt::cyan)) : QVariant());
     btnPrint->setEnabled(!m_selected.isEmpty());
 }
 

@@ -440,12 +440,40 @@ void PrintFeeNotes(const QStringList& controls)
     }
 }
 
-void PrintRegtInfoReports(const QStringList& controls)
+namespace {
+
+// Shows each control number on the job's progress and clears it when the job ends,
+// however it ends.
+class TPrintProgressLine {
+public:
+    explicit TPrintProgressLine(const PrintProgress& progress) : m_progress(progress) {}
+    ~TPrintProgressLine()
+    {
+        if (m_progress)
+            m_progress(QString());
+    }
+    TPrintProgressLine(const TPrintProgressLine&) = delete;
+    TPrintProgressLine& operator=(const TPrintProgressLine&) = delete;
+    void Show(const QString& control) const
+    {
+        if (m_progress)
+            m_progress(QStringLiteral("Printing control number ") + control);
+    }
+
+private:
+    const PrintProgress& m_progress;
+};
+
+} // namespace
+
+void PrintRegtInfoReports(const QStringList& controls, const PrintProgress& progress)
 {
     EnsurePrinterSetup();
     TrptRegtMsgs report(TrptRegtMsgs::Mode::Information);
     GetPrinterSetting(4)->ApplyToReport(report);
+    const TPrintProgressLine line(progress);
     for (const QString& control : controls) {
+        line.Show(control);
         if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)) {
             ShowMessageOk(control, mtError);
             continue;
@@ -455,13 +483,15 @@ void PrintRegtInfoReports(const QStringList& controls)
     }
 }
 
-void PrintRegtErrorReports(const QStringList& controls)
+void PrintRegtErrorReports(const QStringList& controls, const PrintProgress& progress)
 {
     EnsurePrinterSetup();
     TPrintoutNotice notice;
     TrptRegtMsgs report(TrptRegtMsgs::Mode::Error);
     GetPrinterSetting(3)->ApplyToReport(report);
+    const TPrintProgressLine line(progress);
     for (const QString& control : controls) {
+        line.Show(control);
         if (!dmPELLOXRpts->OpenRegtForReport(ActiveCompanyId(), control)
             || !dmPELLOXRpts->HasRmvErrorMessages(ActiveCompanyId(), control)) {
             ShowMessageOk(QStringLiteral("No error to print for ") + control + QStringLiteral("."), mtError);

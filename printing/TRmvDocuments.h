@@ -64,10 +64,16 @@ bool PrintPullTickets(const QStringList& controls);
 // Fee notes onto RMV-1 applications (purpose 3), asking before each control number
 // (Yes prints, No skips, Cancel ends the job); only registrations that take a plate.
 void PrintFeeNotes(const QStringList& controls);
-// The information report of each registration in the modal preview (purpose 4).
-void PrintRegtInfoReports(const QStringList& controls);
-// The error report (purpose 3) of each registration with RMV error messages.
-void PrintRegtErrorReports(const QStringList& controls);
+// Where a print job of several registrations shows which one it is at (a status panel);
+// it is handed an empty text when the job ends.
+using PrintProgress = std::function<void(const QString& text)>;
+
+// The information report of each registration in the modal preview (purpose 4); the
+// progress, when given, shows "Printing control number <n>" for each.
+void PrintRegtInfoReports(const QStringList& controls, const PrintProgress& progress = {});
+// The error report (purpose 3) of each registration with RMV error messages; the progress
+// as above.
+void PrintRegtErrorReports(const QStringList& controls, const PrintProgress& progress = {});
 
 // Runs a print job of a window or a transmission; an error that ends it is shown to the
 // clerk in an error box and goes no further.

@@ -13,6 +13,7 @@ using rpt::TReportContext;
 constexpr double kLine = 12;
 constexpr double kCaptionWidth = 120;
 constexpr double kColumnWidth = 270;
+constexpr double kPageWidth = 540;
 
 QString Trimmed(const TReportContext& context, const char* field)
 {
@@ -34,7 +35,10 @@ bool IsLessee(const TReportContext& context)
 // Places caption and value lines in one column of the inquiry band.
 class Column {
 public:
-    Column(rpt::TReportBand& band, double left, double top = 0) : m_band(band), m_left(left), m_y(top) {}
+    Column(rpt::TReportBand& band, double left, double top = 0, double width = kColumnWidth)
+        : m_band(band), m_left(left), m_y(top), m_width(width)
+    {
+    }
 
     void Field(const QString& caption, const QString& field)
     {
@@ -47,9 +51,16 @@ public:
         m_band.AddExpression({m_left + kCaptionWidth, m_y, kColumnWidth - kCaptionWidth, kLine}, std::move(value));
         m_y += kLine;
     }
+    // A value without a caption over the column's whole width.
+    void Line(const QString& field)
+    {
+        m_band.AddExpression({m_left, m_y, m_width, kLine},
+                             [field](const TReportContext& context) { return context.Value(field); });
+        m_y += kLine;
+    }
     void Caption(const QString& caption)
     {
-        m_band.AddLabel({m_left, m_y, kColumnWidth, kLine}, caption);
+        m_band.AddLabel({m_left, m_y, m_width, kLine}, caption);
         m_y += kLine;
     }
     void Gap() { m_y += kLine / 2; }
@@ -59,6 +70,7 @@ private:
     rpt::TReportBand& m_band;
     double m_left;
     double m_y;
+    double m_width;
 };
 
 rpt::Expression DateOf(const char* field)
@@ -158,26 +170,29 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
         return FirstFilled(context, "S6LesseCity", "S5ResidCityStateZip");
     });
 
-    // Liens and insurance; conditions and messages.
-    const double notesTop = qMax(owners.Bottom(), address.Bottom()) + kLine / 2;
-    Column liens(inquiry, 0, notesTop);
+    // The liens and the insurance across the page (a lienholder's line holds up to 60
+    // characters); below them the conditions beside the messages.
+    const double liensTop = qMax(owners.Bottom(), address.Bottom()) + kLine / 2;
+    Column liens(inquiry, 0, liensTop, kPageWidth);
     liens.Caption(QStringLiteral("Liens:"));
     for (const char* field : {"S6CodeName1stLienholder", "S62ndline1stLienholder", "S63rdline1stLienholder",
                               "S6CodeName2ndLienholder", "S62ndLine2ndlienholder", "S63rdline2ndlienholder"})
-        liens.Field(QString(), QString::fromLatin1(field));
+        liens.Line(QString::fromLatin1(field));
     liens.Caption(QStringLiteral("Insurance:"));
-    liens.Field(QString(), QStringLiteral("S6InsuranceCompanyCode"));
-    liens.Field(QString(), QStringLiteral("S6InsuranceCompanyName"));
+    liens.Line(QStringLiteral("S6InsuranceCompanyCode"));
+    liens.Line(QStringLiteral("S6InsuranceCompanyName"));
 
-    Column conditions(inquiry, 280, notesTop);
+    const double notesTop = liens.Bottom() + kLine / 2;
+    Column conditions(inquiry, 0, notesTop);
     conditions.Caption(QStringLiteral("Conditions:"));
     for (int i = 1; i <= 10; ++i)
         conditions.Field(QString(), QStringLiteral("S7DescCondition%1").arg(i));
-    conditions.Caption(QStringLiteral("Messages:"));
+    Column messages(inquiry, 280, notesTop);
+    messages.Caption(QStringLiteral("Messages:"));
     for (int i = 1; i <= 4; ++i)
-        conditions.Field(QString(), QStringLiteral("S8Message%1").arg(i));
-    conditions.Field(QString(), QStringLiteral("DMVErrorMessage"));
-    inquiry.SetHeight(qMax(liens.Bottom(), conditions.Bottom()) + kLine);
+        messages.Field(QString(), QStringLiteral("S8Message%1").arg(i));
+    messages.Field(QString(), QStringLiteral("DMVErrorMessage"));
+    inquiry.SetHeight(qMax(conditions.Bottom(), messages.Bottom()) + kLine);
 }
 
 QString TrepInqReport::Description(const QString& sql, const QString& tableName, const QString& code) const

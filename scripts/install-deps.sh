@@ -12,7 +12,7 @@ PACKAGES=(
   libssl-dev libzip-dev libxml2-dev libxslt1-dev
   libpoppler-qt6-dev libtiff-dev libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlite3 xvfb xauth
+  sqlite3 xvfb xauth xdotool zip unzip
 )
 
 missing=()

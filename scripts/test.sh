@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds the tree in build-test/ with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test with CTest. With
-# Clang (which install-deps.sh installs) the build also holds the fuzz targets, and one of
-# them is fuzzed for 30 seconds after the tests: the day of the year picks it, so the
-# targets take turns over successive days (ZARN_FUZZ_TARGET=<name> picks one by name).
+# The test command: installs what is missing, then
+#  1. builds the tree in build-test/ with AddressSanitizer and UndefinedBehaviorSanitizer
+#     (under Clang, which install-deps.sh installs) and runs every test with CTest;
+#  2. builds the run command's configuration (a release) with the machine's default
+#     compiler in build-gcc/, its test programs and benchmarks included, starts the built
+#     program on a fresh demo data root and sees it reach the logon, installs it into a
+#     scratch prefix and starts the installed program the same way, runs every benchmark
+#     once on a small data root, and runs every test of that build too;
+#  3. fuzzes one fuzz target for 30 seconds: the day of the year picks it, so the targets
+#     take turns over successive days (ZARN_FUZZ_TARGET=<name> picks one by name).
+# Both builds fail on a warning in our own code (a user's build does not).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="$ROOT/build-test"
+RELEASE_DIR="$ROOT/build-gcc"
 
 "$ROOT/scripts/install-deps.sh"
 
-FLAVOUR=(-DZARN_SANITIZE=ON)
+FLAVOUR=(-DZARN_SANITIZE=ON -DZARN_WARNINGS_AS_ERRORS=ON)
 FUZZ=0
 if command -v clang >/dev/null && command -v clang++ >/dev/null; then
   FLAVOUR+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZARN_FUZZ=ON)
@@ -35,11 +42,24 @@ if [ -w /dev/shm ] && [ "${SHM_FREE_KB:-0}" -gt $(( 2 * 1024 * 1024 )) ]; then
   export TMPDIR
   trap 'rm -rf "$TMPDIR"' EXIT
 fi
-cd "$BUILD_DIR"
 # Two tests a core: a test spends about a third of its time waiting (for the programs it
 # starts, its timers and the disk), and the other test on the core uses that time.
-ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" --timeout 600 --label-exclude fuzz
+PARALLEL="$(( 2 * $(nproc) ))"
+(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$PARALLEL" --timeout 600 --label-exclude fuzz)
+
+# What a user builds: the run command's configuration with the machine's default compiler
+# (CC and CXX when set), warnings failing it here.
+"$ROOT/scripts/build.sh" "$RELEASE_DIR" Release -DZARN_WARNINGS_AS_ERRORS=ON -DZARN_TEST_RUN=batch
+"$ROOT/scripts/smoke.sh" "$RELEASE_DIR/bin"
+PREFIX="$(mktemp -d)"
+cmake --install "$RELEASE_DIR" --prefix "$PREFIX" >/dev/null
+"$ROOT/scripts/smoke.sh" "$PREFIX/bin" "$PREFIX/share/zarn/start-demo.sh"
+rm -rf "$PREFIX"
+"$ROOT/scripts/run-benchmarks.sh" "$RELEASE_DIR/bin"
+(cd "$RELEASE_DIR" && ctest --output-on-failure --parallel "$PARALLEL" --timeout 600 --label-exclude fuzz)
+
 if [ "$FUZZ" -eq 1 ]; then
+  cd "$BUILD_DIR"
   mapfile -t TARGETS < <(ctest -N --label-regex '^fuzz$' | sed -n 's/^ *Test *#[0-9]*: *//p' | sort)
   if [ "${#TARGETS[@]}" -eq 0 ]; then
     echo "no fuzz targets found" >&2

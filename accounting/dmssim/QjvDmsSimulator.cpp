@@ -73,6 +73,8 @@ QByteArray QjvDmsSimulator::Answer(const QByteArray& message, bool& drop)
 {
     const QByteArray root = RootOf(message);
     const Mode mode = m_mode;
+    if (mode == Mode::EmptyReplies)
+        return QByteArray();
     if (root == "ValidUser")
         return "<ValidUser><RetVal>0</RetVal><ErrorText></ErrorText><UserName>ACCTCLERK</UserName></ValidUser>";
     if (root == "StartWIP") {

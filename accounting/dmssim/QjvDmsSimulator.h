@@ -3,7 +3,8 @@
 // dialogue in a thread of its own (the tests' DMS, and the demo's through kelbqjvdmssim): every message ends with ETX and gets one reply that
 // ends with ETX. It accepts the user, opens a journal entry on the header, and on the
 // detail either accepts the entry or rejects it with error messages; it can also drop the
-// connection after a header, answer without ETX or answer with more than 1 MB.
+// connection after a header, answer without ETX, answer with more than 1 MB or answer
+// every message with nothing but ETX.
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +14,7 @@
 
 class QjvDmsSimulator : public QThread {
 public:
-    enum class Mode { Success, RejectEntry, DropAfterHeader, NoEtx, Oversized };
+    enum class Mode { Success, RejectEntry, DropAfterHeader, NoEtx, Oversized, EmptyReplies };
 
     QjvDmsSimulator();
     ~QjvDmsSimulator() override;

@@ -6,6 +6,7 @@
 #include "TemplateWindows.h"
 #include "logon/AccessCodes.h"
 #include "logon/TLogonDlg.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 
 #include <QApplication>
@@ -224,8 +225,7 @@ void TfraAIOptions::RecoverClick()
     for (const SettingField& field : m_settings.Config().fields)
         if (QLineEdit* edit = m_edits.value(field.column))
             StoreEdit(field, edit);
-    if (Prompts().Ask({QStringLiteral("Are you sure you want to\rREPLACE all posting template files ?"),
-                       mtConfirmation, PromptButtons::YesNo})
+    if (ConfirmDestructive(QStringLiteral("Are you sure you want to\rREPLACE all posting template files ?"))
         != mrYes)
         return;
     if (RunTransfer)

@@ -2,6 +2,7 @@
 
 #include "TemplateWindowParts.h"
 #include "components/TMapComboBox.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "ui/TextRowsModel.h"
 
@@ -251,7 +252,7 @@ void TfrmAIPostTmplt::AddClick()
 
 void TfrmAIPostTmplt::DeleteClick()
 {
-    if (Prompts().Ask({QStringLiteral("Delete selected Detail Line?"), mtConfirmation, PromptButtons::YesNo}) != mrYes)
+    if (ConfirmDestructive(QStringLiteral("Delete selected Detail Line?")) != mrYes)
         return;
     TryEntry([this] { m_template.DeleteDetailLine(m_line); });
     const QList<qint64> lines = m_template.DetailLines();

@@ -1,6 +1,7 @@
 #include "TfrmAIPostTmpltDef.h"
 
 #include "TemplateWindowParts.h"
+#include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "ui/TextRowsModel.h"
 
@@ -331,7 +332,7 @@ void TfrmAIPostTmpltDef::DeleteClick()
         Prompts().Ask({QStringLiteral("The version control entry cannot be deleted."), mtError, PromptButtons::Ok});
         return;
     }
-    if (Prompts().Ask({QStringLiteral("Delete selected Definition item?"), mtConfirmation, PromptButtons::YesNo})
+    if (ConfirmDestructive(QStringLiteral("Delete selected Definition item?"))
         != mrYes)
         return;
     if (TryEntry([&] { m_definitions.Delete(seqNo); }))

@@ -184,6 +184,27 @@ TEST_F(AccountingPostingTest, BadDmsRepliesEndThePostingAsFailed)
     }
 }
 
+// A DMS that answers the user check with an empty reply has vouched for no one: the check
+// fails with "No XML Values Loaded" and no journal entry is sent.
+TEST_F(AccountingPostingTest, AnEmptyUserCheckReplyFailsWithNoXmlValuesLoaded)
+{
+    m_dms.SetMode(QjvDmsSimulator::Mode::EmptyReplies);
+    Post();
+    EXPECT_EQ(m_dms.Received(), QList<QByteArray>({"ValidUser"}));
+    const StatusRow row = Status();
+    EXPECT_EQ(row.status, QStringLiteral("Processing Error Encountered"));
+    EXPECT_EQ(row.errorMessage, QStringLiteral("No XML Values Loaded"));
+    EXPECT_EQ(m_report.errorBoxes, QStringList{QStringLiteral("No XML Values Loaded")});
+    EXPECT_TRUE(m_report.errorLog.contains(QStringLiteral("No XML Values Loaded")));
+
+    // Silent (the overnight run): logged, no box.
+    m_report = TransferReport();
+    AccountingPosting silent(*m_module, m_report, true);
+    EXPECT_FALSE(silent.ValidateQjvUser(kDate));
+    EXPECT_TRUE(m_report.errorBoxes.isEmpty());
+    EXPECT_EQ(m_report.errorLog, QStringList{QStringLiteral("No XML Values Loaded")});
+}
+
 TEST_F(AccountingPostingTest, BadRequestFilesEndThePostingAsFailed)
 {
     // The host's detail request without its placeholder.

@@ -219,11 +219,11 @@ void TfrmAIAccountingList::DeleteBtnClick()
     QStringList doomed;
     if (selected.size() <= 1) {
         accounting::PostStatusRow current;
-        if (!CurrentRow(current) || ShowMessageYesNo(accounting::AccountingStatusList::DeleteQuestion(current.reference)) != mrYes)
+        if (!CurrentRow(current) || ConfirmDestructive(accounting::AccountingStatusList::DeleteQuestion(current.reference)) != mrYes)
             return;
         doomed << current.voucherSeqDate;
     } else {
-        if (ShowMessageYesNo(accounting::AccountingStatusList::DeleteSelectedQuestion(int(selected.size()))) != mrYes)
+        if (ConfirmDestructive(accounting::AccountingStatusList::DeleteSelectedQuestion(int(selected.size()))) != mrYes)
             return;
         for (const accounting::PostStatusRow& row : selected)
             doomed << row.voucherSeqDate;

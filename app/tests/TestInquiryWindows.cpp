@@ -169,22 +169,26 @@ TEST_F(InquiryWindowsTest, AVinInquiryIsTypedTransmittedAndPrinted)
     const QModelIndex vinCell = list->dgInquiries->model()->index(0, 1);
     EXPECT_EQ(vinCell.data().toString(), QString::fromLatin1(kVin));
     EXPECT_EQ(NarrowColumns(*list->dgInquiries, *list->dgInquiries->horizontalHeader()), QStringList());
-    // One click marks the row, in aqua and red type, and Transmit can be pressed; the
-    // next puts it back; a double click marks it once.
+    // A click makes the row the row in hand and marks nothing, as the hint says; a double
+    // click marks it, on aqua and, highlighted, in red type, and Transmit can be pressed;
+    // the next double click puts it back.
     QWidget* grid = list->dgInquiries->viewport();
     const QPoint cell = list->dgInquiries->visualRect(vinCell).center();
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
-    EXPECT_TRUE(list->btnTransmit->isEnabled());
-    EXPECT_EQ(vinCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
-    EXPECT_EQ(vinCell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_TRUE(list->dgInquiries->selectionModel()->isRowSelected(0, QModelIndex()));
-    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
     EXPECT_FALSE(list->btnTransmit->isEnabled());
     EXPECT_FALSE(vinCell.data(Qt::BackgroundRole).isValid());
-    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
-    QTest::mousePress(grid, Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
-    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    EXPECT_EQ(RowPixelsOfColour(*list->dgInquiries, 0, Qt::red), 0);
+    DoubleClick(grid, cell);
+    EXPECT_TRUE(list->btnTransmit->isEnabled());
+    EXPECT_EQ(vinCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+    EXPECT_GT(RowPixelsOfColour(*list->dgInquiries, 0, Qt::red), 0) << "the highlighted marked row shows its mark";
+    list->dgInquiries->clearSelection();
+    EXPECT_GT(RowPixelsOfColour(*list->dgInquiries, 0, Qt::cyan), 0);
+    DoubleClick(grid, cell);
+    EXPECT_FALSE(list->btnTransmit->isEnabled());
+    EXPECT_FALSE(vinCell.data(Qt::BackgroundRole).isValid());
+    DoubleClick(grid, cell);
     ASSERT_TRUE(list->btnTransmit->isEnabled());
     // The status bar follows the run's decoding and printing.
     QStringList progress;

@@ -63,6 +63,9 @@
 #include <ostream>
 #include <utility>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // A valid VIN (check digit 6) of a 2024 Chevrolet passenger car.
@@ -599,3 +602,5 @@ TEST_F(MainRoadClerkTest, TheDemoSeedLetsANewIssueTakeTheStandardTemplateAndAPla
     EXPECT_EQ(Row("PlateNo"), "100AA");
     EXPECT_EQ(Item(QStringLiteral("100AA")), "R/A0001");
 }
+
+} // namespace

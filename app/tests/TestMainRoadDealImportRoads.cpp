@@ -9,6 +9,7 @@
 #include "MainRoadTest.h"
 #include "ModalDriver.h"
 #include "TPelloxMain.h"
+#include "TKELBImport.h"
 #include "TRegtListModel.h"
 #include "TdlgImportXML.h"
 #include "TdmPELLOXRegt.h"
@@ -17,6 +18,7 @@
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "db/Query.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
@@ -33,6 +35,9 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -66,10 +71,153 @@ protected:
         }
         return false;
     }
+
+    // Stored rows of a table of the registration layout, by control number and column, as
+    // stored (enciphered columns in their stored form).
+    using StoredRows = std::map<QString, std::map<QString, QString>>;
+    static StoredRows Stored(const QString& table)
+    {
+        StoredRows rows;
+        db::Query q(db::Database::ForFolder(KELBApplication->DataFolder()),
+                    QStringLiteral("SELECT * FROM %1 ORDER BY Control").arg(table));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            auto& row = rows[q.FieldByName(QStringLiteral("Control"))->AsString()];
+            for (int i = 0; i < q.FieldCount(); ++i)
+                row[q.FieldAt(i)->FieldName().toUpper()] = q.FieldAt(i)->AsString();
+        }
+        return rows;
+    }
+
+    // The registration columns of the import map (TBLS/Maimpmap.csv).
+    static QStringList MappedColumns()
+    {
+        QFile file(KELBApplication->TblsFolder() + QStringLiteral("Maimpmap.csv"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList columns;
+        const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString column = lines.at(i).section(u',', 1, 1).trimmed();
+            if (!column.isEmpty())
+                columns << column.toUpper();
+        }
+        return columns;
+    }
+
+    // Every column of the import map holds what the deal's staged row held, but for those
+    // the record import sets itself.
+    static void ExpectEveryMappedFieldArrived(const StoredRows& staged)
+    {
+        static const std::set<QString> setByTheImport = {
+            "COMPANYID", "USERID", "SELECTED", "STATUS", "ADDRCHANGE", "REGICONVERTED", "STATDATE", "ERRORS",
+            "VALIDATED", "TRANSTYPE", "PLATETYPECOLOR", "PLATETYPE", "PLATETYPEKELB", "LIENSATTACHED",
+            "VEHPRIMCOLOR", "DMSCODE", "VEHSTOCKNBR", "BATCH", "VEHBODY", "VEHMAKE", "VEHMODEL", "VEHYEAR",
+            "VEHFUELTYPE", "OWNER1PHONE", "OWNER2PHONE", "VEHGARCOUNTY"};
+        // The parties' address columns, which the record import moves into the address set.
+        static const std::set<QString> movedToTheAddressSet = {
+            "DWELLADDR1", "DWELLADDR2", "DWELLCITY",  "DWELLSTATE",  "DWELLZIP",   "OWNERADDR1", "OWNERADDR2",
+            "OWNERCITY",  "OWNERSTATE", "OWNERZIP",   "LESSEEADDR1", "LESSEECITY", "LESSEESTATE", "LESSEEZIP",
+            "LIEN1ADDR1", "LIEN1CITY",  "LIEN1STATE", "LIEN1ZIP",    "LIEN2ADDR1", "LIEN2CITY",  "LIEN2STATE",
+            "LIEN2ZIP",   "SELLERADDR", "SELLERCITY", "SELLERSTATE", "SELLERZIP",  "GARADDR1",   "GARCITY",
+            "GARSTATE",   "GARZIP"};
+        const StoredRows stored = Stored(QStringLiteral("MAREGT"));
+        const QStringList columns = MappedColumns();
+        EXPECT_GT(columns.size(), 100);
+        ASSERT_FALSE(staged.empty());
+        for (const auto& [control, deal] : staged) {
+            SCOPED_TRACE(control.toStdString());
+            ASSERT_TRUE(stored.count(control));
+            const auto& registration = stored.at(control);
+            int compared = 0;
+            for (const QString& column : columns) {
+                if (setByTheImport.count(column) || !deal.count(column) || deal.at(column).isEmpty())
+                    continue;
+                ++compared;
+                if (movedToTheAddressSet.count(column))
+                    EXPECT_TRUE(registration.at(QStringLiteral("SECTION9")).contains(u'|' + deal.at(column) + u'|'))
+                        << column.toStdString();
+                else
+                    EXPECT_EQ(registration.at(column), deal.at(column)) << column.toStdString();
+            }
+            EXPECT_GT(compared, 10);
+        }
+    }
+
+    // A deal of the plug-in road staged in MAIMPEXP, its view open on it: nothing of it may
+    // reach the registrations of the other roads.
+    static void OpenStaleImportRow()
+    {
+        db::DataSet& mai = *dmPELLOXRegt->RegtImportIndTbl();
+        if (!mai.Active())
+            mai.Open();
+        mai.Append();
+        mai.FieldByName(QStringLiteral("Control"))->SetAsString(QStringLiteral("S99999"));
+        mai.FieldByName(QStringLiteral("DlrNo"))->SetAsString(QStringLiteral("D9"));
+        mai.FieldByName(QStringLiteral("Owner1LastName"))->SetAsString(QStringLiteral("STALE"));
+        mai.FieldByName(QStringLiteral("Owner1DL"))->SetAsString(QStringLiteral("S99999999"));
+        mai.FieldByName(QStringLiteral("VehVIN"))->SetAsString(QStringLiteral("1FTSTALE000000000"));
+        mai.FieldByName(QStringLiteral("OwnerCity"))->SetAsString(QStringLiteral("STALETOWN"));
+        mai.Post();
+        ASSERT_TRUE(mai.Locate(QStringLiteral("Control;DlrNo"), {QStringLiteral("S99999"), QStringLiteral("D9")}));
+    }
+
+    // The stale row is still staged and no registration took anything of it.
+    void ExpectTheStaleRowUnread() const
+    {
+        EXPECT_FALSE(Prompts().contains(QStringLiteral("Import table field not found"))) << Prompts().toStdString();
+        EXPECT_EQ(StoredColumn(QStringLiteral("S99999"), "Control"), QStringLiteral("<no row>"));
+        for (const auto& [control, registration] : Stored(QStringLiteral("MAREGT"))) {
+            EXPECT_NE(registration.at(QStringLiteral("OWNER1LASTNAME")), QStringLiteral("STALE")) << control.toStdString();
+            EXPECT_NE(registration.at(QStringLiteral("VEHVIN")), QStringLiteral("1FTSTALE000000000"));
+            EXPECT_NE(registration.at(QStringLiteral("OWNERCITY")), QStringLiteral("STALETOWN"));
+        }
+        EXPECT_EQ(Stored(QStringLiteral("MAIMPEXP")).count(QStringLiteral("S99999")), 1U);
+    }
 };
 
-class MainRoadDealFileTest : public ImportRoadTest {};
-class MainRoadDirectImportTest : public ImportRoadTest {};
+class MainRoadDealFileTest : public ImportRoadTest {
+protected:
+    // The deal-file road's settings with the shipped translation, style sheet and sample
+    // deal file; the deal list is offered.
+    void ShipTheSampleDealFile()
+    {
+        CopyBuilt(QStringLiteral("Trellan.so"));
+        CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.TRN"));
+        CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.XSL"));
+        CopyBuilt(QStringLiteral("TRELLAN/DEMO1216.ZDF"));
+        Global->SetImportExt(QStringLiteral("ZDF"));
+        Global->SetImportType(0);
+        Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
+        Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
+        Global->SetImportDialogSetting(true);
+    }
+    void PutTheSampleDealFile()
+    {
+        const QString dealFile = Global->GetImportDir() + QStringLiteral("/DEMO1216.ZDF");
+        QFile::remove(dealFile);
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("TRELLAN/DEMO1216.ZDF"), dealFile));
+    }
+};
+class MainRoadDirectImportTest : public ImportRoadTest {
+protected:
+    // The direct road's settings, the web services answered by the simulator inside the
+    // program, and the list open on the demo root.
+    void OpenTheListForTheDirectRoad()
+    {
+        // The host library tells the web services the station's customer and jurisdiction.
+        WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"),
+                  QByteArray(kUsers).replace("Region=TEST\n", "Region=TEST\nJurisdiction=MA\nCMF=KELB0001\n"));
+        OpenListOnDemoRoot();
+        ASSERT_FALSE(HasFatalFailure());
+        CopyBuilt(QStringLiteral("DVXImport.ini"));
+        ConfigIniFile()->Ini().WriteString(QStringLiteral("WebService"), QStringLiteral("Address"),
+                                           QStringLiteral("simulator"));
+        Global->SetImportType(1);
+        ASSERT_TRUE(Global->SaveDirectImport(Global->GetCompanyKelbCode(), QStringLiteral("DVX"), QStringLiteral("E100"),
+                                             QStringLiteral("S7"), QStringLiteral("DVX"), QStringLiteral("SN"),
+                                             QStringLiteral("NA")));
+    }
+};
 
 TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrationsInTheList)
 {
@@ -129,20 +277,59 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     Settle();
 }
 
-TEST_F(MainRoadDirectImportTest, TheClerkTypesStockNumbersAndTheServicesDealsBecomeRegistrationsInTheList)
+// The sample deal file through the deal-file road, by the Import button and by the
+// importer's road alone (the session noting the plug-in road): every mapped field of each
+// deal reaches its registration, no map line is missing, and a deal of the plug-in road
+// staged in MAIMPEXP, its view open on it, is not read.
+TEST_F(MainRoadDealFileTest, EveryMappedFieldOfTheSampleDealsArrivesAndAStaleImportRowIsNotRead)
 {
-    // The host library tells the web services the station's customer and jurisdiction.
-    WriteFile(ProgramFolder() + QStringLiteral("WIRREL32/hostsim.ini"),
-              QByteArray(kUsers).replace("Region=TEST\n", "Region=TEST\nJurisdiction=MA\nCMF=KELB0001\n"));
     OpenListOnDemoRoot();
     ASSERT_FALSE(HasFatalFailure());
-    CopyBuilt(QStringLiteral("DVXImport.ini"));
-    ConfigIniFile()->Ini().WriteString(QStringLiteral("WebService"), QStringLiteral("Address"),
-                                       QStringLiteral("simulator"));
-    Global->SetImportType(1);
-    ASSERT_TRUE(Global->SaveDirectImport(Global->GetCompanyKelbCode(), QStringLiteral("DVX"), QStringLiteral("E100"),
-                                         QStringLiteral("S7"), QStringLiteral("DVX"), QStringLiteral("SN"),
-                                         QStringLiteral("NA")));
+    ShipTheSampleDealFile();
+    OpenStaleImportRow();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool byTheButton : {true, false}) {
+        SCOPED_TRACE(byTheButton ? "Import button" : "importer's road");
+        PutTheSampleDealFile();
+        StoredRows staged;
+        ModalDriver dealList(QStringLiteral("dlgImportXML"));
+        dealList.Then([&staged](QDialog& dialog) {
+            staged = Stored(QStringLiteral("MAREGTIMPORT"));
+            auto& list = static_cast<TdlgImportXML&>(dialog);
+            list.lvImport->selectAll();
+            list.actImport->trigger();
+            list.actExit->trigger();
+        });
+        if (byTheButton) {
+            QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+        } else {
+            Session().dealFileRoad = false;
+            Session().directRoad = false;
+            TKELBImport importer;
+            importer.ImportDealFiles();
+        }
+        Settle();
+        EXPECT_EQ(dealList.Showings(), 1);
+        EXPECT_EQ(staged.size(), 3U);
+        EXPECT_TRUE(Prompts().endsWith(QStringLiteral("Deals imported: 3, not imported: 0.\r\nZ26001: imported\r\n"
+                                                      "Z26002: imported\r\nZ26003: imported")))
+            << Prompts().toStdString();
+        ExpectEveryMappedFieldArrived(staged);
+        EXPECT_EQ(StoredColumn(QStringLiteral("Z26001"), "VehVIN"), QStringLiteral("1HGCM82633A004352"));
+        ExpectTheStaleRowUnread();
+        // The next round imports the deals anew.
+        db::Database::ForFolder(KELBApplication->DataFolder())
+            ->Execute(QStringLiteral("DELETE FROM MAREGT WHERE Control LIKE 'Z26%'"));
+        m_prompts->Clear();
+    }
+    List()->parentWidget()->close();
+    Settle();
+}
+
+TEST_F(MainRoadDirectImportTest, TheClerkTypesStockNumbersAndTheServicesDealsBecomeRegistrationsInTheList)
+{
+    OpenTheListForTheDirectRoad();
+    ASSERT_FALSE(HasFatalFailure());
 
     ModalDriver request(QStringLiteral("frmDVXDirectImport"));
     request.Then([](QDialog& dialog) {
@@ -170,6 +357,55 @@ TEST_F(MainRoadDirectImportTest, TheClerkTypesStockNumbersAndTheServicesDealsBec
     EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "Lessee1LastName"), QStringLiteral("CHEN"));
     EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "VehSalesPrice"), QString());
     EXPECT_EQ(StagedCount(), 0);
+    List()->parentWidget()->close();
+    Settle();
+}
+
+// Answers of the web-service simulator through the direct road, by the Import button and by
+// the importer's road alone (the session noting the plug-in road): the deals' fields reach
+// their registrations, no map line is missing, and a deal of the plug-in road staged in
+// MAIMPEXP, its view open on it, is not read.
+TEST_F(MainRoadDirectImportTest, TheServicesDealsArriveWholeAndAStaleImportRowIsNotRead)
+{
+    OpenTheListForTheDirectRoad();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenStaleImportRow();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool byTheButton : {true, false}) {
+        SCOPED_TRACE(byTheButton ? "Import button" : "importer's road");
+        ModalDriver request(QStringLiteral("frmDVXDirectImport"));
+        request.Then([](QDialog& dialog) {
+            auto& window = static_cast<TfrmDVXDirectImport&>(dialog);
+            QTest::keyClicks(window.memStockNum, QStringLiteral("S5501,S5503"));
+            QTest::mouseClick(window.btnImport, Qt::LeftButton);
+        });
+        if (byTheButton) {
+            QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+        } else {
+            Session().dealFileRoad = false;
+            Session().directRoad = false;
+            TKELBImport importer;
+            importer.ImportDirect();
+        }
+        Settle();
+        EXPECT_EQ(request.Showings(), 1);
+        EXPECT_EQ(Prompts(), QStringLiteral("Deals imported: 2, not imported: 0.\r\n10001: imported\r\n10003: imported"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "Owner1LastName"), QStringLiteral("RIVERA"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "DMSCode"), QStringLiteral("MANM"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehStockNbr"), QStringLiteral("S5501"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehSalesPrice"), QStringLiteral("24150.5"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "VehVIN"), QStringLiteral("1HGCM82633A004352"));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "Owner1FirstName"), QStringLiteral("ANA"));
+        // The buyer's address, in the address set.
+        EXPECT_TRUE(StoredColumn(QStringLiteral("10001"), "Section9").contains(QStringLiteral("|14 HIGH ST|")));
+        EXPECT_TRUE(StoredColumn(QStringLiteral("10001"), "Section9").contains(QStringLiteral("|SALEM|")));
+        EXPECT_EQ(StoredColumn(QStringLiteral("10003"), "Lessee1LastName"), QStringLiteral("CHEN"));
+        ExpectTheStaleRowUnread();
+        EXPECT_EQ(StagedCount(), 0);
+        db::Database::ForFolder(KELBApplication->DataFolder())
+            ->Execute(QStringLiteral("DELETE FROM MAREGT WHERE Control IN ('10001', '10003')"));
+        m_prompts->Clear();
+    }
     List()->parentWidget()->close();
     Settle();
 }

@@ -55,6 +55,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class ScriptedRepair : public ITableRepair {
@@ -790,3 +793,5 @@ TEST_F(MenusTest, PasswordUpdateChangesThePasswordTheNextLogonNeeds)
     EXPECT_FALSE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
                                        QStringLiteral("PELLOX"), QString(), QString(), QString(), QString()));
 }
+
+} // namespace

@@ -172,8 +172,9 @@ TEST_F(ServiceAccessTest, AWrongCodeKeepsEachGuardedOperationClosedAndTheDaysPri
             EXPECT_EQ(refused, !right);
             const bool opened = guarded ? guarded->Showings() == 1 : gate.opened();
             EXPECT_EQ(opened, right);
-            if (!right)
+            if (!right) {
                 EXPECT_TRUE(m_prompts->Texts().contains(TLogonDlg::kInvalidPassword)) << Prompts().toStdString();
+            }
         }
     }
 }

@@ -42,6 +42,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class StartupTest : public GuiTestBase {
@@ -494,5 +497,7 @@ TEST_F(StartupTest, TheProgramWiresEveryServiceAndAMissingOneStopsTheStart)
     EXPECT_EQ(m_prompts->Texts(),
               QStringList{QStringLiteral("The program has these services not wired in: VIN services, table repair")});
 }
+
+} // namespace
 
 } // namespace

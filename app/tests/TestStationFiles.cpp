@@ -82,8 +82,9 @@ TEST_F(StationFilesTest, AMaintenanceFileTellsARunThatLivesFromOneThatIsGone)
         WriteFile(file, c.content);
         holder.clear();
         EXPECT_EQ(StationControlFiles::CheckMaintenanceFile(file, &holder), c.state);
-        if (c.state == State::Stale)
+        if (c.state == State::Stale) {
             EXPECT_EQ(holder, "0A1B2C3D 999999999");
+        }
     }
     // A later run takes the file over again.
     ASSERT_TRUE(StationControlFiles::CreateMaintenanceFile(file, QStringLiteral("0A1B2C3D")));

@@ -71,7 +71,7 @@ TableBuilderSteps DefaultTableBuilderSteps()
     return steps;
 }
 
-bool EnsureTables(const TableBuilderSteps& steps, QStringList* failedSteps)
+bool EnsureTables(const TableBuilderSteps& steps, QString* failedStep)
 {
     struct NamedStep {
         const char* name;
@@ -104,7 +104,6 @@ bool EnsureTables(const TableBuilderSteps& steps, QStringList* failedSteps)
         {"registration certificate masters", steps.DeleteRegCertMasters},
     };
 
-    QStringList failed;
     for (const NamedStep& step : order) {
         const QString name = QString::fromLatin1(step.name);
         if (!step.run) {
@@ -114,15 +113,15 @@ bool EnsureTables(const TableBuilderSteps& steps, QStringList* failedSteps)
         try {
             step.run();
         } catch (...) {
-            // One table that cannot be made must not keep the others from being made.
+            // The later tables build on the earlier ones: the first failure ends the run.
             WriteBuilderLog(QStringLiteral("Creating tables: %1 failed: %2").arg(name, ErrorText(std::current_exception())));
-            failed << name;
+            if (failedStep)
+                *failedStep = name;
+            ShowMessageOk(QStringLiteral("Error creating tables"), mtError);
+            return false;
         }
     }
-    if (failedSteps)
-        *failedSteps = failed;
-    if (failed.isEmpty())
-        return true;
-    ShowMessageOk(QStringLiteral("Error creating tables"), mtError);
-    return false;
+    if (failedStep)
+        failedStep->clear();
+    return true;
 }

@@ -47,11 +47,11 @@ struct TableBuilderSteps {
 // (the reference module's garage towns); the others are left empty for the program to wire.
 TableBuilderSteps DefaultTableBuilderSteps();
 
-// Runs every step in order. A step that fails is logged (with its error) and the next one
-// still runs; after the last step, when any failed, "Error creating tables" is shown once
-// (error box). True when every step that ran succeeded. When failedSteps is given, it
-// receives the names of the steps that failed, in order.
-bool EnsureTables(const TableBuilderSteps& steps, QStringList* failedSteps = nullptr);
+// Runs the steps in order until one fails. The failing step is logged (with its error),
+// "Error creating tables" is shown (error box) and no later step runs. True when every
+// step that ran succeeded. When failedStep is given, it receives the name of the step
+// that failed (empty when none did).
+bool EnsureTables(const TableBuilderSteps& steps, QString* failedStep = nullptr);
 
 // Writes a line into the log the builder writes its failures to (the program's own log
 // in the logs folder); for steps that go on after something worth telling.

@@ -11,11 +11,9 @@
 #include <QSaveFile>
 #include <vector>
 
-namespace {
-
-// A lock older than this belongs to a process that died or hangs mid-write (a write
-// takes milliseconds), so it may be taken over.
-constexpr int kStaleLockMs = 5000;
+// The lines of a file as read: a named namespace, since IniFile::Document, a class with
+// linkage, holds them.
+namespace inifile_lines {
 
 enum class LineKind { Other, Section, Key };
 
@@ -26,6 +24,17 @@ struct Line {
     QString name;  // section or key name
     QString value; // key lines: the value as written (trimmed)
 };
+
+} // namespace inifile_lines
+
+using inifile_lines::Line;
+using inifile_lines::LineKind;
+
+namespace {
+
+// A lock older than this belongs to a process that died or hangs mid-write (a write
+// takes milliseconds), so it may be taken over.
+constexpr int kStaleLockMs = 5000;
 
 void Classify(Line& line)
 {

@@ -1,13 +1,14 @@
 #include "MessageBoxes.h"
 
 namespace {
-int Show(const QString& text, TMsgDlgType kind, PromptButtons buttons, int helpContext)
+int Show(const QString& text, TMsgDlgType kind, PromptButtons buttons, int helpContext, bool destructive = false)
 {
     PromptRequest request;
     request.text = text;
     request.kind = kind;
     request.buttons = buttons;
     request.helpContext = helpContext;
+    request.destructive = destructive;
     return Prompts().Ask(request);
 }
 } // namespace
@@ -35,6 +36,11 @@ int ShowMessageYesNoCancel(const QString& text, TMsgDlgType kind, int helpContex
 int ShowMessageYesNoCancelAll(const QString& text, TMsgDlgType kind, int helpContext)
 {
     return Show(text, kind, PromptButtons::YesNoCancelAll, helpContext);
+}
+
+int ConfirmDestructive(const QString& text, PromptButtons buttons, TMsgDlgType kind, int helpContext)
+{
+    return Show(text, kind, buttons, helpContext, true);
 }
 
 void ShowMessage(const QString& text)

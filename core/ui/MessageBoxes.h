@@ -10,6 +10,11 @@ int ShowMessageYesNo(const QString& text, TMsgDlgType kind = mtConfirmation, int
 int ShowMessageYesNoCancel(const QString& text, TMsgDlgType kind = mtConfirmation, int helpContext = 0);
 int ShowMessageYesNoCancelAll(const QString& text, TMsgDlgType kind = mtConfirmation, int helpContext = 0);
 
+// A question whose Yes (or OK) deletes, clears, purges or overwrites; the box opens with
+// No (Cancel where it has no No) as its default button.
+int ConfirmDestructive(const QString& text, PromptButtons buttons = PromptButtons::YesNo,
+                       TMsgDlgType kind = mtConfirmation, int helpContext = 0);
+
 // A plain message box with an OK button and no icon.
 void ShowMessage(const QString& text);
 

@@ -34,6 +34,21 @@ int CautiousAnswer(PromptButtons buttons)
     return mrCancel;
 }
 
+int DefaultAnswer(const PromptRequest& request)
+{
+    switch (request.buttons) {
+    case PromptButtons::Ok:
+        return mrOk;
+    case PromptButtons::OkCancel:
+        return request.destructive ? mrCancel : mrOk;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::YesNoCancelAll:
+        return request.destructive ? mrNo : mrYes;
+    }
+    return mrOk;
+}
+
 PromptService& Prompts()
 {
     return g_service ? *g_service : g_headless;

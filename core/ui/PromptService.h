@@ -24,6 +24,9 @@ struct PromptRequest {
     int helpContext = 0;
     // A plain box: no icon, caption the application title (the original's ShowMessage).
     bool plain = false;
+    // A question whose Yes (or OK) deletes, clears, purges or overwrites: the button that
+    // changes nothing has the focus, so that Enter or Space never destroys.
+    bool destructive = false;
 };
 
 struct InputRequest {
@@ -52,3 +55,6 @@ void SetPromptService(PromptService* service);
 
 // The answer a headless service gives when nobody can click.
 int CautiousAnswer(PromptButtons buttons);
+// The button a box opens with as its default: the first one, or for a destructive
+// question No (Cancel where the box has no No).
+int DefaultAnswer(const PromptRequest& request);

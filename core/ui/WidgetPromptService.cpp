@@ -138,7 +138,10 @@ int WidgetPromptService::Ask(const PromptRequest& request)
     box.setStandardButtons(buttons);
     if (QAbstractButton* all = box.button(QMessageBox::YesToAll))
         all->setText(QStringLiteral("All"));
-    box.setDefaultButton(choices.first().button);
+    const int opening = DefaultAnswer(request);
+    for (const auto& choice : choices)
+        if (choice.result == opening)
+            box.setDefaultButton(choice.button);
 
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& choice : choices)

@@ -104,8 +104,9 @@ TEST(RenEntryScreenState, TheInsuranceGroupOpensWithItsVerificationBoxOnTheTypes
             facts.checked.insert(QString::fromLatin1(c.box));
         const TRenEnabling insurance = TRenEntryScreenState::Insurance(facts);
         EXPECT_EQ(insurance.steps.isEmpty(), c.box == nullptr);
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(insurance.Enabled(QString::fromLatin1(c.box)), c.boxEnabled);
+        }
         EXPECT_EQ(insurance.Enabled(QString::fromLatin1(c.insurer)), c.insurerEnabled);
         // A row that may not be changed keeps the whole group closed.
         facts.status = QStringLiteral("Z");

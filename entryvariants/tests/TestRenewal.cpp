@@ -48,6 +48,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // The main window's child windows as the program makes them: the renewal entry dialog
@@ -1009,3 +1012,5 @@ TEST_F(RenEntryDlgTest, ARenewalHasTheRegistrationWindowsFrameAndItsToolbarButto
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.RegtTable().State(), db::DataSetState::Browse);
 }
+
+} // namespace

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 using wirrel::LayoutRecord;
 
 namespace {
@@ -363,3 +366,5 @@ TEST_F(InstalledResponderTest, AGoodRegistrationCompletesThroughTheSimulatorProg
               wirrel::kRemoteFileNotFound);
     EXPECT_FALSE(QFile::exists(ConfigFolder() + QStringLiteral("other.pdf")));
 }
+
+} // namespace

@@ -1,10 +1,11 @@
 // "Inquiry Selection" over more rows than a page: the grid shows the list's view in its
-// order, page by page, and a click or Space marks the row the clerk is on, however far
-// down.
+// order, page by page, and a double click or Space marks the row the clerk is on, however
+// far down; a click only makes it the row in hand.
 
 #include "InquiryTest.h"
 
 #include "TFrmKelbInquiry.h"
+#include "WindowChecks.h"
 #include "crypto/TEncTable.h"
 #include "ui/MessageBoxes.h"
 
@@ -63,15 +64,18 @@ TEST_F(InquiryTest, TheListShowsItsViewPageByPageAndMarksTheRowTheClerkIsOnHowev
     EXPECT_EQ(list->grpInqResult->title(), " Inquiry Request [ 70 ] ");
     EXPECT_EQ(Cell(grid, 65, 1), "1HGCM82633A000004");
     EXPECT_EQ(Cell(grid, 65, 1, Qt::BackgroundRole), QColor(Qt::cyan).name());
-    EXPECT_EQ(Cell(grid, 65, 1, Qt::ForegroundRole), QColor(Qt::red).name());
     EXPECT_FALSE(grid->model()->index(64, 1).data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(list->btnTransmit->isEnabled());
     EXPECT_FALSE(dmKelbData->KelbInquiryTbl()->Active()) << "the list reads its rows by query";
 
-    // A click on a row far down marks that row; Space marks the next and moves on.
+    // A click on a row far down makes it the row in hand; a double click marks it; Space
+    // marks the next and moves on.
     const QModelIndex cell = grid->model()->index(60, 0);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    EXPECT_EQ(grid->currentIndex().row(), 60);
+    EXPECT_EQ(InquiryValue("A0060", "InqRecordSelected"), "False");
+    DoubleClick(grid->viewport(), grid->visualRect(cell).center());
     EXPECT_EQ(InquiryValue("A0060", "InqRecordSelected"), "True");
     EXPECT_EQ(Cell(grid, 60, 0, Qt::BackgroundRole), QColor(Qt::cyan).name());
     grid->setCurrentIndex(grid->model()->index(61, 0));

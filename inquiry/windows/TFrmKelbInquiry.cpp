@@ -13,6 +13,7 @@
 #include "settings/TGlobal.h"
 #include "ui/ChildForms.h"
 #include "ui/Hints.h"
+#include "ui/MarkedRowDelegate.h"
 #include "ui/WebHelp.h"
 
 #include <QAction>
@@ -85,6 +86,8 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
         {QStringLiteral("InqRecordSelected"), QStringLiteral("MachineCode")}, dgInquiries);
     m_rows->SetRowLook([this](int row, int role) { return RowLook(row, role); });
     dgInquiries->setModel(m_rows);
+    // Marked rows on aqua, in red type when highlighted.
+    dgInquiries->setItemDelegate(new TMarkedRowDelegate(Qt::red, dgInquiries));
     // Each column as wide as its widest text (of the rows in sight) or title; the last
     // takes the rest.
     dgInquiries->horizontalHeader()->setResizeContentsPrecision(0);
@@ -156,9 +159,8 @@ TFrmKelbInquiry::TFrmKelbInquiry(QWidget* parent) : QWidget(parent), m_list(Inqu
         m_list.Refilter(printed);
         RefreshGrid();
     });
-    // One click marks or unmarks a row; a double click is one click (the marking of its
-    // first press stands).
-    connect(dgInquiries, &QTableView::clicked, this, [this] { DbgInquirysDblClick(); });
+    // A click makes a row the row in hand; a double click marks or unmarks it.
+    connect(dgInquiries, &QTableView::doubleClicked, this, [this] { DbgInquirysDblClick(); });
     connect(smByInquiry, &QAction::triggered, this, [this] {
         m_list.SortByInquiry(true);
         smByInquiry->setChecked(true);
@@ -227,14 +229,14 @@ void TFrmKelbInquiry::RefreshGrid()
 
 QVariant TFrmKelbInquiry::RowLook(int row, int role) const
 {
-    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+    if (role != Qt::BackgroundRole)
         return QVariant();
     // As the inquiry module tells a row this station marked.
     const bool marked = InquirySession().nameInquiryMode != QLatin1String("Y") && m_rows->Value(row, QStringLiteral("InqRecordSelected")).toBool()
                         && m_rows->Value(row, QStringLiteral("MachineCode")).toString().trimmed() == inquiry::detail::MachineCode();
     if (!marked)
         return QVariant();
-    return role == Qt::BackgroundRole ? QBrush(Qt::cyan) : QBrush(Qt::red);
+    return QBrush(Qt::cyan);
 }
 
 void TFrmKelbInquiry::UpdateToolbarItems()

@@ -163,7 +163,7 @@ void TfrmRecoverList::btnDeleteClick()
     const QString control = m_rows->Control(CurrentRow());
     if (!m_rows->GoTo(control))
         return;
-    if (ShowMessageYesNo(QStringLiteral("About to delete ") + control + QStringLiteral(". OK to continue?")) == mrYes)
+    if (ConfirmDestructive(QStringLiteral("About to delete ") + control + QStringLiteral(". OK to continue?")) == mrYes)
         list.Delete();
     RefreshGrid();
 }

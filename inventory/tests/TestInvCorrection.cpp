@@ -24,6 +24,9 @@
 
 #include <functional>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // The RMV as the tests play it: records each status report and accepts or refuses it.
@@ -356,3 +359,5 @@ TEST_F(InvCorrectionTest, EnterMovesToTheNextFieldWithoutPressingAButton)
     EXPECT_TRUE(m_prompts->Texts().isEmpty());
     EXPECT_TRUE(m_dialog->isVisible());
 }
+
+} // namespace

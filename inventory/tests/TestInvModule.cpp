@@ -18,6 +18,9 @@
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // The RMV's side of a damaged or missing report.
@@ -417,3 +420,5 @@ TEST_F(InventoryModuleTest, LookUpsBySerialSeeItemsOtherStationsAdded)
     EXPECT_EQ(Inv().InvDetailRegtTbl()->RecordCount(), 1);
     EXPECT_FALSE(Inv().LocateRegtItem("300AA"));
 }
+
+} // namespace

@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 QString Cell(const QAbstractItemModel* grid, int row, int column)
@@ -259,3 +262,5 @@ TEST_F(InvOrdWindowTest, EveryColumnShowsItsWholeCaption)
         }
     }
 }
+
+} // namespace

@@ -230,8 +230,9 @@ TEST_F(InvOrderTest, AnAnswerOutsideTheLibrarysCodesSendsTheSameRowAgain)
         ASSERT_EQ(sent.size(), c.sends);
         for (const QByteArray& request : sent)
             EXPECT_EQ(request, sent.first());
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(manager.Messages, QStringList{TInvOrderCommManager::BadResponseText});
+        }
     }
     wirrel::Simulator().ClearScript();
 }

@@ -20,6 +20,9 @@
 
 #include <functional>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class PlateAssignmentTest : public InventoryReporterTest<AcceptingReporter> {
@@ -375,3 +378,5 @@ TEST_F(PlateAssignmentTest, ResyncNeverReleasesAReservationMadeSinceItsRegistrat
     EXPECT_EQ(Item("100AA"), "100AA/A/");
     EXPECT_EQ(MasterCounts(1), "3 2 0 0 0 0 1 0");
 }
+
+} // namespace

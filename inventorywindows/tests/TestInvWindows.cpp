@@ -731,24 +731,32 @@ TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSeri
     const int pan = RowOf(list.grdRanges, 0, "PASSENGER NORMAL");
     ASSERT_GE(pan, 0);
     EXPECT_EQ(NarrowColumns(*list.grdRanges, *list.grdRanges->horizontalHeader()), QStringList());
-    // One click picks a range, shown in aqua and red type, and Print can be pressed; the
-    // next puts it back; a double click picks it once.
+    // A click makes a range the row in hand and picks nothing; a double click picks it,
+    // drawn on aqua and, while highlighted, in red type, and Print can be pressed; the next
+    // double click puts it back.
     QWidget* grid = list.grdRanges->viewport();
+    const int other = 1 - pan;
     const QModelIndex panCell = list.grdRanges->model()->index(pan, 1);
     const QPoint cell = list.grdRanges->visualRect(panCell).center();
     QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
-    EXPECT_TRUE(list.btnPrint->isEnabled());
-    EXPECT_EQ(panCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
-    EXPECT_EQ(panCell.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
-    EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
-    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
-    QTest::mousePress(grid, Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
-    QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
-    EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
-    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    EXPECT_EQ(list.grdRanges->currentIndex().row(), pan);
     EXPECT_FALSE(list.btnPrint->isEnabled());
+    EXPECT_EQ(Rows(temp, "SELECT COUNT(*) FROM IDRSEL WHERE Selected"), QStringList{"0"});
+    EXPECT_EQ(RowPixelsOfColour(*list.grdRanges, pan, Qt::red), 0);
+    DoubleClick(grid, cell);
+    EXPECT_TRUE(list.btnPrint->isEnabled());
+    EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
+    EXPECT_EQ(panCell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+    EXPECT_GT(RowPixelsOfColour(*list.grdRanges, pan, Qt::red), 0) << "the highlighted picked range shows its mark";
+    // Another row in hand: the picked range shows aqua, the one in hand no red.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, list.grdRanges->visualRect(list.grdRanges->model()->index(other, 1)).center());
+    EXPECT_EQ(list.grdRanges->currentIndex().row(), other);
+    EXPECT_GT(RowPixelsOfColour(*list.grdRanges, pan, Qt::cyan), 0);
+    EXPECT_EQ(RowPixelsOfColour(*list.grdRanges, other, Qt::red), 0);
+    EXPECT_EQ(Rows(temp, "SELECT IvSerialBeg FROM IDRSEL WHERE Selected"), QStringList{"100AA"});
+    DoubleClick(grid, cell);
+    EXPECT_FALSE(list.btnPrint->isEnabled()) << "picked and put back";
+    EXPECT_FALSE(panCell.data(Qt::BackgroundRole).isValid());
     // Space picks too.
     SetCurrentRow(list.grdRanges, pan);
     QTest::keyClick(list.grdRanges, Qt::Key_Space);

@@ -1,6 +1,8 @@
 #include "ImportEngine.h"
 
 #include "Windows1252.h"
+#include "crypto/EncDateText.h"
+#include "crypto/TEncDateTimeField.h"
 #include "crypto/TEncTable.h"
 #include "db/ConvertError.h"
 #include "db/Database.h"
@@ -16,6 +18,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <map>
 
 namespace kelbplugin {
 
@@ -41,6 +45,14 @@ QString ProgramFolder()
 
 // A fault of one record: the file job ends with it.
 class ERecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A record not staged for a fault of its own (a quote left open, a date that is no date,
+// a control number the file gave before): it is listed with the reason, the file's other
+// records go on, and the file is kept.
+class ERecordRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -184,8 +196,15 @@ TImportOutcome TKELBImport::Execute()
         // The target columns, found once: their fields stay while the view is open. A
         // column the staging table does not have fails each file at its first record.
         m_targetFields.clear();
-        for (const TDefinitionField& field : m_definition.fields)
-            m_targetFields.push_back(field.target.isEmpty() ? nullptr : m_target->FindField(field.target));
+        m_dateTargets.clear();
+        for (const TDefinitionField& field : m_definition.fields) {
+            db::Field* target = field.target.isEmpty() ? nullptr : m_target->FindField(field.target);
+            m_targetFields.push_back(target);
+            // An enciphered date column has its date companion.
+            m_dateTargets.push_back(target
+                                    && m_target->FindField(target->FieldName()
+                                                           + QLatin1String(TEncDateTimeField::Suffix)));
+        }
     } catch (const EDefinitionError& e) {
         ShowPluginError(QString::fromStdString(e.what()));
         CloseViews();
@@ -261,8 +280,13 @@ TKELBImport::FileResult TKELBImport::ImportDataFile(TImportOutcome& outcome)
     }
     QString failure;
     try {
-        ImportRecords(records, outcome);
-        return FileResult::Imported;
+        const int refused = ImportRecords(records, outcome);
+        if (refused == 0)
+            return FileResult::Imported;
+        kept(QStringLiteral("%1 of its records could not be read whole and were not staged (each is listed); the "
+                            "others were.")
+                 .arg(refused));
+        return FileResult::Failed;
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
         if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
@@ -320,7 +344,10 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
                                               "or one scrambled with another key).")
                                    .arg(where)
                                    .toStdString());
-        TRecord read {recordNumber, SplitFields(record)};
+        bool quoteOpen = false;
+        TRecord read {recordNumber, SplitFields(record, quoteOpen), {}};
+        if (quoteOpen)
+            read.refusal = QStringLiteral("the record has a quote that is not closed.");
         if (end >= 0) {
             wholeFields = wholeSeen ? std::min(wholeFields, read.fields.size()) : read.fields.size();
             wholeSeen = true;
@@ -339,7 +366,7 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
     return records;
 }
 
-std::vector<QByteArray> TKELBImport::SplitFields(const QByteArray& record) const
+std::vector<QByteArray> TKELBImport::SplitFields(const QByteArray& record, bool& quoteOpen) const
 {
     const TDefinition& def = m_definition;
     const char quote = def.quoting ? char(def.quote.toLatin1()) : 0;
@@ -367,59 +394,85 @@ std::vector<QByteArray> TKELBImport::SplitFields(const QByteArray& record) const
         fields.push_back(record.mid(start, std::max<qsizetype>(0, end - start)));
         start = i + 1;
     }
+    quoteOpen = inside;
     return fields;
 }
 
-void TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome)
+int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome)
 {
     const QString fileName = QFileInfo(m_currentFile).fileName();
     // The file's rows are one job, each record a step of it that a failure takes back
     // alone; its deals are reported once the rows before the failure are committed.
     db::Transaction file(*m_database);
-    std::vector<std::pair<QString, bool>> reports;
+    struct TReport {
+        QString deal;
+        bool imported;
+        QString reason;
+    };
+    std::vector<TReport> reports;
     reports.reserve(records.size());
     const auto report = [&outcome, &reports] {
         int posted = 0;
-        for (const auto& [deal, imported] : reports) {
-            if (imported) {
+        for (const TReport& entry : reports) {
+            if (entry.imported) {
                 ++posted;
-                outcome.deals.Imported(deal);
+                outcome.deals.Imported(entry.deal);
             } else {
-                outcome.deals.NotImported(deal, QStringLiteral("The record was refused."));
+                outcome.deals.NotImported(entry.deal, entry.reason);
             }
         }
         outcome.rowsPosted += posted;
     };
+    // The deal of a record that was not staged: its control number, when it was read,
+    // with the file and line.
+    const auto dealOf = [this, &fileName](const TRecord& record) {
+        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
+        const db::Field* field = m_target->State() == db::DataSetState::Insert
+                                     ? m_target->FindField(QStringLiteral("Control"))
+                                     : nullptr;
+        return field && !field->AsString().isEmpty() ? field->AsString() + QStringLiteral(" (") + where + u')' : where;
+    };
+    const auto cancel = [this] {
+        if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
+            m_target->Cancel();
+    };
+    // The deals this file staged, by key, with their lines.
+    std::map<QString, int> staged;
+    int refused = 0;
     for (const TRecord& record : records) {
+        if (!record.refusal.isEmpty()) {
+            reports.push_back({dealOf(record), false, record.refusal});
+            ++refused;
+            continue;
+        }
         QString control;
         bool posted = false;
         try {
-            posted = ImportRecord(record, control);
+            posted = ImportRecord(record, staged, control);
+        } catch (const ERecordRefused& e) {
+            reports.push_back({dealOf(record), false, QString::fromUtf8(e.what())});
+            cancel();
+            ++refused;
+            continue;
         } catch (const std::exception& e) {
             const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
-            // The deal of the failing record, by its control number when it was read.
-            const db::Field* field = m_target->State() == db::DataSetState::Insert
-                                         ? m_target->FindField(QStringLiteral("Control"))
-                                         : nullptr;
-            const QString deal = field && !field->AsString().isEmpty()
-                                     ? field->AsString() + QStringLiteral(" (") + where + u')'
-                                     : where;
+            const QString deal = dealOf(record);
             const QString reason = QString::fromUtf8(e.what());
-            if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
-                m_target->Cancel();
+            cancel();
             file.Commit();
             report();
             outcome.deals.NotImported(deal, reason);
             throw ERecordError(QStringLiteral("%1: %2").arg(where, reason).toStdString());
         }
-        reports.emplace_back(control.isEmpty() ? QStringLiteral("%1, line %2").arg(fileName).arg(record.number) : control,
-                             posted);
+        reports.push_back({control.isEmpty() ? QStringLiteral("%1, line %2").arg(fileName).arg(record.number) : control,
+                           posted, posted ? QString() : QStringLiteral("The record was refused.")});
     }
     file.Commit();
     report();
+    return refused;
 }
 
-bool TKELBImport::ImportRecord(const TRecord& record, QString& control)
+bool TKELBImport::ImportRecord(const TRecord& record, std::map<QString, int>& staged, QString& control)
 {
     // The row and the removal of the deal's older staged copy are one job.
     db::Transaction job(*m_database);
@@ -432,6 +485,16 @@ bool TKELBImport::ImportRecord(const TRecord& record, QString& control)
     const size_t count = std::min(record.fields.size(), m_definition.fields.size());
     for (size_t i = 0; i < count; ++i)
         StoreValue(i, record.fields[i]);
+    // A date the registration could not read (a date of birth) is not staged as text.
+    for (size_t i = 0; i < count; ++i) {
+        if (!m_dateTargets[i])
+            continue;
+        const QString text = m_targetFields[i]->AsString().trimmed();
+        if (!text.isEmpty() && !EncDateTimeFromText(text).isValid())
+            throw ERecordRefused(QStringLiteral("\"%1\" of %2 is not a date.")
+                                     .arg(text, m_targetFields[i]->FieldName())
+                                     .toStdString());
+    }
 
     if (m_beforePost && !m_beforePost(*m_target, *this)) {
         m_target->Cancel();
@@ -440,8 +503,19 @@ bool TKELBImport::ImportRecord(const TRecord& record, QString& control)
     }
     if (const db::Field* field = m_target->FindField(QStringLiteral("Control")))
         control = field->AsString();
+    // A deal the file gave before keeps its first record: the later one would replace it
+    // (taking back the removal of the earlier row with it).
+    const db::Field* dealer = m_target->FindField(QStringLiteral("DlrNo"));
+    const QString key = control + QChar(0x1F) + (dealer ? dealer->AsString() : QString());
+    if (const auto earlier = staged.find(key); earlier != staged.end())
+        throw ERecordRefused(QStringLiteral("control number %1 is given twice in the file: the deal of line %2 was "
+                                            "staged, this one is not.")
+                                 .arg(control)
+                                 .arg(earlier->second)
+                                 .toStdString());
     m_target->Post();
     job.Commit();
+    staged.emplace(key, record.number);
     return true;
 }
 

@@ -18,7 +18,9 @@
 //
 // Each record is one job: its row and the removal of the older staged copy of its deal
 // happen together or not at all. A data file is deleted only when every record in it was
-// read whole and staged. A file that fails (a record that cannot be read or stored, a
+// read whole and staged. A record with a fault of its own (a quote left open, a date of
+// birth that is no date, a control number the file already gave) is not staged and is
+// listed with the reason; the file's other records are staged, and the file is kept. A file that fails (a record that cannot be read or stored, a
 // record cut short by the end of the file, a file that cannot be descrambled) stops at
 // that record and stays in the import folder as it came (descrambling works on a copy in
 // memory); the rows staged before the failing record stay, and the next import reads the
@@ -31,6 +33,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -111,18 +114,26 @@ private:
     struct TRecord {
         int number = 0; // from 1, skipped records counted
         std::vector<QByteArray> fields;
+        // Why the record cannot be staged as it was read (a quote left open); empty when
+        // it can.
+        QString refusal;
     };
     // The records of the file's text. A file that is not whole text is refused before
     // anything of it is staged (throws with the line): a record longer than the buffer
     // or holding binary data, or a last record the file's end cut, one without its
     // terminator and with fewer fields than a whole record of the file.
     std::vector<TRecord> ReadRecords(const QByteArray& data) const;
-    // The fields of a record as the definition's delimiter and quoting cut it.
-    std::vector<QByteArray> SplitFields(const QByteArray& record) const;
-    // Stages the records, each deal told to the outcome; throws with the line that failed.
-    void ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome);
-    // Returns true when a row was posted; control: its deal's control number.
-    bool ImportRecord(const TRecord& record, QString& control);
+    // The fields of a record as the definition's delimiter and quoting cut it; quoteOpen:
+    // the record ends inside a quote.
+    std::vector<QByteArray> SplitFields(const QByteArray& record, bool& quoteOpen) const;
+    // Stages the records, each deal told to the outcome, and gives the number of records
+    // refused for a fault of their own (a quote left open, a date that is no date, a
+    // control number given twice in the file), which the others do not wait for; throws
+    // with the line of any other failure, the records from it on not staged.
+    int ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome);
+    // Returns true when a row was posted; control: its deal's control number. staged:
+    // the deals the file staged so far (by Control and DlrNo, with their lines).
+    bool ImportRecord(const TRecord& record, std::map<QString, int>& staged, QString& control);
     // The value of the record field of that definition line.
     void StoreValue(size_t fieldIndex, const QByteArray& bytes);
     void CloseViews();
@@ -140,6 +151,7 @@ private:
     QString m_checkTableName;
     TDefinition m_definition;
     std::vector<db::Field*> m_targetFields; // of each definition line; null: skipped
+    std::vector<bool> m_dateTargets;        // of each definition line: an enciphered date
 
     DescrambleHook m_descramble;
     AppendHook m_append;

@@ -137,3 +137,57 @@ TEST_F(EngineTest, OwnMappingReplacesTheSharedSteps)
     EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,DMSCode,Owner1LastName,Owner1Type")),
               QStringList({QStringLiteral("M1/D1001/OWNC/DOE, JANE/")}));
 }
+
+namespace {
+
+// An LZQ deal record of the shipped definition: deal number, buyer's last name and date
+// of birth in their places, the other fields empty.
+QByteArray LzqRecord(const QByteArray& control, const QByteArray& lastName, const QByteArray& dob)
+{
+    QList<QByteArray> fields(46);
+    fields[0] = control;
+    fields[6] = lastName;
+    fields[11] = dob;
+    fields[25] = "1HGCM82633A004352";
+    return fields.join(',') + '\n';
+}
+
+} // namespace
+
+// An LZQ export whose records cannot all be staged as they stand: the control number
+// given twice keeps its first deal, and a record with a quote left open or a date of birth
+// that is no date is not staged. Each is listed with its reason, the other deals are
+// staged, and the file stays in the import folder.
+TEST_F(EngineTest, AnLzqRecordThatCannotBeStagedAsItStandsIsListedAndTheFileKept)
+{
+    ShipDefinition(QStringLiteral("MA_LZQ"), QStringLiteral("MA_LZQ.CSV"));
+    const kelbplugin::TPluginProfile lzq = kelbplugin::LzqMappingProfile(QStringLiteral("LZQ"), QStringLiteral("LZQ"));
+    const QByteArray plain = "deal,stock,...\n" + LzqRecord("L1", "FIRST", "19810412")
+                             + LzqRecord("L2", "\"OPEN QUOTE", "19790101") + LzqRecord("L1", "SECOND", "19900101")
+                             + LzqRecord("L3", "BADDATE", "19811345") + LzqRecord("L4", "LAST", "");
+    const QByteArray scrambled = kelbplugin::ScrambleHeaderKey(plain, "LZQKEYLZQKEY");
+    WriteData(QStringLiteral("DEALS.LZQ"), scrambled);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        m_prompts->Clear();
+        Run(lzq);
+        EXPECT_EQ(Rows(QStringLiteral("Control,Owner1LastName")),
+                  (QStringList{QStringLiteral("L1/FIRST"), QStringLiteral("L4/LAST")}));
+        EXPECT_EQ(Staged(QStringLiteral("L1"), QStringLiteral("Owner1DOB")), QStringLiteral("19810412"));
+        EXPECT_EQ(ReadFile(ImportFolder() + QStringLiteral("DEALS.LZQ")), scrambled);
+        EXPECT_EQ(Messages(), QStringList());
+        ASSERT_EQ(Outcomes().size(), 1);
+        EXPECT_EQ(Outcomes().first().split(QStringLiteral("\r\n")),
+                  (QStringList{QStringLiteral("Deals imported: 2, not imported: 4."), QStringLiteral("L1: imported"),
+                               QStringLiteral("DEALS.LZQ, line 3: not imported - the record has a quote that is not "
+                                              "closed."),
+                               QStringLiteral("L1 (DEALS.LZQ, line 4): not imported - control number L1 is given twice "
+                                              "in the file: the deal of line 2 was staged, this one is not."),
+                               QStringLiteral("L3 (DEALS.LZQ, line 5): not imported - \"19811345\" of Owner1DOB is not "
+                                              "a date."),
+                               QStringLiteral("L4: imported"),
+                               QStringLiteral("DEALS.LZQ: not imported - 3 of its records could not be read whole and "
+                                              "were not staged (each is listed); the others were. The file is kept in "
+                                              "the import folder.")}));
+    }
+}

@@ -7,6 +7,9 @@
 #include "BandReport.h"
 #include "PreparedReport.h"
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 constexpr double kMargin = 36;
@@ -183,3 +186,5 @@ TEST_F(BandReportTest, PagesThatCannotBeWrittenAreReportedNotClaimed)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(rpt::WritePdf(rpt::TPreparedReport(), TestFile(QStringLiteral("empty.pdf")), QString(), &error));
 }
+
+} // namespace

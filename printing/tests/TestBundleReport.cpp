@@ -30,6 +30,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QDate Day(2024, 5, 15);
@@ -312,3 +315,5 @@ TEST_F(BundleReportTest, RegistrationsOnHoldStopTheRecreate)
     EXPECT_EQ(m_prompts->Texts(), QStringList{"There are 2 registration(s) on Hold.\rYou will not be able to recreate "
                                               "Bundle Report until all registrations are completed."});
 }
+
+} // namespace

@@ -23,6 +23,9 @@
 #include <QSpinBox>
 #include <QTest>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QString kNotDefined = QStringLiteral("Printer was not defined.  Selecting default pritner.");
@@ -271,3 +274,5 @@ TEST_F(PrinterSettingsTest, TheFirstPrintOpensTheSetupOnlyWhileNoSettingsFileExi
     EnsurePrinterSetup();
     EXPECT_EQ(setup.Showings(), 1);
 }
+
+} // namespace

@@ -38,6 +38,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QDateTime Now(QDate(2026, 12, 18), QTime(9, 30, 15, 250));
@@ -355,3 +358,5 @@ TEST_F(PrintoutTest, AnErrorThatEndsAPrintJobIsShownAndGoesNoFurther)
     EXPECT_EQ(m_prompts->Texts(), QStringList{"Table is busy."});
     EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
 }
+
+} // namespace

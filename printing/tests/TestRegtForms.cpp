@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class RegtFormsTest : public RegtPrintTest {
@@ -214,3 +217,5 @@ TEST_F(RegtFormsTest, TheInformationReportOfALeaseShowsTheLessorsAndTheBusinessL
                                  "PLATE ISSUED"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(expected))) << expected << "\n" << page.toStdString();
 }
+
+} // namespace

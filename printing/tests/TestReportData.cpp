@@ -12,6 +12,9 @@
 #include "db/Query.h"
 #include "session/SessionState.h"
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class ReportDataTest : public PrintingTest {
@@ -180,3 +183,5 @@ TEST_F(ReportDataTest, TheBundleListsCarryTheirFeesAndTheHostsTransactionCode)
     EXPECT_EQ(list->FieldByName(QStringLiteral("TrType"))->AsString(), QStringLiteral("RI"));
     list->Close();
 }
+
+} // namespace

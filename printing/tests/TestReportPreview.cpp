@@ -26,6 +26,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class ReportPreviewTest : public PrintingTest {
@@ -309,3 +312,5 @@ TEST_F(ReportPreviewTest, AReportFileThatTakesLongRendersWhileTheWindowGoesOnAnd
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(preview.isNull());
 }
+
+} // namespace

@@ -20,9 +20,15 @@
 #include "db/TableDef.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+
+// Every fixture and case of this file is local to it.
+namespace {
 
 namespace {
 
@@ -104,6 +110,50 @@ TEST_F(ReportsTest, TheInquiryReportPrintsTheAnswerWithItsLookUpsAndDates)
     EXPECT_FALSE(text.contains(QStringLiteral("GARAGESTREET2")));
     EXPECT_FALSE(text.contains(QStringLiteral("WRONGLIST")));
     EXPECT_TRUE(pdf.PageText(0).contains(QStringLiteral("Page 1 Of")));
+}
+
+// The lienholders' lines hold up to 60 characters and the insurer's name 35: each prints
+// whole, on a line no other text crosses.
+TEST_F(ReportsTest, TheInquiryReportPrintsLienholdersAndTheInsurerWhole)
+{
+    CreateLayoutTables(*Tbls(), {"MaIvType", "Lookup"});
+    const QMap<QString, QString> full = {
+        {QStringLiteral("S6CodeName1stLienholder"), QStringLiteral("HARBORVIEW CREDIT UNION OF GREATER NEW ENGLAND AND THE ISLES")},
+        {QStringLiteral("S62ndline1stLienholder"), QStringLiteral("1200 ATLANTIC AVENUE SUITE 400 ATTN LIEN DEPARTMEN")},
+        {QStringLiteral("S63rdline1stLienholder"), QStringLiteral("GLOUCESTER MA 01930 UNITED STATES OF AMERICA 000001")},
+        {QStringLiteral("S6CodeName2ndLienholder"), QStringLiteral("MASSACHUSETTS MUTUAL TEACHERS AND MUNICIPAL EMPLOYEES CU WES")},
+        {QStringLiteral("S6InsuranceCompanyCode"), QStringLiteral("101")},
+        {QStringLiteral("S6InsuranceCompanyName"), QStringLiteral("COMMONWEALTH CASUALTY AND INDEMNITY")},
+    };
+    QMap<QString, QString> answer = full;
+    answer.insert(QStringLiteral("ControlNbr"), QStringLiteral("INQ00001"));
+    answer.insert(QStringLiteral("S7DescCondition1"), QStringLiteral("REGISTRATION REVOKED FOR UNPAID EXCISE X"));
+    answer.insert(QStringLiteral("S7DescCondition2"), QStringLiteral("TITLE BRANDED REBUILT SALVAGE VEHICLE XX"));
+    rpt::TRowsData rows = InquiryRows({answer});
+    TrepInqReport report(rows, Tbls());
+    const rpt::TPreparedReport prepared = report.Prepare();
+    ASSERT_EQ(prepared.PageCount(), 1);
+    const QList<rpt::TPageItem>& items = prepared.Pages().first().items;
+    for (const QString& text : full) {
+        SCOPED_TRACE(text.toStdString());
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&text](const rpt::TPageItem& item) { return item.text == text; });
+        ASSERT_NE(found, items.end());
+        const QRectF painted(found->rect.topLeft(),
+                             QSizeF(QFontMetricsF(found->font).horizontalAdvance(text), found->rect.height()));
+        EXPECT_LE(painted.width(), found->rect.width()) << "the line holds the whole text";
+        for (const rpt::TPageItem& other : items) {
+            if (&other != &*found && other.kind == rpt::TPageItem::Text && !other.text.trimmed().isEmpty()) {
+                EXPECT_FALSE(painted.adjusted(0, 1, 0, -1).intersects(other.rect.adjusted(0, 1, 0, -1)))
+                    << other.text.toStdString();
+            }
+        }
+    }
+    const PdfFile pdf = Print(report);
+    ASSERT_TRUE(pdf.loaded);
+    const QString page = pdf.PageText(0);
+    for (const QString& text : full)
+        EXPECT_TRUE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
 }
 
 TEST_F(ReportsTest, TheInquiryReportRunsOnTheInquiryTablesQueryWithItsPersonalFieldsInClear)
@@ -228,3 +278,5 @@ TEST_F(ReportsTest, TheLogFileViewerListsTheFileInTheModalPreviewOnTheDefaultPri
     EXPECT_EQ(m_jobs.first().target.printerName, QStringLiteral("Office Laser"));
     EXPECT_TRUE(ReadPdf(m_jobs.first().file).PageText(0).contains(QStringLiteral("Unhandled exception.")));
 }
+
+} // namespace

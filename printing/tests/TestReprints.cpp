@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QDate Today(2024, 5, 15);
@@ -246,3 +249,5 @@ TEST_F(ReprintsTest, TheFormsSelectionPrintsThePressedFormsOfItsRegistration)
     TfrmPrintSelect without(QStringLiteral("V1"));
     EXPECT_TRUE(without.sbRTA->isHidden());
 }
+
+} // namespace

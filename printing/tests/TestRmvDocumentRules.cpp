@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class RmvDocumentRulesTest : public RegtPrintTest {};
@@ -174,3 +177,5 @@ TEST_F(RmvDocumentRulesTest, APdfPrintsOnTheFirstBinThePrinterListsClampedCollat
     EXPECT_EQ(m_jobs.first().target.copies, 2);
     EXPECT_TRUE(m_jobs.first().target.collate);
 }
+
+} // namespace

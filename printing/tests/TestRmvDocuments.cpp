@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 QByteArray OnePagePdf(const QString& text)
@@ -110,3 +113,5 @@ TEST_F(RmvDocumentsTest, AControlNumberThatWouldLeaveTheFolderIsRefusedBeforeAny
     }
     EXPECT_TRUE(m_jobs.isEmpty());
 }
+
+} // namespace

@@ -308,7 +308,7 @@ TLesseePageAction LesseePageRule(const QString& owner1Type, bool lesseeSectionEm
         return TLesseePageAction::Hide;
     const QString question = QStringLiteral("There is information on the lessee page, however, owner 1 type is \"")
                              + owner1Type + QStringLiteral("\".\rWould you like to delete lessee information?");
-    if (ShowMessageYesNo(question, mtConfirmation, 0) == mrYes)
+    if (ConfirmDestructive(question) == mrYes)
         return TLesseePageAction::ClearLesseesAndHide;
     return TLesseePageAction::Show;
 }

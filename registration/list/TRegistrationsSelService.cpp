@@ -331,9 +331,8 @@ TRegistrationsSelService::TDeleteResult TRegistrationsSelService::DeleteRegistra
         ShowMessageOk(QStringLiteral("A registration must be incomplete before it can be deleted."), mtError);
         return TDeleteResult::NotIncomplete;
     }
-    if (ShowMessageYesNo(QStringLiteral("About to delete registration ") + key.control
-                             + QStringLiteral(". OK to Continue?"),
-                         mtConfirmation)
+    if (ConfirmDestructive(QStringLiteral("About to delete registration ") + key.control
+                             + QStringLiteral(". OK to Continue?"))
         != mrYes)
         return TDeleteResult::Declined;
     if (!Locate(key))

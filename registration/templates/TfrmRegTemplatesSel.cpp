@@ -374,7 +374,7 @@ void TfrmRegTemplatesSel::btnDeleteClick()
         ShowMessageOk(DefaultNotDeleted, mtInformation);
         return;
     }
-    if (ShowMessageYesNo(AskDelete.arg(NameOf(templates)), mtConfirmation) == mrYes)
+    if (ConfirmDestructive(AskDelete.arg(NameOf(templates))) == mrYes)
         templates.Delete();
 }
 

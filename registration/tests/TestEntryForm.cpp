@@ -31,6 +31,9 @@
 #include <memory>
 #include <stdexcept>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QString Rows = QStringLiteral("ROWS");
@@ -925,3 +928,5 @@ TEST_F(EntryFormTest, AButtonOutsideTheDefinitionRunsARegisteredHandlerByName)
     EXPECT_TRUE(m_form->RunHandler(QStringLiteral("frameFailClick"), &outside));
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Save failed"));
 }
+
+} // namespace

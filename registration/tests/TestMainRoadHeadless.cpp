@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class MainRoadHeadlessTest : public TransmitTest {
@@ -116,3 +119,5 @@ TEST_F(MainRoadHeadlessTest, AGoodRegistrationIsCompletedAndABadOneComesBackWith
               (QStringList{"C0000001/Z", "C0000002/A"}));
     EXPECT_EQ(m_services.documents, QStringList{"C0000001"});
 }
+
+} // namespace

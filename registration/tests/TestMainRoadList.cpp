@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class MainRoadListTest : public ListTest {
@@ -119,3 +122,5 @@ TEST_F(MainRoadListTest, ANewRegistrationIsEnteredSelectedTransmittedAndComplete
     EXPECT_TRUE(list.PanelText(1).isEmpty());
     EXPECT_TRUE(m_prompts->Texts().isEmpty()) << m_prompts->Texts().join('|').toStdString();
 }
+
+} // namespace

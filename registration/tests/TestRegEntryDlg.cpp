@@ -35,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class RegEntryDlgTests : public RegEntryDlgTest {
@@ -869,3 +872,5 @@ TEST_F(RegEntryDlgFocusTests, EnterMovesToTheNextControl)
             << QApplication::focusWidget()->objectName().toStdString();
     }
 }
+
+} // namespace

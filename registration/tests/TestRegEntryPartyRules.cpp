@@ -40,8 +40,12 @@ std::string Code(const std::optional<QString>& value)
 std::string Enabling(const TRegPartyPlan& plan)
 {
     std::string text;
-    for (const auto& [control, enabled] : plan.enable)
-        text += (text.empty() ? "" : " ") + control.toStdString() + (enabled ? "=1" : "=0");
+    for (const auto& [control, enabled] : plan.enable) {
+        if (!text.empty())
+            text += ' ';
+        text += control.toStdString();
+        text += enabled ? "=1" : "=0";
+    }
     return text;
 }
 

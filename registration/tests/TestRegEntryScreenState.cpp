@@ -64,8 +64,9 @@ TEST(RegEntryScreenState, TheWholeScreenPerStatus)
         EXPECT_EQ(plan.validateEnabled, c.validate);
         EXPECT_EQ(plan.transmitEnabled, c.transmit);
         EXPECT_EQ(plan.eFormsEnabled.has_value(), c.eForms >= 0);
-        if (c.eForms >= 0 && plan.eFormsEnabled)
+        if (c.eForms >= 0 && plan.eFormsEnabled) {
             EXPECT_EQ(*plan.eFormsEnabled, c.eForms == 1);
+        }
         EXPECT_EQ(TRegEntryScreenState::Editable(facts), c.editable);
     }
 }

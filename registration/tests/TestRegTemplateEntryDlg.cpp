@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class RegTemplateEntryDlgTests : public RegEntryDlgTest {
@@ -652,3 +655,5 @@ TEST_F(RegTemplateEntryDlgTests, EveryPageRendersWithItsFields)
                                QStringLiteral(".png")));
     }
 }
+
+} // namespace

@@ -15,6 +15,9 @@
 #include <functional>
 #include <optional>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class TBatchTransmitTest : public TransmitTest {
@@ -227,7 +230,8 @@ TEST_F(TBatchTransmitTest, ACompletedNewIssueTakesNoSleeve)
     }
 }
 
-// A reply whose application fails stores none of it: no messages, the row as it was sent.
+// A reply whose application fails stores none of it, on either road: no messages, the
+// row as it was sent.
 TEST_F(TBatchTransmitTest, AFailedReplyApplicationStoresNothing)
 {
     // The inventory goes away once the dialog has closed, so the completed reply fails
@@ -238,16 +242,32 @@ TEST_F(TBatchTransmitTest, AFailedReplyApplicationStoresNothing)
         void UpdateMessagePanel() override { inventory.emplace(*context, AppContext::Module::Inventory); }
     } services;
     services.context = &Context();
-    InstallRegtTransmitServices(&services);
-    NewSelected("C0000001");
-    m_host->ScriptNextStatus("0", {"0000I NOTE"});
-    EXPECT_ANY_THROW(Batch());
-    services.inventory.reset();
-    InstallRegtTransmitServices(&m_services);
-    EXPECT_FALSE(HostExchangeActive());
-    EXPECT_EQ(StatusOf("C0000001"), "B");
-    EXPECT_NE(Text("Errors"), "1");
-    EXPECT_TRUE(Messages("C0000001").isEmpty());
+    const struct {
+        const char* road;
+        const char* control;
+        std::function<void()> send;
+        const char* status; // of the row afterwards
+    } cases[] = {
+        {"single", "C0000001", [this] { TransmitRegistration(*m_regt); }, "A"},
+        {"batch", "C0000002", [this] { Batch(); }, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        InstallRegtTransmitServices(&services);
+        NewSelected(QLatin1String(c.control));
+        m_host->ScriptNextStatus("0", {"0000I NOTE"});
+        EXPECT_ANY_THROW(c.send());
+        services.inventory.reset();
+        InstallRegtTransmitServices(&m_services);
+        EXPECT_FALSE(HostExchangeActive());
+        EXPECT_EQ(StatusOf(QLatin1String(c.control)), c.status);
+        EXPECT_NE(Text("Errors"), "1");
+        EXPECT_TRUE(Messages(QLatin1String(c.control)).isEmpty());
+        // Done with this row: the next road's batch sends only its own.
+        m_regt->Edit();
+        m_regt->FieldByName("Selected")->SetAsBoolean(false);
+        m_regt->Post();
+    }
 }
 
 // Registrations held for decals block the batch before anything is sent.
@@ -334,3 +354,5 @@ TEST_F(TBatchTransmitTest, AnImportedQfvDealIsSentOnlyWithItsInsuranceVerified)
     EXPECT_EQ(m_services.pullTickets, (QStringList{"C0000001", "C0000003", "C0000005"}));
     EXPECT_TRUE(m_prompts->Asked().isEmpty()) << AskedTexts().join('|').toStdString();
 }
+
+} // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // Far above any process id the system hands out: the process that took such a lock is gone.
@@ -230,3 +233,5 @@ TEST_F(DocDestructionReportTest, TheOutcomeOfATransmission)
     }
     EXPECT_TRUE(ScratchRows().isEmpty());
 }
+
+} // namespace

@@ -21,6 +21,9 @@
 
 #include <memory>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // A small dialog with the party sections and address panels of the registration dialog,
@@ -1154,3 +1157,5 @@ TEST_F(RegDialogPartiesTest, ChoosingALessee1TypeResetsOrOpensTheIndividualField
     EXPECT_TRUE(Enabled(QStringLiteral("odsfLessee1FirstName")));
     EXPECT_TRUE(Enabled(QStringLiteral("cbAddLessee1")));
 }
+
+} // namespace

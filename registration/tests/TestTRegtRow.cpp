@@ -101,8 +101,9 @@ TEST_F(RegtRowTest, AKeyedReadHoldsItsRegistrationAloneAndAMoveTheCompanyAgain)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(row->ReadKey(c.company, QString::fromLatin1(c.control)), c.lastName != nullptr);
         EXPECT_EQ(row->Table().RecordCount(), c.lastName ? 1 : 0);
-        if (c.lastName)
+        if (c.lastName) {
             EXPECT_EQ(Text(*row, "Owner1LastName"), c.lastName);
+        }
     }
 
     // After a keyed read of one registration a move finds another of the same company.

@@ -1,6 +1,7 @@
 #include "TransmitTest.h"
 
 #include "TTransRegt.h"
+#include "TransmitNotice.h"
 
 #include "LayoutRecord.h"
 #include "Wirrel.h"
@@ -11,6 +12,9 @@
 #include "session/SessionState.h"
 
 #include <gtest/gtest.h>
+
+// Every fixture and case of this file is local to it.
+namespace {
 
 namespace {
 
@@ -154,10 +158,10 @@ TEST_F(TTransRegtTest, TheHostStatusSetsTheRegistration)
          {"0107R HELD FOR RMV\n\r0000I CALL DEALER SUPPORT\n\r"}},
         {"reserved without messages", {}, "2R", {}, "R", Today, false, {}, false, false,
          {"Network Access Temporarily Unavailable."}},
-        {"VINA reject is told", {}, "3", {}, "A", earlier, false, {}, false, false, {"VINA reject."}},
-        {"data overflow is told", {}, "9", {}, "A", earlier, false, {}, false, false, {"Data overflow."}},
-        {"an unknown status is told", {}, "X", {}, "A", earlier, false, {}, false, false,
-         {"An unknown transmission error occurred."}},
+        // As the batch: these leave the row and are told by its messages, not by a box.
+        {"VINA reject", {}, "3", {}, "A", earlier, false, {}, false, false, {}},
+        {"data overflow", {}, "9", {}, "A", earlier, false, {}, false, false, {}},
+        {"an unknown status", {}, "X", {}, "A", earlier, false, {}, false, false, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -188,6 +192,23 @@ TEST_F(TTransRegtTest, TheHostStatusSetsTheRegistration)
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM COMMREGT"), QStringList{"0"});
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM COMMHDR"), QStringList{"0"});
     }
+}
+
+// The single and the batch transmission tell the clerk by the same rule.
+TEST(TransmitNoticeRule, TheHostStatusAndTheLastReturnCodeChooseWhatIsTold)
+{
+    const struct {
+        const char* status;
+        int code;
+        TransmitNotice notice;
+    } cases[] = {
+        {"A", 1, TransmitNotice::HostStatus}, {"0", 4, TransmitNotice::HostStatus}, {"3", 6, TransmitNotice::HostStatus},
+        {"2", 1, TransmitNotice::Network},    {"2R", 1, TransmitNotice::Network},   {"0", 1, TransmitNotice::None},
+        {"1", 1, TransmitNotice::None},       {"3", 1, TransmitNotice::None},       {"9", 1, TransmitNotice::None},
+        {"X", 1, TransmitNotice::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransmitNoticeFor(QString::fromLatin1(c.status), c.code), c.notice) << c.status << " " << c.code;
 }
 
 TEST_F(TTransRegtTest, AnErrorReportPrintsOnlyWhenTheSettingAsks)
@@ -417,3 +438,5 @@ TEST_F(TTransRegtTest, TheHeaderAndTheFlagOfTheExchange)
     }
     EXPECT_FALSE(HostExchangeActive());
 }
+
+} // namespace

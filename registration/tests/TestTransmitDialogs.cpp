@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 QStringList Items(const QListWidget& list)
@@ -188,3 +191,5 @@ TEST_F(TransmitDialogsTest, ARefusedReportShowsTheHostMessagesAndStaysOpen)
     dialog.close();
     EXPECT_EQ(ScratchRows(), 0);
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "TdmPELLOXInv.h"
 #include "RegtSort.h"
 #include "TdmPELLOXRegt.h"
+#include "TransmitNotice.h"
 
 #include "Wirrel.h"
 #include "db/Database.h"
@@ -39,12 +40,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The host's own columns, which a validated reply without a transaction key keeps when
-// the rest of the reply is undone.
-const std::array<const char*, 8> BatchHostOwnColumns = {"Owner1AddHost", "Owner2AddHost",     "Owner1ID",
-                                                   "Owner2ID",      "Lessee1ID",         "Owner1DLStSSNHost",
-                                                   "Owner2DLStSSNHost", "AddrChangeHost"};
 
 QString Text(const db::DataSet& table, const char* column)
 {
@@ -104,11 +99,11 @@ void TBatchTransmit::Run()
     THostExchange exchange({THostExchange::Notice::Warning, true, false});
     if (!exchange.CreateParse())
         return;
-    m_trans.m_exchange = &exchange;
+    m_trans.SetExchange(&exchange);
     struct ExchangeRelease {
-        THostExchange*& exchange;
-        ~ExchangeRelease() { exchange = nullptr; }
-    } release{m_trans.m_exchange};
+        TTransRegt& trans;
+        ~ExchangeRelease() { trans.SetExchange(nullptr); }
+    } release{m_trans};
 
     VerifyImportedInsurance();
     TdmKELBTbls& comm = BatchCommTables();
@@ -153,19 +148,15 @@ void TBatchTransmit::VerifyImportedInsurance()
 
 void TBatchTransmit::TransmitSelected(TfrmCommInfo& dialog)
 {
-    THostExchange& exchange = *m_trans.m_exchange;
-    m_trans.m_openResult = exchange.RunSession(
-        HostUserId(), StatusLineOf(dialog), [&] {
-            m_trans.m_openResult = exchange.OpenResult();
-            try {
-                SendSelected(dialog);
-            } catch (...) {
-                if (m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
-                    m_regt.Cancel();
-                throw;
-            }
-        },
-        [] { RegtTransmitServices().UpdateMessagePanel(); });
+    m_trans.RunSession(dialog, [&] {
+        try {
+            SendSelected(dialog);
+        } catch (...) {
+            if (m_regt.Active() && m_regt.State() == db::DataSetState::Edit)
+                m_regt.Cancel();
+            throw;
+        }
+    });
 }
 
 void TBatchTransmit::SendSelected(TfrmCommInfo& dialog)
@@ -185,22 +176,14 @@ void TBatchTransmit::SendSelected(TfrmCommInfo& dialog)
         // An imported deal whose insurance was not verified is not sent.
         if (m_unverified.contains(RowKey(companyId, Text(m_list, "Control"))))
             continue;
-        m_trans.m_buffer.fill('\0', HostRecordBufferSize);
-        m_trans.m_length = 0;
         dialog.ResetItemTime();
         QCoreApplication::processEvents();
         if (dialog.Aborted())
             break;
 
-        m_trans.m_recordType = TTransRegt::RecordTypeFor(Text(m_regt, "TransType"));
-        m_trans.m_sentControl = Text(m_regt, "Control");
-        m_trans.WriteCommHeader();
-        m_regt.Edit();
         m_previousStatus = Text(m_regt, "Status");
-        PackRegtForHost(m_regt);
-        const bool built = BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_trans.m_buffer, m_trans.m_exchange->Parse(),
-                                           HostMapRegtRequest, m_trans.m_length);
-        if (!built) {
+        m_regt.Edit();
+        if (!m_trans.PackRecord()) {
             // A row whose record does not fit the host buffer is never sent cut.
             m_regt.Cancel();
             m_returnCode = wirrel::kTransmitError;
@@ -294,59 +277,18 @@ void TBatchTransmit::ApplyReplies()
     db::Table& header = *comm.CommHdrTbl();
     if (header.Active() && !header.IsEmpty())
         header.Delete();
-    if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
-        ShowHostStatusMessage(m_hostStatus);
-    else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
-        m_trans.ShowNetworkMessage();
+    TellTransmitOutcome(m_hostStatus, m_returnCode, [this] { m_trans.ShowNetworkMessage(); });
     comm.ClearMachineFilter(true);
 }
 
-void TBatchTransmit::ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports)
+void TBatchTransmit::ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports)
 {
-    if (m_onProgress)
-        m_onProgress(QStringLiteral("Processing control number ") + Text(replies, "Control"));
-    const quint16 length = THostExchange::LoadStoredReply(replies, m_buffer);
     const QString control = Text(replies, "Control");
-    m_trans.m_replyControl = control;
-    m_trans.m_replyType = Text(replies, "RecType");
-    m_trans.m_sentControl = control;
-
+    if (m_onProgress)
+        m_onProgress(QStringLiteral("Processing control number ") + control);
     if (!LocateRegistration(ActiveCompanyId(), control)) {
         replies.Delete();
         return;
     }
-
-    // The reply's messages, inventory and registration are stored together or not at all.
-    db::Transaction job(m_regt.GetDatabase());
-    const QStringList documentsBefore = documents;
-    const QStringList errorReportsBefore = errorReports;
-    try {
-        m_trans.ClearMessages(ActiveCompanyId(), control);
-        db::Table& header = *BatchCommTables().CommHdrTbl();
-        if (!header.Active())
-            header.Open();
-        header.Edit();
-        m_regt.Edit();
-        m_trans.m_errorReport = false;
-        ParseHostRecord(&header, &m_regt, m_buffer,
-                        [this](const QByteArray& text, int textLength) { m_trans.StoreHostMessage(text, textLength); },
-                        m_trans.m_exchange->Parse(), HostMapRegtReply, length);
-        UnpackRegtFromHost(m_regt);
-        header.Post();
-
-        // A batch counts out no temporary sleeves, whatever the plate type.
-        m_trans.ApplyHostStatus(Text(header, "Status"), documents, errorReports, BatchHostOwnColumns, false);
-        m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_trans.MessageCount());
-        m_regt.Post();
-        job.Commit();
-    } catch (...) {
-        if (m_regt.State() == db::DataSetState::Edit)
-            m_regt.Cancel();
-        documents = documentsBefore;
-        errorReports = errorReportsBefore;
-        throw;
-    }
-    if (Text(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
-        RegtTransmitServices().ExportDealRecord(m_regt);
-    replies.Delete();
+    m_trans.ApplyReply(replies, documents, errorReports, TTransRegt::TReplyRoad::Batch);
 }

@@ -32,6 +32,7 @@ class TParse;
 
 namespace db {
 class DataSet;
+class Table;
 } // namespace db
 
 class TBatchTransmit {
@@ -73,17 +74,15 @@ private:
     bool NeedsInsuranceVerification() const;
     static QString RowKey(int companyId, const QString& control);
     void ApplyReplies();
-    void ApplyReply(db::DataSet& replies, QStringList& documents, QStringList& errorReports);
+    void ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports);
     void RestoreStatus();
     bool LocateRegistration(int companyId, const QString& control);
 
     db::DataSet& m_list;
     db::DataSet& m_regt;
     int m_sort;
-    // Message handling and header writing shared with the single transmission.
+    // The packing, sending and reply application shared with the single transmission.
     TTransRegt m_trans;
-    // The reply being applied (the record sent is built in the transmitter's buffer).
-    QByteArray m_buffer;
     int m_returnCode = 0;
     QString m_hostStatus = QStringLiteral("0");
     QString m_previousStatus;

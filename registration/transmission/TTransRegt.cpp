@@ -4,11 +4,13 @@
 #include "services/IRegtTransmitServices.h"
 #include "InvPlateAssignment.h"
 #include "TdmPELLOXRegt.h"
+#include "TransmitNotice.h"
 
 #include "Wirrel.h"
 #include "Windows1252.h"
 #include "crypto/TEncTable.h"
 #include "db/DatabaseError.h"
+#include "db/Transaction.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
@@ -35,7 +37,9 @@
 #include <QCursor>
 
 #include <array>
+#include <exception>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -45,10 +49,12 @@ const QString ProcLevel = QStringLiteral("3");
 constexpr int MessageColumns = 10;
 
 // The host's own columns, which a validated reply without a transaction key keeps when
-// the rest of the reply is undone.
+// the rest of the reply is undone; the batch keeps the first eight (not the document
+// types).
 const std::array<const char*, 11> HostOwnColumns = {
     "Owner1AddHost", "Owner2AddHost", "Owner1ID", "Owner2ID", "Lessee1ID", "Owner1DLStSSNHost",
     "Owner2DLStSSNHost", "AddrChangeHost", "DocType1", "DocType2", "DocType3"};
+constexpr std::size_t BatchHostOwnColumns = 8;
 
 QString TransText(const db::DataSet& table, const char* column)
 {
@@ -174,7 +180,7 @@ void TTransRegt::Transmit()
                            || type == QLatin1String("DDOC");
                 },
                 [&](db::Table& replies) {
-                    ApplyReply(replies, documents, errorReports);
+                    ApplyReply(replies, documents, errorReports, TReplyRoad::Single);
                     return true;
                 });
             // No reply reached the row: the packing for the host is not a change of it.
@@ -189,12 +195,7 @@ void TTransRegt::Transmit()
         if (!errorReports.isEmpty())
             PrintErrorReports(errorReports);
 
-        if (m_hostStatus == QLatin1String("A") || m_returnCode != wirrel::kReply)
-            ShowHostStatusMessage(m_hostStatus);
-        else if (m_hostStatus == QLatin1String("2") || m_hostStatus == QLatin1String("2R"))
-            ShowNetworkMessage();
-        else
-            ShowHostStatusMessage(m_hostStatus); // "3", "9" and unknown statuses get their text
+        TellTransmitOutcome(m_hostStatus, m_returnCode, [this] { ShowNetworkMessage(); });
         comm.ClearMachineFilter(true);
     } catch (...) {
         CancelPendingEdit();
@@ -204,31 +205,44 @@ void TTransRegt::Transmit()
 
 void TTransRegt::Exchange(TfrmCommInfo& dialog)
 {
+    RunSession(dialog, [&] {
+        TdmKELBTbls& comm = CommTables();
+        comm.ClearCommHeaders();
+        comm.FilterByMachine(true);
+        dialog.ResetItemTime();
+        m_instance = 0;
+        if (PackRecord()) {
+            dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + TransText(m_regt, "Control"));
+            SendReceive();
+        } else {
+            m_returnCode = wirrel::kTransmitError;
+            ShowHostLinkError(m_returnCode);
+        }
+    });
+}
+
+void TTransRegt::RunSession(TfrmCommInfo& dialog, const std::function<void()>& work)
+{
     m_openResult = m_exchange->RunSession(
         HostUserId(), StatusLineOf(dialog),
         [&] {
             m_openResult = m_exchange->OpenResult();
-            TdmKELBTbls& comm = CommTables();
-            comm.ClearCommHeaders();
-            comm.FilterByMachine(true);
-            m_buffer.fill('\0', HostRecordBufferSize);
-            m_length = 0;
-            dialog.ResetItemTime();
-            m_instance = 0;
-            WriteCommHeader();
-            m_packedByUs = !Editing(m_regt);
-            PackRegtForHost(m_regt);
-            if (BuildHostRecord(comm.CommHdrTbl(), &m_regt, m_buffer, m_exchange->Parse(), HostMapRegtRequest,
-                                m_length)) {
-                dialog.SetStatus(QStringLiteral("Sending and receiving control number ") + TransText(m_regt, "Control"));
-                SendReceive();
-            } else {
-                // A row whose record does not fit the host buffer is never sent cut.
-                m_returnCode = wirrel::kTransmitError;
-                ShowHostLinkError(m_returnCode);
-            }
+            work();
         },
         [] { RegtTransmitServices().UpdateMessagePanel(); });
+}
+
+bool TTransRegt::PackRecord()
+{
+    m_buffer.fill('\0', HostRecordBufferSize);
+    m_length = 0;
+    m_recordType = RecordTypeFor(TransText(m_regt, "TransType"));
+    m_sentControl = TransText(m_regt, "Control");
+    WriteCommHeader();
+    m_packedByUs = !Editing(m_regt);
+    PackRegtForHost(m_regt);
+    return BuildHostRecord(CommTables().CommHdrTbl(), &m_regt, m_buffer, m_exchange->Parse(), HostMapRegtRequest,
+                           m_length);
 }
 
 void TTransRegt::WriteCommHeader()
@@ -290,47 +304,71 @@ void TTransRegt::StoreReply(const QByteArray& reply, quint16 length, const QStri
     replies.Post();
 }
 
-void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports)
+void TTransRegt::ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports, TReplyRoad road)
 {
     const quint16 length = THostExchange::LoadStoredReply(replies, m_buffer);
-
     m_replyControl = TransText(replies, "Control");
     m_replyType = TransText(replies, "RecType");
-    ClearMessages(ActiveCompanyId(), m_replyControl);
+    // The batch tells the clerk about the last reply it applied.
+    if (road == TReplyRoad::Batch)
+        m_sentControl = m_replyControl;
 
     db::Table& header = *CommTables().CommHdrTbl();
     if (!header.Active())
         header.Open();
-    header.Edit();
-    m_regt.Edit();
-    m_errorReport = false;
-
-    ParseHostRecord(&header, &m_regt, m_buffer,
-                    [this](const QByteArray& text, int textLength) { StoreHostMessage(text, textLength); }, m_exchange->Parse(),
-                    HostMapRegtReply, length);
-    UnpackRegtFromHost(m_regt);
-    header.Post();
-
-    // A reply that names another registration is not applied to this one.
-    if (TransText(m_regt, "Control") != m_replyControl) {
-        m_regt.Cancel();
-        m_packedByUs = false;
-        ClearMessages(ActiveCompanyId(), m_replyControl);
-        replies.Delete();
+    const QStringList documentsBefore = documents;
+    const QStringList errorReportsBefore = errorReports;
+    bool applied = false;
+    std::exception_ptr failure;
+    {
+        // The reply's messages, inventory and registration are stored together or not at
+        // all; a reply for another registration is rolled back whole.
+        db::Transaction job(m_regt.GetDatabase());
+        try {
+            ClearMessages(ActiveCompanyId(), m_replyControl);
+            header.Edit();
+            m_regt.Edit();
+            m_errorReport = false;
+            ParseHostRecord(&header, &m_regt, m_buffer,
+                            [this](const QByteArray& text, int textLength) { StoreHostMessage(text, textLength); },
+                            m_exchange->Parse(), HostMapRegtReply, length);
+            UnpackRegtFromHost(m_regt);
+            header.Post();
+            if (TransText(m_regt, "Control") == m_replyControl) {
+                ApplyStatus(TransText(header, "Status"), documents, errorReports, road);
+                m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
+                m_regt.Post();
+                job.Commit();
+                applied = true;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Cancelled once the job is rolled back, so that the row's lock is given up for good.
+    if (!applied) {
+        if (Editing(m_regt))
+            m_regt.Cancel();
+        if (Editing(header))
+            header.Cancel();
+    }
+    m_packedByUs = false;
+    if (failure) {
+        documents = documentsBefore;
+        errorReports = errorReportsBefore;
+        std::rethrow_exception(failure);
+    }
+    replies.Delete();
+    if (!applied) {
+        m_messageCount = 0;
         ShowMessageOk(QStringLiteral("An unknown transmission error occurred."), mtError);
         return;
     }
-
-    const QString status = TransText(header, "Status");
-    ApplyStatus(status, documents, errorReports);
-
-    m_regt.FieldByName(QStringLiteral("Errors"))->SetAsInteger(m_messageCount);
-    m_regt.Post();
-    m_packedByUs = false;
-    replies.Delete();
+    if (!IsDocDestructionReply() && TransText(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
+        RegtTransmitServices().ExportDealRecord(m_regt);
 }
 
-void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports)
+void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports, TReplyRoad road)
 {
     const QDate today = Clock::Today();
     if (IsDocDestructionReply()) {
@@ -343,15 +381,16 @@ void TTransRegt::ApplyStatus(const QString& status, QStringList& documents, QStr
         }
         return;
     }
-
-    ApplyHostStatus(status, documents, errorReports, HostOwnColumns, true);
-    if (TransText(m_regt, "Status") == RegtStatus::Complete && IsImportedDeal(m_regt))
-        RegtTransmitServices().ExportDealRecord(m_regt);
+    ApplyHostStatus(status, documents, errorReports, road);
 }
 
 void TTransRegt::ApplyHostStatus(const QString& status, QStringList& documents, QStringList& errorReports,
-                                 std::span<const char* const> keptColumns, bool issueSleeves)
+                                 TReplyRoad road)
 {
+    const bool issueSleeves = road == TReplyRoad::Single;
+    const std::span<const char* const> keptColumns(HostOwnColumns.data(), road == TReplyRoad::Single
+                                                                                ? HostOwnColumns.size()
+                                                                                : BatchHostOwnColumns);
     const QDate today = Clock::Today();
     bool validatedWithKey = false;
     if (status == QLatin1String("0")) {

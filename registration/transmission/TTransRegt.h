@@ -33,7 +33,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <span>
 
 class TfrmCommInfo;
 class THostExchange;
@@ -60,10 +59,20 @@ public:
     // The whole transmission of the current row.
     void Transmit();
 
+    // The exchange the steps below run on (the single transmission's own or the batch's);
+    // null once it has ended.
+    void SetExchange(THostExchange* exchange) { m_exchange = exchange; }
     // The host session inside the Communications dialog (its open result kept in
-    // OpenResult); closing it refreshes the message panel.
+    // OpenResult): the single transmission's row sent; closing it refreshes the message
+    // panel.
     void Exchange(TfrmCommInfo& dialog);
+    // The same session with the caller's work inside it (the batch's rows).
+    void RunSession(TfrmCommInfo& dialog, const std::function<void()>& work);
     void WriteCommHeader();
+    // The record of the current row: the exchange header written, the row packed for the
+    // host (left in edit state) and its record built into the send buffer. False when the
+    // record does not fit the host buffer (it is never sent cut).
+    bool PackRecord();
     // How the batch's SendReceive differs: it keeps its replies under the list's sort
     // value, and puts the row's previous status back when the host refuses the record
     // (host status "2" or "A", a host text, a user abort; before the clerk is told).
@@ -77,6 +86,18 @@ public:
     // host status is "2" or "A"; a host text (2) is shown, a link failure (3 to 6) told,
     // also when the exchange gave up.
     void SendReceive(const TSendReceiveHooks& hooks = {});
+
+    // How the two transmissions apply a reply: the single one keeps the document types
+    // with the host's own columns of a refused reply and counts out temporary sleeves;
+    // the batch does neither.
+    enum class TReplyRoad { Single, Batch };
+    // One stored reply (the COMMREGT table is on it) applied to the current row as one
+    // job: the host's messages, the inventory counted out and the registration are stored
+    // together or not at all, and the reply is deleted once applied. A reply naming
+    // another registration changes nothing of this one: it is deleted and the clerk told.
+    // A completed imported deal is written back after the job. An error passes to the
+    // caller, with documents and errorReports as they were.
+    void ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports, TReplyRoad road);
 
     // The message handler of the reply's message fields: stores each text that is not
     // empty in the next Msg column of the registration's MAREGMSG row.
@@ -99,19 +120,14 @@ public:
     int MessageCount() const { return m_messageCount; }
 
 private:
-    // The batch transmission shares this transmitter's message handling.
-    friend class TBatchTransmit;
-
-    // One stored reply applied to the row (the COMMREGT table is on that reply).
-    void ApplyReply(db::Table& replies, QStringList& documents, QStringList& errorReports);
-    void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports);
+    void ApplyStatus(const QString& status, QStringList& documents, QStringList& errorReports, TReplyRoad road);
     // The host status of the reply applied to the row in edit state (both transmissions):
     // "0" completes it and counts its items out of the inventory, "2R" reserves it, "1"
-    // marks a validated transaction key "V" or else undoes the reply but for keptColumns;
-    // then the host-returned values, unless a key was validated. The control number goes
-    // to documents (completed or validated) or errorReports (a message asked for one).
-    void ApplyHostStatus(const QString& status, QStringList& documents, QStringList& errorReports,
-                         std::span<const char* const> keptColumns, bool issueSleeves);
+    // marks a validated transaction key "V" or else undoes the reply but for the host's
+    // own columns; then the host-returned values, unless a key was validated. The control
+    // number goes to documents (completed or validated) or errorReports (a message asked
+    // for one).
+    void ApplyHostStatus(const QString& status, QStringList& documents, QStringList& errorReports, TReplyRoad road);
     // The plate, sleeves and decal of a completed registration; without issueSleeves (the
     // batch) a new registration counts out its plate only, whatever the plate type.
     void IssueInventory(bool issueSleeves);

@@ -375,9 +375,8 @@ int TRegtRuleRoutines::FirstLien(const QString& field)
         return nameFilled && codeFilled && addressFilled ? 0 : 20;
 
     if ((nameFilled || codeFilled || addressFilled)
-        && ShowMessageYesNo(QStringLiteral("You have indicated that there is no lien attached\rWould you like to "
-                                           "clear all lien information?"),
-                            mtConfirmation)
+        && ConfirmDestructive(QStringLiteral("You have indicated that there is no lien attached\rWould you like to "
+                                           "clear all lien information?"))
                == mrYes) {
         for (const char* column : {"Lien1Name", "Lien1Code", "Lien2Name", "Lien2Code"})
             s.Regt->FieldByName(QLatin1String(column))->Clear();

@@ -58,9 +58,9 @@ ArchiveEvents MakeEvents(bool restoring, TLog& log, RunMeter& meter, const Backu
         events.Replace = [view](const QString& file) {
             if (view.Busy)
                 view.Busy(false);
-            const int answer = ShowMessageYesNoCancelAll(
+            const int answer = ConfirmDestructive(
                 QStringLiteral("The file \"%1\" already exists. Do you want to replace this file?").arg(file),
-                mtConfirmation);
+                PromptButtons::YesNoCancelAll);
             if (view.Busy)
                 view.Busy(true);
             switch (answer) {
@@ -190,7 +190,7 @@ bool RunBackupJob(const QString& folder, const QString& typedName, QString& last
     const QString archivePath = BackupArchivePath(folder, BackupArchiveName(typedName));
     // The archive of that name is replaced only once the new one is complete.
     if (QFileInfo::exists(archivePath)
-        && ShowMessageOkCancel(archivePath + QStringLiteral(" already exists. Ok to Continue?"), mtConfirmation) != mrOk)
+        && ConfirmDestructive(archivePath + QStringLiteral(" already exists. Ok to Continue?"), PromptButtons::OkCancel) != mrOk)
         return false;
 
     std::unique_ptr<TLog> log = OpenRunLog(QStringLiteral("A"), QStringLiteral("Backup"));
@@ -238,9 +238,9 @@ bool RunRestoreJob(const QString& folder, const QString& chosenFile, QString& la
         return false;
 
     bool succeeded = false;
-    if (ShowMessageOkCancel(QStringLiteral("Restoring from backup will overwrite your data. About to restore from ")
+    if (ConfirmDestructive(QStringLiteral("Restoring from backup will overwrite your data. About to restore from ")
                                 + archivePath + QStringLiteral("\r\n OK to Continue?"),
-                            mtWarning)
+                           PromptButtons::OkCancel, mtWarning)
         != mrOk) {
         log->WriteLine(QStringLiteral("Restore Canceled."));
     } else {

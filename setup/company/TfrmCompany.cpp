@@ -532,7 +532,7 @@ void TfrmCompany::btnDeleteClick()
     const int companyId = m_table->FieldByName(QStringLiteral("CompanyId"))->AsInteger();
     if (companyId == ActiveCompanyId() && companyId != 0) {
         ShowMessageOk(QStringLiteral("The active company may not be deleted."), mtError);
-    } else if (ShowMessageYesNo(QStringLiteral("About to delete company. OK to continue?"), mtConfirmation) == mrYes) {
+    } else if (ConfirmDestructive(QStringLiteral("About to delete company. OK to continue?")) == mrYes) {
         const QStringList refusals =
             m_rules.DeleteRefusals(companyId, m_table->FieldByName(QStringLiteral("Name1"))->AsString());
         for (const QString& refusal : refusals)

@@ -194,7 +194,7 @@ void TfrmGarageMaint::DeleteClick()
     const int garageId = CurrentGarageId();
     if (CurrentRow() < 0 || !m_towns.MayDelete(garageId))
         return;
-    if (ShowMessageOkCancel(QStringLiteral("About to delete record. OK to continue?"), mtConfirmation) == mrOk)
+    if (ConfirmDestructive(QStringLiteral("About to delete record. OK to continue?"), PromptButtons::OkCancel) == mrOk)
         m_towns.Delete(garageId);
     Reload();
 }

@@ -160,7 +160,7 @@ void TfrmLocation::btnDeleteClick()
     if (locationId > 0 && locations.Locate(QStringLiteral("LocationID"), {locationId})) {
         if (locations.FieldByName(QStringLiteral("DefaultLoc"))->AsBoolean())
             ShowMessageOk(QStringLiteral("Unable to delete default location."), mtInformation);
-        else if (ShowMessageYesNo(QStringLiteral("About to delete selected record. OK to continue?"), mtConfirmation)
+        else if (ConfirmDestructive(QStringLiteral("About to delete selected record. OK to continue?"))
                  == mrYes)
             locations.Delete();
     }

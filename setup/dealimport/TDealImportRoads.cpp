@@ -22,15 +22,16 @@
 
 namespace {
 
-// The record import over MAREGT (the active company's rows, on a cursor of the import's
-// own) and the data module's MAREGTIMPORT.
-TStagedDealImport ModuleImport(TRegtRow& rows)
+// The record import of the road over MAREGT (the active company's rows, on a cursor of
+// the import's own) and the data module's MAREGTIMPORT, the road's staging table: the
+// plug-in road's MAIMPEXP, wherever it stands, is never read.
+TStagedDealImport ModuleImport(TRegtRow& rows, TImportRoad road)
 {
     db::DataSet& staged = *dmPELLOXRegt->RegtXMLImportTbl();
     if (!staged.Active())
         staged.Open();
     return TStagedDealImport(rows.Table(), *rows.Addresses(), *dmPELLOXRegt->RegtImportIndTbl(), &staged,
-                             TStagedImportSettings::FromProgram());
+                             TStagedImportSettings::FromProgram(road));
 }
 
 // The import's own cursor over the active company's registrations.
@@ -59,7 +60,7 @@ bool CopyDeal(TStagedDealImport& import, TRegtRow& rows, const QString& control,
 QStringList RunDealFileRoad()
 {
     const std::unique_ptr<TRegtRow> rows = ImportRows();
-    TStagedDealImport import = ModuleImport(*rows);
+    TStagedDealImport import = ModuleImport(*rows, TImportRoad::DealFile);
     TDealFileRoad road(TDealFileSettings::FromProgram(), *dmPELLOXRegt->RegtXMLImportTbl(),
                        [&import, &rows](const QString& control, QString& reason) {
                            return CopyDeal(import, *rows, control, reason);
@@ -79,7 +80,7 @@ QStringList RunDealFileRoad()
 QStringList RunDirectRoad()
 {
     const std::unique_ptr<TRegtRow> rows = ImportRows();
-    TStagedDealImport import = ModuleImport(*rows);
+    TStagedDealImport import = ModuleImport(*rows, TImportRoad::Direct);
     const TDealImportParams settings = TDealImportParams::FromProgram();
     TDVXDirectImport direct(settings, *dmPELLOXRegt->RegtXMLImportTbl());
     {

@@ -4,6 +4,7 @@
 #include "crypto/TEncQuery.h"
 #include "db/Database.h"
 #include "db/Field.h"
+#include "records/WriteErrorLog.h"
 
 namespace {
 
@@ -127,8 +128,12 @@ TRegtImportClaims::Outcome TRegtImportClaims::Delete(const QString& control, con
     const QString where = KeyCondition(control, dlrNo, values);
     if (m_database->Execute(QStringLiteral("DELETE FROM MAIMPEXP WHERE (HardwareID IS NULL OR HardwareID = ?) AND ") + where,
                             values)
-        == 1)
+        == 1) {
+        WriteErrorLog(QStringLiteral("Import Registration: staged deal %1 of dealer %2 deleted from the import file on "
+                                     "station %3.")
+                          .arg(control, dlrNo, m_machineCode));
         return Outcome::Deleted;
+    }
     const Outcome now = Reread(control, dlrNo);
     return now == Outcome::Gone ? Outcome::Gone : Outcome::HeldElsewhere;
 }

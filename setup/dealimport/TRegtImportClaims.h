@@ -53,7 +53,8 @@ public:
     // Claims every free row of the list; gives the control numbers another workstation
     // holds.
     QStringList SelectAll();
-    // Deletes a row that is free or this workstation's (the clerk has confirmed).
+    // Deletes a row that is free or this workstation's (the clerk has confirmed), and writes
+    // the deletion to the application's log.
     Outcome Delete(const QString& control, const QString& dlrNo);
     // The workstation that holds the row now: empty when free, nothing when the row is gone.
     std::optional<QString> HolderOf(const QString& control, const QString& dlrNo) const;

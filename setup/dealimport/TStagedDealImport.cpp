@@ -87,10 +87,15 @@ void SplitId(db::DataSet& regt, const QString& carrier, const char* stateColumn,
 
 TStagedImportSettings TStagedImportSettings::FromProgram()
 {
+    return FromProgram(DealFileRoadActive() ? TImportRoad::DealFile
+                       : DirectRoadActive() ? TImportRoad::Direct
+                                            : TImportRoad::Plugin);
+}
+
+TStagedImportSettings TStagedImportSettings::FromProgram(TImportRoad road)
+{
     TStagedImportSettings settings;
-    settings.road = DealFileRoadActive() ? TImportRoad::DealFile
-                    : DirectRoadActive() ? TImportRoad::Direct
-                                         : TImportRoad::Plugin;
+    settings.road = road;
     settings.companyId = ActiveCompanyId();
     settings.today = Clock::Today();
     if (Global) {
@@ -222,7 +227,7 @@ int TStagedDealImport::ConfirmImportOverwrite(const QString& control)
         const QString text = QStringLiteral("Record %1 exists.  Do you want to override? %2%3")
                                  .arg(control, QStringLiteral("\n\r"),
                                       QStringLiteral("Press OK to override or press Cancel to skip current record."));
-        return ShowMessageOkCancel(text, mtWarning) == mrOk ? 1 : 0;
+        return ConfirmDestructive(text, PromptButtons::OkCancel, mtWarning) == mrOk ? 1 : 0;
     }
     ShowMessageOk(QStringLiteral("Unable to import record %1.%2%3")
                       .arg(control, QStringLiteral("\n\r"), QStringLiteral("Registration exists and is not Incomplete.")),
@@ -380,7 +385,7 @@ void TStagedDealImport::ApplyImportMap(const QString& drawnControl, int mode)
         m_mapLoaded = true;
     }
 
-    const db::DataSet& source = m_staged;
+    const db::DataSet& source = Source();
     if (!m_mapResolved) {
         QSet<QString> filled;
         for (MapLine& line : m_mapLines) {

@@ -55,8 +55,12 @@ struct TStagedImportSettings {
     QString tblsFolder;
     QDate today;
 
-    // From the program's settings, environment, session and clock.
+    // From the program's settings, environment, session and clock, for the road the
+    // session noted at the last press of Import (the plug-in road's import and the
+    // write-back).
     static TStagedImportSettings FromProgram();
+    // The same for the road that runs: the deal-file and direct roads name their own.
+    static TStagedImportSettings FromProgram(TImportRoad road);
 };
 
 class TStagedDealImport {

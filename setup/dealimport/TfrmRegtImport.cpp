@@ -104,6 +104,10 @@ TfrmRegtImport::TfrmRegtImport(const QString& dataFolder, const QString& machine
     Reload();
     if (m_model->rowCount() > 0)
         dbgRegtImport->setCurrentIndex(m_model->index(0, 0));
+    // The grid has the focus from the start: a key pressed at once claims or releases a
+    // deal, never reaches a tool button.
+    setFocusProxy(dbgRegtImport);
+    dbgRegtImport->setFocus();
 }
 
 TfrmRegtImport::~TfrmRegtImport() = default;
@@ -198,7 +202,7 @@ void TfrmRegtImport::DeleteClick()
                       mtError);
         return;
     }
-    if (ShowMessageYesNo(QStringLiteral("About to delete registration %1 from the import file. OK to Continue?").arg(control))
+    if (ConfirmDestructive(QStringLiteral("About to delete registration %1 from the import file. OK to Continue?").arg(control))
         != mrYes)
         return;
     switch (m_claims.Delete(control, dlrNo)) {

@@ -4,12 +4,14 @@
 #include "db/Database.h"
 #include "db/Table.h"
 #include "env/EInOutError.h"
+#include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace maint {
 
@@ -59,10 +61,31 @@ QString UpdaterRecordFile()
     return QString();
 }
 
+// Copies the shipped default list into the tables folder under the name the load looks
+// for; the copy appears whole or not at all. Nothing when none is shipped.
+void PlaceShippedInsuranceDefaults()
+{
+    const QString shipped = ShippedInsuranceDefaultsFile();
+    if (!QFileInfo::exists(shipped))
+        return;
+    const QByteArray content = ReadWholeFile(shipped);
+    const QString target = QDir(KELBApplication->TblsFolder()).filePath(QStringLiteral("MA_ins.tbl"));
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() || !copy.commit())
+        throw EInOutError(5, QStringLiteral("Cannot write file %1").arg(target));
+}
+
 } // namespace
+
+QString ShippedInsuranceDefaultsFile()
+{
+    return KELBApplication ? QDir(KELBApplication->ProgramFolder()).filePath(QStringLiteral("MA_ins.tbl")) : QString();
+}
 
 void ResetInsuranceToDefaults(db::Table& insurance)
 {
+    if (InsuranceDefaultsFile().isEmpty())
+        PlaceShippedInsuranceDefaults();
     // Emptying the table without a list to load would leave the registrations nothing to
     // offer until the next reference update.
     if (InsuranceDefaultsFile().isEmpty())

@@ -29,8 +29,14 @@ inline constexpr char kUserAddedMark[] = "U";
 // MA_ins.tbl of the tables folder in one transaction (the table is closed meanwhile and
 // opened again), and, when the reference updater's record KELBFiles.ini lies in the data
 // root, clears its insurance source date and last update so that the next reference
-// update loads the list again; nothing beside the program is written. Without the default list (the first reset renames it
-// MA_ins.old) nothing is changed: EInOutError naming the file, every row kept.
+// update loads the list again. Loading renames the tables folder's list MA_ins.old; when
+// the folder holds none (a start or an earlier reset used it), the list shipped beside
+// the program (ShippedInsuranceDefaultsFile) is copied there first, so every reset finds
+// one and the shipped list itself is never used up. Without either list nothing is
+// changed: EInOutError naming the tables folder's file, every row kept.
 void ResetInsuranceToDefaults(db::Table& insurance);
+
+// The default insurance list shipped beside the program.
+QString ShippedInsuranceDefaultsFile();
 
 } // namespace maint

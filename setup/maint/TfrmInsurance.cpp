@@ -211,7 +211,7 @@ void TfrmInsurance::SaveClick()
 
 void TfrmInsurance::DeleteClick()
 {
-    if (ShowMessageOkCancel(QStringLiteral("About to delete record. OK to continue?"), mtConfirmation) != mrOk)
+    if (ConfirmDestructive(QStringLiteral("About to delete record. OK to continue?"), PromptButtons::OkCancel) != mrOk)
         return;
     const int row = grdInsurance->currentRow();
     if (row < 0 || m_table.IsEmpty())
@@ -228,8 +228,7 @@ void TfrmInsurance::DeleteClick()
 
 void TfrmInsurance::ResetClick()
 {
-    if (ShowMessageYesNo(QStringLiteral("About to reset insurance table to the defaults. ") + QStringLiteral("OK to continue?"),
-                         mtConfirmation)
+    if (ConfirmDestructive(QStringLiteral("About to reset insurance table to the defaults. ") + QStringLiteral("OK to continue?"))
         != mrYes)
         return;
     Guarded([this] { maint::ResetInsuranceToDefaults(m_table); });

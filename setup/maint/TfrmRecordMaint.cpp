@@ -293,7 +293,7 @@ void TfrmRecordMaint::btnCancelClick()
 
 void TfrmRecordMaint::btnDeleteClick()
 {
-    if (ShowMessageYesNo(QStringLiteral("About to delete %1. OK to continue?").arg(m_noun), mtConfirmation) != mrYes)
+    if (ConfirmDestructive(QStringLiteral("About to delete %1. OK to continue?").arg(m_noun)) != mrYes)
         return;
     try {
         if (m_table.State() == db::DataSetState::Insert)

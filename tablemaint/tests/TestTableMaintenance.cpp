@@ -267,16 +267,21 @@ TEST_F(TableMaintenanceTest, TheExportOpensTheWindowModallyAndAnswersTrue)
     // Called with a prompt service of the caller's, the window's boxes go to it.
     ModalDriver window(QStringLiteral("TfrmTUMain"));
     QString caption;
+    // What answers is looked at while the window is open: a service the call makes for
+    // itself is gone once the call returns.
     const PromptService* answering = nullptr;
-    const auto closeWindow = [&caption, &answering](QDialog& dialog) {
+    bool answeredOnScreen = false;
+    const auto closeWindow = [&caption, &answering, &answeredOnScreen](QDialog& dialog) {
         caption = dialog.windowTitle();
         answering = &Prompts();
+        answeredOnScreen = dynamic_cast<const WidgetPromptService*>(answering) != nullptr;
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     };
     window.Then(closeWindow);
     EXPECT_TRUE(call(m_data.toUtf8().constData(), m_work.toUtf8().constData()));
     EXPECT_EQ(caption, QStringLiteral("KELB - Table Maintenance Utility"));
     EXPECT_EQ(answering, m_prompts.get());
+    EXPECT_FALSE(answeredOnScreen);
     EXPECT_EQ(&Prompts(), m_prompts.get());
 
     // Called by the launcher, which has none, the boxes show on screen for the call (not
@@ -285,7 +290,7 @@ TEST_F(TableMaintenanceTest, TheExportOpensTheWindowModallyAndAnswersTrue)
     const PromptService* fallback = &Prompts();
     window.Then(closeWindow);
     EXPECT_TRUE(call(m_data.toUtf8().constData(), m_work.toUtf8().constData()));
-    EXPECT_NE(dynamic_cast<const WidgetPromptService*>(answering), nullptr);
+    EXPECT_TRUE(answeredOnScreen);
     EXPECT_EQ(&Prompts(), fallback);
     SetPromptService(m_prompts.get());
 }

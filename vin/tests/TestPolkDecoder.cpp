@@ -9,6 +9,9 @@
 
 #include <QDir>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class PolkDecoderTest : public DataRootTest {
@@ -215,3 +218,5 @@ TEST_F(PolkDecoderTest, ARunHoldsTheProgramFolderCurrentUntilItEndsAndDecodesAli
     polk.DecodeVehicle(vehicle);
     EXPECT_EQ(QDir::currentPath(), before) << "after the run each decode returns on its own again";
 }
+
+} // namespace

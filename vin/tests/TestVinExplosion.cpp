@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class VinExplosionTest : public DataRootTest {
@@ -189,3 +192,5 @@ TEST_F(VinExplosionTest, TheWebExplosionAsksOnlyForANewVinAndReadsItsInfo)
     web.SetVIN(kFordTruck);
     EXPECT_EQ(asked, 2);
 }
+
+} // namespace

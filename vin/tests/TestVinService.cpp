@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 using sentrum::ScriptedAnswer;
 using sentrum::Service;
 
@@ -235,3 +238,5 @@ TEST_F(VinServiceTest, AStationWithoutAWebServiceAddressOrCredentialsUsesTheLibr
     EXPECT_EQ(module.GetVinValue(QStringLiteral("Year")), QStringLiteral("2005"));
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
 }
+
+} // namespace

@@ -30,6 +30,9 @@
 
 #include <memory>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 using namespace accounting;
 using namespace accounting::templates;
 
@@ -463,3 +466,5 @@ TEST_F(DailyPasswordTest, ThePostingTemplateOpensOnlyWithTheCodeOfTheDay)
     EXPECT_EQ(editor.Showings(), 1);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("Required fields have not been entered, continue entering?"));
 }
+
+} // namespace

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 class CipherKeyFileTest : public DataRootTest {
@@ -117,3 +120,5 @@ TEST_F(CipherKeyFileTest, AKeyFileThatCannotBeReadIsAnError)
     QFile::setPermissions(KeyPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(ReadFile(KeyPath()), key);
 }
+
+} // namespace

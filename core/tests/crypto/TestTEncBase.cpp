@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QByteArray KeyA = QByteArray::fromHex("00112233445566778899aabbccddeeff");
@@ -180,3 +183,5 @@ TEST(EncBase, PassPhraseGivesAKeyOfItsOwn)
     EXPECT_EQ(again.Decrypt(cipherText).toString(), plain);
     EXPECT_NE(other.Encrypt(plain).toString(), cipherText);
 }
+
+} // namespace

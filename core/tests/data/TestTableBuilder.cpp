@@ -66,19 +66,17 @@ TEST_F(TableBuilderTest, StepsRunInTheirFixedOrder)
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
 }
 
-TEST_F(TableBuilderTest, FailingStepsAreReportedOnceAfterTheRestHaveRun)
+TEST_F(TableBuilderTest, TheFirstFailingStepEndsTheRunAndIsReportedOnce)
 {
     Recorder recorder;
     recorder.steps.InquiryTable = [] { throw std::runtime_error("inquiry table locked"); };
     recorder.steps.CommTable = [] { throw std::runtime_error("COMM damaged"); };
 
-    QStringList failed;
+    QString failed;
     EXPECT_FALSE(EnsureTables(recorder.steps, &failed));
-    QStringList expected = Order;
-    expected.removeAll("inquiry");
-    expected.removeAll("comm");
-    EXPECT_EQ(recorder.calls, expected);
-    EXPECT_EQ(failed, (QStringList{"inquiry table", "communication table"}));
+    // Nothing after the inquiry table runs.
+    EXPECT_EQ(recorder.calls, Order.mid(0, Order.indexOf("inquiry")));
+    EXPECT_EQ(failed, QStringLiteral("inquiry table"));
     EXPECT_EQ(m_prompts->Texts(), QStringList{"Error creating tables"});
     ASSERT_EQ(m_prompts->Asked().size(), 1);
     EXPECT_EQ(m_prompts->Asked().first().kind, mtError);
@@ -87,7 +85,15 @@ TEST_F(TableBuilderTest, FailingStepsAreReportedOnceAfterTheRestHaveRun)
     ASSERT_EQ(logs.size(), 1);
     const QByteArray log = ReadFile(m_app->LogsFolder() + logs.first());
     EXPECT_TRUE(log.contains("inquiry table failed: inquiry table locked"));
-    EXPECT_TRUE(log.contains("communication table failed: COMM damaged"));
+    EXPECT_FALSE(log.contains("COMM damaged"));
+
+    // The next start, with the table in order again, makes the rest.
+    recorder.calls.clear();
+    recorder.steps.InquiryTable = [&recorder] { recorder.calls << "inquiry"; };
+    recorder.steps.CommTable = [&recorder] { recorder.calls << "comm"; };
+    EXPECT_TRUE(EnsureTables(recorder.steps, &failed));
+    EXPECT_EQ(recorder.calls, Order);
+    EXPECT_EQ(failed, QString());
 }
 
 TEST_F(TableBuilderTest, MissingHooksAreSkippedAndLogged)
@@ -115,16 +121,17 @@ TEST_F(TableBuilderTest, CompanyStepsMakeTheCompanyTablesWithTheirContactColumns
     }
 }
 
-TEST_F(TableBuilderTest, RealStepFailureDoesNotStopTheLaterTables)
+TEST_F(TableBuilderTest, ARealStepFailureEndsTheRunBeforeTheLaterTables)
 {
-    // A locked or damaged certificate table: it cannot be made, the others still are.
+    // A locked or damaged certificate table: it cannot be made, and the run ends there.
     WriteFile(DataFolder() + "JQW", "not a folder");
     db::Database::ForFolder(DataFolder())->CreateTable(db::TableDef("MAREGCRT").AddColumns("CompanyId INTEGER"));
     TableBuilderSteps steps = DefaultTableBuilderSteps();
-    QStringList failed;
+    QString failed;
     EXPECT_FALSE(EnsureTables(steps, &failed));
-    EXPECT_EQ(failed, QStringList{"registration certificate table"});
+    EXPECT_EQ(failed, QStringLiteral("registration certificate table"));
     EXPECT_EQ(m_prompts->Texts(), QStringList{"Error creating tables"});
+    EXPECT_TRUE(Db(DataFolder())->TableExists("MAREGMSG")) << "made before the failing step";
     for (const char* table : {"MARECOVR", "MAREGTLST", "MARLST"})
-        EXPECT_TRUE(Db(DataFolder())->TableExists(table)) << table;
+        EXPECT_FALSE(Db(DataFolder())->TableExists(table)) << table;
 }

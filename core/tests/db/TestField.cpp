@@ -127,8 +127,9 @@ TEST_F(FieldTest, TheDateOfAStoredTextIsTheDateOfItsDateAndTime)
         m_t->Refresh();
         EXPECT_EQ(F("City")->AsDate(), c.date) << c.text;
         EXPECT_EQ(F("City")->AsDate(), F("City")->AsDateTime().date()) << c.text;
-        if (QString::fromLatin1(c.text).trimmed().size() == 10 && c.text[4] == '-')
+        if (QString::fromLatin1(c.text).trimmed().size() == 10 && c.text[4] == '-') {
             EXPECT_EQ(F("Born")->AsDate(), c.date) << "stored in a date column: " << c.text;
+        }
     }
 }
 

@@ -179,12 +179,14 @@ TEST_F(HostExchangeTest, TheLinkFailingAtEachPointEndsTheExchangeAsTheRulesSay)
                 ASSERT_TRUE(BuildHostRecord(m_header.get(), nullptr, buffer, exchange.Parse(), HostMapReplyHeader,
                                             length));
                 request = buffer.left(length);
-                if (c.hostSilentAtSend)
+                if (c.hostSilentAtSend) {
                     ASSERT_TRUE(wirrel::UseTcpHost(QStringLiteral("127.0.0.1"), silentHost.serverPort(), 200));
+                }
                 if (exchange.SendReceive(buffer, length, QStringLiteral("KELB0001")) == wirrel::kReply)
                     status = exchange.ReadReplyHeader(*m_header, buffer, length);
-                if (!c.rules.tellClerk)
+                if (!c.rules.tellClerk) {
                     EXPECT_TRUE(m_prompts->Texts().isEmpty()) << "the caller tells the clerk itself";
+                }
             },
             [&closes] { ++closes; });
 

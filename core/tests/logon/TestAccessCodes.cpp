@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QByteArray kSecretA = QByteArrayLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
@@ -300,3 +303,5 @@ TEST_F(AccessCodesTest, TheSupportProgramPrintsTheCodesOfTheDateGiven)
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
+
+} // namespace

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QString kLogonDlgFormName = QStringLiteral("LogonDlgForm");
@@ -364,3 +367,5 @@ TEST_F(PasswordDlgTest, OkWaitsForBothFieldsAndEnterMovesOn)
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
 }
+
+} // namespace

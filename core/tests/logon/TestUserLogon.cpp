@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 const QString kLogonFormName = QStringLiteral("frmLogonDlg");
@@ -557,3 +560,5 @@ TEST_F(UserLogonTest, ALogonStartedWhileOneRunsDoesNothing)
     EXPECT_EQ(callsBefore, 2);
     EXPECT_EQ(m_host.calls.size(), 2);
 }
+
+} // namespace

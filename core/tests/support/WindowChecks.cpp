@@ -1,8 +1,13 @@
 #include "WindowChecks.h"
 
 #include <QAbstractItemView>
+#include <QColor>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <cstdlib>
 
 QLabel* BuddyLabel(const QWidget* field)
 {
@@ -23,4 +28,28 @@ QStringList NarrowColumns(const QAbstractItemView& view, const QHeaderView& head
             narrow << header.model()->headerData(column, header.orientation()).toString();
     }
     return narrow;
+}
+
+int RowPixelsOfColour(QAbstractItemView& view, int row, const QColor& colour)
+{
+    QRect rect;
+    for (int column = 0; column < view.model()->columnCount(); ++column)
+        rect = rect.united(view.visualRect(view.model()->index(row, column)));
+    const QImage image = view.viewport()->grab(rect).toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) <= 60 && std::abs(pixel.green() - colour.green()) <= 60
+                && std::abs(pixel.blue() - colour.blue()) <= 60)
+                ++count;
+        }
+    return count;
+}
+
+void DoubleClick(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }

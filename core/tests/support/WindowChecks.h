@@ -1,12 +1,14 @@
 #pragma once
-// Checks of a window's layout as the clerk sees it: the label that names an input, and
-// the list columns that are narrower than what they hold.
+// Checks of a window's layout as the clerk sees it: the label that names an input, the
+// list columns that are narrower than what they hold, and the colours a list row is drawn in.
 
 #include <QStringList>
 
 class QAbstractItemView;
+class QColor;
 class QHeaderView;
 class QLabel;
+class QPoint;
 class QWidget;
 
 // The label of the field's window whose buddy the field is; null when none names it.
@@ -15,3 +17,11 @@ QLabel* BuddyLabel(const QWidget* field);
 // The titles of the view's columns, the last (which takes the rest) left out, that are
 // narrower than their widest text or their title.
 QStringList NarrowColumns(const QAbstractItemView& view, const QHeaderView& header);
+
+// The number of pixels of the row, as the view draws it now, whose colour is near the
+// given one (each channel within 60).
+int RowPixelsOfColour(QAbstractItemView& view, int row, const QColor& colour);
+
+// A double click at the point of the widget as the window system delivers it: press,
+// release, double click, release.
+void DoubleClick(QWidget* widget, const QPoint& at);

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 QStringList g_logged;
@@ -137,3 +140,5 @@ TEST_F(TextRowsModelTest, OneCellTakesANewText)
     EXPECT_EQ(m_model.rowCount(), 2);
     EXPECT_EQ(m_model.Text(0, 2), QString());
 }
+
+} // namespace

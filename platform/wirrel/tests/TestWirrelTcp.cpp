@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 // A port on which nothing listens.
@@ -332,3 +335,5 @@ TEST_F(WirrelTcpTest, TheSimulatorProgramAnswersTicketsAndFilesAsTheSimulatorIns
                   wirrel::kRemoteFileNotFound);
     }
 }
+
+} // namespace

@@ -206,8 +206,9 @@ TEST_F(BackupSafetyTest, AHostileArchiveIsRefusedBeforeItFillsTheDisk)
         }
         EXPECT_EQ(status, c.status);
         EXPECT_LT(largest, 2 * 1024 * 1024);
-        if (!c.extracted)
+        if (!c.extracted) {
             EXPECT_EQ(reported, 0);
+        }
         EXPECT_EQ(DataState(), before);
         EXPECT_TRUE(QDir(Temp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+// Every fixture and case of this file is local to it.
+namespace {
+
 namespace {
 
 struct PluginCase {
@@ -187,3 +190,5 @@ INSTANTIATE_TEST_SUITE_P(FourDms, OwnMappingPluginImport, ::testing::ValuesIn(Ow
                          [](const ::testing::TestParamInfo<OwnMappingCase>& info) {
                              return std::string(info.param.code);
                          });
+
+} // namespace

@@ -4,12 +4,18 @@
 
 #include "DealImportTest.h"
 #include "TfrmRegtImport.h"
+#include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
+#include "records/WriteErrorLog.h"
+#include "ui/WidgetPromptService.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -137,9 +143,64 @@ TEST_F(RegtImport, DeleteOnlyWhatNoOtherWorkstationHolds)
     m_prompts->QueueAnswer(mrNo);
     QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
     EXPECT_EQ(m_prompts->LastText(), QStringLiteral("About to delete registration B200 from the import file. OK to Continue?"));
+    // The question destroys: its default button is No.
+    EXPECT_TRUE(m_prompts->Asked().last().destructive);
+    TAutoLog log;
+    log.SetLogFilePath(m_dir->path() + u'/');
+    log.SetLogFileName(QStringLiteral("ERRORLOG.LOG"));
+    SetApplicationErrorLog(&log);
     m_prompts->QueueAnswer(mrYes);
     QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
+    SetApplicationErrorLog(nullptr);
     EXPECT_EQ(Rows(QStringLiteral("Control")),
               QStringList({QStringLiteral("A100"), QStringLiteral("C300"), QStringLiteral("Z900")}));
     EXPECT_EQ(model->rowCount(), 2);
+    // The deletion is logged.
+    EXPECT_TRUE(ReadFile(log.FullFileName())
+                    .contains(QStringLiteral("Import Registration: staged deal B200 of dealer D1001 deleted from the "
+                                             "import file on station %1.")
+                                  .arg(m_here)
+                                  .toUtf8()));
+}
+
+// The clerk opens the window and presses Space three times, the boxes real: the grid has
+// the focus, so each press claims a deal; nothing is deleted. A press of Delete opens the
+// question with No focused, and Space on it keeps the deal.
+TEST_F(RegtImport, SpacePressedOnOpeningClaimsDealsAndNeverDeletesOne)
+{
+    WidgetPromptService boxes;
+    SetPromptService(&boxes);
+    TfrmRegtImport dialog(DataFolder(), m_here);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.dbgRegtImport);
+    // Each press goes to what has the focus then, a box opened by the one before included.
+    int presses = 0;
+    std::function<void()> press = [&] {
+        if (++presses < 3)
+            QTimer::singleShot(100, press);
+        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->focusWidget()
+                                                            : QApplication::focusWidget();
+        QTest::keyClick(target ? target : &dialog, Qt::Key_Space);
+    };
+    press();
+    QTRY_COMPARE(presses, 3);
+    QTest::qWait(150);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Holders(), QStringLiteral("A100/%1 B200/%1 C300/%1 Z900/%1").arg(m_here));
+
+    dialog.dbgRegtImport->setCurrentIndex(dialog.dbgRegtImport->model()->index(0, 0));
+    QString question;
+    QTimer::singleShot(100, [&question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        EXPECT_EQ(box->focusWidget(), box->button(QMessageBox::No));
+        QTest::keyClick(box->focusWidget(), Qt::Key_Space);
+    });
+    QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
+    SetPromptService(m_prompts.get());
+    EXPECT_EQ(question, QStringLiteral("About to delete registration A100 from the import file. OK to Continue?"));
+    EXPECT_EQ(Rows(QStringLiteral("Control")).size(), 4);
 }

@@ -1,14 +1,17 @@
-// The insurance companies' grid: a new row, delete, and the reset to the default list
-// that only the first reset after an installation finds; without it the reset is
-// refused and the list kept.
+// The insurance companies' grid: a new row, delete, and the reset to the default list:
+// the tables folder's list, used up by the reset that loads it, else the one shipped
+// beside the program, which every reset finds; without either the reset is refused and
+// the list kept.
 
 #include "MaintTest.h"
 #include "TfrmInsurance.h"
 
 #include "env/TKELBApplication.h"
 #include "settings/IniFile.h"
+#include "data/SharedTables.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -128,6 +131,72 @@ TEST_F(InsuranceFormTest, ResetLoadsTheDefaultListOnceAndAsksTheUpdaterForANewOn
     EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 2);
     EXPECT_EQ(IniFile(updater).ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QString()),
               QStringLiteral("2026-02-01"));
+}
+
+TEST_F(InsuranceFormTest, EveryResetFindsTheListShippedBesideTheProgramAndTheStartLeavesItAlone)
+{
+    // The build's list, beside the program.
+    const QByteArray shipped = ReadFile(QCoreApplication::applicationDirPath() + QStringLiteral("/MA_ins.tbl"));
+    ASSERT_FALSE(shipped.isEmpty()) << "the build ships the default insurance list";
+    const QString beside = KELBApplication->ProgramFolder() + QStringLiteral("MA_ins.tbl");
+    WriteFile(beside, shipped);
+    const QString tbls = KELBApplication->TblsFolder();
+    const QString updater = KELBApplication->DataRoot() + QStringLiteral("/KELBFiles.ini");
+
+    // A start loads only a list placed in the tables folder: the shipped one stays where it
+    // is and the table keeps its rows.
+    SchemaEnsureInsuranceTable();
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("123/ZETA MUTUAL"), QStringLiteral("456/ACME INSURANCE")}));
+    EXPECT_EQ(ReadFile(beside), shipped);
+
+    TfrmInsurance& form = Show();
+    const QStringList defaults = {QStringLiteral("101/NORTH SHORE MUTUAL"), QStringLiteral("102/BAY STATE CASUALTY"),
+                                  QStringLiteral("103/CAPE ANN INSURANCE"), QStringLiteral("104/BERKSHIRE HILLS ASSURANCE")};
+    for (int reset = 1; reset <= 2; ++reset) {
+        SCOPED_TRACE(reset);
+        WriteFile(updater, "[Insurance]\r\nSourceFileDateTime=2026-01-01\r\nLastUpdate=2026-01-02\r\n");
+        ExecSql(Data(), QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES ('999', 'ADDED BY HAND')"));
+        m_prompts->Clear();
+        m_prompts->QueueAnswer(mrYes);
+        Click(form, "btnReset");
+        EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("About to reset insurance table to the defaults. OK to continue?")});
+        EXPECT_EQ(Insurers(), defaults);
+        EXPECT_EQ(Find<QTableWidget>(form, "grdInsurance")->rowCount(), 4);
+        IniFile ini(updater);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("SourceFileDateTime"), QStringLiteral("x")), QString());
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Insurance"), QStringLiteral("LastUpdate"), QStringLiteral("x")), QString());
+        // The copy was used up; the shipped list was not.
+        EXPECT_FALSE(QFile::exists(tbls + QStringLiteral("/MA_ins.tbl")));
+        EXPECT_EQ(ReadFile(tbls + QStringLiteral("/MA_ins.old")), shipped);
+        EXPECT_EQ(ReadFile(beside), shipped);
+    }
+
+    // A list placed in the tables folder comes before the shipped one.
+    WriteFile(tbls + QStringLiteral("/ma_INS.TBL"), "201OWN LIST\r\n");
+    m_prompts->QueueAnswer(mrYes);
+    Click(form, "btnReset");
+    EXPECT_EQ(Insurers(), QStringList{QStringLiteral("201/OWN LIST")});
+}
+
+// A shipped list that cannot be read is told and changes nothing; a reset killed after
+// placing its copy leaves that copy whole in TBLS, and the next start loads it.
+TEST_F(InsuranceFormTest, AnUnreadableShippedListChangesNothingAndAPlacedCopyIsLoadedAtTheNextStart)
+{
+    const QString beside = KELBApplication->ProgramFolder() + QStringLiteral("MA_ins.tbl");
+    ASSERT_TRUE(QDir().mkpath(beside)); // a folder where the list should be
+    const QString tbls = KELBApplication->TblsFolder();
+    TfrmInsurance& form = Show();
+    m_prompts->QueueAnswer(mrYes);
+    Click(form, "btnReset");
+    EXPECT_EQ(m_prompts->Asked().last().kind, mtError);
+    EXPECT_EQ(Insurers(), (QStringList{QStringLiteral("123/ZETA MUTUAL"), QStringLiteral("456/ACME INSURANCE")}));
+    EXPECT_EQ(QDir(tbls).entryList({QStringLiteral("MA_ins*")}, QDir::Files), QStringList());
+
+    m_form.reset();
+    WriteFile(tbls + QStringLiteral("/MA_ins.tbl"), "101NORTH SHORE MUTUAL\r\n");
+    SchemaEnsureInsuranceTable();
+    EXPECT_EQ(Insurers(), QStringList{QStringLiteral("101/NORTH SHORE MUTUAL")});
+    EXPECT_TRUE(QFile::exists(tbls + QStringLiteral("/MA_ins.old")));
 }
 
 } // namespace
