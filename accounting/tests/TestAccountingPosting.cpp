@@ -122,9 +122,14 @@ TEST_F(AccountingPostingTest, MainRoadPostingToQjvAndZz)
 // DMS does.
 TEST_F(AccountingPostingTest, TheDemosQjvDmsProgramTakesAPosting)
 {
+    // It runs while the process it is given runs (the demo gives it the program's).
     QProcess program;
+    QProcess watched;
+    watched.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(watched.waitForStarted(10000));
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelbqjvdmssim"),
-                  {QStringLiteral("--port"), QStringLiteral("0")});
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--while"),
+                   QString::number(watched.processId())});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(10000));
     const QString line = QString::fromLatin1(program.readLine()).trimmed();
@@ -135,8 +140,13 @@ TEST_F(AccountingPostingTest, TheDemosQjvDmsProgramTakesAPosting)
     Post();
     EXPECT_EQ(Status().status, QStringLiteral("Posted to G/L")) << m_report.errorLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(m_dms.Received().isEmpty()) << "the posting went to the program";
-    program.kill();
-    program.waitForFinished(10000);
+    watched.kill();
+    ASSERT_TRUE(watched.waitForFinished(10000));
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the DMS ends with the process it was given";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 TEST_F(AccountingPostingTest, MainRoadPostingRejectedEntryShowsItsErrorsAndIsRemoved)
