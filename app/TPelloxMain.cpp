@@ -112,6 +112,8 @@ void TPelloxMain::BuildWindow()
     setObjectName(QStringLiteral("PelloxMain"));
     setWindowTitle(kCaption);
     setMinimumSize(600, 440);
+    // A window that closes hands the work back to the one used before it.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     resize(1024, 720);
 
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));

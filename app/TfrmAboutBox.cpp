@@ -19,6 +19,8 @@ namespace {
 constexpr int kScrollIntervalMs = 60;
 // The least height of the window the text scrolls through.
 constexpr int kScrollWindowHeight = 90;
+// The least width of that window.
+constexpr int kScrollWindowWidth = 320;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -53,7 +55,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent)
     m_scrollFrame = new QWidget(this);
     m_scrollFrame->setObjectName(QStringLiteral("ScrollBox"));
     m_scrollFrame->setFixedHeight(kScrollWindowHeight);
-    m_scrollFrame->setMinimumWidth(320);
+    m_scrollFrame->setMinimumWidth(kScrollWindowWidth);
     m_scrollText = new QLabel(m_scrollFrame);
     m_scrollText->setObjectName(QStringLiteral("ScrollText"));
     m_scrollText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -124,7 +126,12 @@ void TfrmAboutBox::FitScrollingText()
     // font it is shown with; the window is at least that high, so that the whole text
     // passes through it.
     const int textHeight = m_scrollText->sizeHint().height();
-    m_scrollText->resize(qMax(m_scrollFrame->width(), m_scrollText->sizeHint().width()), textHeight);
+    // The window is as wide as the widest line too, so that no line is cut at its sides.
+    const int textWidth = m_scrollText->sizeHint().width() + 2 * m_scrollText->fontMetrics().averageCharWidth();
+    m_scrollFrame->setMinimumWidth(qMax(kScrollWindowWidth, textWidth));
+    if (QLayout* layout = this->layout())
+        layout->activate();
+    m_scrollText->resize(qMax(m_scrollFrame->width(), textWidth), textHeight);
     m_scrollFrame->setFixedHeight(qMax(kScrollWindowHeight, textHeight + m_scrollText->fontMetrics().height()));
 }
 

@@ -205,6 +205,10 @@ void TfrmRenWizard::FormShow()
 
 void TfrmRenWizard::rbtOldClick()
 {
+    // The owner and plate boxes show the existing transaction's; they take no input, and a
+    // new renewal has nothing to show in them.
+    edtName->setEnabled(true);
+    edtPlateNo->setEnabled(true);
     edtName->setText(m_presets.owner1LastName);
     edtPlateNo->setText(m_presets.plateNo);
     edtControl->clear();
@@ -217,6 +221,8 @@ void TfrmRenWizard::rbtNewClick()
 {
     edtName->clear();
     edtPlateNo->clear();
+    edtName->setEnabled(false);
+    edtPlateNo->setEnabled(false);
     edtControl_II->clear();
     edtControl->setEnabled(true);
     m_mode = 0;

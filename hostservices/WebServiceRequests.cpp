@@ -198,9 +198,13 @@ void SendAuthentication(TAuthenticateParams& params)
                       mtInformation);
         return;
     }
-    const QString tail = QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. ")
-                       + QLatin1Char('\r') + QStringLiteral("Please fax your inventory list to ")
-                       + WebServiceSettings::SupportFaxNumber() + QStringLiteral(" for immediate assistance.");
+    // The fax line names the number the installation set; a number made up here would send
+    // the clerk's list nowhere.
+    const QString fax = WebServiceSettings::SupportFaxNumber();
+    QString tail = QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. ");
+    if (!fax.isEmpty())
+        tail += QLatin1Char('\r') + QStringLiteral("Please fax your inventory list to ") + fax
+              + QStringLiteral(" for immediate assistance.");
     const QString message = params.Message();
     for (int i = 0; i < static_cast<int>(std::size(kInventoryTexts)); ++i) {
         const QString text = QLatin1String(kInventoryTexts[i]);

@@ -32,7 +32,7 @@ int TimeoutMs()
 
 QString SupportFaxNumber()
 {
-    return Text("SupportFaxNumber", QStringLiteral("1-800-555-0142"));
+    return Text("SupportFaxNumber").trimmed();
 }
 
 QString TitleHistoryAccess()

@@ -5,7 +5,8 @@
 //                     web-service simulator inside the program; the environment variable
 //                     KELB_SENTRUM_ADDRESS overrides it
 //   TimeoutMs         the longest wait for one answer in milliseconds (default 60000)
-//   SupportFaxNumber  the fax number the inventory messages name
+//   SupportFaxNumber  the support desk's fax number the failed-inventory messages name;
+//                     none is built in: without it those messages leave the fax line out
 //   NmvtisAccess      the 26-character title-history access text
 
 #include <QString>

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -157,6 +158,15 @@ void InvFillGrid(QTableView* grid, db::DataSet& dataSet, const QList<TInvGridCol
     }
     const bool any = !rows.isEmpty();
     model->SetRows(std::move(rows));
+    // Every caption shows whole, and the grid is wide enough for all its columns.
+    QHeaderView* header = grid->horizontalHeader();
+    int width = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->sizeHint().width() : 0;
+    for (int column = 0; column < header->count(); ++column) {
+        header->resizeSection(column, qMax(header->sectionSize(column), header->sectionSizeHint(column)));
+        width += header->sectionSize(column);
+    }
+    width += 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    grid->setMinimumWidth(qMax(grid->minimumWidth(), width));
     if (any) {
         InvSetGridRow(grid, currentRow);
         dataSet.First();

@@ -293,16 +293,26 @@ void TfrmInvInput::dblIvTagTypeChange()
 
 void TfrmInvInput::cmdOKClick()
 {
-    // Every field the clerk must fill, in field order.
-    const QList<std::pair<QWidget*, bool>> fields = {
-        {dblIvTagType, dblIvTagType->currentIndex() < 0},    {dblSeries, dblSeries->currentIndex() < 0},
-        {cmbMonth, cmbMonth->currentIndex() < 0},            {txtBegSerial, txtBegSerial->text().trimmed().isEmpty()},
-        {txtEndSerial, txtEndSerial->text().trimmed().isEmpty()}, {txtBatchCount, txtBatchCount->text().trimmed().isEmpty()},
-        {dblcbInvStatus, dblcbInvStatus->currentIndex() < 0}, {cbLocation, cbLocation->currentIndex() < 0}};
-    for (const auto& [field, empty] : fields) {
-        const bool shown = !field->isHidden();
-        if (field->isEnabled() && shown && empty) {
-            field->setFocus();
+    // Every field the clerk must fill, in field order, with the name the clerk knows it by.
+    struct Required {
+        QWidget* field;
+        bool empty;
+        const char* name;
+    };
+    const Required fields[] = {
+        {dblIvTagType, dblIvTagType->currentIndex() < 0, "Type"},
+        {dblSeries, dblSeries->currentIndex() < 0, "Series"},
+        {cmbMonth, cmbMonth->currentIndex() < 0, "Month"},
+        {txtBegSerial, txtBegSerial->text().trimmed().isEmpty(), "Beginning Serial"},
+        {txtEndSerial, txtEndSerial->text().trimmed().isEmpty(), "Ending Serial"},
+        {txtBatchCount, txtBatchCount->text().trimmed().isEmpty(), "Batch Count"},
+        {dblcbInvStatus, dblcbInvStatus->currentIndex() < 0, "Status"},
+        {cbLocation, cbLocation->currentIndex() < 0, "Location"}};
+    for (const Required& required : fields) {
+        if (required.field->isEnabled() && !required.field->isHidden() && required.empty) {
+            // The clerk is told which field is missing before it takes the focus.
+            ShowMessageOk(QStringLiteral("Please enter the %1.").arg(QLatin1String(required.name)), mtInformation);
+            required.field->setFocus();
             return;
         }
     }

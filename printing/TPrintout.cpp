@@ -155,7 +155,8 @@ QStringList RemoveStalePrintoutScratch(const QDateTime& startedAt)
 
 QString PrintoutFileName(int purpose, const QString& name, const QDateTime& at)
 {
-    const QString prefix = purpose > 0 ? QStringLiteral("P%1-").arg(purpose) : QString();
+    // Every print names its purpose; 0 is the station's default printer (the company report).
+    const QString prefix = QStringLiteral("P%1-").arg(qMax(0, purpose));
     return prefix + FilePart(name) + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))
            + QStringLiteral(".pdf");
 }

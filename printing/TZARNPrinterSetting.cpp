@@ -109,7 +109,9 @@ int TZARNPrinterSetting::GetPrinterIndex() const
     const QStringList printers = PrinterSystem().PrinterNames();
     QString name = GetPrinterName();
     if (name.isEmpty()) {
-        if (!ToldMissingPrinters().contains(m_purpose)) {
+        // Told only where there is a printer to choose: a station without one saves its
+        // prints as PDF files, and no default printer is selected.
+        if (!printers.isEmpty() && !ToldMissingPrinters().contains(m_purpose)) {
             ToldMissingPrinters().insert(m_purpose);
             ShowMessage(QStringLiteral("Printer was not defined.  Selecting default pritner."));
         }

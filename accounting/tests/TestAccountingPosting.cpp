@@ -3,6 +3,9 @@
 #include "AccountingPosting.h"
 #include "AccountingTest.h"
 #include "QjvDmsSimulator.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 #include "QStringPrinter.h"
 
 #include <QSqlQuery>
@@ -113,6 +116,37 @@ TEST_F(AccountingPostingTest, MainRoadPostingToQjvAndZz)
     EXPECT_FALSE(sent.contains("<Echo>"));
     EXPECT_FALSE(sent.contains("sTimeStamp"));
     EXPECT_TRUE(sent.contains("12/17/2026"));
+}
+
+// The demo's QJV DMS, the program the run command starts, takes a posting as the tests'
+// DMS does.
+TEST_F(AccountingPostingTest, TheDemosQjvDmsProgramTakesAPosting)
+{
+    // It runs while the process it is given runs (the demo gives it the program's).
+    QProcess program;
+    QProcess watched;
+    watched.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(watched.waitForStarted(10000));
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kelbqjvdmssim"),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--while"),
+                   QString::number(watched.processId())});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForReadyRead(10000));
+    const QString line = QString::fromLatin1(program.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith(QStringLiteral("kelbqjvdmssim listening on 127.0.0.1:"))) << line.toStdString();
+    const quint16 port = line.section(QLatin1Char(':'), -1).toUShort();
+    ASSERT_NE(port, 0);
+    EnableQjvSettings(*m_module, port);
+    Post();
+    EXPECT_EQ(Status().status, QStringLiteral("Posted to G/L")) << m_report.errorLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_dms.Received().isEmpty()) << "the posting went to the program";
+    watched.kill();
+    ASSERT_TRUE(watched.waitForFinished(10000));
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the DMS ends with the process it was given";
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 TEST_F(AccountingPostingTest, MainRoadPostingRejectedEntryShowsItsErrorsAndIsRemoved)

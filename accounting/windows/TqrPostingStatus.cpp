@@ -15,13 +15,14 @@ struct Column {
     const char* field;
     int flags;
 };
+// The company (store) number column holds the ten characters of SourceCo.
 constexpr Column kColumns[] = {
-    {0, 40, "SourceCo", Qt::AlignLeft | Qt::AlignVCenter},
-    {45, 80, "Reference", Qt::AlignLeft | Qt::AlignVCenter},
-    {130, 70, "VoucherDate", Qt::AlignLeft | Qt::AlignVCenter},
-    {205, 75, "TransactionDate", Qt::AlignLeft | Qt::AlignVCenter},
-    {285, 70, "DebitAmount", Qt::AlignRight | Qt::AlignVCenter},
-    {370, 170, "Status", Qt::AlignLeft | Qt::AlignVCenter},
+    {0, 62, "SourceCo", Qt::AlignLeft | Qt::AlignVCenter},
+    {66, 80, "Reference", Qt::AlignLeft | Qt::AlignVCenter},
+    {150, 70, "VoucherDate", Qt::AlignLeft | Qt::AlignVCenter},
+    {225, 75, "TransactionDate", Qt::AlignLeft | Qt::AlignVCenter},
+    {305, 70, "DebitAmount", Qt::AlignRight | Qt::AlignVCenter},
+    {390, 150, "Status", Qt::AlignLeft | Qt::AlignVCenter},
 };
 
 } // namespace

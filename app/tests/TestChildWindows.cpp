@@ -13,6 +13,9 @@
 #include "TPelloxMain.h"
 
 #include "session/SessionState.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PromptService.h"
+#include "ui/WidgetPromptService.h"
 #include "settings/TGlobal.h"
 
 #include "TRegtListModel.h"
@@ -38,6 +41,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +225,55 @@ TEST_F(ChildWindowsTest, AnOpeningWindowComesToTheFrontAndTheWindowMenuListsTheO
     window.Action(QStringLiteral("mnuCloseAll"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(listed(), QStringList());
+}
+
+// A box asked for by a window leaves that window active with its control focused; a
+// window that closes hands the work to the one used before it.
+TEST_F(ChildWindowsTest, AfterABoxTheWindowThatAskedKeepsTheFocusAndClosingReturnsToThePreviousWindow)
+{
+    for (const char* formClass : {"TfrmFirst", "TfrmSecond", "TfrmThird"})
+        TFormRegistry::Register(QString::fromLatin1(formClass), [formClass](QWidget*) {
+            auto* form = new SizedForm(QSize(400, 300));
+            form->setWindowTitle(QString::fromLatin1(formClass));
+            auto* edit = new QLineEdit(form);
+            edit->setObjectName(QStringLiteral("edit"));
+            (new QVBoxLayout(form))->addWidget(edit);
+            return form;
+        });
+    TPelloxMain& window = OpenNormalWindow();
+    QMdiArea* area = window.MdiArea();
+    QWidget* first = window.ShowChildForm(QStringLiteral("TfrmFirst"));
+    QWidget* second = window.ShowChildForm(QStringLiteral("TfrmSecond"));
+    QApplication::processEvents();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+    QApplication::processEvents();
+    QWidget* third = window.ShowChildForm(QStringLiteral("TfrmThird"));
+    QApplication::processEvents();
+    ASSERT_EQ(area->activeSubWindow()->widget(), third);
+    auto* edit = third->findChild<QLineEdit*>(QStringLiteral("edit"));
+    edit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    WidgetPromptService boxes;
+    SetPromptService(&boxes);
+    for (int box = 0; box < 2; ++box) {
+        QTimer::singleShot(50, [] {
+            if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                shown->button(QMessageBox::Ok)->click();
+        });
+        ShowMessageOk(QStringLiteral("Told."), mtInformation);
+        QApplication::processEvents();
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(area->activeSubWindow()->widget(), third) << box;
+        EXPECT_EQ(QApplication::focusWidget(), edit) << box;
+    }
+    SetPromptService(nullptr);
+
+    third->parentWidget()->close();
+    QApplication::processEvents();
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), first);
+    Q_UNUSED(second);
 }
 
 TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)

@@ -9,6 +9,7 @@
 #include "TRegtListModel.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
+#include "ValidationVin.h"
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
 #include "env/TKELBApplication.h"
@@ -72,10 +73,15 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     TEncTable regt(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGT"));
     regt.Open();
     QStringList vehicles;
-    for (regt.First(); !regt.Eof(); regt.Next())
+    for (regt.First(); !regt.Eof(); regt.Next()) {
+        // The demo's deals can go to the host: each VIN has its right check digit.
+        const QString vin = regt.FieldByName(QStringLiteral("VehVIN"))->AsString();
+        EXPECT_EQ(vin.size(), 17) << vin.toStdString();
+        EXPECT_TRUE(VinCheckDigitValid(vin)) << vin.toStdString();
         vehicles << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("VehMake"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("Owner1LastName"))->AsString();
+    }
     vehicles.sort();
     EXPECT_EQ(vehicles, QStringList({QStringLiteral("D7001/TOYT/WHITCOMB"), QStringLiteral("D7002/TOYT/NORTH SHORE AUTO LEASE"),
                                      QStringLiteral("D7003/FORD/CAPE ANN PLUMBING & HEATING LLC")}));

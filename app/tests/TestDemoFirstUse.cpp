@@ -4,6 +4,7 @@
 // maximised transaction list.
 
 #include "DemoSeed.h"
+#include "HostSimConfig.h"
 #include "MainRoadTest.h"
 #include "TPelloxMain.h"
 #include "TfrmInvOrd.h"
@@ -15,9 +16,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,6 +44,52 @@ protected:
     }
 };
 
+// The host simulator's register of the demo speaks of the insurers and lienholders as the
+// demo's lists do: an insurer's code names the company of the list, and every lien code
+// is one the entry windows take, and every colour is one the vehicle inquiry can translate.
+TEST(DemoHostRegister, ItsInsurersAreTheListsAndItsLienCodesKeepTheRule)
+{
+    const QString folder = QStringLiteral(ZARN_DEMO_HOSTFILES);
+    QFile insurers(folder + QStringLiteral("/MAInsu.txt"));
+    ASSERT_TRUE(insurers.open(QIODevice::ReadOnly | QIODevice::Text));
+    QHash<QString, QString> listed;
+    insurers.readLine();
+    while (!insurers.atEnd()) {
+        const QString line = QString::fromLatin1(insurers.readLine()).trimmed();
+        listed.insert(line.left(3), line.mid(3).trimmed());
+    }
+    ASSERT_FALSE(listed.isEmpty());
+    wirrel::HostSimConfig host;
+    ASSERT_TRUE(host.Load(folder + QStringLiteral("/../hostsim.ini")));
+    ASSERT_FALSE(host.Vehicles().isEmpty());
+    // The colour codes the vehicle inquiry turns into the registration's colours.
+    QFile lookup(folder + QStringLiteral("/../../core/reference/tbls/Lookup.csv"));
+    ASSERT_TRUE(lookup.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> colours;
+    while (!lookup.atEnd()) {
+        const QStringList row = QString::fromLatin1(lookup.readLine()).trimmed().split(QLatin1Char(','));
+        if (row.size() > 3 && row.at(0) == QLatin1String("VEHINQTABLE") && !row.at(3).isEmpty())
+            colours.insert(row.at(1));
+    }
+    ASSERT_FALSE(colours.isEmpty());
+    static const QRegularExpression kLienCode(QStringLiteral("^[CI][0-9]{5} "));
+    for (const wirrel::SimVehicle& vehicle : host.Vehicles()) {
+        SCOPED_TRACE(vehicle.vin.toStdString());
+        const QString code = vehicle.Value(QStringLiteral("S6InsuranceCompanyCode"));
+        if (!code.isEmpty()) {
+            ASSERT_TRUE(listed.contains(code)) << code.toStdString();
+            EXPECT_EQ(vehicle.Value(QStringLiteral("S6InsuranceCompanyName")), listed.value(code));
+        }
+        for (const QString& colour : vehicle.Value(QStringLiteral("S4EntityKeyB2")).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(colours.contains(colour)) << colour.toStdString();
+        for (const char* lien : {"S6CodeName1stLienholder", "S6CodeName2ndLienholder"}) {
+            const QString text = vehicle.Value(QLatin1String(lien));
+            if (!text.isEmpty())
+                EXPECT_TRUE(kLienCode.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(DemoFirstUseTest, TheDemoOffersItsReferenceListsAndSendsAnInventoryOrder)
 {
     OpenListOnDemoRoot();
@@ -47,8 +97,14 @@ TEST_F(DemoFirstUseTest, TheDemoOffersItsReferenceListsAndSendsAnInventoryOrder)
     const std::shared_ptr<db::Database> data = db::Database::ForFolder(KELBApplication->DataFolder());
     EXPECT_EQ(QueryRows(data, "SELECT InsNumber, InsName FROM MAINSURE ORDER BY InsNumber").first(),
               "101/NORTH SHORE MUTUAL");
-    EXPECT_EQ(QueryRows(data, "SELECT LienCode, LastName FROM MALIENHD ORDER BY LienCode").first(),
-              "L0000101/HARBOR POINT CREDIT UNION");
+    const QStringList liens = QueryRows(data, "SELECT LienCode, LastName FROM MALIENHD ORDER BY LienCode");
+    ASSERT_FALSE(liens.isEmpty());
+    EXPECT_EQ(liens.first(), "C00101/HARBOR POINT CREDIT UNION");
+    // Every demo lienholder can be used: its code is a C or an I and five digits, as the
+    // entry windows and the lienholder maintenance take it.
+    static const QRegularExpression kLienCode(QStringLiteral("^[CI][0-9]{5}/"));
+    for (const QString& lien : liens)
+        EXPECT_TRUE(kLienCode.match(lien).hasMatch()) << lien.toStdString();
 
     // The transaction list maximised; the order window opens in front of it.
     QMdiArea* area = Window().MdiArea();

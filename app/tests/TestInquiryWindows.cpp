@@ -241,6 +241,10 @@ TEST_F(InquiryWindowsTest, ADriversLicenceSearchFromTheRegistrationDialogFillsTh
     EXPECT_EQ(Row("Owner1FirstName"), "AVERY");
     EXPECT_EQ(Row("Owner1MiddleName"), "A");
     EXPECT_EQ(Row("Owner1DOBCalc"), "01/01/1950");
+    // The licence searched by stays, with its state.
+    EXPECT_EQ(Row("Owner1DLState"), "MA");
+    EXPECT_EQ(Shown("dblcbOwner1DLState"), QStringLiteral("MA"));
+    EXPECT_EQ(Row("Owner1DL"), "S10000000");
     EXPECT_EQ(Shown("odsfOwnerAddr1"), QStringLiteral("10 ELM ST"));
     // The placeholder row of the search is gone.
     EXPECT_EQ(Query(QStringLiteral("SELECT ControlNbr FROM KelbInquiry")), QString());

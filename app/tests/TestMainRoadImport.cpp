@@ -120,8 +120,8 @@ TEST_F(MainRoadImportTest, ElevenDmsExportsBecomeRegistrationsInTheListAndOneIsW
         EXPECT_FALSE(QFile::exists(exportFolder + QLatin1String(dms.fixture)));
         // The one box of the import: every deal of the export staged.
         ASSERT_EQ(m_prompts->Texts().size(), 1) << Prompts().toStdString();
-        EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals imported: ")));
-        EXPECT_TRUE(m_prompts->LastText().contains(QStringLiteral(", not imported: 0.\r\n")));
+        EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals staged: ")));
+        EXPECT_TRUE(m_prompts->LastText().contains(QStringLiteral(", not staged: 0.\r\n")));
         m_prompts->Clear();
     }
     // Seven systems of three deals, four of two, and the demo's own three LZQ deals.

@@ -519,11 +519,15 @@ void ExpectWholeAboutBoxShown(TfrmAboutBox& about)
         const QRect shown(part->mapTo(&about, QPoint(0, 0)), part->size());
         EXPECT_TRUE(about.rect().contains(shown)) << name;
         EXPECT_GE(part->height(), part->sizeHint().height()) << name;
+        EXPECT_GE(part->width(), part->sizeHint().width()) << name;
     }
     const auto* window = about.findChild<QWidget*>(QStringLiteral("ScrollBox"));
     const auto* text = about.findChild<QLabel*>(QStringLiteral("ScrollText"));
     EXPECT_GE(text->height(), text->sizeHint().height());
     EXPECT_GE(window->height(), text->height());
+    // No scrolling line is cut at the sides of its window.
+    EXPECT_GE(text->width(), text->sizeHint().width());
+    EXPECT_LE(text->width(), window->width());
     about.hide();
 }
 
@@ -556,6 +560,7 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheProductTextsAndThePoweredByLines)
     QByteArray longText;
     for (int line = 1; line <= 12; ++line)
         longText += "Powered by part " + QByteArray::number(line) + "\n";
+    longText += "Powered by the registration and title team of the dealership's own head office\n";
     WriteFile(ProgramFolder() + "PoweredBy.Txt", longText);
     TfrmAboutBox about(&Window());
     ExpectWholeAboutBoxShown(about);

@@ -51,12 +51,38 @@ QString TMapComboBox::CodePart(const QString& item) const
     return at < 0 ? item : item.mid(at + m_delimiter.size());
 }
 
+void TMapComboBox::SetItems(const QStringList& items)
+{
+    clear();
+    if (!isEditable() || !m_mapList) {
+        addItems(items);
+        return;
+    }
+    for (const QString& item : items)
+        addItem(DisplayPart(item), CodePart(item));
+}
+
+QString TMapComboBox::ItemCode(int index) const
+{
+    if (index < 0 || index >= count())
+        return QString();
+    const QVariant data = itemData(index);
+    if (data.isValid())
+        return data.toString();
+    return m_mapList ? CodePart(itemText(index)) : itemText(index);
+}
+
 QString TMapComboBox::CodeOfText(const QString& displayText) const
 {
     if (!m_mapList)
         return Text();
     for (int i = 0; i < count(); ++i) {
         const QString item = itemText(i);
+        if (itemData(i).isValid()) {
+            if (item == displayText)
+                return ItemCode(i).left(kMaxCodeLength);
+            continue;
+        }
         const int at = item.indexOf(m_delimiter);
         if (at >= 0 && item.left(at) == displayText)
             return item.mid(at + m_delimiter.size()).left(kMaxCodeLength);
@@ -76,7 +102,7 @@ void TMapComboBox::SelectCode(const QString& code)
         return;
     }
     for (int i = 0; i < count(); ++i) {
-        if (CodePart(itemText(i)) == code) {
+        if (ItemCode(i) == code) {
             setCurrentIndex(i);
             return;
         }

@@ -5,7 +5,9 @@
 //
 // Owner-drawn (the default style): the list shows the display parts; the closed box shows
 // the display part, or the code with DisplayMappedCode; an item without the delimiter is
-// drawn whole. Other styles draw the items as they are.
+// drawn whole. Other styles draw the items as they are. SetItems fills an editable box
+// (csDropDown) with the display parts alone, each item keeping its code as item data, so
+// that its edit line shows the display part too.
 //
 // Keys: Backspace or Delete, with AllowClearKey, clear the selection and raise Changed;
 // otherwise, with AutoDropDown, a key pressed while the box is empty opens the list; the
@@ -25,6 +27,11 @@ public:
 
     void SetStyle(TComboBoxStyle style);
     TComboBoxStyle Style() const { return m_style; }
+
+    // Replaces the items; see above for an editable box.
+    void SetItems(const QStringList& items);
+    // The code of an item: its item data when it has some, else its code part.
+    QString ItemCode(int index) const;
 
     // The box's text: the whole selected item (display, delimiter and code), or the typed
     // text of an editable box.

@@ -42,17 +42,28 @@ const TDealImportOutcome::TEntry* TDealImportOutcome::Find(const QString& deal) 
     return at == m_byDeal.constEnd() ? nullptr : &m_entries[at.value()];
 }
 
-QString TDealImportOutcome::Heading(int imported, int notImported)
+namespace {
+
+QString DoneWord(TDealImportOutcome::TStep step)
 {
-    return QStringLiteral("Deals imported: %1, not imported: %2.").arg(imported).arg(notImported);
+    return step == TDealImportOutcome::TStep::Staged ? QStringLiteral("staged") : QStringLiteral("imported");
+}
+
+} // namespace
+
+QString TDealImportOutcome::Heading(int imported, int notImported, TStep step)
+{
+    const QString done = DoneWord(step);
+    return QStringLiteral("Deals %1: %2, not %1: %3.").arg(done).arg(imported).arg(notImported);
 }
 
 QString TDealImportOutcome::Text() const
 {
-    QString text = Heading(ImportedCount(), NotImportedCount());
+    const QString done = DoneWord(m_step);
+    QString text = Heading(ImportedCount(), NotImportedCount(), m_step);
     for (const TEntry& entry : m_entries) {
         text += QStringLiteral("\r\n") + entry.deal + QStringLiteral(": ")
-                + (entry.imported ? QStringLiteral("imported") : QStringLiteral("not imported"));
+                + (entry.imported ? done : QStringLiteral("not ") + done);
         if (!entry.reason.isEmpty())
             text += QStringLiteral(" - ") + entry.reason;
     }

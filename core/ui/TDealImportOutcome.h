@@ -11,6 +11,11 @@
 
 class TDealImportOutcome {
 public:
+    // What the import did with a deal: made it a registration, or only staged it for
+    // Import Registration (the plug-in road), where the clerk still has to import it.
+    enum class TStep { Imported, Staged };
+    explicit TDealImportOutcome(TStep step = TStep::Imported) : m_step(step) {}
+
     struct TEntry {
         QString deal;
         bool imported = false;
@@ -28,18 +33,20 @@ public:
     // The entry of a deal; null when the deal is not named.
     const TEntry* Find(const QString& deal) const;
 
-    // "Deals imported: <n>, not imported: <m>." and a line per deal.
+    // "Deals imported: <n>, not imported: <m>." and a line per deal ("staged" in place of
+    // "imported" for a staging).
     QString Text() const;
     // The text in one box (a warning when a deal was not imported); nothing when no deal
     // was named.
     void Show() const;
 
     // The first line of the text, by which the box is known.
-    static QString Heading(int imported, int notImported);
+    static QString Heading(int imported, int notImported, TStep step = TStep::Imported);
 
 private:
     void Set(const QString& deal, bool imported, const QString& reason);
 
+    TStep m_step = TStep::Imported;
     QList<TEntry> m_entries;
     QHash<QString, qsizetype> m_byDeal; // where each deal stands in m_entries
 };

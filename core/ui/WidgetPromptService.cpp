@@ -5,8 +5,57 @@
 #include "ui/ProgramTitle.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The window and the control that had the focus when a box was asked for, given back when
+// the box has closed: closing a box lets the main window activate another of its windows,
+// and the clerk's next click would land there.
+class FocusReturn {
+public:
+    FocusReturn()
+        : m_window(QApplication::activeWindow())
+        , m_focus(QApplication::focusWidget())
+    {
+        for (QWidget* w = m_focus; w; w = w->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                m_sub = sub;
+                break;
+            }
+        }
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    ~FocusReturn()
+    {
+        Give(m_window, m_sub, m_focus);
+        // Once more after the activation the box's closing brings.
+        QTimer::singleShot(0, qApp, [window = m_window, sub = m_sub, focus = m_focus] { Give(window, sub, focus); });
+    }
+
+private:
+    static void Give(const QPointer<QWidget>& window, const QPointer<QMdiSubWindow>& sub, const QPointer<QWidget>& focus)
+    {
+        if (window && window->isVisible() && QApplication::activeModalWidget() == nullptr)
+            window->activateWindow();
+        if (sub && sub->isVisible() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+            sub->mdiArea()->setActiveSubWindow(sub);
+        if (focus && focus->isVisible() && focus->isEnabled() && focus->window() == window)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+} // namespace
 
 QString WidgetPromptService::CaptionFor(const PromptRequest& request)
 {
@@ -37,6 +86,7 @@ QString WidgetPromptService::ScreenText(const QString& text)
 
 int WidgetPromptService::Ask(const PromptRequest& request)
 {
+    const FocusReturn focusReturn;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(CaptionFor(request));
     box.setText(ScreenText(request.text));
@@ -107,6 +157,7 @@ int WidgetPromptService::Ask(const PromptRequest& request)
 
 bool WidgetPromptService::Input(const InputRequest& request, QString& value)
 {
+    const FocusReturn focusReturn;
     bool ok = false;
     const QString entered = QInputDialog::getText(QApplication::activeWindow(), request.caption,
                                                   ScreenText(request.prompt),

@@ -441,6 +441,16 @@ TEST_F(RenWizardTest, ARenewalOfAnEarlierTransactionTakesThePresetsAndGivesTheDr
         plate = w.edtPlateNo->text();
         proposed = w.edtControl_II->text();
         EXPECT_TRUE(w.rbtOld->isChecked());
+        EXPECT_TRUE(w.edtName->isEnabled() && w.edtPlateNo->isEnabled());
+        // A new renewal has no owner or plate to show: the boxes are emptied and greyed,
+        // and come back with the presets.
+        w.rbtNew->click();
+        EXPECT_FALSE(w.edtName->isEnabled());
+        EXPECT_FALSE(w.edtPlateNo->isEnabled());
+        EXPECT_TRUE(w.edtName->text().isEmpty() && w.edtPlateNo->text().isEmpty());
+        w.rbtOld->click();
+        EXPECT_TRUE(w.edtName->isEnabled());
+        EXPECT_EQ(w.edtPlateNo->text(), "123AB");
         w.cmdOK->click();
     });
     ASSERT_EQ(result, QDialog::Accepted);

@@ -6,10 +6,12 @@
 #include "TCacheValues.h"
 #include "TWebServiceParams.h"
 #include "WebServiceRequests.h"
+#include "WebServiceSettings.h"
 #include "WebServiceTest.h"
 #include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
 #include "records/WriteErrorLog.h"
+#include "settings/TKELBIniFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -374,29 +376,35 @@ TEST_F(WebServiceRequestTest, TheInventoryRangeMessages)
         {"Inventory already exists for CMF", false, "Inventory already exists"},
         {"Something else", false, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        m_prompts->Clear();
-        m_simulator.Script(Service::Authentication,
-                           ScriptedAnswer::Message(QStringLiteral("message"), QLatin1String(c.answer), c.succeeded));
-        TAuthenticateParams params(QStringLiteral("KELB0001"), QStringLiteral("PRODUCT"), QStringLiteral("MA"),
-                                   QStringLiteral("DEMO"), QStringLiteral("pw"), QStringLiteral("STATION1"));
-        params.SetInventoryType(QStringLiteral("PAS"));
-        params.SetSerialRange(QStringLiteral("AB1000"), QStringLiteral("AB1010"));
-        SendAuthentication(params);
-        if (!c.firstLine) {
-            EXPECT_TRUE(m_prompts->Asked().isEmpty());
-            continue;
+    // The fax line names the installation's number; without one it is left out.
+    for (const char* fax : {"1-617-555-0100", ""}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.answer) + " fax " + fax);
+            ConfigIniFile()->Ini().WriteString(QLatin1String(WebServiceSettings::kSection),
+                                               QStringLiteral("SupportFaxNumber"), QLatin1String(fax));
+            m_prompts->Clear();
+            m_simulator.Script(Service::Authentication,
+                               ScriptedAnswer::Message(QStringLiteral("message"), QLatin1String(c.answer), c.succeeded));
+            TAuthenticateParams params(QStringLiteral("KELB0001"), QStringLiteral("PRODUCT"), QStringLiteral("MA"),
+                                       QStringLiteral("DEMO"), QStringLiteral("pw"), QStringLiteral("STATION1"));
+            params.SetInventoryType(QStringLiteral("PAS"));
+            params.SetSerialRange(QStringLiteral("AB1000"), QStringLiteral("AB1010"));
+            SendAuthentication(params);
+            if (!c.firstLine) {
+                EXPECT_TRUE(m_prompts->Asked().isEmpty());
+                continue;
+            }
+            ASSERT_EQ(m_prompts->Asked().size(), 1);
+            const QString text = m_prompts->LastText();
+            if (c.succeeded) {
+                EXPECT_EQ(text, QLatin1String(c.firstLine) + QStringLiteral("\rYou may now start issuing your inventory."));
+                continue;
+            }
+            const QString tail = *fax ? QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. \rPlease fax "
+                                                       "your inventory list to 1-617-555-0100 for immediate assistance.")
+                                      : QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. ");
+            EXPECT_EQ(text, QString::fromLatin1(c.firstLine).isEmpty() ? tail : QLatin1String(c.firstLine) + QLatin1Char('\r') + tail);
         }
-        ASSERT_EQ(m_prompts->Asked().size(), 1);
-        const QString text = m_prompts->LastText();
-        if (c.succeeded) {
-            EXPECT_EQ(text, QLatin1String(c.firstLine) + QStringLiteral("\rYou may now start issuing your inventory."));
-            continue;
-        }
-        const QString tail = QStringLiteral("Adding Inventory to the KELB System has been Unsuccessful. \rPlease fax "
-                                            "your inventory list to 1-800-555-0142 for immediate assistance.");
-        EXPECT_EQ(text, QString::fromLatin1(c.firstLine).isEmpty() ? tail : QLatin1String(c.firstLine) + QLatin1Char('\r') + tail);
     }
 
     // A range the simulator registers, and one it refuses.

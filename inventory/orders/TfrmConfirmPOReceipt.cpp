@@ -39,6 +39,8 @@ TfrmConfirmPOReceipt::TfrmConfirmPOReceipt(QWidget* parent) : QDialog(parent)
     sgReceivedLines->verticalHeader()->hide();
     sgReceivedLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgReceivedLines->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its caption and its values: "Beginning Range" shows whole.
+    sgReceivedLines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));

@@ -77,6 +77,10 @@ protected:
                     cells << Cell(grid, row, column);
                 shown << cells.join(',');
             }
+            // Every caption shows whole ("Beginning Range").
+            const QHeaderView* header = dialog->sgReceivedLines->horizontalHeader();
+            for (int column = 0; column < header->count(); ++column)
+                EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
             QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
         });
     }

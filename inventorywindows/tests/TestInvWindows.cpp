@@ -301,45 +301,63 @@ TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARef
     TAutoLog errorLog;
     LogErrorsIn(errorLog);
     UseServiceAt(QLatin1String(sentrum::kInProcessAddress));
-    sentrum::Reset();
-    // The clerk is logged on to the host, whose library then knows the CMF and password.
-    wirrel::Reset();
-    const QString folder = ProgramFolder() + QStringLiteral("WIRREL32/");
-    WriteFile(folder + QStringLiteral("hostsim.ini"), "[Host]\nRegion=TEST\n\n[User DEMO]\nCompany=KELB0001\n"
-                                                      "Password=Demo2026\nLastPassword=Demo2025\nName=Demo Clerk\n");
-    WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"), QStringLiteral("\\Software\\KELB\\PELLOX"),
-                        folder, QString(), QString());
-    ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"), QStringLiteral("Demo2026"),
-                                      QStringLiteral("MA0417"), QString(), QString(), QString(), QString()));
-    const auto receive = [](TfrmInvInput& form) {
-        Pick(form.dblIvTagType, "MOTORCYCLE NORMAL");
-        Type(form.txtBegSerial, "10001");
-        Type(form.txtEndSerial, "10010");
-        Type(form.txtBatchCount, "10");
-        QTest::mouseClick(form.cmdOK, Qt::LeftButton);
-        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    // The service is sent the host's last password: the one the host keeps, else (as for the
+    // demo's user) the one the clerk logged on with.
+    struct Case {
+        const char* user;
+        const char* sentPassword;
     };
-    TfrmInvList list;
-    list.show();
-    NewEntry(list, receive);
-    EXPECT_EQ(Prompts().LastText(), "Your Inventory Order has now been received into the KELB System successfully.\r"
-                                    "You may now start issuing your inventory.");
-    ASSERT_NE(sentrum::InProcessSimulator(), nullptr);
-    const QList<sentrum::ReceivedCall> calls = sentrum::InProcessSimulator()->Received();
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].service, sentrum::Service::Authentication);
-    for (const auto& [field, value] : {std::pair{"cmf", "KELB0001"}, {"password", "Demo2025"}, {"inventoryType", "MCN"},
-                                       {"serialBegin", "10001"}, {"serialEnd", "10010"}})
-        EXPECT_EQ(calls[0].fields.value(QLatin1String(field)).toString(), QLatin1String(value)) << field;
-    EXPECT_FALSE(errorLog.LogExists());
+    const Case cases[] = {
+        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nLastPassword=Demo2025\nName=Demo Clerk\n", "Demo2025"},
+        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n", "Demo2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentPassword);
+        sentrum::Reset();
+        for (const char* table : {"MAIHST", "MAIDET", "MAILOCMST", "MAIMST"})
+            ExecSql(Data(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        // The clerk is logged on to the host, whose library then knows the CMF and password.
+        wirrel::Reset();
+        const QString folder = ProgramFolder() + QStringLiteral("WIRREL32/");
+        WriteFile(folder + QStringLiteral("hostsim.ini"), QByteArray("[Host]\nRegion=TEST\n\n") + c.user);
+        WirrelInitTerminal2(QStringLiteral("KELB0001"), QStringLiteral("MA0417"),
+                            QStringLiteral("\\Software\\KELB\\PELLOX"), folder, QString(), QString());
+        ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
+                                          QStringLiteral("Demo2026"), QStringLiteral("MA0417"), QString(), QString(),
+                                          QString(), QString()));
+        const auto receive = [](TfrmInvInput& form) {
+            Pick(form.dblIvTagType, "MOTORCYCLE NORMAL");
+            Type(form.txtBegSerial, "10001");
+            Type(form.txtEndSerial, "10010");
+            Type(form.txtBatchCount, "10");
+            QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+        };
+        TfrmInvList list;
+        list.show();
+        NewEntry(list, receive);
+        EXPECT_EQ(Prompts().LastText(),
+                  "Your Inventory Order has now been received into the KELB System successfully.\r"
+                  "You may now start issuing your inventory.");
+        ASSERT_NE(sentrum::InProcessSimulator(), nullptr);
+        const QList<sentrum::ReceivedCall> calls = sentrum::InProcessSimulator()->Received();
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls[0].service, sentrum::Service::Authentication);
+        for (const auto& [field, value] :
+             {std::pair{"cmf", "KELB0001"}, {"password", c.sentPassword}, {"inventoryType", "MCN"},
+              {"serialBegin", "10001"}, {"serialEnd", "10010"}})
+            EXPECT_EQ(calls[0].fields.value(QLatin1String(field)).toString(), QLatin1String(value)) << field;
+        EXPECT_FALSE(errorLog.LogExists());
 
-    // Taken out of the stock here, the range is still held by the service: receiving it
-    // again is refused there and stays received here.
-    for (const char* table : {"MAIHST", "MAIDET", "MAILOCMST", "MAIMST"})
-        ExecSql(Data(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    NewEntry(list, receive);
-    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIDET"), QStringList{"10"});
-    EXPECT_EQ(QString::fromUtf8(ReadFile(errorLog.FullFileName())).trimmed(), "Inventory already exists");
+        // Taken out of the stock here, the range is still held by the service: receiving it
+        // again is refused there and stays received here.
+        for (const char* table : {"MAIHST", "MAIDET", "MAILOCMST", "MAIMST"})
+            ExecSql(Data(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        NewEntry(list, receive);
+        EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIDET"), QStringList{"10"});
+        EXPECT_EQ(QString::fromUtf8(ReadFile(errorLog.FullFileName())).trimmed(), "Inventory already exists");
+        QFile::remove(errorLog.FullFileName());
+    }
     SetApplicationErrorLog(nullptr);
     sentrum::Reset();
     wirrel::Reset();
@@ -397,6 +415,41 @@ TEST_F(InvWindowsTest, BadInputInTheInputDialogIsRefusedAndStoresNothing)
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     });
     EXPECT_EQ(Rows(Data(), "SELECT (SELECT COUNT(*) FROM MAIMST)||'/'||(SELECT COUNT(*) FROM MAIDET)"), QStringList{"0/0"});
+}
+
+TEST_F(InvWindowsTest, OkWithAnEmptyFieldSaysWhichFieldAndGoesThere)
+{
+    TfrmInvList list;
+    list.show();
+    NewEntry(list, [this](TfrmInvInput& form) {
+        Pick(form.dblIvTagType, "PASSENGER NORMAL");
+        struct Step {
+            QLineEdit* typed;   // filled before OK; null: nothing more
+            const char* text;
+            const char* message;
+            QWidget* focus;
+        };
+        const Step steps[] = {
+            {nullptr, "", "Please enter the Month.", form.cmbMonth},
+            {nullptr, "", "Please enter the Beginning Serial.", form.txtBegSerial},
+            {form.txtBegSerial, "123AA", "Please enter the Ending Serial.", form.txtEndSerial},
+            {form.txtEndSerial, "123AJ", "Please enter the Batch Count.", form.txtBatchCount},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.message);
+            if (step.typed)
+                Type(step.typed, step.text);
+            if (step.focus == form.txtBegSerial)
+                Pick(form.cmbMonth, "JANUARY");
+            form.cmdOK->setEnabled(true);
+            Prompts().Clear();
+            QTest::mouseClick(form.cmdOK, Qt::LeftButton);
+            EXPECT_EQ(Prompts().Texts(), QStringList{QString::fromLatin1(step.message)});
+            EXPECT_EQ(form.focusWidget(), step.focus);
+        }
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Rows(Data(), "SELECT COUNT(*) FROM MAIMST"), QStringList{"0"});
 }
 
 TEST_F(InvWindowsTest, InTheInputDialogEnterMovesOnAndOnlyTypingOrAChoiceEnablesOk)
@@ -632,6 +685,24 @@ TEST_F(InvWindowsTest, TheSummaryOpensInThePreviewWithTheDecalsSeries)
     const QString text = PdfText(file);
     EXPECT_TRUE(text.contains("DECAL 2025 05/01/2024 50 50")) << qPrintable(text);
     EXPECT_TRUE(text.contains("PASSENGER NORMAL 100AA 100AC 05/15/2024 3 3")) << qPrintable(text);
+}
+
+TEST_F(InvWindowsTest, TheDetailReportListShowsItsCaptionsWhole)
+{
+    Receive("PAN", QString(), "100AA", 3);
+    TfrmInvReportList list;
+    list.show();
+    QApplication::processEvents();
+    const QHeaderView* header = list.grdRanges->horizontalHeader();
+    ASSERT_EQ(header->count(), 4);
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        columns += header->sectionSize(column);
+    }
+    // The grid shows all of them without scrolling sideways.
+    EXPECT_GE(list.grdRanges->viewport()->width(), columns);
+    list.reject();
 }
 
 TEST_F(InvWindowsTest, TheDetailReportListsThePickedRangesWithTheirLocationsSerialsAndOwners)

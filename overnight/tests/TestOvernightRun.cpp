@@ -225,8 +225,8 @@ TEST_F(OvernightRunTest, AWholeNightRunsEveryStepInOrderAndLeavesItsMarks)
     EXPECT_TRUE(QFile::exists(KELBApplication->DataFolder() + "BACKUP/20240131.ZIP"));
     EXPECT_EQ(Controls(), QStringList{"NEW00001"});
     EXPECT_FALSE(QFile::exists(KELBApplication->LogsFolder() + "OLD.LOG"));
-    EXPECT_EQ(QueryRowsOf("SELECT LienCode FROM MALIENHD WHERE LienCode LIKE 'L00001%' ORDER BY LienCode"),
-              (QStringList{"L0000101", "L0000102", "L0000103", "L0000104"}));
+    EXPECT_EQ(QueryRowsOf("SELECT LienCode FROM MALIENHD WHERE LienCode LIKE '_001%' ORDER BY LienCode"),
+              (QStringList{"C00101", "C00104", "I00102", "I00103"}));
     EXPECT_EQ(QueryRowsOf("SELECT InsName FROM MAINSURE WHERE InsNumber = '103'"), QStringList{"CAPE ANN INSURANCE"});
     // The run is over: the next process date is the day it ended, the launcher armed for
     // its end, the maintenance file gone, the window usable, nothing asked.

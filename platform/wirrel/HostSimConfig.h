@@ -11,6 +11,7 @@
 //   Password=...
 //   Name=Demo Clerk        ; the display name
 //   LastPassword=...       ; optional: a password the host reports as the current one
+//                          ; (without it: the password the user signed on with)
 //
 //   [Orders]               ; the inventory orders
 //   RefuseSeries=LVN       ; optional: an order with a line of this series is refused

@@ -57,7 +57,8 @@ Authentication HostSimulator::PreAuthenticate(const QString& company, const QStr
     m_signedOn = *user;
     accepted.userId = user->userId;
     accepted.userName = user->name;
-    accepted.lastPassword = user->lastPassword;
+    // The host reports the password the user signed on with, unless it keeps a newer one.
+    accepted.lastPassword = user->lastPassword.isEmpty() ? password : user->lastPassword;
     return Authentication::Accepted;
 }
 

@@ -52,7 +52,9 @@ struct TImportOutcome {
     int filesFailed = 0;   // kept in the import folder
     int rowsPosted = 0;    // rows staged, also those of files that failed later on
     bool stopped = false;  // the import ended before the files (initialisation, definition)
-    TDealImportOutcome deals; // each deal staged or not, each file kept
+    // Each deal staged or not, each file kept: the deals are imported later, from Import
+    // Registration.
+    TDealImportOutcome deals{TDealImportOutcome::TStep::Staged};
 };
 
 class TKELBImport {

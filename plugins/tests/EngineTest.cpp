@@ -93,7 +93,7 @@ namespace {
 
 bool IsOutcome(const QString& text)
 {
-    return text.startsWith(QStringLiteral("Deals imported: "));
+    return text.startsWith(QStringLiteral("Deals staged: "));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
         EXPECT_TRUE(DataFileExists(file));
         EXPECT_EQ(ReadFile(ImportFolder() + file), content);
         ASSERT_EQ(Outcomes().size(), 1);
-        EXPECT_TRUE(Outcomes().first().contains(QStringLiteral("\r\n%1: not imported - ").arg(file)))
+        EXPECT_TRUE(Outcomes().first().contains(QStringLiteral("\r\n%1: not staged - ").arg(file)))
             << Outcomes().first().toStdString();
         EXPECT_TRUE(Outcomes().first().endsWith(QStringLiteral(" The file is kept in the import folder.")));
     }
@@ -142,7 +142,7 @@ TEST_F(BadImportInput, AFileCutShortStagesNothingAndIsKept)
         ExpectRefused(QStringLiteral("cut.TST"), c.content,
                       QStringLiteral("Importing a record Failed.\r\nError - cut.TST, line 2: the record is cut short: "
                                      "the file ends inside it, after 4 of its 10 fields."));
-        EXPECT_TRUE(Outcomes().value(0).startsWith(QStringLiteral("Deals imported: 0, not imported: 1.\r\n")));
+        EXPECT_TRUE(Outcomes().value(0).startsWith(QStringLiteral("Deals staged: 0, not staged: 1.\r\n")));
         QFile::remove(ImportFolder() + QStringLiteral("cut.TST"));
     }
 }

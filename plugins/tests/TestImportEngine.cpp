@@ -95,10 +95,10 @@ TEST_F(EngineTest, RowsBeforeAFailingRecordStayAndTheKeptFileReplacesThemNextTim
                                                          "deal cannot be mapped")});
         ASSERT_EQ(Outcomes().size(), 1);
         EXPECT_EQ(Outcomes().first().split(QStringLiteral("\r\n")),
-                  (QStringList{QStringLiteral("Deals imported: 2, not imported: 2."), QStringLiteral("T1: imported"),
-                               QStringLiteral("T2: imported"),
-                               QStringLiteral("T3 (b.TST, line 4): not imported - the deal cannot be mapped"),
-                               QStringLiteral("b.TST: not imported - b.TST, line 4: the deal cannot be mapped The records "
+                  (QStringList{QStringLiteral("Deals staged: 2, not staged: 2."), QStringLiteral("T1: staged"),
+                               QStringLiteral("T2: staged"),
+                               QStringLiteral("T3 (b.TST, line 4): not staged - the deal cannot be mapped"),
+                               QStringLiteral("b.TST: not staged - b.TST, line 4: the deal cannot be mapped The records "
                                               "from it on were not staged. The file is kept in the import folder.")}));
     }
 }
@@ -178,15 +178,15 @@ TEST_F(EngineTest, AnLzqRecordThatCannotBeStagedAsItStandsIsListedAndTheFileKept
         EXPECT_EQ(Messages(), QStringList());
         ASSERT_EQ(Outcomes().size(), 1);
         EXPECT_EQ(Outcomes().first().split(QStringLiteral("\r\n")),
-                  (QStringList{QStringLiteral("Deals imported: 2, not imported: 4."), QStringLiteral("L1: imported"),
-                               QStringLiteral("DEALS.LZQ, line 3: not imported - the record has a quote that is not "
+                  (QStringList{QStringLiteral("Deals staged: 2, not staged: 4."), QStringLiteral("L1: staged"),
+                               QStringLiteral("DEALS.LZQ, line 3: not staged - the record has a quote that is not "
                                               "closed."),
-                               QStringLiteral("L1 (DEALS.LZQ, line 4): not imported - control number L1 is given twice "
+                               QStringLiteral("L1 (DEALS.LZQ, line 4): not staged - control number L1 is given twice "
                                               "in the file: the deal of line 2 was staged, this one is not."),
-                               QStringLiteral("L3 (DEALS.LZQ, line 5): not imported - \"19811345\" of Owner1DOB is not "
+                               QStringLiteral("L3 (DEALS.LZQ, line 5): not staged - \"19811345\" of Owner1DOB is not "
                                               "a date."),
-                               QStringLiteral("L4: imported"),
-                               QStringLiteral("DEALS.LZQ: not imported - 3 of its records could not be read whole and "
+                               QStringLiteral("L4: staged"),
+                               QStringLiteral("DEALS.LZQ: not staged - 3 of its records could not be read whole and "
                                               "were not staged (each is listed); the others were. The file is kept in "
                                               "the import folder.")}));
     }

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <iterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -120,6 +121,13 @@ TfrmRegtRepSel::TfrmRegtRepSel(QWidget* parent) : QWidget(parent)
     grdRegt->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdRegt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRegt->verticalHeader()->hide();
+    // A name stands on one line of its row, in a column wide enough for most names (upper case, as they are stored).
+    grdRegt->setWordWrap(false);
+    for (int column = 0; column < int(std::size(Columns)); ++column) {
+        if (QLatin1String(Columns[column].field) == QLatin1String("FullName"))
+            grdRegt->horizontalHeader()->resizeSection(
+                column, grdRegt->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('N'))));
+    }
 
     const auto check = [this](const char* name, const QString& caption) {
         auto* box = new QCheckBox(caption, this);

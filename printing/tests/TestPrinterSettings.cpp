@@ -116,6 +116,14 @@ TEST_F(PrinterSettingsTest, AnEmptyPrinterNameSaysSoAndTakesTheCurrentPrinter)
     for (const int purpose : purposes)
         EXPECT_EQ(GetPrinterSetting(purpose)->GetPrinterIndex(), 1) << purpose;
     EXPECT_EQ(m_prompts->Asked().size(), 2);
+
+    // A station without a printer saves its prints as PDF files: no printer is selected,
+    // and nothing is said.
+    m_printers.printers.clear();
+    m_printers.defaultPrinter.clear();
+    WriteSettings("[PrinterSetting2]\nPrinterName=\n");
+    EXPECT_EQ(GetPrinterSetting(2)->GetPrinterIndex(), -1);
+    EXPECT_EQ(m_prompts->Asked().size(), 2);
 }
 
 TEST_F(PrinterSettingsTest, AGarbageSettingsFileReadsAsDefaults)

@@ -185,8 +185,8 @@ TEST_F(PrintoutTest, ThePullTicketsAndReportsOfEachPurposeArePrintoutsTooNamedBy
     SelectReportPrinter(&report);
     Reset();
     EXPECT_TRUE(PrintReport(report));
-    EXPECT_TRUE(Printouts().contains("Company_Report-" + Stamp + ".pdf"));
-    EXPECT_EQ(Told(), PrintoutText({PrintoutFolder() + "Company_Report-" + Stamp + ".pdf"}));
+    EXPECT_TRUE(Printouts().contains("P0-Company_Report-" + Stamp + ".pdf"));
+    EXPECT_EQ(Told(), PrintoutText({PrintoutFolder() + "P0-Company_Report-" + Stamp + ".pdf"}));
 }
 
 TEST_F(PrintoutTest, APrintoutNeverTakesAnotherFilesNameAndItsNameStaysInTheFolder)
@@ -198,7 +198,7 @@ TEST_F(PrintoutTest, APrintoutNeverTakesAnotherFilesNameAndItsNameStaysInTheFold
     };
     const Case cases[] = {
         {1, "KELB0001-A1-REGCRT", "P1-KELB0001-A1-REGCRT-20261218-093015-250.pdf"},
-        {0, "Company Report", "Company_Report-20261218-093015-250.pdf"},
+        {0, "Company Report", "P0-Company_Report-20261218-093015-250.pdf"},
         {4, "../../etc/x", "P4-______etc_x-20261218-093015-250.pdf"},
         {3, "  ", "P3-print-20261218-093015-250.pdf"},
     };

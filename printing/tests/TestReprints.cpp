@@ -107,6 +107,17 @@ TEST_F(ReprintsTest, TheListHoldsTheCompletedRegistrationsSortedByTheClickedColu
     EXPECT_EQ(Global->GetRegtRepSort(), 5);
 }
 
+TEST_F(ReprintsTest, ALongNameStandsWholeOnTheOneLineOfItsRow)
+{
+    AddDone("C1", "NA", 0, "MONTGOMERY-WHITTAKER HOLDINGS", "400AA");
+    TfrmRegtRepSel window;
+    window.show();
+    ASSERT_EQ(Listed(window), QStringList{"C1"});
+    EXPECT_FALSE(window.grdRegt->wordWrap());
+    EXPECT_GE(window.grdRegt->horizontalHeader()->sectionSize(3),
+              window.grdRegt->fontMetrics().horizontalAdvance(QStringLiteral("MONTGOMERY-WHITTAKER HOLDINGS")));
+}
+
 // More completed registrations than a page: the list reads them a page at a time, the
 // selection of rows far apart is taken by their control numbers, and the row the clerk
 // is on stays current when another order is chosen.

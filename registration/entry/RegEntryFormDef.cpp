@@ -442,7 +442,7 @@ void AddLienPage(Builder& b)
           << LookupCombo("dblcb" + n + "Name", "Name:", n + "Name").Upper()
                  .Lookup("LienSelTbl", "LastName")
                  .ComboProtocol(closeUp, exit, false).On(E::KeyPress, keyPress)
-          << Edit("odsf" + n + "Code", QString(), n + "Code").Mask(">A99999").Max(6).Upper()
+          << Edit("odsf" + n + "Code", "Lien Code:", n + "Code").Mask(">A99999").Max(6).Upper()
                  .On(E::UserValidation, "odsfLienCodeUserValidation");
     };
 

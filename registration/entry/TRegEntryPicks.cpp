@@ -1,5 +1,6 @@
 #include "TRegEntryPicks.h"
 
+#include "EntryDialogHelpers.h"
 #include "TRegEntryFields.h"
 #include "TRegEntryParties.h"
 #include "TRegEntryPartyRules.h"
@@ -398,11 +399,7 @@ void TRegEntryPicks::RefillCombos(const QString& tableName)
         const QString display = control.lookupDisplay.isEmpty() ? control.lookupKey : control.lookupDisplay;
         if (!table->FindField(control.lookupKey) || !table->FindField(display))
             continue;
-        QStringList items;
-        for (table->First(); !table->Eof(); table->Next())
-            items << table->FieldByName(display)->AsString() + QLatin1Char('|') + table->FieldByName(control.lookupKey)->AsString();
-        table->First();
-        form.SetComboItems(control.name, items);
+        form.SetComboItems(control.name, EntryLookupItems(table, control.lookupKey, control.lookupDisplay));
         // The item shown follows the row.
         if (!control.field.isEmpty())
             form.ShowField(control.field);

@@ -166,13 +166,7 @@ bool HasCaptionLabel(TEntryKind kind)
 
 QString CodeOfItem(const TMapComboBox* combo, int index)
 {
-    if (index < 0)
-        return {};
-    const QString item = combo->itemText(index);
-    if (!combo->MapList())
-        return item;
-    const int at = item.indexOf(combo->Delimiter());
-    return at < 0 ? item : item.mid(at + combo->Delimiter().size());
+    return combo->ItemCode(index);
 }
 
 QDate DateFromValue(const QString& value)
@@ -1353,8 +1347,7 @@ void TEntryForm::SetComboItems(const QString& controlName, const QStringList& it
             }
         }
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItems(unique);
+        combo->SetItems(unique);
         combo->SelectCode(code);
     } else if (auto* text = qobject_cast<TDBComboBox*>(w)) {
         const QString value = text->Text();

@@ -185,7 +185,6 @@ void TfrmRegistrationsSel::BuildToolBar()
     };
     const QString newRegistration = QStringLiteral("New|Create new registration");
     const QString newDupTitle = QStringLiteral("New|Create new duplicate title");
-    const QString newReinstatement = QStringLiteral("New|Create new reinstatement");
     btnRegistration = button("btnRegistration", QStringLiteral("&Registration"), 0, newRegistration,
                              [this] { btnRegistrationClick(); });
     const int cancelMode = RenewalWizardMode(RegtTransType::RegCancel);
@@ -199,9 +198,11 @@ void TfrmRegistrationsSel::BuildToolBar()
     btnDuplicateReg = button("btnDuplicateReg", QStringLiteral("Duplicate Reg"), dupRegMode, QString(),
                              [this, dupRegMode] { btnPDRClick(dupRegMode); });
     btnReinstatement = actionButton("btnReinstatement", actReinstatement);
-    btnTitleOnly = button("btnTitleOnly", QStringLiteral("Title Only"), 6, newReinstatement,
+    // Each button's hint names what it makes.
+    btnTitleOnly = button("btnTitleOnly", QStringLiteral("Title Only"), 6, QStringLiteral("New|Create new title only"),
                           [this] { btnTitleOnlyClick(); });
-    btnSalvge = button("btnSalvge", QStringLiteral("Salvage"), 6, newReinstatement, [this] { btnSalvgeClick(); });
+    btnSalvge = button("btnSalvge", QStringLiteral("Salvage"), 6, QStringLiteral("New|Create new salvage title"),
+                       [this] { btnSalvgeClick(); });
     btnSalvge->setEnabled(false);
     btnOpen = actionButton("btnOpen", actOpen);
     btnImport = button("btnImport", QStringLiteral("&Import"), 0, QString(), [this] { btnImportClick(); });

@@ -797,6 +797,15 @@ void TfrmRegTemplateEntryDlg::RegisterHandlers()
                   {"State", "Lien1State"},
                   {"Zip", "Lien1Zip"},
                   {"LienCode", "Lien1Code"}});
+        // A listed lienholder whose code the registry would refuse brings its name and
+        // address only: the clerk is told, and types the code.
+        db::Field* code = Row().FindField(QStringLiteral("Lien1Code"));
+        const QString refusal = code ? LienCodeError(code->AsString().trimmed()) : QString();
+        if (!refusal.isEmpty()) {
+            SetText(QStringLiteral("Lien1Code"), QString());
+            ShowMessageOk(refusal, mtError);
+            FocusLater(QStringLiteral("odpfLien1Code"));
+        }
     });
     on("dblcbInsCoCloseUp", [this](TEntryEventArgs& e) {
         PickFrom(e.name, QStringLiteral("InsSelTbl"), QStringLiteral("InsName"),

@@ -9,6 +9,7 @@
 #include "TestTables.h"
 
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,38 @@ TEST_F(RegEntryMessageJumpTests, AMessageAboutAClosedAddressSaysHowToOpenIt)
     emit m_dialog->lbMessages->itemDoubleClicked(item);
     Settle();
     EXPECT_EQ(CurrentPage(), "tsOwnerSheet");
+}
+
+TEST_F(RegEntryMessageJumpTests, AFieldBelowTheWindowsEdgeIsScrolledIntoViewAndFocused)
+{
+    AddRegistration(QStringLiteral("S0001"), {{"TransType", "TR"}, {"Owner1Type", "I"}});
+    Show();
+    // A small window: the fields at the foot of a page lie below its edge.
+    m_dialog->resize(640, 420);
+    Settle();
+    struct Case {
+        const char* line;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"0934F Seller City is required", "odsfSellerCity"},
+        {"0605F VIN is required", "odsfVehVIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Each page scrolled back to its top first.
+        for (QScrollArea* area : m_dialog->findChildren<QScrollArea*>())
+            area->ensureVisible(0, 0);
+        StartOnVehicleYear();
+        DoubleClick(QString::fromLatin1(c.line));
+        ASSERT_EQ(Focused(), c.focused);
+        QWidget* field = Control(c.focused);
+        EXPECT_TRUE(field->isVisible());
+        // The whole field is inside the window's visible part.
+        const QRect shown = field->visibleRegion().boundingRect();
+        EXPECT_EQ(shown.size(), field->rect().size()) << shown.width() << "x" << shown.height();
+    }
+    CloseDialog();
 }
 
 } // namespace

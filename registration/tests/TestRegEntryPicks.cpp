@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -96,7 +97,10 @@ protected:
     {
         auto* combo = qobject_cast<QComboBox*>(Control(QString::fromLatin1(name)));
         ASSERT_NE(combo, nullptr) << name;
-        const int index = combo->findText(QString::fromLatin1(text) + QLatin1Char('|'), Qt::MatchStartsWith);
+        // A list of codes holds "text|code"; a list of names holds the names alone.
+        int index = combo->findText(QString::fromLatin1(text) + QLatin1Char('|'), Qt::MatchStartsWith);
+        if (index < 0)
+            index = combo->findText(QString::fromLatin1(text), Qt::MatchExactly);
         ASSERT_GE(index, 0) << text;
         PickIndex(QString::fromLatin1(name), index);
     }
@@ -250,6 +254,42 @@ TEST_F(RegEntryPicksTests, LienholderPicksFillTheLienholderAndItsFavouriteBox)
     EXPECT_EQ(Address(4, TBlobAddress::Address1), "10 STATE ST");
 }
 
+TEST_F(RegEntryPicksTests, TheListsOfNamesShowTheNamesAloneAndKeepWhatIsStored)
+{
+    AddRegistration(QStringLiteral("N0001"));
+    Show();
+    ShowPage("tsLienSheet");
+    struct Case {
+        const char* combo;
+        const char* pick;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"dblcbLien1Name", "ALPHA BANK", "Lien1Name"},
+        {"dblcbInsCo", "ZETA MUTUAL", "InsCoName"},
+        {"dblcInsCode", "00456", "InsCoCode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combo);
+        auto* combo = qobject_cast<QComboBox*>(Control(QString::fromLatin1(c.combo)));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isEditable());
+        ASSERT_GT(combo->count(), 0);
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_FALSE(combo->itemText(i).contains(QLatin1Char('|'))) << combo->itemText(i).toStdString();
+        Pick(c.combo, c.pick);
+        EXPECT_EQ(combo->lineEdit()->text(), QLatin1String(c.pick));
+        EXPECT_EQ(Value(c.field), QLatin1String(c.pick));
+    }
+    // The typed code under the name has a caption of its own.
+    for (const char* code : {"odsfLien1Code", "odsfLien2Code"}) {
+        const QLabel* label = m_dialog->Form().CaptionLabel(QString::fromLatin1(code));
+        ASSERT_NE(label, nullptr) << code;
+        EXPECT_EQ(label->text(), QStringLiteral("Lien Code:"));
+        EXPECT_TRUE(label->isVisible()) << code;
+    }
+}
+
 TEST_F(RegEntryPicksTests, EnterInAnOpenListMovesOnOnceAfterThePick)
 {
     struct Case {
@@ -340,7 +380,7 @@ TEST_F(RegEntryPicksTests, FavouriteClickMarksAndUnmarksTheCodeShown)
         EXPECT_EQ(Favourite("I00003"), "");
         // The pick list is read again: the new favourite comes first (higher LIENEXTRA).
         auto* list = qobject_cast<QComboBox*>(Control(QStringLiteral("dblcLien%1Code").arg(lien)));
-        EXPECT_TRUE(list->itemText(0).endsWith(QLatin1String("|C00002")));
+        EXPECT_EQ(list->itemText(0), QStringLiteral("C00002"));
         EXPECT_EQ(FormValue(lien == 1 ? "dblcLien1Code" : "dblcLien2Code"), "C00002");
 
         Box(lien)->click();

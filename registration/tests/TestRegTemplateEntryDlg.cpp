@@ -60,7 +60,8 @@ protected:
             "County, Type, License) VALUES ('DOE', 'JANE', '1 MAIN ST', 'APT 2', 'AMHERST', 'MA', '01002', "
             "'AMHERST', 'I', 'S1234567')"));
         Data()->Execute(QStringLiteral("INSERT INTO MALIENHD (LastName, Address, City, State, Zip, LienCode) "
-                                       "VALUES ('FIRST BANK', '9 BANK ST', 'BOSTON', 'MA', '02108', 'C00001')"));
+                                       "VALUES ('FIRST BANK', '9 BANK ST', 'BOSTON', 'MA', '02108', 'C00001'), "
+                                       "('OLD LENDER', '1 OLD RD', 'SALEM', 'MA', '01970', 'L0000101')"));
         Data()->Execute(QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES ('101', 'SAFE MUTUAL')"));
         m_data = &Context().CreateCompanyDataModule();
     }
@@ -556,12 +557,41 @@ TEST_F(RegTemplateEntryDlgTests, PickingANameFillsTheRelatedFields)
     auto* codes = qobject_cast<QComboBox*>(Control("dblcInsCode"));
     codes->showPopup();
     Settle();
-    codes->view()->setCurrentIndex(codes->model()->index(codes->findText(QStringLiteral("|101"), Qt::MatchEndsWith), 0));
+    // The names and codes stand in their lists alone, as they are stored.
+    for (const char* list : {"dblcbLien1Name", "dblcbInsCo", "dblcInsCode"}) {
+        const auto* combo = qobject_cast<QComboBox*>(Control(list));
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_FALSE(combo->itemText(i).contains(QLatin1Char('|'))) << list << " " << combo->itemText(i).toStdString();
+    }
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control("dblcbLien1Name"))->lineEdit()->text(), QStringLiteral("FIRST BANK"));
+    codes->view()->setCurrentIndex(codes->model()->index(CodeItemIndex(*codes, QStringLiteral("101")), 0));
     QTest::keyClick(codes->view(), Qt::Key_Return);
     Settle();
     EXPECT_EQ(Tpl("InsCoCode"), QStringLiteral("101"));
     EXPECT_EQ(Tpl("InsCoName"), QStringLiteral("SAFE MUTUAL"));
     EXPECT_EQ(Focused(), QStringLiteral("odsfInsCoAgent"));
+}
+
+TEST_F(RegTemplateEntryDlgTests, ALienholderWhoseCodeBreaksTheRuleBringsNoCode)
+{
+    AddChoiceTables();
+    NewTemplate();
+    ShowEntry();
+    FocusOn("dblcbLien1Name");
+    Choose("dblcbLien1Name", QStringLiteral("OLD LENDER"));
+    Settle();
+    EXPECT_EQ(Tpl("Lien1Name"), QStringLiteral("OLD LENDER"));
+    EXPECT_EQ(Tpl("Lien1City"), QStringLiteral("SALEM"));
+    EXPECT_EQ(Tpl("Lien1Code"), QString());
+    EXPECT_EQ(m_prompts->Texts(), QStringList{EntryFieldErrorText(32968)});
+    EXPECT_EQ(Focused(), QStringLiteral("odpfLien1Code"));
+
+    // A code that keeps the rule comes along without a word.
+    m_prompts->Clear();
+    FocusOn("dblcbLien1Name");
+    Choose("dblcbLien1Name", QStringLiteral("FIRST BANK"));
+    EXPECT_EQ(Tpl("Lien1Code"), QStringLiteral("C00001"));
+    EXPECT_TRUE(m_prompts->Texts().isEmpty());
 }
 
 TEST_F(RegTemplateEntryDlgTests, ACityFillsItsGaragesAndATypedGarageIsKeptForTheTown)

@@ -30,6 +30,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ui/Hints.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +103,21 @@ TEST_F(RegistrationsSelTest, SelectingCountsValidRowsAndRefusesCompleteOrHeldOne
 
 // A row whose validation fails: the mouse opens it in its entry dialog, the space bar
 // only moves on, Select All skips it without a word.
+TEST_F(RegistrationsSelTest, EachNewButtonsHintNamesWhatItMakes)
+{
+    TfrmRegistrationsSel& list = OpenList();
+    ApplyHints(&list, true);
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {list.btnRegistration, "Create new registration"},
+        {list.btnDupTitle, "Create new duplicate title"},
+        {list.btnReinstatement, "Create new reinstatement"},
+        {list.btnTitleOnly, "Create new title only"},
+        {list.btnSalvge, "Create new salvage title"},
+    };
+    for (const auto& [button, hint] : buttons)
+        EXPECT_EQ(button->statusTip(), QLatin1String(hint)) << button->objectName().toStdString();
+}
+
 TEST_F(RegistrationsSelTest, ARowThatFailsValidationOpensOnlyFromTheMouse)
 {
     AddRow("C0000001", Invalid);

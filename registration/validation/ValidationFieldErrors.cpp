@@ -3,6 +3,10 @@
 #include "components/TEntryController.h"
 
 #include <QHash>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -39,6 +43,24 @@ bool SetEntryFieldErrorText(int code, TEntryController* controller)
     return true;
 }
 
+namespace {
+
+// Every scrolled panel around the control scrolls it into view, the innermost first.
+void ScrollIntoView(QWidget* control, QWidget* form)
+{
+    QWidget* inner = control;
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(inner, 10, 10);
+            inner = area;
+        }
+        if (w == form)
+            break;
+    }
+}
+
+} // namespace
+
 void ShowPageAndFocusControl(QWidget* form, const QString& controlName, QTabWidget* pages, int pageIndex)
 {
     if (pages && pageIndex >= 0 && pageIndex < pages->count())
@@ -48,5 +70,13 @@ void ShowPageAndFocusControl(QWidget* form, const QString& controlName, QTabWidg
     QWidget* control = form->findChild<QWidget*>(controlName);
     if (!control || control->focusPolicy() == Qt::NoFocus || !control->isEnabled())
         return;
+    // A page just brought forward is laid out (and its scroll range set) by events still
+    // waiting: the field is scrolled to now and once more when they have run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ScrollIntoView(control, form);
     control->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, control, [control = QPointer<QWidget>(control), form = QPointer<QWidget>(form)] {
+        if (control && form && control->isVisible())
+            ScrollIntoView(control, form);
+    });
 }

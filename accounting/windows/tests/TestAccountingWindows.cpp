@@ -19,6 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -274,4 +277,33 @@ TEST_F(AccountingWindowsTest, TheTransferWindowSendsWhenShownAndPostsNothingForA
     EXPECT_TRUE(wirrel::Simulator().Accounting().HasTable(QStringLiteral("KC001"), QStringLiteral("QJV")));
     EXPECT_TRUE(dialog.CommPanel->text().startsWith(QStringLiteral("Successfully Sent "))) << dialog.CommPanel->text().toStdString();
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
+}
+
+// The posting report's company (store) number column holds SourceCo's ten characters.
+TEST(PostingReportTest, TheStoreNumberShowsWhole)
+{
+    accounting::AiCompany company;
+    company.kelbCode = QStringLiteral("KELB0001");
+    company.name1 = QStringLiteral("NORTH SHORE MOTORS");
+    accounting::PostStatusRow row;
+    row.voucherSeqDate = QStringLiteral("20261216");
+    row.sourceCo = QStringLiteral("KELB000123");
+    row.reference = QStringLiteral("JV20261216");
+    row.voucherDate = QStringLiteral("12/16/2026");
+    row.transactionDate = QStringLiteral("12/16/2026");
+    row.debitAmount = QStringLiteral("270.00");
+    row.status = QStringLiteral("Posted to DMS");
+    TqrPostingStatus report(company, QStringLiteral("ZZ"), {row});
+    const rpt::TPreparedReport pages = report.Prepare();
+    ASSERT_GE(pages.PageCount(), 1);
+    bool found = false;
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    for (const rpt::TPageItem& item : pages.Pages().first().items) {
+        if (item.text != row.sourceCo)
+            continue;
+        found = true;
+        const double textPoints = QFontMetricsF(item.font).horizontalAdvance(item.text) * 72.0 / dpi;
+        EXPECT_GE(item.rect.width(), textPoints);
+    }
+    EXPECT_TRUE(found);
 }

@@ -5,7 +5,9 @@
 
 int CodeItemIndex(const QComboBox& combo, const QString& code)
 {
-    return combo.findText(QLatin1Char('|') + code, Qt::MatchEndsWith);
+    // A list of names keeps each code as item data; a list of codes holds "text|code".
+    const int byData = combo.findData(code);
+    return byData >= 0 ? byData : combo.findText(QLatin1Char('|') + code, Qt::MatchEndsWith);
 }
 
 void PickComboItem(QComboBox& combo, int index, const std::function<void()>& settle)

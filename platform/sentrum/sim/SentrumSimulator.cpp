@@ -426,9 +426,12 @@ QJsonObject SentrumSimulator::CredentialRefusal(Service service, const QJsonObje
                   QStringLiteral("jurisdiction")};
         break;
     }
-    bool missing = false;
-    for (const QString& field : wanted)
-        missing = missing || in.value(field).toString().trimmed().isEmpty();
+    QString firstMissing;
+    for (const QString& field : wanted) {
+        if (firstMissing.isEmpty() && in.value(field).toString().trimmed().isEmpty())
+            firstMissing = field;
+    }
+    const bool missing = !firstMissing.isEmpty();
     const bool expired = m_expiredTickets.contains(in.value(QStringLiteral("ticket")).toString());
     if (!missing && !expired)
         return {};
@@ -436,7 +439,14 @@ QJsonObject SentrumSimulator::CredentialRefusal(Service service, const QJsonObje
     const QString why = missing ? QStringLiteral("credentials missing") : QStringLiteral("ticket is expired");
     switch (service) {
     case Service::Authentication:
-        return {{QStringLiteral("message"), QStringLiteral("CMF is not valid.")}};
+        // Only a missing CMF is a bad CMF; a missing user ID or password is named as such.
+        if (firstMissing == QLatin1String("cmf"))
+            return {{QStringLiteral("message"), QStringLiteral("CMF is not valid.")}};
+        if (firstMissing == QLatin1String("userId"))
+            return {{QStringLiteral("message"), QStringLiteral("Failed to authenticate: user ID missing.")}};
+        if (firstMissing == QLatin1String("password"))
+            return {{QStringLiteral("message"), QStringLiteral("Failed to authenticate: password missing.")}};
+        return {{QStringLiteral("message"), QStringLiteral("Failed to authenticate: ticket is expired.")}};
     case Service::NMVTIS:
         return {{QStringLiteral("statusCode"), QStringLiteral("E401")},
                 {QStringLiteral("errorText"), QStringLiteral("Not authorised: ") + why + QLatin1Char('.')}};

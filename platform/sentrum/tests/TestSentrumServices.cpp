@@ -97,6 +97,27 @@ TEST_F(SentrumServicesTest, PlateRangesAreRegisteredOnceAndCheckedFirst)
     }
 }
 
+TEST_F(SentrumServicesTest, APlateRangeWithoutACredentialNamesTheOneMissing)
+{
+    struct Case {
+        int slot;
+        const char* message;
+    };
+    const Case cases[] = {
+        {11, "CMF is not valid."},
+        {9, "Failed to authenticate: user ID missing."},
+        {10, "Failed to authenticate: password missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Request request = Range(QStringLiteral("PAS"), QStringLiteral("AB1000"), QStringLiteral("AB1009"));
+        request.SetSlot(c.slot, QString());
+        Authentication(request);
+        EXPECT_FALSE(request.Succeeded());
+        EXPECT_EQ(request.Slot(18), QLatin1String(c.message));
+    }
+}
+
 TEST_F(SentrumServicesTest, TheTitleHistoryAsksForASecondCallThenWritesTheReport)
 {
     Request request(Service::NMVTIS, ServiceSlotCount(Service::NMVTIS));

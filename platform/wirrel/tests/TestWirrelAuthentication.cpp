@@ -51,8 +51,9 @@ TEST_F(WirrelTest, PreAuthenticateAcceptsOnlyAListedUserOfTheCompanyWithTheExact
         const char* lastPassword;
     };
     const Case cases[] = {
-        {"KELB0001", "DEMO", "Demo2026", true, "Demo Clerk", ""},
-        {"kelb0001", "demo", "Demo2026", true, "Demo Clerk", ""},
+        // Without a LastPassword of its own the host reports the password of the logon.
+        {"KELB0001", "DEMO", "Demo2026", true, "Demo Clerk", "Demo2026"},
+        {"kelb0001", "demo", "Demo2026", true, "Demo Clerk", "Demo2026"},
         {"KELB0002", "CLERK2", "Secret99", true, "Second Clerk", "Newer123"},
         {"KELB0001", "DEMO", "demo2026", false, "", ""},
         {"KELB0001", "DEMO", "Demo2026 ", false, "", ""},

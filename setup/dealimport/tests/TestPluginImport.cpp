@@ -86,8 +86,8 @@ TEST_P(PluginImport, ImportsItsSampleExport)
     const QString prefix = QString::fromLatin1(c.prefix);
     const auto deal = [&prefix](int n) { return prefix + QStringLiteral("00") + QString::number(n); };
     // The one box: each deal staged.
-    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Deals imported: 3, not imported: 0.\r\n%1: imported\r\n"
-                                                             "%2: imported\r\n%3: imported")
+    EXPECT_EQ(m_prompts->Texts(), QStringList{QStringLiteral("Deals staged: 3, not staged: 0.\r\n%1: staged\r\n"
+                                                             "%2: staged\r\n%3: staged")
                                                   .arg(deal(1), deal(2), deal(3))});
     EXPECT_EQ(Rows(QStringLiteral("Control,DlrNo,DMSCode,Batch")),
               QStringList({deal(1) + QStringLiteral("/D1001/%1/ST4471").arg(QLatin1String(c.dmsCode)),
@@ -178,7 +178,7 @@ TEST_P(OwnMappingPluginImport, ImportsItsSampleExport)
     CopyFixture(QString::fromLatin1(c.fixture));
     RunPlugin(QString::fromLatin1(c.code));
     ASSERT_EQ(m_prompts->Texts().size(), 1);
-    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals imported: 2, not imported: 0.\r\n")))
+    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Deals staged: 2, not staged: 0.\r\n")))
         << m_prompts->LastText().toStdString();
     EXPECT_FALSE(ImportFileExists(QString::fromLatin1(c.fixture)));
     EXPECT_EQ(Rows(QStringLiteral("Control")).size(), 2);

@@ -1,7 +1,5 @@
 #include "QjvDmsSimulator.h"
 
-#include "AccountingPosting.h"
-
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -10,7 +8,8 @@
 
 namespace {
 
-using accounting::kEtx;
+// Every message of the dialogue, both ways, ends with this byte.
+constexpr char kEtx = '\x03';
 QSemaphore* g_ready = nullptr;
 
 QByteArray RootOf(const QByteArray& message)
@@ -45,8 +44,9 @@ QjvDmsSimulator::~QjvDmsSimulator()
     wait();
 }
 
-quint16 QjvDmsSimulator::Start()
+quint16 QjvDmsSimulator::Start(quint16 port)
 {
+    m_wantedPort = port;
     QSemaphore ready;
     g_ready = &ready;
     start();
@@ -111,7 +111,7 @@ QByteArray QjvDmsSimulator::Answer(const QByteArray& message, bool& drop)
 void QjvDmsSimulator::run()
 {
     QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
+    server.listen(QHostAddress::LocalHost, m_wantedPort);
     m_port = server.isListening() ? server.serverPort() : 0;
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
