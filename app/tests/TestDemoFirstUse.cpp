@@ -84,8 +84,9 @@ TEST(DemoHostRegister, ItsInsurersAreTheListsAndItsLienCodesKeepTheRule)
             EXPECT_TRUE(colours.contains(colour)) << colour.toStdString();
         for (const char* lien : {"S6CodeName1stLienholder", "S6CodeName2ndLienholder"}) {
             const QString text = vehicle.Value(QLatin1String(lien));
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_TRUE(kLienCode.match(text).hasMatch()) << text.toStdString();
+            }
         }
     }
 }
