@@ -173,6 +173,21 @@ protected:
         }
         EXPECT_EQ(Stored(QStringLiteral("MAIMPEXP")).count(QStringLiteral("S99999")), 1U);
     }
+
+    // One round of a road: through the list's Import button, or through the importer's
+    // road alone while the session still says the plug-in road.
+    void RunTheRoad(bool byTheButton, QStringList (TKELBImport::*road)())
+    {
+        if (byTheButton) {
+            QTest::mouseClick(List()->btnImport, Qt::LeftButton);
+        } else {
+            Session().dealFileRoad = false;
+            Session().directRoad = false;
+            TKELBImport importer;
+            (importer.*road)();
+        }
+        Settle();
+    }
 };
 
 class MainRoadDealFileTest : public ImportRoadTest {
@@ -300,15 +315,7 @@ TEST_F(MainRoadDealFileTest, EveryMappedFieldOfTheSampleDealsArrivesAndAStaleImp
             list.actImport->trigger();
             list.actExit->trigger();
         });
-        if (byTheButton) {
-            QTest::mouseClick(List()->btnImport, Qt::LeftButton);
-        } else {
-            Session().dealFileRoad = false;
-            Session().directRoad = false;
-            TKELBImport importer;
-            importer.ImportDealFiles();
-        }
-        Settle();
+        RunTheRoad(byTheButton, &TKELBImport::ImportDealFiles);
         EXPECT_EQ(dealList.Showings(), 1);
         EXPECT_EQ(staged.size(), 3U);
         EXPECT_TRUE(Prompts().endsWith(QStringLiteral("Deals imported: 3, not imported: 0.\r\nZ26001: imported\r\n"
@@ -379,15 +386,7 @@ TEST_F(MainRoadDirectImportTest, TheServicesDealsArriveWholeAndAStaleImportRowIs
             QTest::keyClicks(window.memStockNum, QStringLiteral("S5501,S5503"));
             QTest::mouseClick(window.btnImport, Qt::LeftButton);
         });
-        if (byTheButton) {
-            QTest::mouseClick(List()->btnImport, Qt::LeftButton);
-        } else {
-            Session().dealFileRoad = false;
-            Session().directRoad = false;
-            TKELBImport importer;
-            importer.ImportDirect();
-        }
-        Settle();
+        RunTheRoad(byTheButton, &TKELBImport::ImportDirect);
         EXPECT_EQ(request.Showings(), 1);
         EXPECT_EQ(Prompts(), QStringLiteral("Deals imported: 2, not imported: 0.\r\n10001: imported\r\n10003: imported"));
         EXPECT_EQ(StoredColumn(QStringLiteral("10001"), "Owner1LastName"), QStringLiteral("RIVERA"));
