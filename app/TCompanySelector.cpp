@@ -1,6 +1,7 @@
 #include "TCompanySelector.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -129,4 +130,13 @@ void TCompanySelector::hidePopup()
         m_chosenInPopup = false;
         emit CloseUp(chosen);
     });
+}
+
+void TCompanySelector::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

@@ -36,6 +36,11 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    // A key held with Ctrl is a command of the main window (the navigation keys), not a
+    // letter of a company's name to search for: it is passed on.
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
     // The clerk picked an item (before CloseUp).
     void Chosen(int companyId);

@@ -596,10 +596,13 @@ TEST_F(MenusTest, EveryNavigationEntryIsAMenuEntryAndItsKeyWorksFromAnywhereInTh
                          QStringLiteral("TfrmRegtRepSel")});
     StartLoggedOn();
     const auto openNames = [this] { return OpenChildNames(); };
-    // The focus in no navigation button: in an open window's field, or nowhere.
+    // The focus in no navigation button: in the company box (where the logon leaves it),
+    // in an open window's field, or nowhere.
     Window().NavigationPane()->ShowPage(QStringLiteral("Process"));
-    QWidget* elsewhere = Window().MdiArea();
-    QTest::keyClick(elsewhere, Qt::Key_R, Qt::ControlModifier);
+    auto* company = Window().findChild<TCompanySelector*>();
+    ASSERT_NE(company, nullptr);
+    company->setFocus();
+    QTest::keyClick(company, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(openNames(), QStringList{QStringLiteral("TfrmRegistrationsSel")});
     QLineEdit field(Window().MdiArea()->subWindowList().first()->widget());
     field.setFocus();
