@@ -164,6 +164,17 @@ void Database::Exec(QSqlQuery& query, const QString& context)
     }
 }
 
+std::pair<qint64, qint64> Database::ChangeStamp()
+{
+    QSqlQuery& query = Prepare(QStringLiteral("SELECT (SELECT data_version FROM pragma_data_version), total_changes()"));
+    Run(query, {}, QStringLiteral("Cannot read the data version"));
+    std::pair<qint64, qint64> stamp{-1, -1};
+    if (query.next())
+        stamp = {query.value(0).toLongLong(), query.value(1).toLongLong()};
+    query.finish();
+    return stamp;
+}
+
 void Database::BeginTransaction(bool savepointsInMemory)
 {
     if (m_depth > 0) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <utility>
 
 namespace db {
 
@@ -53,6 +54,11 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // A stamp of the data's state: it differs from one taken earlier when a row was written
+    // since, on this connection or committed by another (the engine's data version and this
+    // connection's change count). A count or a total kept with its stamp can be reused
+    // while the stamp stands. Throws EDatabaseError.
+    std::pair<qint64, qint64> ChangeStamp();
 
     bool TableExists(const QString& table);
     // Whether the index of that full name (<Table>_<name> as created) exists.
