@@ -246,14 +246,11 @@ void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& 
 {
     rows.rowids.reserve(rows.rowids.size() + size_t(expected));
     rows.values.reserve(rows.values.size() + size_t(expected) * size_t(m_width));
-    QSqlQuery& query = m_database->Prepare(sql);
-    m_database->Run(query, values, m_readError);
-    while (query.next()) {
-        rows.rowids.push_back(query.value(0).toLongLong());
+    m_database->ReadRows(sql, values, m_readError, [&](const Database::RowValues& row) {
+        rows.rowids.push_back(row.Int64(0));
         for (int c = 1; c <= m_width; ++c)
-            rows.values.push_back(query.value(c));
-    }
-    query.finish();
+            rows.values.push_back(row.Value(c));
+    });
 }
 
 PagedQuery::Rows PagedQuery::ReadByKey(const Key& key, bool forward, int rows) const
