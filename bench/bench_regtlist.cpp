@@ -11,11 +11,15 @@
 //                                   the open, counted list read afresh
 //   BM_RawPage/<company>/<where>    the same screenful (its columns) by LIMIT and OFFSET
 //   BM_CountRows/<company>          the count the model leaves until after the first paint
+//                                   (a row written before each, so that it is taken afresh)
 //   BM_OpenList/<company>           the window made and shown (the list built, the selection
 //                                   counted), its first screenful read, then closed
 //   BM_Resort/<sort>/<all>          over the million: RegtSort (0 Control, 1 Name, 2 Plate)
-//                                   stored and the list rebuilt, the first screenful read;
-//                                   all 1: Show All
+//                                   stored (untimed: the settings file's own write) and the
+//                                   list rebuilt, the first screenful read; all 1: Show All
+//   BM_CResortPage/<sort>/<all>  the baseline of a re-sort: the first page of the new order
+//                                   (51 rows, the list's columns) through the sqlite3 library,
+//                                   one prepared statement stepped and read as text
 //   BM_ScrollMemory                 over the million, Show All, sort by name: every
 //                                   screenful from the first to the last read; counters:
 //                                   MB the process grew while scrolling and MB it kept once
@@ -47,6 +51,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <memory>
@@ -228,8 +233,11 @@ void BM_CountRows(benchmark::State& state)
 {
     Data();
     TRegtListModel model(Data().database);
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // A row written, so that the count is taken afresh rather than kept.
+        Data().database->Execute(QStringLiteral("UPDATE MAREGT SET Errors = ? WHERE rowid = 1"), {++n % 2});
         model.Rebuild(int(state.range(0)), false, Clock::Today(), TRegtListModel::SortByControl);
         state.ResumeTiming();
         benchmark::DoNotOptimize(CountedRows(model));
@@ -265,7 +273,10 @@ void BM_Resort(benchmark::State& state)
     list.show();
     list.cbShowAll->setChecked(state.range(1) != 0);
     for (auto _ : state) {
+        // The setting stored (a durable write of the settings file, not the list's) untimed.
+        state.PauseTiming();
         Global->SetRegtSort(int(state.range(0)));
+        state.ResumeTiming();
         list.RefreshList();
         benchmark::DoNotOptimize(ReadRows(*list.Model(), 0));
         state.PauseTiming();
@@ -278,6 +289,46 @@ void BM_Resort(benchmark::State& state)
     ActiveCompanyId() = 1;
 }
 BENCHMARK(BM_Resort)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_CResortPage(benchmark::State& state)
+{
+    Data();
+    // The selection and order the list reads after the re-sort, as one statement.
+    TRegtListModel model(Data().database);
+    model.Rebuild(Million, state.range(1) != 0, Clock::Today(), int(state.range(0)));
+    const QByteArray sql = (model.SelectionQuery()->SQL() + QStringLiteral(" LIMIT %1").arg(FirstRead)).toUtf8();
+    QVariantList values{Million};
+    if (state.range(1) == 0)
+        values << Million << Clock::Today().toString(Qt::ISODate);
+    model.Clear();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Data().database->FilePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* page = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &page, nullptr) != SQLITE_OK)
+        state.SkipWithError(sqlite3_errmsg(db));
+    for (auto _ : state) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::Int) {
+                sqlite3_bind_int64(page, i + 1, values[i].toLongLong());
+            } else {
+                const QByteArray text = values[i].toString().toUtf8();
+                sqlite3_bind_text(page, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        qint64 length = 0;
+        while (sqlite3_step(page) == SQLITE_ROW)
+            for (int column = 0; column < sqlite3_column_count(page); ++column)
+                if (sqlite3_column_text(page, column))
+                    length += sqlite3_column_bytes(page, column);
+        sqlite3_reset(page);
+        benchmark::DoNotOptimize(length);
+    }
+    sqlite3_finalize(page);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_CResortPage)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ScrollMemory(benchmark::State& state)
 {

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QThread>
+#include <sqlite3.h>
 #include <map>
 
 #include <sqlite3.h>
@@ -93,6 +95,7 @@ void Database::Open()
         if (!probe.exec(SqlDialect::TableCountSql()))
             throw SqlDialect::Error(probe.lastError(), QStringLiteral("Cannot read %1").arg(m_filePath));
     } catch (const EDatabaseError& e) {
+        FinalizeRawStatements(true);
         m_statements.clear();
         m_db.close();
         m_db = QSqlDatabase();
@@ -111,6 +114,7 @@ Database::~Database()
         QSqlQuery rollback(m_db);
         rollback.exec(QStringLiteral("ROLLBACK"));
     }
+    FinalizeRawStatements(true);
     m_statements.clear();
     m_db.close();
     m_db = QSqlDatabase();
@@ -189,6 +193,165 @@ void Database::Exec(QSqlQuery& query, const QString& context)
         if (!IsBusy(error) || m_depth > 0 || deadline.hasExpired())
             throw SqlDialect::Error(error, context);
         QThread::msleep(20);
+    }
+}
+
+std::pair<qint64, qint64> Database::ChangeStamp()
+{
+    QSqlQuery& query = Prepare(QStringLiteral("SELECT (SELECT data_version FROM pragma_data_version), total_changes()"));
+    Run(query, {}, QStringLiteral("Cannot read the data version"));
+    std::pair<qint64, qint64> stamp{-1, -1};
+    if (query.next())
+        stamp = {query.value(0).toLongLong(), query.value(1).toLongLong()};
+    query.finish();
+    return stamp;
+}
+
+namespace {
+
+// An error of the engine's own interface as the driver would report it.
+EDatabaseError RawError(sqlite3* handle, int code, const QString& context)
+{
+    const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(handle) ? sqlite3_extended_errcode(handle) : code));
+    return SqlDialect::Error(error, context);
+}
+
+// Binds a value as the driver binds it.
+int BindRaw(sqlite3_stmt* statement, int at, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, at);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(statement, at, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, at, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+QVariant Database::RowValues::Value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                                   sqlite3_column_bytes(m_statement, column)));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+    }
+    }
+}
+
+qint64 Database::RowValues::Int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+void Database::FinalizeRawStatements(bool running)
+{
+    for (auto it = m_rawStatements.begin(); it != m_rawStatements.end();) {
+        if (it->second.running && !running) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second.statement);
+        it = m_rawStatements.erase(it);
+    }
+}
+
+void Database::ReadRows(const QString& sql, const QVariantList& values, const QString& context,
+                        const std::function<void(const RowValues&)>& row)
+{
+    const QVariant driverHandle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    sqlite3* handle = driverHandle.isValid() ? *static_cast<sqlite3* const*>(driverHandle.constData()) : nullptr;
+    if (!handle)
+        throw EDatabaseError(EDatabaseError::GeneralSqlError, context + QStringLiteral(": the database is not open"));
+    // A statement of its own while the cached one is being read (a nested read).
+    RawStatement* cached = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    auto it = m_rawStatements.find(sql);
+    if (it != m_rawStatements.end() && !it->second.running) {
+        cached = &it->second;
+        statement = cached->statement;
+    } else {
+        if (m_rawStatements.size() >= MaxCachedStatements)
+            FinalizeRawStatements();
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throw RawError(handle, rc, QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+        }
+        if (it == m_rawStatements.end())
+            cached = &m_rawStatements.emplace(sql, RawStatement{statement, false}).first->second;
+    }
+    struct Done {
+        sqlite3_stmt* statement;
+        RawStatement* cached;
+        ~Done()
+        {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (cached)
+                cached->running = false;
+            else
+                sqlite3_finalize(statement);
+        }
+    } done{statement, cached};
+    if (cached)
+        cached->running = true;
+    for (int i = 0; i < values.size(); ++i) {
+        const int rc = BindRaw(statement, i + 1, values[i]);
+        if (rc != SQLITE_OK)
+            throw RawError(handle, rc, context);
+    }
+    QDeadlineTimer deadline(BusyTimeoutMs);
+    bool read = false;
+    const RowValues current(statement);
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            read = true;
+            row(current);
+            continue;
+        }
+        if (rc == SQLITE_DONE)
+            return;
+        // As Exec: a statement of its own, before any row, is tried again until the busy
+        // timeout has passed.
+        if ((rc & 0xFF) == SQLITE_BUSY && !read && m_depth == 0 && !deadline.hasExpired()) {
+            sqlite3_reset(statement);
+            QThread::msleep(20);
+            continue;
+        }
+        throw RawError(handle, rc, context);
     }
 }
 
@@ -309,6 +472,7 @@ void Database::CheckSchemaVersion()
 
 void Database::SchemaChanged()
 {
+    FinalizeRawStatements();
     m_statements.clear();
     m_tableDefs.clear();
 }

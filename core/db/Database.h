@@ -14,6 +14,10 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <utility>
+#include <functional>
+
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -54,6 +58,29 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // A stamp of the data's state: it differs from one taken earlier when a row was written
+    // since, on this connection or committed by another (the engine's data version and this
+    // connection's change count). A count or a total kept with its stamp can be reused
+    // while the stamp stands. Throws EDatabaseError.
+    std::pair<qint64, qint64> ChangeStamp();
+
+    // The current row of a result read by ReadRows, its values as a QSqlQuery of this
+    // connection gives them (a number, a text, a blob, a null text).
+    class RowValues {
+    public:
+        explicit RowValues(sqlite3_stmt* statement) : m_statement(statement) {}
+        QVariant Value(int column) const;
+        qint64 Int64(int column) const;
+
+    private:
+        sqlite3_stmt* m_statement;
+    };
+    // Runs a SELECT (bound as Run binds) and hands each row to the callback, read through
+    // the engine's own interface on this connection: for the large reads (whole tables,
+    // list pages) that would otherwise pay a QVariant cache per value. Throws
+    // EDatabaseError with the context.
+    void ReadRows(const QString& sql, const QVariantList& values, const QString& context,
+                  const std::function<void(const RowValues&)>& row);
 
     bool TableExists(const QString& table);
     // Whether the index of that full name (<Table>_<name> as created) exists.
@@ -110,6 +137,14 @@ private:
     EDatabaseError m_endedBy{EDatabaseError::GeneralSqlError, QString()};
     qint64 m_schemaVersion = -1;
     std::map<QString, QSqlQuery> m_statements; // node-based: references stay valid
+    // The statements of ReadRows, finalized before the connection closes (those being read
+    // only then).
+    struct RawStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool running = false;
+    };
+    std::map<QString, RawStatement> m_rawStatements;
+    void FinalizeRawStatements(bool running = false);
     QHash<QString, TableDef> m_tableDefs; // keyed by the upper-cased table name
 };
 

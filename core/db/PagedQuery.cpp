@@ -246,14 +246,11 @@ void PagedQuery::ReadInto(const QString& sql, const QVariantList& values, Rows& 
 {
     rows.rowids.reserve(rows.rowids.size() + size_t(expected));
     rows.values.reserve(rows.values.size() + size_t(expected) * size_t(m_width));
-    QSqlQuery& query = m_database->Prepare(sql);
-    m_database->Run(query, values, m_readError);
-    while (query.next()) {
-        rows.rowids.push_back(query.value(0).toLongLong());
+    m_database->ReadRows(sql, values, m_readError, [&](const Database::RowValues& row) {
+        rows.rowids.push_back(row.Int64(0));
         for (int c = 1; c <= m_width; ++c)
-            rows.values.push_back(query.value(c));
-    }
-    query.finish();
+            rows.values.push_back(row.Value(c));
+    });
 }
 
 PagedQuery::Rows PagedQuery::ReadByKey(const Key& key, bool forward, int rows) const
@@ -293,10 +290,14 @@ void PagedQuery::Open()
     try {
         // One row more than a page tells whether the first page holds them all.
         Rows first = ReadByOffset(0, m_pageSize + 1);
-        if (int(first.Count()) <= m_pageSize)
+        if (int(first.Count()) <= m_pageSize) {
             m_count = int(first.Count());
-        else
+        } else {
             first.PopBack(m_width);
+            if (m_lastCount.count > m_pageSize && m_lastCount.where == m_where && m_lastCount.values == m_whereValues
+                && m_lastCount.stamp == m_database->ChangeStamp())
+                m_count = m_lastCount.count;
+        }
         m_firstPageRows = int(first.Count());
         Keep(0, std::move(first));
     } catch (...) {
@@ -336,11 +337,14 @@ int PagedQuery::RowCount()
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(SqlDialect::Quote(m_table));
         if (!m_where.isEmpty())
             sql += QStringLiteral(" WHERE ") + m_where;
+        // The stamp before the count: a write that comes between makes it differ next time.
+        const std::pair<qint64, qint64> stamp = m_database->ChangeStamp();
         QSqlQuery& query = m_database->Prepare(sql);
         m_database->Run(query, m_whereValues, QStringLiteral("Cannot count the selection of %1").arg(m_table));
         const int count = query.next() ? query.value(0).toInt() : 0;
         query.finish();
         m_count = std::max(count, m_firstPageRows);
+        m_lastCount = {m_count, m_where, m_whereValues, stamp};
     }
     return m_count;
 }

@@ -4,7 +4,9 @@
 // and never the whole selection:
 //   - Open reads the first page only. When it is not full it holds every row and the count
 //     is known; otherwise the count (one COUNT over the selection) is left for RowCount, so
-//     that a window can paint its first rows before it is taken.
+//     that a window can paint its first rows before it is taken. A count taken before of
+//     the same where and values is kept while no row was written since (a re-sort, a
+//     refresh of an unchanged table cost no count).
 //   - A page next to one read before is read by key ("the n rows after this row's sort
 //     values and identity"), which the engine answers from the order's index without
 //     passing over the rows before it; a page far from every page read is reached by
@@ -37,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -165,6 +168,15 @@ private:
     bool m_active = false;
     int m_firstPageRows = 0;
     int m_count = -1;
+    // The last count taken, of which where and values, at which state of the data: an Open
+    // of the same selection while the data did not change (a re-sort, a refresh) takes it
+    // again instead of counting.
+    struct LastCount {
+        int count = -1;
+        QString where;
+        QVariantList values;
+        std::pair<qint64, qint64> stamp;
+    } m_lastCount;
     std::unordered_map<int, Page> m_pages;
     std::list<int> m_use; // most recently used first
     std::map<int, Bounds> m_bounds; // of every page read since Open or Invalidate

@@ -122,6 +122,15 @@ void RecordLocks::EnsureTable(Database& database)
         "MachineCode VARCHAR(16), ProcessId INTEGER, LockTime TIMESTAMP, PRIMARY KEY (TableName, RecordKey))"));
 }
 
+// The lock row is committed on its own, durably, before the edit starts: other stations
+// must see it while the clerk types, so it cannot wait for the save's transaction, and an
+// edit therefore costs two durable commits (the lock's and the save's, which also gives the
+// lock back). Making the lock's commit cheaper by lowering "synchronous" for it was weighed
+// and refused: the engine documents that with synchronous OFF a power cut or an operating
+// system crash can corrupt the database file, and that even NORMAL leaves a small chance of
+// corruption in the rollback-journal mode this file uses (only WAL is safe with NORMAL).
+// The setting is per connection and file, not per row, so the registrations would share
+// the risk; losing a lock row would be harmless, a damaged file is not.
 void RecordLocks::Take(Database& database, const QString& table, const QString& key)
 {
     const QString machine = OwnMachine();

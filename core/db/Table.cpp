@@ -378,18 +378,15 @@ void Table::FetchKeyset()
                             .arg(select.join(QStringLiteral(", ")), SqlDialect::Quote(m_tableName),
                                  m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where,
                                  order.join(QStringLiteral(", ")));
-    Database& database = GetDatabase();
-    QSqlQuery& query = database.Prepare(sql);
-    database.Run(query, m_whereValues, QStringLiteral("Cannot read table %1").arg(m_tableName));
     m_rowids.clear();
     m_keys.clear();
     const int k = int(m_order.size());
-    while (query.next()) {
-        m_rowids.push_back(query.value(0).toLongLong());
-        for (int i = 0; i < k; ++i)
-            m_keys.push_back(query.value(i + 1));
-    }
-    query.finish();
+    GetDatabase().ReadRows(sql, m_whereValues, QStringLiteral("Cannot read table %1").arg(m_tableName),
+                           [&](const Database::RowValues& row) {
+                               m_rowids.push_back(row.Int64(0));
+                               for (int i = 0; i < k; ++i)
+                                   m_keys.push_back(row.Value(i + 1));
+                           });
     m_rows.clear();
     m_lastLoaded = -1;
 }
@@ -464,17 +461,14 @@ void Table::FetchRows(const std::vector<qint64>& rowids)
         ids << id;
     while (ids.size() < PageSize)
         ids << ids.first();
-    Database& database = GetDatabase();
-    QSqlQuery& query = database.Prepare(sql);
-    database.Run(query, ids, QStringLiteral("Cannot read table %1").arg(m_tableName));
     const int columns = int(m_def.Columns().size());
-    while (query.next()) {
-        Row row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[i] = query.value(i + 1);
-        m_rows[query.value(0).toLongLong()] = std::move(row);
-    }
-    query.finish();
+    GetDatabase().ReadRows(sql, ids, QStringLiteral("Cannot read table %1").arg(m_tableName),
+                           [&](const Database::RowValues& values) {
+                               Row row(columns);
+                               for (int i = 0; i < columns; ++i)
+                                   row[i] = values.Value(i + 1);
+                               m_rows[values.Int64(0)] = std::move(row);
+                           });
 }
 
 void Table::LoadRow(int position, Row& row)

@@ -58,14 +58,28 @@ TRegistrationsSelService::~TRegistrationsSelService() = default;
 
 void TRegistrationsSelService::RecountSelection(int companyId)
 {
+    if (m_selCounted && companyId == m_selCompany && m_selStamp == m_data->ChangeStamp())
+        return;
+    m_selCompany = companyId;
+    m_selCounted = false;
+}
+
+int TRegistrationsSelService::SelCount()
+{
+    if (m_selCounted)
+        return m_selCount;
+    // The stamp before the count: a write that comes between makes it differ next time.
+    m_selStamp = m_data->ChangeStamp();
     db::Query count(m_data, QStringLiteral("SELECT COUNT(*) AS SelCount FROM MAREGT "
                                            "WHERE Selected = ? AND COALESCE(Status, '') <> ? AND CompanyID = ?"));
     count.SetParam(0, true);
     count.SetParam(1, QString(RegtStatus::Complete));
-    count.SetParam(2, companyId);
+    count.SetParam(2, m_selCompany);
     count.Open();
     m_selCount = count.FieldByName(QStringLiteral("SelCount"))->AsInteger();
     count.Close();
+    m_selCounted = true;
+    return m_selCount;
 }
 
 bool TRegistrationsSelService::Locate(const TRegtKey& key)
@@ -179,6 +193,7 @@ bool TRegistrationsSelService::SelectForTransmit(const TRegtKey& key, bool showM
     }
     if (!regt.FieldByName(RegtColumn::Validated)->AsBoolean())
         return true;
+    SelCount();
     if (SetSelected(true, showMessages))
         ++m_selCount;
     return false;
@@ -186,7 +201,10 @@ bool TRegistrationsSelService::SelectForTransmit(const TRegtKey& key, bool showM
 
 void TRegistrationsSelService::Deselect(const TRegtKey& key, bool showMessages)
 {
-    if (Locate(key) && SetSelected(false, showMessages))
+    if (!Locate(key))
+        return;
+    SelCount();
+    if (SetSelected(false, showMessages))
         --m_selCount;
 }
 

@@ -54,8 +54,12 @@ public:
     TRegistrationsSelService& operator=(const TRegistrationsSelService&) = delete;
 
     // --- the selection count ---
-    // The number of the company's selected rows that are not complete.
-    int SelCount() const { return m_selCount; }
+    // The number of the company's selected rows that are not complete, counted when not
+    // known. RecountSelection only marks it for counting again (of that company), and
+    // not even that while no row was written since it was counted: a refresh of an
+    // unchanged table costs no count, and a window can paint before it counts.
+    int SelCount();
+    bool SelectionCounted() const { return m_selCounted; }
     void RecountSelection(int companyId);
 
     // Finds the transaction on the list's own cursor, which then holds it alone, read by
@@ -141,4 +145,7 @@ private:
     std::shared_ptr<db::Database> m_data;
     std::unique_ptr<TRegtRow> m_row;
     int m_selCount = 0;
+    bool m_selCounted = false;
+    int m_selCompany = 0;
+    std::pair<qint64, qint64> m_selStamp{-1, -1}; // the data's state when counted
 };

@@ -157,8 +157,12 @@ QVariant TRegtListModel::headerData(int section, Qt::Orientation orientation, in
     // The sortable columns carry the sort arrow.
     if (orientation == Qt::Horizontal && role == Qt::DecorationRole && section >= 0 && section < columnCount()) {
         const QLatin1StringView field(GridColumns()[size_t(section)].field);
-        if (field == RegtColumn::Control || field == RegtColumn::FullName || field == RegtColumn::PlateNo)
-            return QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
+        if (field == RegtColumn::Control || field == RegtColumn::FullName || field == RegtColumn::PlateNo) {
+            // Made once: the style reads the arrow from its image file each time it is asked.
+            if (m_arrow.isNull())
+                m_arrow = QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
+            return m_arrow;
+        }
         return QVariant();
     }
     return db::PagedListModel::headerData(section, orientation, role);

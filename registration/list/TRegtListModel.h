@@ -23,6 +23,7 @@
 #include "RegtSort.h"
 #include "db/PagedListModel.h"
 
+#include <QIcon>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -79,5 +80,6 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-
+private:
+    mutable QIcon m_arrow; // the sort arrow of the sortable columns' titles
 };

@@ -343,7 +343,9 @@ void TfrmRegistrationsSel::showEvent(QShowEvent* event)
         frame->move(0, 0);
         connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
     }
+    m_firstShow = true;
     FormActivate();
+    m_firstShow = false;
 }
 
 void TfrmRegistrationsSel::closeEvent(QCloseEvent* event)
@@ -469,7 +471,22 @@ void TfrmRegistrationsSel::UpdateActions()
     const bool rows = m_model->IsOpen() && m_model->rowCount() > 0;
     actOpen->setEnabled(rows);
     actDelete->setEnabled(rows);
-    actTransmit->setEnabled(m_service->SelCount() > 0);
+    // The selection is counted only when a row was written since it was counted, and
+    // when the window opens, once it has painted its first rows.
+    if (m_firstShow && !m_service->SelectionCounted()) {
+        actTransmit->setEnabled(false);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_service->SelectionCounted()) {
+                    m_service->SelCount();
+                    UpdateActions();
+                }
+            },
+            Qt::QueuedConnection);
+    } else {
+        actTransmit->setEnabled(m_service->SelCount() > 0);
+    }
     actReinstatement->setEnabled(MainCompanyType() == QLatin1String("I") && RegistrationFamilies().RenWizardAvailable());
 }
 

@@ -216,6 +216,7 @@ private:
     QLabel* m_panels[2] = {nullptr, nullptr};
     bool m_refreshAllowed = false;
     bool m_activatedOnce = false;
+    bool m_firstShow = false; // while the window is shown for the first time
     bool m_closed = false;
     QString m_lastTemplateName;
 };

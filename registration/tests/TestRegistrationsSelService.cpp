@@ -15,6 +15,8 @@
 #include "db/Query.h"
 #include "session/Clock.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +73,27 @@ TEST_F(RegistrationsSelServiceTest, SelectingForTransmission)
     EXPECT_EQ(service.SelCount(), 1);
     service.RecountSelection(1);
     EXPECT_EQ(service.SelCount(), 1);
+
+    // Asked again with nothing written since, the count stands; a row another station
+    // selected, or another company, counts afresh.
+    service.RecountSelection(1);
+    EXPECT_TRUE(service.SelectionCounted());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other station"));
+        other.setDatabaseName(dmPELLOXRegt->MARegt()->FilePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery select(other);
+        ASSERT_TRUE(select.exec(QStringLiteral("UPDATE MAREGT SET Selected = 1 WHERE Control = 'C0000001'")));
+        select.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other station"));
+    service.RecountSelection(1);
+    EXPECT_FALSE(service.SelectionCounted());
+    EXPECT_EQ(service.SelCount(), 2);
+    service.RecountSelection(2);
+    EXPECT_FALSE(service.SelectionCounted());
+    EXPECT_EQ(service.SelCount(), 0);
 }
 
 // A command reads its transaction by the key alone, as another station stored it last.

@@ -289,3 +289,51 @@ TEST_F(DataRootTest, InspectingADatabaseFileNamesWhatItFinds)
         EXPECT_TRUE(DatabaseFileProblem(c.state, finding).contains(finding));
     }
 }
+
+// The large reads through the engine's own interface bind and give values as the driver
+// does (numbers, texts beyond Latin-1, blobs, nulls as null texts), read within a read of
+// their own statement, and report a bad statement as the driver would.
+TEST_F(DbTest, RowsReadDirectlyMatchTheDriversValues)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE MIXED (I INTEGER, R REAL, T TEXT, B BLOB, N TEXT)"));
+    const QVariantList stored[] = {
+        {qint64(42), 2.5, QStringLiteral("Ünïcødé ✓"), QByteArray("\x00\x01\xff", 3), QVariant()},
+        {qint64(-9000000000), -0.125, QString(), QByteArray(), true},
+    };
+    for (const QVariantList& row : stored)
+        m_db->Execute(QStringLiteral("INSERT INTO MIXED VALUES (?, ?, ?, ?, ?)"), row);
+
+    const QString sql = QStringLiteral("SELECT I, R, T, B, N FROM MIXED WHERE I <> ? ORDER BY rowid");
+    std::vector<QVariantList> direct;
+    m_db->ReadRows(sql, {qint64(7)}, QStringLiteral("test"), [&](const Database::RowValues& row) {
+        QVariantList values;
+        for (int c = 0; c < 5; ++c)
+            values << row.Value(c);
+        direct.push_back(values);
+        // The same statement again while this one is being read.
+        int inner = 0;
+        m_db->ReadRows(sql, {qint64(7)}, QStringLiteral("test"), [&](const Database::RowValues&) { ++inner; });
+        EXPECT_EQ(inner, 2);
+    });
+    QSqlQuery& query = m_db->Prepare(sql);
+    m_db->Run(query, {qint64(7)}, QStringLiteral("test"));
+    size_t r = 0;
+    for (; query.next(); ++r) {
+        ASSERT_LT(r, direct.size());
+        for (int c = 0; c < 5; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(direct[r][c], query.value(c));
+            EXPECT_EQ(direct[r][c].typeId(), query.value(c).typeId());
+            EXPECT_EQ(direct[r][c].isNull(), query.value(c).isNull());
+        }
+    }
+    query.finish();
+    EXPECT_EQ(r, direct.size());
+
+    try {
+        m_db->ReadRows(QStringLiteral("SELECT * FROM NOSUCH"), {}, QStringLiteral("test"), [](const Database::RowValues&) {});
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), EDatabaseError::TableNotFound);
+    }
+}

@@ -3,6 +3,8 @@
 #include "db/PagedQuery.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace db;
 
@@ -137,6 +139,54 @@ TEST_F(PagedQueryTest, PagesAreReadWhenFirstAskedForAndTheCountWhenNeeded)
     auto whole = Select(QStringLiteral("City = ?"), {QStringLiteral("Boston")}, QStringLiteral("Name"));
     EXPECT_TRUE(whole->Counted());
     EXPECT_EQ(whole->KnownRowCount(), 3);
+}
+
+// A selection opened again (re-sorted, refreshed) keeps the count taken while no row was
+// written since, on this connection or by another station; a written row, another where or
+// other values count afresh.
+TEST_F(PagedQueryTest, TheCountIsTakenAgainOnlyWhenTheSelectionOrTheDataChanged)
+{
+    auto q = Select(QString(), {}, QStringLiteral("Name"));
+    EXPECT_EQ(q->RowCount(), 7);
+    q->Close();
+    q->SetOrderBy(QStringLiteral("City, Name"));
+    q->Open();
+    EXPECT_TRUE(q->Counted());
+    EXPECT_EQ(q->RowCount(), 7);
+
+    // A row of this connection.
+    AddPeople({{8, "Gus", "Salem"}});
+    q->Close();
+    q->Open();
+    EXPECT_FALSE(q->Counted());
+    EXPECT_EQ(q->RowCount(), 8);
+
+    // A row another station committed.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other station"));
+        other.setDatabaseName(m_db->FilePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery insert(other);
+        ASSERT_TRUE(insert.exec(QStringLiteral("INSERT INTO PEOPLE (Id, Name, City) VALUES (9, 'Hal', 'Lynn')")));
+        insert.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other station"));
+    q->Close();
+    q->Open();
+    EXPECT_FALSE(q->Counted());
+    EXPECT_EQ(q->RowCount(), 9);
+
+    // Other values of the same where.
+    q->Close();
+    q->SetWhere(QStringLiteral("Id > ?"), {1});
+    q->Open();
+    EXPECT_EQ(q->RowCount(), 8);
+    q->Close();
+    q->SetWhere(QStringLiteral("Id > ?"), {2});
+    q->Open();
+    EXPECT_FALSE(q->Counted());
+    EXPECT_EQ(q->RowCount(), 7);
 }
 
 // Identities find rows again after a re-sort, in a page kept or counted by key; outside
