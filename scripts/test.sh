@@ -5,8 +5,9 @@
 #  2. builds the run command's configuration (a release) with the machine's default
 #     compiler in build-gcc/, its test programs and benchmarks included, starts the built
 #     program on a fresh demo data root and sees it reach the logon, installs it into a
-#     scratch prefix and starts the installed program the same way, runs every benchmark
-#     once on a small data root, and runs every test of that build too;
+#     scratch prefix and starts the installed program the same way, and runs every
+#     benchmark once on a small data root (the tests of that build are built, so that a
+#     warning in them fails; `ctest` in build-gcc/ runs them);
 #  3. fuzzes one fuzz target for 30 seconds: the day of the year picks it, so the targets
 #     take turns over successive days (ZARN_FUZZ_TARGET=<name> picks one by name).
 # Both builds fail on a warning in our own code (a user's build does not).
@@ -29,7 +30,10 @@ fi
 # line of every frame, and the objects are smaller and quicker to write and link.
 # A test program runs its cases a batch at a time in one process (ZARN_TEST_RUN in
 # cmake/ZarnHelpers.cmake): starting a sanitized Qt program costs more than most cases.
-"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}" -DZARN_DEBUG_INFO=lines -DZARN_TEST_RUN=batch
+# The benchmarks are built and run in the release below.
+"$ROOT/scripts/build.sh" "$BUILD_DIR" Debug "${FLAVOUR[@]}" -DZARN_DEBUG_INFO=lines -DZARN_TEST_RUN=batch \
+  -DZARN_BUILD_BENCH=OFF
+echo "test command: the sanitized build took $SECONDS s"
 
 export QT_QPA_PLATFORM=offscreen
 # The tests' scratch data roots go to memory where the machine has room for them: a case
@@ -59,6 +63,7 @@ fi
 # starts, its timers and the disk), and the other test on the core uses that time.
 PARALLEL="$(( 2 * $(nproc) ))"
 (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$PARALLEL" --timeout 600 --label-exclude fuzz)
+echo "test command: the sanitized tests were done at $SECONDS s"
 
 # What a user builds: the run command's configuration with the machine's default compiler
 # (CC and CXX when set), warnings failing it here.
@@ -69,7 +74,7 @@ cmake --install "$RELEASE_DIR" --prefix "$PREFIX" >/dev/null
 "$ROOT/scripts/smoke.sh" "$PREFIX/bin" "$PREFIX/share/zarn/start-demo.sh"
 rm -rf "$PREFIX"
 "$ROOT/scripts/run-benchmarks.sh" "$RELEASE_DIR/bin"
-(cd "$RELEASE_DIR" && ctest --output-on-failure --parallel "$PARALLEL" --timeout 600 --label-exclude fuzz)
+echo "test command: the release was built, started, installed and benchmarked at $SECONDS s"
 
 if [ "$FUZZ" -eq 1 ]; then
   cd "$BUILD_DIR"
@@ -83,3 +88,4 @@ if [ "$FUZZ" -eq 1 ]; then
   cmake --build "$BUILD_DIR" --target "$TARGET"
   ctest --output-on-failure --label-regex '^fuzz$' --tests-regex "^${TARGET}\$"
 fi
+echo "test command: done in $SECONDS s"
