@@ -10,6 +10,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -26,6 +27,17 @@ bool Answered(const TDOCIMAGINGParams& params)
         return false;
     }
     return true;
+}
+
+// The document files of the folder (IMG_<type>.TIF) that are not among the names.
+void RemoveFilesOutsideSet(const QString& folder, const QStringList& names)
+{
+    const QDir dir(folder);
+    const QStringList files =
+        dir.entryList({QStringLiteral("IMG_*.TIF")}, QDir::Files | QDir::CaseSensitive | QDir::NoDotAndDotDot);
+    for (const QString& file : files)
+        if (!names.contains(file))
+            QFile::remove(dir.filePath(file));
 }
 
 } // namespace
@@ -165,6 +177,12 @@ bool TDocImagingStore::Save(const QString& control, const TDocPageList& pages)
         return false;
     }
     StoreBundle(control, newBundle);
+    // The folder holds the files of the set just saved, one per document type: a type no
+    // page carries any more (the pages were given another one) leaves no file behind.
+    // Only now, once the new files are written and taken: a save cut short before this
+    // leaves an old file beside them, which a fetch never reads (it reads what the server
+    // lists).
+    RemoveFilesOutsideSet(folder, names);
     // The new bundle holds the whole set now: the one it replaces goes.
     if (!oldBundle.isEmpty() && oldBundle != newBundle) {
         TDOCIMAGINGParams clear;

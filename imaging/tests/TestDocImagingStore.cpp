@@ -67,6 +67,42 @@ TEST_F(DocImagingStoreTest, PagesTypedBosTitleBosGoUpAsTwoFilesAndComeBackByType
     EXPECT_EQ(back.Current(), 0);
 }
 
+TEST_F(DocImagingStoreTest, RetypedPagesLeaveNoFileOfTheirOldTypeAndAnOldFileLeftBesideTheSetIsNeverRead)
+{
+    ASSERT_TRUE(Save(Typed({{0, "BOS"}, {128, "TITLE"}})));
+    const QString titleFile = ImageFolder() + QStringLiteral("IMG_TITLE.TIF");
+    ASSERT_TRUE(QFileInfo::exists(titleFile));
+    // A file of the folder that is not a document file stays.
+    QFile other(ImageFolder() + QStringLiteral("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    // The TITLE page becomes a REG page: the save leaves the BOS and REG files only.
+    ASSERT_TRUE(Save(Typed({{0, "BOS"}, {128, "REG"}})));
+    QStringList files = QDir(ImageFolder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"IMG_BOS.TIF", "IMG_REG.TIF", "notes.txt"}));
+
+    // A save cut short after the new files were written and before the old one went: the
+    // old type's file lies beside the set. A fetch reads the set the server lists, and the
+    // next save clears the old file.
+    docimage::WriteServerFile(ImageFolder(), QStringLiteral("IMG_TITLE.TIF"), {Shade(255)});
+    TDocPageList back;
+    ASSERT_TRUE(Store().Fetch(QStringLiteral("C100"), back));
+    QStringList types;
+    for (const TDocPage& page : back.Pages())
+        types << page.docType + QLatin1Char(':') + QString::number(qGray(page.image.pixel(5, 5)));
+    EXPECT_EQ(types, (QStringList{"BOS:0", "REG:136"}));
+    ASSERT_TRUE(Save(back));
+    EXPECT_FALSE(QFileInfo::exists(titleFile));
+
+    // A save the server refused removes nothing.
+    m_simulator.Script(Service::DocImageService,
+                       ScriptedAnswer::Message(QStringLiteral("message"), QStringLiteral("Image store is full.")));
+    EXPECT_FALSE(Save(Typed({{0, "TITLE"}})));
+    files = QDir(ImageFolder()).entryList({QStringLiteral("IMG_*")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"IMG_BOS.TIF", "IMG_REG.TIF", "IMG_TITLE.TIF"}));
+}
+
 TEST_F(DocImagingStoreTest, ASetThatFetchWouldRefuseIsNotSavedAndTheEarlierSetStays)
 {
     ASSERT_TRUE(Save(Typed({{0, "TITLE"}})));
