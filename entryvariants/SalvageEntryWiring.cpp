@@ -4,6 +4,7 @@
 #include "TfrmSagWizard.h"
 #include "records/RegtTransTypes.h"
 #include "session/SessionState.h"
+#include <QApplication>
 
 namespace {
 // The wizard is kept under its class name while it runs.
@@ -19,7 +20,7 @@ void RegisterSalvageEntryForms(
 
 std::optional<TEntryRowKey> RunSalvageWizard(QString& lastTemplateName)
 {
-    TfrmSagWizard wizard(lastTemplateName);
+    TfrmSagWizard wizard(lastTemplateName, QApplication::activeWindow());
     SetOpenWindow(kWizard, &wizard);
     const bool accepted = wizard.exec() == QDialog::Accepted;
     ClearOpenWindow(kWizard, &wizard);

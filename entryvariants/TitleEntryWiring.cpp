@@ -4,6 +4,7 @@
 #include "TfrmRegthWizard.h"
 #include "records/RegtTransTypes.h"
 #include "session/SessionState.h"
+#include <QApplication>
 
 namespace {
 // The wizard is kept under its class name while it runs.
@@ -18,7 +19,7 @@ void RegisterTitleEntryForms(
 
 std::optional<TEntryRowKey> RunTitleWizard()
 {
-    TfrmRegthWizard wizard;
+    TfrmRegthWizard wizard(QApplication::activeWindow());
     SetOpenWindow(kWizard, &wizard);
     const bool accepted = wizard.exec() == QDialog::Accepted;
     ClearOpenWindow(kWizard, &wizard);

@@ -139,7 +139,7 @@ struct RtaQuestion {
     {
         if (!asked) {
             asked = true;
-            TfrmRTAChk dialog;
+            TfrmRTAChk dialog(QApplication::activeWindow());
             answer = dialog.exec() == QDialog::Accepted && dialog.PrintRta();
         }
         return answer;

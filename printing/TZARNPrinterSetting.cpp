@@ -10,6 +10,7 @@
 #include "settings/IniFile.h"
 #include "ui/MessageBoxes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -170,7 +171,7 @@ void EnsurePrinterSetup()
 {
     if (QFile::exists(PrinterSettingsFileName()))
         return;
-    TfrmPrinterSetup dialog(nullptr);
+    TfrmPrinterSetup dialog(QApplication::activeWindow());
     dialog.exec();
 }
 

@@ -249,7 +249,7 @@ void TfraAIOptions::RunTransferWithoutWindow(TdmdAI& module, int mode, bool send
 
 bool TfraAIOptions::AskDailyPasswordDialog()
 {
-    TLogonDlg dialog;
+    TLogonDlg dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("PasswordDlg"));
     dialog.SetCaption(QStringLiteral("Enter Daily password"));
     dialog.SetShowPassword(true);

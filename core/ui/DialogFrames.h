@@ -7,11 +7,15 @@
 
 #include <QObject>
 
+class QDialog;
+
 // The window flags a dialog shows with: its own, less minimise and maximise, with the
 // title, close button and system menu asked for explicitly.
 Qt::WindowFlags DialogFrameFlags(Qt::WindowFlags flags);
 
-// Gives every dialog of the application that frame as it is first shown.
+// Gives every dialog of the application that frame as it is first shown; a dialog made
+// without a parent stays with the window that was active when it opened, and a modal
+// dialog that the window manager minimised comes straight back with its owner.
 class DialogFrames : public QObject {
 public:
     DialogFrames();
@@ -21,4 +25,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void KeepWithOwner(QDialog& dialog);
+    static void BringBack(QDialog* dialog);
 };

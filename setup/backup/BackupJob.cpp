@@ -184,6 +184,14 @@ QString ProgressLine(bool restoring, const QString& file, int percent, int metho
     return verb + file + QStringLiteral(" (%1%)").arg(percent);
 }
 
+QString ProposedBackupFolder(const QString& configured, const QString& dataFolder)
+{
+    if (!configured.isEmpty() && QDir(configured).exists())
+        return configured;
+    const QString own = QDir(dataFolder).filePath(QStringLiteral("BACKUP"));
+    return QDir().mkpath(own) ? own : dataFolder;
+}
+
 bool RunBackupJob(const QString& folder, const QString& typedName, QString& lastArchiveName, const BackupJobView& view)
 {
     lastArchiveName = typedName;

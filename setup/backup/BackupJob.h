@@ -28,6 +28,11 @@ QString SkippingLine(const QString& file, int reason);
 // The status line of a file in progress: verb by method, the name and the percent.
 QString ProgressLine(bool restoring, const QString& file, int percent, int method);
 
+// The folder the backup dialog opens on: the configured backup folder when it exists;
+// else the data root's backup folder (dataFolder + "BACKUP"), created when missing; the
+// DATA folder itself when even that cannot be made.
+QString ProposedBackupFolder(const QString& configured, const QString& dataFolder);
+
 // The backup dialog's OK: true when the run succeeded (the dialog then closes).
 // lastArchiveName receives the typed name.
 bool RunBackupJob(const QString& folder, const QString& typedName, QString& lastArchiveName,

@@ -8,7 +8,6 @@
 #include "ui/WebHelp.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,8 +44,9 @@ TfrmBack::TfrmBack(QWidget* parent) : QDialog(parent), m_folders(new TFolderList
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowWebHelp(kHelpTopic); });
 
     txtBackupFile->setText(QStringLiteral("PELLOX.ZIP"));
-    const QString backupPath = Global->GetBackupPath();
-    m_folders->SetFolder(QDir(backupPath).exists() ? backupPath : KELBApplication->ProgramFolder());
+    // The program's folder is no place for backups (an installed program's is read-only):
+    // a backup folder that is gone gives way to the data root's own.
+    m_folders->SetFolder(ProposedBackupFolder(Global->GetBackupPath(), KELBApplication->DataFolder()));
 }
 
 void TfrmBack::showEvent(QShowEvent* event)

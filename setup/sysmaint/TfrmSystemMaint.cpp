@@ -141,6 +141,8 @@ TfrmSystemMaint::TfrmSystemMaint(accounting::TdmdAI* module, QWidget* parent) : 
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);
     layout->addLayout(buttons);
+    // Opened by itself at the first start, the dialog is confirmed with Return as well.
+    cmdOK->setDefault(!lblWelcome->text().isEmpty());
     connect(cmdOK, &QPushButton::clicked, this, &TfrmSystemMaint::cmdOKClick);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmSystemMaint::reject);
     connect(pgcMain, &QTabWidget::currentChanged, this, &TfrmSystemMaint::PageChanged);
@@ -660,10 +662,13 @@ bool TfrmSystemMaint::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmSystemMaint::keyPressEvent(QKeyEvent* event)
 {
-    // Enter moves on to the next control; a focused button takes it as its click.
+    // Enter moves on to the next control; a focused button takes it as its click. In the
+    // box of the first start OK is the default button: Enter confirms it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             button->click();
+        else if (cmdOK->isDefault())
+            cmdOK->click();
         else
             focusNextChild();
         return;

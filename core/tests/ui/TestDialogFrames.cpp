@@ -2,6 +2,7 @@
 
 #include "ui/DialogFrames.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QWindow>
@@ -37,4 +38,39 @@ TEST(DialogFrames, ADialogShowsWithoutMinimiseAndMaximiseAndOtherWindowsKeepThei
     EXPECT_EQ(dialog.windowHandle()->transientParent(), owner.windowHandle()) << "it stays with its owner";
     // A dialog made before the frames were installed, or a main window, is left alone.
     EXPECT_TRUE(owner.windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST(DialogFrames, ADialogWithoutParentStaysWithTheActiveWindowAndAMinimisedModalDialogComesBack)
+{
+    DialogFrames frames;
+    QMainWindow owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    ASSERT_EQ(QApplication::activeWindow(), &owner);
+
+    // Opened without a parent from the active window: its window is that window's.
+    QDialog orphan;
+    orphan.show();
+    ASSERT_NE(orphan.windowHandle(), nullptr);
+    EXPECT_EQ(orphan.windowHandle()->transientParent(), owner.windowHandle());
+    orphan.hide();
+
+    // A modal dialog minimised by the window manager, its owner with it: both come back.
+    QDialog dialog(&owner);
+    dialog.setModal(true);
+    dialog.show();
+    owner.setWindowState(Qt::WindowMinimized);
+    dialog.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isMinimized());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(owner.isMinimized());
+
+    // A window that is no modal dialog may be minimised.
+    QDialog modeless(&owner);
+    modeless.show();
+    modeless.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(modeless.isMinimized());
 }

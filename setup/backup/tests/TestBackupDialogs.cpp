@@ -82,6 +82,31 @@ TEST_F(BackupDialogTest, BackupPacksTheTypedNameAndClosesOnSuccess)
     EXPECT_TRUE(log.contains("MA ZARN Backup Process End:   "));
 }
 
+TEST_F(BackupDialogTest, BackupOpensOnTheDataRootsBackupFolderWhenTheConfiguredOneIsGone)
+{
+    const QString own = QDir::cleanPath(BackupFolder());
+    const QString gone = DataRoot() + QStringLiteral("REMOVED-DRIVE/BACKUP");
+    const struct {
+        const char* name;
+        QString configured;
+    } cases[] = {
+        {"the default folder, not made yet", own},
+        {"a folder that is gone", gone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(own).removeRecursively();
+        Global->SetBackupPath(c.configured);
+        TfrmBack dialog;
+        dialog.show();
+        EXPECT_EQ(QDir::cleanPath(dialog.Folders()->Folder()), own);
+        EXPECT_TRUE(QFileInfo(own).isDir());
+        dialog.reject();
+        EXPECT_EQ(QDir::cleanPath(Global->GetBackupPath()), own);
+    }
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
 TEST_F(BackupDialogTest, AnExistingArchiveSurvivesUntilTheNewOneIsComplete)
 {
     const QString archive = BackupFolder() + QStringLiteral("/PELLOX.ZIP");

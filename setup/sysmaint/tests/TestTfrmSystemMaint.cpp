@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -124,6 +125,41 @@ TEST_F(SystemMaintDialogTest, OnAScreenShorterThanItsPagesTheyScrollAndOkAndCanc
     if (wanted.height() > available.height()) {
         EXPECT_NE(form->findChild<QScrollArea*>(), nullptr);
     }
+}
+
+TEST_F(SystemMaintDialogTest, ReturnConfirmsTheFirstStartBoxAndOnlyThat)
+{
+    // Opened by itself at the first start: Return in a field presses OK.
+    TfrmSystemMaint& first = Open();
+    ASSERT_FALSE(Find(first, "lblWelcome")->isHidden());
+    Find(first, "spnIdleInterval")->setFocus();
+    QTest::keyClick(Find(first, "spnIdleInterval"), Qt::Key_Return);
+    EXPECT_EQ(first.result(), QDialog::Accepted);
+    EXPECT_FALSE(first.isVisible());
+
+    // Opened from the menu afterwards, Return moves on to the next control.
+    TfrmSystemMaint& later = Open();
+    ASSERT_TRUE(Find(later, "lblWelcome")->isHidden());
+    Find(later, "spnIdleInterval")->setFocus();
+    QTest::keyClick(Find(later, "spnIdleInterval"), Qt::Key_Return);
+    EXPECT_TRUE(later.isVisible());
+    EXPECT_FALSE(Find(later, "spnIdleInterval")->hasFocus());
+    EXPECT_NE(later.result(), QDialog::Accepted);
+}
+
+// The pages on a short screen: the scroll bar stands beside them, never over their right edge.
+TEST_F(SystemMaintDialogTest, PagesThatScrollKeepTheirWholeWidth)
+{
+    TfrmSystemMaint& form = Open();
+    auto* area = form.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const QSize wanted = WantedWindowSize(&form);
+    // Shorter than the pages want, as wide as the dialog asks.
+    form.resize(wanted.width(), std::min(wanted.height(), 420));
+    QApplication::processEvents();
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_GE(area->viewport()->width(), area->widget()->minimumSizeHint().width());
 }
 
 TEST_F(SystemMaintDialogTest, OkStoresTheGeneralOptionsAndWhatTheClosingWrites)
