@@ -18,6 +18,7 @@
 #include "TNavigationPane.h"
 #include "TPelloxApplication.h"
 #include "TStatusBarPanels.h"
+#include "TWindowList.h"
 #include "TfrmAboutBox.h"
 #include "Wirrel.h"
 #include "components/TLauncher.h"
@@ -52,6 +53,7 @@
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WorkWindows.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -373,10 +375,40 @@ bool TPelloxMain::event(QEvent* event)
 
 void TPelloxMain::closeEvent(QCloseEvent* event)
 {
-    // Asked to close: always allowed. The inventory and registration modules would be
-    // freed here.
+    // The close box, Exit and Ctrl+Q. While a window holds changes not saved yet the clerk
+    // is asked first; the windows then close, each saving by its own close path, and one
+    // whose save failed keeps the program open with it.
+    if (!m_closed && !CloseWorkWindowsForExit()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+bool TPelloxMain::CloseWorkWindowsForExit()
+{
+    QStringList holding;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* window = dynamic_cast<IHeldEdits*>(child->widget());
+        if (window != nullptr && child->isVisible() && window->HoldsEdits())
+            holding << child->windowTitle();
+    }
+    if (!holding.isEmpty()
+        && ShowMessageOkCancel(QStringLiteral("Changes that are not saved yet: %1.").arg(holding.join(QStringLiteral(", ")))
+                                   + QLatin1Char('\r')
+                                   + QStringLiteral("OK saves them as the windows close and exits; Cancel keeps the program open."),
+                               mtConfirmation)
+               != mrOk)
+        return false;
+    m_mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
+        if (child->isVisible()) {
+            BringToFront(m_mdiArea, child);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TPelloxMain::FormClose()

@@ -203,6 +203,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The exit's closing of the work windows: false when the clerk kept the program open
+    // or a window stayed open (its save failed).
+    bool CloseWorkWindowsForExit();
 
 private:
     // Creation (TPelloxMain.cpp).

@@ -585,3 +585,53 @@ TEST_F(ChildWindowsTest, EveryPageOfEveryEntryDialogIsUsableAtTheDefaultSize)
     }
     TFormRegistry::Clear();
 }
+
+// Exit while an entry window holds changes: the clerk is asked and may stay; OK saves them
+// as the window closes and the program exits.
+TEST_F(ChildWindowsTest, ExitWhileAnEntryWindowHoldsChangesAsksFirst)
+{
+    TPelloxMain& window = OpenNormalWindow();
+    WireSubsystems();
+    AddRow(QStringLiteral("C0000001"), QStringLiteral("NA"), QStringLiteral("CRANE"));
+    auto* list = qobject_cast<TfrmRegistrationsSel*>(window.ShowChildForm(QStringLiteral("TfrmRegistrationsSel")));
+    ASSERT_NE(list, nullptr);
+    list->RefreshList();
+    QApplication::processEvents();
+    list->SetCurrentRow(0);
+    list->btnOpen->click();
+    QApplication::processEvents();
+    auto* entry = qobject_cast<TfrmRegEntryDlg*>(window.FindChildForm(QStringLiteral("TfrmRegEntryDlg")));
+    ASSERT_NE(entry, nullptr);
+
+    auto* model = entry->findChild<QLineEdit*>(QStringLiteral("odsfVehModel"));
+    ASSERT_NE(model, nullptr);
+    model->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(model, QStringLiteral("CIVIC"));
+    m_prompts->Clear();
+    auto* exitAction = window.findChild<QAction*>(QStringLiteral("mnuExit"));
+    ASSERT_NE(exitAction, nullptr);
+
+    // Cancel: the program and the window stay, with what was typed.
+    m_prompts->QueueAnswer(mrCancel);
+    exitAction->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(m_prompts->Texts().size(), 1) << m_prompts->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_prompts->LastText().startsWith(QStringLiteral("Changes that are not saved yet: Registration Entry")))
+        << m_prompts->LastText().toStdString();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(window.FindChildForm(QStringLiteral("TfrmRegEntryDlg")), entry);
+    EXPECT_EQ(model->text(), QStringLiteral("CIVIC"));
+
+    // OK: the window saves as it closes and the program exits.
+    const auto database = dmPELLOXRegt->MARegt();
+    m_prompts->QueueAnswer(mrOk);
+    exitAction->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.isVisible()) << m_prompts->Texts().join(QLatin1Char('|')).toStdString();
+    TRegtRow stored(database, 1, QStringLiteral("C0000001"));
+    ASSERT_TRUE(stored.Found());
+    EXPECT_EQ(stored.Table().FieldByName(QStringLiteral("VehModel"))->AsString(), QStringLiteral("CIVIC"));
+    TFormRegistry::Clear();
+}

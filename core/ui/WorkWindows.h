@@ -12,3 +12,12 @@ inline QMdiSubWindow* AddWorkWindow(QMdiArea* area, QWidget* window)
     QObject::connect(window, &QObject::destroyed, frame, &QMdiSubWindow::close, Qt::QueuedConnection);
     return frame;
 }
+
+// A work window that can hold the clerk's changes not saved yet (the entry windows): the
+// main window asks before it exits while one does.
+class IHeldEdits {
+public:
+    virtual ~IHeldEdits() = default;
+    // True while the window holds changes that its closing would still have to save.
+    virtual bool HoldsEdits() = 0;
+};

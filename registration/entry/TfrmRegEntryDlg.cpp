@@ -190,6 +190,14 @@ TEntryRowKey TfrmRegEntryDlg::EntryRow() const
     return TEntryRowKey{m_row->CompanyId(), m_row->Control(), false};
 }
 
+bool TfrmRegEntryDlg::HoldsEdits()
+{
+    if (m_closing || !Editing())
+        return false;
+    m_form->CommitAll();
+    return RegtTable().Modified();
+}
+
 void TfrmRegEntryDlg::BuildFrame(const TEntryFormDef& definition)
 {
     BuildStatusPanel();

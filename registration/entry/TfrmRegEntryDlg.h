@@ -40,6 +40,7 @@
 #include "RegEntryOpening.h"
 #include "TRegEntryScreenState.h"
 #include "ui/WebHelp.h"
+#include "ui/WorkWindows.h"
 
 #include <QPointer>
 #include <QString>
@@ -110,7 +111,7 @@ struct TRegEntryHooks {
 // The process-wide hooks (the program sets them at start-up; tests set and reset them).
 TRegEntryHooks& RegEntryHooks();
 
-class TfrmRegEntryDlg : public QWidget, public IEntryRowWindow {
+class TfrmRegEntryDlg : public QWidget, public IEntryRowWindow, public IHeldEdits {
     Q_OBJECT
 
 public:
@@ -127,6 +128,9 @@ public:
     db::DataSet& RegtTable() const;
     TBlobAddress* Addresses() const;
     TEntryRowKey EntryRow() const override;
+    // The row is being edited and holds a change (what was typed in the field that has the
+    // focus is taken into it first).
+    bool HoldsEdits() override;
     TEntryForm& Form() const { return *m_form; }
     TRegEntryParties& Parties() const { return *m_parties; }
     TEntryMark Mark() const { return m_mark; }
