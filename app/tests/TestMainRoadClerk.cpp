@@ -474,8 +474,12 @@ TEST_F(MainRoadClerkTest, ClosingTheProgramWithTheEntryDialogOpenSavesTheRowFirs
     Enter("odsfVehModel");
     ASSERT_FALSE(HasFatalFailure());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MALIBU"));
+    // Asked first, the clerk lets the program close.
+    m_prompts->QueueAnswer(mrOk);
     m_started->close();
     Settle();
+    EXPECT_TRUE(m_prompts->Texts().join(QLatin1Char('|')).contains(QStringLiteral("Changes that are not saved yet: Registration Entry")))
+        << m_prompts->Texts().join(QLatin1Char('|')).toStdString();
 
     db::Query stored(db::Database::ForFolder(KELBApplication->DataFolder()),
                      QStringLiteral("SELECT VehModel FROM MAREGT WHERE Control = ?"));
