@@ -15,7 +15,7 @@
 #include "TfrmAboutBox.h"
 #include "Wirrel.h"
 #include "crypto/CipherErrors.h"
-#include "crypto/DataRootGuard.h"
+#include "data/DataRootGuard.h"
 #include "crypto/StationDataCheck.h"
 #include "crypto/TInitEnc.h"
 #include "data/DatabaseRoutines.h"

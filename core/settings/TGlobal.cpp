@@ -2,7 +2,7 @@
 
 #include "TKELBIniFile.h"
 #include "crypto/CipherKeyFile.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "env/TKELBApplication.h"
 #include "logon/AccessCodes.h"
 #include "session/Clock.h"

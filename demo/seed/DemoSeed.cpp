@@ -12,7 +12,7 @@
 #include "TKelbDataUpdater.h"
 #include "TdmPELLOXInv.h"
 #include "TdmPELLOXRegt.h"
-#include "crypto/DataRootGuard.h"
+#include "data/DataRootGuard.h"
 #include "crypto/TInitEnc.h"
 #include "data/TableBuilder.h"
 #include "data/TdmMASS.h"
