@@ -23,7 +23,7 @@
 #include "db/Table.h"
 #include "host/TdmKELBTbls.h"
 #include "env/TKELBApplication.h"
-#include "records/RegistrationAddressSet.h"
+#include "schema/RegistrationAddressSet.h"
 #include "reference/ReferenceData.h"
 #include "session/AppContext.h"
 #include "session/Clock.h"
