@@ -1,6 +1,6 @@
 #include "ExceptionText.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DatabaseError.h"
 #include "env/EInOutError.h"
 

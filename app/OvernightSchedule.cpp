@@ -1,6 +1,6 @@
 #include "OvernightSchedule.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 int OvernightSchedule::ProcDateNumber(const QString& procDate)
 {

@@ -18,7 +18,7 @@
 #include "OvernightWiring.h"
 #include "PrintingWiring.h"
 #include "PurgeSteps.h"
-#include "records/RegistrationAddressSet.h"
+#include "schema/RegistrationAddressSet.h"
 #include "RegistrationWiring.h"
 #include "SalvageEntryWiring.h"
 #include "services/IAccountingServices.h"

@@ -37,7 +37,7 @@
 #include "env/TAutoLog.h"
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
-#include "records/RegistrationAddressSet.h"
+#include "schema/RegistrationAddressSet.h"
 #include "records/WriteErrorLog.h"
 #include "reference/ReferenceData.h"
 #include "services/IAccountingServices.h"

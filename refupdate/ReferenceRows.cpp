@@ -1,6 +1,6 @@
 #include "ReferenceRows.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Currency.h"
 #include "db/Field.h"
 #include "db/Table.h"

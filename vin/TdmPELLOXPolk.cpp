@@ -4,7 +4,7 @@
 #include "WebServiceRequests.h"
 #include "WebServiceSettings.h"
 #include "data/TdmPELLOXTbls.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"

@@ -1,7 +1,7 @@
 // The text of an unhandled exception, as shown and written to Error.log.
 
 #include "ExceptionText.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DatabaseError.h"
 #include "env/EInOutError.h"
 

@@ -10,7 +10,7 @@
 #include "TfrmONMessage.h"
 #include "components/TLauncher.h"
 #include "data/TdmMASS.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Table.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"

@@ -7,7 +7,7 @@
 #include "OvernightSchedule.h"
 #include "RebuildAll.h"
 #include "StationControlFiles.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "env/EAbort.h"
 #include "services/IInventoryServices.h"
 #include "services/ITableRepair.h"

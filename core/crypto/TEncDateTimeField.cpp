@@ -1,7 +1,7 @@
 #include "crypto/TEncDateTimeField.h"
 
 #include "crypto/EncDateText.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DataSet.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "crypto/EncDateText.h"
 #include "crypto/TEncBase.h"
 #include "crypto/TEncFieldList.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 TEncMemoField::TEncMemoField(db::DataSet& owner, const db::ColumnDef& column, const TEncFieldList& list)
     : Field(owner, column, false), m_list(list)

@@ -1,6 +1,6 @@
 #include "TSecurity.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "CompanyRow.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Field.h"
 #include "db/Query.h"
 

@@ -1,6 +1,6 @@
 #include "db/Currency.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "db/Field.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DataSet.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "FileUtils.h"
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "EInOutError.h"
 #include "TKELBApplication.h"
 

@@ -1,7 +1,7 @@
 #include "host/TParse.h"
 
 #include "crypto/TInitEnc.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Currency.h"
 #include "db/DataSet.h"
 #include "db/Field.h"

@@ -73,7 +73,7 @@ int CodeOfDay(AccessCodeKind kind, const QDate& date, const QByteArray& secret)
 
 QString SecretSettingName()
 {
-    return QStringLiteral("AccessCodeSecret");
+    return TGlobal::AccessCodeSecretSetting();
 }
 
 QByteArray SecretOf(const QString& settingValue)

@@ -3,7 +3,7 @@
 // exception handler reports them. A stored text that cannot be read as the type asked
 // for raises the program's conversion error, EConvertError (db/ConvertError.h).
 
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 #include <QString>
 #include <stdexcept>

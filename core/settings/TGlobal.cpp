@@ -2,9 +2,8 @@
 
 #include "TKELBIniFile.h"
 #include "crypto/CipherKeyFile.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "env/TKELBApplication.h"
-#include "logon/AccessCodes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 #include "records/RegtCodes.h"
@@ -145,7 +144,8 @@ QString TGlobal::GetCipherKeyFile() const
     const QString path = ReadText(QStringLiteral("CipherKeyFile"));
     return path.isEmpty() ? DefaultCipherKeyFilePath(GlobalEnvironment().DataRoot()) : path;
 }
-QString TGlobal::GetAccessCodeSecret() const { return ReadText(accesscodes::SecretSettingName()); }
+QString TGlobal::AccessCodeSecretSetting() { return QStringLiteral("AccessCodeSecret"); }
+QString TGlobal::GetAccessCodeSecret() const { return ReadText(AccessCodeSecretSetting()); }
 bool TGlobal::GetLimitGrossWgt() const { return ReadBool(QStringLiteral("LimitGrossWgt"), false); }
 void TGlobal::SetLimitGrossWgt(bool value) { WriteBool(QStringLiteral("LimitGrossWgt"), value); }
 int TGlobal::GetGrossWeightLimit() const { return ReadInt(QStringLiteral("GrossWeightLimit"), 0); }

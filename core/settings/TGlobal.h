@@ -80,6 +80,8 @@ public:
     // The maker's secret of the access codes of the day, AccessCodeSecret (empty when not
     // set: the codes then use the secret the program ships, AccessCodes.h).
     QString GetAccessCodeSecret() const;
+    // The name of that setting in section APPLICATION.
+    static QString AccessCodeSecretSetting();
     bool GetLimitGrossWgt() const;
     void SetLimitGrossWgt(bool value);
     int GetGrossWeightLimit() const;

@@ -144,6 +144,17 @@ QAction* TfrmInvOrd::MakeAction(const char* name, const QString& caption, void (
 
 void TfrmInvOrd::BuildControls()
 {
+    BuildActions();
+    BuildToolBars();
+    BuildOrderGrids();
+    BuildOrderLineBox();
+    BuildShipAddressBox();
+    LayOutWindow();
+    SetShipEditing(false);
+}
+
+void TfrmInvOrd::BuildActions()
+{
     actNewOrder = MakeAction("actNewOrder", QStringLiteral("Create"), &TfrmInvOrd::actNewOrderExecute);
     actViewOrders = MakeAction("actViewOrders", QStringLiteral("View && Receive"), &TfrmInvOrd::KELBToolBtnViewClick);
     actExit = MakeAction("actExit", QStringLiteral("Exit"), &TfrmInvOrd::actExitExecute);
@@ -157,7 +168,11 @@ void TfrmInvOrd::BuildControls()
     actAddressReset = MakeAction("actAddressReset", QStringLiteral("Reset Address"), &TfrmInvOrd::actAddressResetExecute);
     actAddressSave = MakeAction("actAddressSave", QStringLiteral("Save"), &TfrmInvOrd::actAddressSaveExecute);
     actAddressCancel = MakeAction("actAddressCancel", QStringLiteral("Cancel"), &TfrmInvOrd::actAddressCancelExecute);
+}
 
+// The main bar (Create, View & Receive, Exit) and the bars of sending and receiving.
+void TfrmInvOrd::BuildToolBars()
+{
     ToolBarMain = new QToolBar(this);
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
     QToolButton* create = ActionButton(ToolBarMain, actNewOrder);
@@ -176,7 +191,11 @@ void TfrmInvOrd::BuildControls()
     ToolBarReceive = new QToolBar(this);
     ToolBarReceive->setObjectName(QStringLiteral("ToolBarReceive"));
     ToolBarReceive->addAction(actReceiveOrder);
+}
 
+// The orders above, the lines of the current order in the detail panel below.
+void TfrmInvOrd::BuildOrderGrids()
+{
     gridInvMaster = Grid(this, "gridInvMaster",
                          {QStringLiteral("RMV Inventory Order"), QStringLiteral("Order Date"), QStringLiteral("Status"),
                           QStringLiteral("Received Date"), QStringLiteral("PO Number")});
@@ -194,7 +213,11 @@ void TfrmInvOrd::BuildControls()
     prgReceive = new QProgressBar(pnlDetail);
     prgReceive->setObjectName(QStringLiteral("prgReceive"));
     prgReceive->hide();
+}
 
+// The box of one order line: type, series, units and the count they make.
+void TfrmInvOrd::BuildOrderLineBox()
+{
     gbOrderDetail = new QGroupBox(pnlDetail);
     gbOrderDetail->setObjectName(QStringLiteral("gbOrderDetail"));
     dblIvTagType = new QComboBox(gbOrderDetail);
@@ -231,12 +254,48 @@ void TfrmInvOrd::BuildControls()
     auto* lineBox = new QVBoxLayout(gbOrderDetail);
     lineBox->addLayout(lineForm);
     lineBox->addLayout(lineButtons);
+}
 
+// The ship-to box: its show/hide button over the pane of the address fields.
+void TfrmInvOrd::BuildShipAddressBox()
+{
     gbShipAddress = new QGroupBox(pnlDetail);
     gbShipAddress->setObjectName(QStringLiteral("gbShipAddress"));
     sbShowHideAddress = new QPushButton(QStringLiteral("       Show Shipping Address "), gbShipAddress);
     sbShowHideAddress->setObjectName(QStringLiteral("sbShowHideAddress"));
     connect(sbShowHideAddress, &QPushButton::clicked, this, [this] { sbShowHideAddressClick(); });
+    BuildShipAddressFields();
+    // The fields sit in a pane of their own that the show/hide button shows whole or not
+    // at all: the box takes the room its fields need at every size of the window.
+    pnlShipFields = new QWidget(gbShipAddress);
+    pnlShipFields->setObjectName(QStringLiteral("pnlShipFields"));
+    auto* shipForm = new QFormLayout;
+    shipForm->addRow(QStringLiteral("Last Name"), dbeLastName);
+    shipForm->addRow(QStringLiteral("First Name"), dbeFirstName);
+    shipForm->addRow(QStringLiteral("Address 1"), dbeAddress1);
+    shipForm->addRow(QStringLiteral("Address 2"), dbeAddress2);
+    shipForm->addRow(QStringLiteral("Phone Number"), dbePhone);
+    shipForm->addRow(QStringLiteral("Zip Code"), dblcbZip);
+    shipForm->addRow(QStringLiteral("City"), dblcbCity);
+    shipForm->addRow(QStringLiteral("State"), dblcbState);
+    shipForm->addRow(QStringLiteral("Email Address"), dbeEmail);
+    auto* shipButtons = new QHBoxLayout;
+    for (QAction* action : {actAddressReset, actAddressSave, actAddressCancel})
+        shipButtons->addWidget(ActionButton(pnlShipFields, action));
+    shipButtons->addStretch();
+    auto* fieldsBox = new QVBoxLayout(pnlShipFields);
+    fieldsBox->setContentsMargins(0, 0, 0, 0);
+    fieldsBox->addLayout(shipForm);
+    fieldsBox->addLayout(shipButtons);
+    pnlShipFields->hide();
+    auto* shipBox = new QVBoxLayout(gbShipAddress);
+    shipBox->addWidget(sbShowHideAddress, 0, Qt::AlignLeft);
+    shipBox->addWidget(pnlShipFields);
+}
+
+// The ship-to address fields; an edit by the clerk puts the address in editing.
+void TfrmInvOrd::BuildShipAddressFields()
+{
     dbeLastName = Edit(gbShipAddress, "dbeLastName", 30);
     dbeFirstName = Edit(gbShipAddress, "dbeFirstName", 30);
     dbeAddress1 = Edit(gbShipAddress, "dbeAddress1", 30);
@@ -268,33 +327,10 @@ void TfrmInvOrd::BuildControls()
             if (!m_loadingShip)
                 SetShipEditing(true);
         });
-    // The fields sit in a pane of their own that the show/hide button shows whole or not
-    // at all: the box takes the room its fields need at every size of the window.
-    pnlShipFields = new QWidget(gbShipAddress);
-    pnlShipFields->setObjectName(QStringLiteral("pnlShipFields"));
-    auto* shipForm = new QFormLayout;
-    shipForm->addRow(QStringLiteral("Last Name"), dbeLastName);
-    shipForm->addRow(QStringLiteral("First Name"), dbeFirstName);
-    shipForm->addRow(QStringLiteral("Address 1"), dbeAddress1);
-    shipForm->addRow(QStringLiteral("Address 2"), dbeAddress2);
-    shipForm->addRow(QStringLiteral("Phone Number"), dbePhone);
-    shipForm->addRow(QStringLiteral("Zip Code"), dblcbZip);
-    shipForm->addRow(QStringLiteral("City"), dblcbCity);
-    shipForm->addRow(QStringLiteral("State"), dblcbState);
-    shipForm->addRow(QStringLiteral("Email Address"), dbeEmail);
-    auto* shipButtons = new QHBoxLayout;
-    for (QAction* action : {actAddressReset, actAddressSave, actAddressCancel})
-        shipButtons->addWidget(ActionButton(pnlShipFields, action));
-    shipButtons->addStretch();
-    auto* fieldsBox = new QVBoxLayout(pnlShipFields);
-    fieldsBox->setContentsMargins(0, 0, 0, 0);
-    fieldsBox->addLayout(shipForm);
-    fieldsBox->addLayout(shipButtons);
-    pnlShipFields->hide();
-    auto* shipBox = new QVBoxLayout(gbShipAddress);
-    shipBox->addWidget(sbShowHideAddress, 0, Qt::AlignLeft);
-    shipBox->addWidget(pnlShipFields);
+}
 
+void TfrmInvOrd::LayOutWindow()
+{
     // The line box and the ship-to box side by side under the lines; a window too small
     // for their fields scrolls them instead of squeezing them.
     auto* boxes = new QWidget;
@@ -325,7 +361,6 @@ void TfrmInvOrd::BuildControls()
     layout->addLayout(bars);
     layout->addWidget(gridInvMaster, 1);
     layout->addWidget(pnlDetail, 2);
-    SetShipEditing(false);
 }
 
 void TfrmInvOrd::showEvent(QShowEvent* event)

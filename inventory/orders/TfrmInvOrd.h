@@ -44,6 +44,13 @@ private:
     enum class LineState { Browse, Insert, Edit };
 
     void BuildControls();
+    void BuildActions();
+    void BuildToolBars();
+    void BuildOrderGrids();
+    void BuildOrderLineBox();
+    void BuildShipAddressBox();
+    void BuildShipAddressFields();
+    void LayOutWindow();
     QAction* MakeAction(const char* name, const QString& caption, void (TfrmInvOrd::*slot)());
 
     void actNewOrderExecute();

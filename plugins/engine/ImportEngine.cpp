@@ -4,7 +4,7 @@
 #include "crypto/EncDateText.h"
 #include "crypto/TEncDateTimeField.h"
 #include "crypto/TEncTable.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Transaction.h"

@@ -4,7 +4,7 @@
 #include "ImportEngine.h"
 #include "PluginProfile.h"
 #include "ValueConversions.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DataSet.h"
 #include "db/DatabaseError.h"
 #include "db/Field.h"

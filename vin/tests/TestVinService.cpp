@@ -8,7 +8,7 @@
 #include "TestTables.h"
 #include "VinTestSupport.h"
 #include "WebServiceTest.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Database.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "DataRootTest.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "crypto/TSecurity.h"
 
 #include <gtest/gtest.h>

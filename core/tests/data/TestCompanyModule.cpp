@@ -2,7 +2,7 @@
 
 #include "data/CompanyRow.h"
 #include "data/TdmMASS.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/Table.h"

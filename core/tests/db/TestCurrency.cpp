@@ -1,4 +1,4 @@
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/Currency.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "DbTest.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 

@@ -1,6 +1,6 @@
 #include "DataRootTest.h"
 #include "FileSizeLimit.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
 

@@ -1,7 +1,7 @@
 #include "RegtRowTest.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
-#include "records/RegistrationAddressSet.h"
+#include "schema/RegistrationAddressSet.h"
 #include "records/TBlobAddress.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/RegistrationTables.h"

@@ -2,7 +2,7 @@
 #include "settings/RegistryStandIn.h"
 #include "settings/SettingsErrors.h"
 #include "settings/TGlobal.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 #include <QMap>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The prompt service of the running program: modal Qt message and input boxes.
 
-#include "PromptService.h"
+#include "ui/PromptService.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "TUserLogon.h"
 
 #include "TfrmLogonDlg.h"
-#include "WipeSecret.h"
+#include "logon/WipeSecret.h"
 #include "session/SessionState.h"
 #include "settings/IStatusPanels.h"
 #include "settings/TGlobal.h"

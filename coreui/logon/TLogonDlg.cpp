@@ -2,7 +2,7 @@
 
 #include "PasswordField.h"
 #include "UpperCaseValidator.h"
-#include "WipeSecret.h"
+#include "logon/WipeSecret.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDialog>

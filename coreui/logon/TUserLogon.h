@@ -23,7 +23,7 @@
 //
 // The password is never logged, and the copies the logon holds are wiped when it ends.
 
-#include "ILogonHost.h"
+#include "logon/ILogonHost.h"
 
 class TfrmLogonDlg;
 

@@ -2,7 +2,7 @@
 #include "FieldPairWindow.h"
 #include "components/EDBEditError.h"
 #include "components/TDateMaskEdit.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "records/RegistrationAddressSet.h"
+#include "schema/RegistrationAddressSet.h"
 
 #include <memory>
 

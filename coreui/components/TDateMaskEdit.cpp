@@ -1,7 +1,7 @@
 #include "TDateMaskEdit.h"
 
 #include "EDBEditError.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "session/Clock.h"
 #include "ui/MessageBoxes.h"
 

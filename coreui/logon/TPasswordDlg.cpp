@@ -1,6 +1,6 @@
 #include "TPasswordDlg.h"
 
-#include "AccessCodes.h"
+#include "logon/AccessCodes.h"
 #include "TLogonDlg.h"
 #include "PasswordField.h"
 #include "UpperCaseValidator.h"

@@ -1,7 +1,7 @@
 #include "TCurrencyEdit.h"
 
 #include "FloatFormat.h"
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 #include "ui/PromptService.h"
 
 #include <QFocusEvent>

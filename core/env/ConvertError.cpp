@@ -1,4 +1,4 @@
-#include "db/ConvertError.h"
+#include "env/ConvertError.h"
 
 EConvertError::EConvertError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)

@@ -10,7 +10,7 @@
 // is typed in the form.
 
 #include "CapsLockWatch.h"
-#include "ILogonHost.h"
+#include "logon/ILogonHost.h"
 
 #include <QDialog>
 #include <QList>

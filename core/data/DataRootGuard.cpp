@@ -1,7 +1,7 @@
 #include "DataRootGuard.h"
 
-#include "TEncBase.h"
-#include "TInitEnc.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
 #include "db/DatabaseError.h"
 #include "db/DatabaseFile.h"
 #include "settings/IniFile.h"
