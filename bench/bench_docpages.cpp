@@ -9,6 +9,7 @@
 // Five pages on a small data root (BenchSmall).
 
 #include "BenchDataRoot.h"
+#include "BilevelTiff.h"
 #include "DocImageFile.h"
 #include "TDocPageList.h"
 #include "env/FreedMemory.h"
@@ -45,24 +46,13 @@ double ResidentMb()
 QString FaxFile(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("fax.tif"));
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
     const int rowBytes = (Width + 7) / 8;
-    std::vector<unsigned char> page(size_t(rowBytes) * Height);
+    QByteArray page(qsizetype(rowBytes) * Height, '\0');
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < rowBytes; ++x)
-            page[size_t(y) * rowBytes + x] = (y / 12) % 3 == 0 && x % 9 < 6 ? 0xA5 : 0x00;
-    for (int p = 0; p < PageCount(); ++p) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE));
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(Height));
-        TIFFWriteEncodedStrip(tiff, 0, page.data(), tmsize_t(page.size()));
-        TIFFWriteDirectory(tiff);
-    }
-    TIFFClose(tiff);
+            page[qsizetype(y) * rowBytes + x] = char((y / 12) % 3 == 0 && x % 9 < 6 ? 0xA5 : 0x00);
+    if (!WriteBilevelTiff(path, PageCount(), Width, Height, DeflateStrip(page), COMPRESSION_ADOBE_DEFLATE))
+        return {};
     return path;
 }
 

@@ -16,6 +16,7 @@
 #include "HostSimulator.h"
 #include "OrderResponder.h"
 #include "InquiryResponder.h"
+#include "LoopbackPortOption.h"
 #include "RegistrationResponder.h"
 
 #include <QCommandLineParser>
@@ -33,22 +34,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KELB host simulator"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Loopback port to listen on (0: any free port)."),
-                                        QStringLiteral("port"));
+    const QCommandLineOption portOption = AddLoopbackPortOption(parser);
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("The simulator's configuration file."),
                                           QStringLiteral("file"));
-    parser.addOption(portOption);
     parser.addOption(configOption);
     parser.process(app);
 
-    bool portOk = false;
-    const uint port = parser.value(portOption).toUInt(&portOk);
-    if (!parser.isSet(portOption) || !portOk || port > 65535) {
-        std::fprintf(stderr, "kelbhostsim: --port <0..65535> is required\n");
+    const std::optional<quint16> port = LoopbackPort(parser, portOption, "kelbhostsim");
+    if (!port)
         return 2;
-    }
     const QString config = parser.isSet(configOption) ? parser.value(configOption)
                                                       : qEnvironmentVariable("KELB_HOSTSIM_CONFIG");
 
@@ -62,7 +57,7 @@ int main(int argc, char** argv)
     wirrel::InstallInquiryResponder(simulator);
 
     HostSimServer server(simulator);
-    if (!server.Listen(static_cast<quint16>(port))) {
+    if (!server.Listen(*port)) {
         std::fprintf(stderr, "kelbhostsim: cannot listen: %s\n", qPrintable(server.ErrorText()));
         return 1;
     }

@@ -6,6 +6,9 @@
 #include <sane/saneopts.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +109,26 @@ public:
 private:
     SANE_Handle m_handle = nullptr;
 };
+
+// The threads the process runs now (0 where the system does not tell).
+qsizetype ThreadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// A backend that reads the device on a thread of its own may end that thread from inside
+// the read that hands over the frame's last bytes, by cancelling it wherever it is: just
+// past its last write, on its way out, perhaps holding a lock of the C library or of the
+// dynamic loader that the process then never gets back (SANE's test backend does so).
+// Once the frame has come but for its last byte, the reader has written everything: the
+// scanner waits until the thread count is back where it was before the frame began (the
+// reader gone), at most a second, and only then reads that byte.
+void AwaitReaderEnd(qsizetype threadsBefore)
+{
+    const QDeadlineTimer deadline(1000);
+    while (ThreadCount() > threadsBefore && !deadline.hasExpired())
+        QThread::msleep(1);
+}
 
 int WordValue(const SANE_Option_Descriptor* option, SANE_Word word)
 {
@@ -227,6 +250,7 @@ QList<QImage> TSaneScanner::Acquire(const QString& source, const TScanRequest& r
 
     QList<QImage> pages;
     for (;;) {
+        const qsizetype threadsBefore = ThreadCount();
         SANE_Status status = sane_start(device.Handle());
         if (status == SANE_STATUS_NO_DOCS && (feeder || !pages.isEmpty()))
             break;
@@ -238,9 +262,21 @@ QList<QImage> TSaneScanner::Acquire(const QString& source, const TScanRequest& r
             throw EScanError(QStringLiteral("The scanner could not start: %1").arg(StatusText(status)));
         QByteArray data;
         SANE_Byte buffer[32768];
+        // The frame's size where the backend knows its lines.
+        const qint64 frame = parameters.lines > 0 && parameters.bytes_per_line > 0
+            ? qint64(parameters.lines) * parameters.bytes_per_line
+            : -1;
         for (;;) {
+            qint64 wanted = qint64(sizeof buffer);
+            if (frame > 0 && data.size() < frame) {
+                const qint64 remaining = frame - data.size();
+                if (remaining == 1)
+                    AwaitReaderEnd(threadsBefore);
+                else
+                    wanted = std::min(wanted, remaining - 1);
+            }
             SANE_Int length = 0;
-            status = sane_read(device.Handle(), buffer, SANE_Int(sizeof buffer), &length);
+            status = sane_read(device.Handle(), buffer, SANE_Int(wanted), &length);
             if (status == SANE_STATUS_EOF)
                 break;
             if (status != SANE_STATUS_GOOD)

@@ -8,6 +8,7 @@
 // start gives it the program's). Once listening the program writes
 // "kelbqjvdmssim listening on 127.0.0.1:<port>" to standard output.
 
+#include "LoopbackPortOption.h"
 #include "QjvDmsSimulator.h"
 
 #include <QCommandLineParser>
@@ -25,26 +26,20 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("QJV dealer-management system simulator"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Loopback port to listen on (0: any free port)."),
-                                        QStringLiteral("port"));
-    parser.addOption(portOption);
+    const QCommandLineOption portOption = AddLoopbackPortOption(parser);
     const QCommandLineOption whileOption(QStringLiteral("while"),
                                          QStringLiteral("Run only while the process of this id runs."),
                                          QStringLiteral("pid"));
     parser.addOption(whileOption);
     parser.process(app);
 
-    bool portOk = false;
-    const uint port = parser.value(portOption).toUInt(&portOk);
-    if (!parser.isSet(portOption) || !portOk || port > 65535) {
-        std::fprintf(stderr, "kelbqjvdmssim: --port <0..65535> is required\n");
+    const std::optional<quint16> port = LoopbackPort(parser, portOption, "kelbqjvdmssim");
+    if (!port)
         return 2;
-    }
     QjvDmsSimulator dms;
-    const quint16 listening = dms.Start(static_cast<quint16>(port));
+    const quint16 listening = dms.Start(*port);
     if (listening == 0) {
-        std::fprintf(stderr, "kelbqjvdmssim: cannot listen on port %u\n", port);
+        std::fprintf(stderr, "kelbqjvdmssim: cannot listen on port %u\n", static_cast<unsigned>(*port));
         return 1;
     }
     std::printf("kelbqjvdmssim listening on 127.0.0.1:%u\n", static_cast<unsigned>(listening));

@@ -22,11 +22,16 @@
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
+#include "settings/TGlobal.h"
 
 #include <QLabel>
 #include <QApplication>
 #include <QTextStream>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
@@ -293,6 +298,25 @@ void MainRoadTest::Activate()
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     Settle();
+}
+
+void MainRoadTest::CopyBuilt(const QString& name)
+{
+    const QString from = QCoreApplication::applicationDirPath() + u'/' + name;
+    QDir().mkpath(QFileInfo(ProgramFolder() + name).absolutePath());
+    QFile::remove(ProgramFolder() + name);
+    ASSERT_TRUE(QFile::copy(from, ProgramFolder() + name)) << name.toStdString();
+}
+
+void MainRoadTest::SetTheDealFileRoad()
+{
+    for (const char* file : {"TRELLAN/ZDEAL.TRN", "TRELLAN/ZDEAL.XSL", "TRELLAN/DEMO1216.ZDF"})
+        CopyBuilt(QLatin1String(file));
+    Global->SetImportExt(QStringLiteral("ZDF"));
+    Global->SetImportType(0);
+    Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
+    Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
+    Global->SetImportDialogSetting(true);
 }
 
 void MainRoadTest::OpenListOnDemoRoot()

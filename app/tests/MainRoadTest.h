@@ -84,6 +84,11 @@ protected:
     void OpenListOnDemoRoot();
     // The same on a data root the demo seed has seeded before.
     void OpenListOnSeededRoot(const std::function<void()>& beforeLogon = {});
+    // The built file of the program folder copied beside the test's program.
+    void CopyBuilt(const QString& name);
+    // The deal-file road: ZDF deal files read through the shipped translation and style
+    // sheet, copied beside the program with the sample deal file; the deal list offered.
+    void SetTheDealFileRoad();
 
 private:
     // The seeded demo data root with the DMS plug-ins beside the program: started,

@@ -156,28 +156,13 @@ protected:
         Settle();
     }
 
-    // The built file of the program folder copied beside the test's program.
-    void CopyBuilt(const QString& name)
-    {
-        const QString from = QCoreApplication::applicationDirPath() + u'/' + name;
-        QDir().mkpath(QFileInfo(ProgramFolder() + name).absolutePath());
-        QFile::remove(ProgramFolder() + name);
-        ASSERT_TRUE(QFile::copy(from, ProgramFolder() + name)) << name.toStdString();
-    }
-
     // The demo root set to the deal-file road, the sample deal file in its import folder.
     void PrepareTheDealFileRoad()
     {
         OpenListOnDemoRoot();
         if (HasFatalFailure())
             return;
-        for (const char* file : {"TRELLAN/ZDEAL.TRN", "TRELLAN/ZDEAL.XSL", "TRELLAN/DEMO1216.ZDF"})
-            CopyBuilt(QLatin1String(file));
-        Global->SetImportExt(QStringLiteral("ZDF"));
-        Global->SetImportType(0);
-        Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
-        Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
-        Global->SetImportDialogSetting(true);
+        SetTheDealFileRoad();
         Global->SetImportFlushAfter(true);
         ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("TRELLAN/DEMO1216.ZDF"),
                                 Global->GetImportDir() + QStringLiteral("/DEMO1216.ZDF")));
@@ -192,21 +177,7 @@ protected:
     void MakeOldRegistrations()
     {
         const auto database = db::Database::ForFolder(DataRoot() + QStringLiteral("DATA/"));
-        const db::TableDef current = database->ReadTableDef(QStringLiteral("MAREGT"));
-        db::TableDef old(QStringLiteral("MAREGT"));
-        const TEncFieldGroup* group = IsTableInList(QStringLiteral("MAREGT"));
-        ASSERT_NE(group, nullptr);
-        for (db::ColumnDef column : current.Columns()) {
-            for (const TEncField& field : group->Fields)
-                if (field.Name.compare(column.name, Qt::CaseInsensitive) == 0)
-                    column = {column.name, db::FieldType::String, 20};
-            old.AddColumn(column);
-        }
-        old.SetPrimaryKey(current.PrimaryKey());
-        for (const db::IndexDef& index : current.Indexes())
-            old.AddIndex(index);
-        database->DropTable(QStringLiteral("MAREGT"));
-        database->CreateTable(old);
+        RemakeAsPlainTextTable(*database, QStringLiteral("MAREGT"));
         for (int i = 1; i <= kOldRows; ++i)
             database->Execute(QStringLiteral("INSERT INTO MAREGT (CompanyId, Control, Status, Owner1DL) VALUES (1, ?, 'A', ?)"),
                               {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), OldLicence(i)});

@@ -45,15 +45,6 @@ class ImportRoadTest : public MainRoadTest {
 protected:
     ImportRoadTest() : MainRoadTest(QStringLiteral("TfrmRegEntryDlg")) {}
 
-    // The built file of the program folder copied beside the test's program.
-    void CopyBuilt(const QString& name)
-    {
-        const QString from = QCoreApplication::applicationDirPath() + u'/' + name;
-        QDir().mkpath(QFileInfo(ProgramFolder() + name).absolutePath());
-        QFile::remove(ProgramFolder() + name);
-        ASSERT_TRUE(QFile::copy(from, ProgramFolder() + name)) << name.toStdString();
-    }
-
     static int StagedCount()
     {
         db::DataSet& staged = *dmPELLOXRegt->RegtXMLImportTbl();
@@ -197,14 +188,7 @@ protected:
     void ShipTheSampleDealFile()
     {
         CopyBuilt(QStringLiteral("Trellan.so"));
-        CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.TRN"));
-        CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.XSL"));
-        CopyBuilt(QStringLiteral("TRELLAN/DEMO1216.ZDF"));
-        Global->SetImportExt(QStringLiteral("ZDF"));
-        Global->SetImportType(0);
-        Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
-        Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
-        Global->SetImportDialogSetting(true);
+        SetTheDealFileRoad();
     }
     void PutTheSampleDealFile()
     {
@@ -239,16 +223,9 @@ TEST_F(MainRoadDealFileTest, TheClerkPicksDealsOfADealFileAndTheyBecomeRegistrat
     OpenListOnDemoRoot();
     ASSERT_FALSE(HasFatalFailure());
     CopyBuilt(QStringLiteral("Trellan.so"));
-    CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.TRN"));
-    CopyBuilt(QStringLiteral("TRELLAN/ZDEAL.XSL"));
-    Global->SetImportExt(QStringLiteral("ZDF"));
-    Global->SetImportType(0);
-    Global->SetImportXMLFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.TRN"));
-    Global->SetImportXSLTFile(ProgramFolder() + QStringLiteral("TRELLAN/ZDEAL.XSL"));
-    Global->SetImportDialogSetting(true);
+    SetTheDealFileRoad();
     Global->SetImportFlushAfter(true);
     const QString dealFile = Global->GetImportDir() + QStringLiteral("/DEMO1216.ZDF");
-    CopyBuilt(QStringLiteral("TRELLAN/DEMO1216.ZDF"));
     ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("TRELLAN/DEMO1216.ZDF"), dealFile));
 
     QStringList shown;

@@ -4,6 +4,7 @@
 #include "DocImageFile.h"
 #include "TDocPageList.h"
 #include "DocPageView.h"
+#include "BilevelTiff.h"
 #include "HostilePdf.h"
 
 #include <QBuffer>
@@ -34,20 +35,8 @@ QImage Page(int shade)
 QByteArray WhiteTiff(const QString& path, int pages, int width, int height, bool compressed)
 {
     const QByteArray zeros(qsizetype((width + 7) / 8) * height, '\0');
-    const QByteArray strip = compressed ? qCompress(zeros, 9).mid(4) : zeros; // zlib without Qt's length
-    TIFF* tiff = TIFFOpen(path.toLocal8Bit().constData(), "w");
-    for (int p = 0; p < pages; ++p) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(compressed ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
-        TIFFWriteRawStrip(tiff, 0, const_cast<char*>(strip.constData()), strip.size());
-        TIFFWriteDirectory(tiff);
-    }
-    TIFFClose(tiff);
+    WriteBilevelTiff(path, pages, width, height, compressed ? DeflateStrip(zeros) : zeros,
+                     compressed ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();

@@ -59,20 +59,7 @@ protected:
     {
         const auto database = db::Database::ForFolder(folder);
         CreateLayoutTables(*database, {table});
-        const db::TableDef current = database->ReadTableDef(table);
-        db::TableDef old(table);
-        const TEncFieldGroup* group = IsTableInList(table);
-        for (db::ColumnDef column : current.Columns()) {
-            for (const TEncField& field : group->Fields)
-                if (field.Name.compare(column.name, Qt::CaseInsensitive) == 0)
-                    column = {column.name, db::FieldType::String, 20};
-            old.AddColumn(column);
-        }
-        old.SetPrimaryKey(current.PrimaryKey());
-        for (const db::IndexDef& index : current.Indexes())
-            old.AddIndex(index);
-        database->DropTable(table);
-        database->CreateTable(old);
+        RemakeAsPlainTextTable(*database, QLatin1String(table));
     }
     void FillRegistrations(const QString& folder)
     {

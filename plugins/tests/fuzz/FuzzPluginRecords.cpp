@@ -4,7 +4,9 @@
 // mapped and staged as a plug-in's ImportFiles does. Whatever the bytes:
 // - no exception leaves the import;
 // - the file is either imported and gone, or kept in the import folder as it came.
-// Boxes go to the headless prompt service.
+// Boxes are answered as the headless prompt service answers them (its most cautious
+// button), but not written out: two or three boxes an input, written to the error stream,
+// cost the run a good share of its time and bury libFuzzer's own lines.
 // The data root, its databases and the application context are made once, in
 // LLVMFuzzerInitialize; the harness holds the databases open (a database nobody holds
 // would be opened and its tables read anew for every input) and lets them write
@@ -21,6 +23,7 @@
 #include "schema/RegistrationTables.h"
 #include "session/AppContext.h"
 #include "settings/TKELBIniFile.h"
+#include "ui/PromptService.h"
 
 #include <QTemporaryDir>
 
@@ -58,8 +61,15 @@ const std::vector<Dms>& DmsList()
     return list;
 }
 
+class QuietPrompts final : public PromptService {
+public:
+    int Ask(const PromptRequest& request) override { return CautiousAnswer(request.buttons); }
+    bool Input(const InputRequest&, QString&) override { return false; }
+};
+
 struct Harness {
     QTemporaryDir folder{FuzzScratchTemplate(QStringLiteral("fuzz_plugin_records"))};
+    QuietPrompts prompts;
     std::unique_ptr<AppContext> context;
     TKELBApplication* app = nullptr;
     std::shared_ptr<db::Database> data;
@@ -68,6 +78,7 @@ struct Harness {
     Harness()
     {
         Check(folder.isValid());
+        SetPromptService(&prompts);
         qputenv("KELB_COMMON_APPDATA", folder.filePath(QStringLiteral("common")).toUtf8());
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
         qputenv("KELB_STATION_SERIAL", "1234ABCD");
