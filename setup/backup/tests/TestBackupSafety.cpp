@@ -451,7 +451,7 @@ TEST_F(BackupSafetyTest, ATableAKilledRestoreSetAsideIsDroppedByTheNextRestoreOr
     const QStringList current = DataState();
     const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
     const QStringList tables = QueryRows(m_data, catalogue);
-    const QString settings = QStringLiteral("SELECT * FROM pragma_secure_delete, pragma_cache_size");
+    const QString settings = QStringLiteral("SELECT * FROM pragma_secure_delete, pragma_cache_size, pragma_threads");
     const QStringList connection = QueryRows(m_data, settings);
 
     // A restore killed once its swap had committed leaves the replaced tables, rows and
