@@ -393,6 +393,52 @@ QByteArray ChangedEntry(const QString& folder, const QByteArray& entry, const QS
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The registrations' own indexes in the data folder: their names and the statements that
+// made them, by name.
+QStringList RegistrationIndexes(const std::shared_ptr<db::Database>& data, const char* column)
+{
+    return QueryRows(data, QStringLiteral("SELECT %1 FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MAREGT' "
+                                          "AND sql IS NOT NULL ORDER BY name")
+                               .arg(QLatin1String(column)));
+}
+
+// The statements that made the indexes an entry database carries, by name.
+QStringList EntryIndexStatements(const QString& folder, const QByteArray& entry)
+{
+    const QString path = folder + QStringLiteral("/looked-at-entry.db");
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(entry);
+    }
+    QStringList statements;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("entry-looker"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral(
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")));
+        while (query.next())
+            statements << query.value(0).toString();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("entry-looker"));
+    return statements;
+}
+
+// The statements that make one of the registrations' indexes whose stored entries come
+// from another column than its statement says.
+QStringList MisbuiltIndex(const QString& name, const QString& sql)
+{
+    QString quotedSql = sql;
+    quotedSql.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return {QStringLiteral("DROP INDEX \"%1\"").arg(name), QStringLiteral("CREATE INDEX \"%1\" ON MAREGT (Status)").arg(name),
+            QStringLiteral("PRAGMA writable_schema = ON"),
+            QStringLiteral("UPDATE sqlite_master SET sql = '%1' WHERE name = '%2'").arg(quotedSql, name)};
+}
+
 // The entry with one byte of its file set: a damaged page.
 QByteArray WithByte(QByteArray entry, qsizetype at, char value)
 {
@@ -418,6 +464,8 @@ TEST_F(BackupSafetyTest, AnEntryWhosePagesOrIndexesAreDamagedIsRefusedAndChanges
     // Each passes the look at its tables and columns; only the thorough check, which runs
     // while the tables are replaced, finds the damage.
     const qsizetype lastPage = registrations.size() - 4096;
+    const QStringList indexNames = RegistrationIndexes(m_data, "name");
+    ASSERT_FALSE(indexNames.isEmpty());
     struct Case {
         const char* what;
         QByteArray entry;
@@ -428,6 +476,8 @@ TEST_F(BackupSafetyTest, AnEntryWhosePagesOrIndexesAreDamagedIsRefusedAndChanges
                       {"CREATE INDEX MAREGT_check ON MAREGT (Control)", "PRAGMA writable_schema = ON",
                        "UPDATE sqlite_master SET sql = 'CREATE INDEX MAREGT_check ON MAREGT (Status)' "
                        "WHERE name = 'MAREGT_check'"})},
+        {"index of the table's own that does not hold the rows",
+         ChangedEntry(DataRoot(), registrations, MisbuiltIndex(indexNames.first(), RegistrationIndexes(m_data, "sql").first()))},
         {"page of an unknown kind", WithByte(registrations, lastPage, '\x07')},
         {"page whose cells overlap", WithByte(WithByte(registrations, lastPage + 3, '\x7f'), lastPage + 4, '\x7f')},
     };
@@ -495,4 +545,44 @@ TEST_F(BackupSafetyTest, ATableAKilledRestoreSetAsideIsDroppedByTheNextRestoreOr
     EXPECT_TRUE(RemoveSetAsideTables(DataFolder()).isEmpty());
     EXPECT_TRUE(RemoveSetAsideTables(DataRoot() + QStringLiteral("NODATA")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(DataRoot() + QStringLiteral("NODATA")));
+}
+
+TEST_F(BackupSafetyTest, AnEntryRestoresTheSameWithItsIndexesOrWithoutThem)
+{
+    AddRegistrations(300, 100);
+    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), Archive(), kComment), 0);
+    const QStringList archived = DataState();
+    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    const QStringList tables = QueryRows(m_data, catalogue);
+    const QByteArray company = EntryContent(Archive(), QStringLiteral("MACOMPNY.sqlite"));
+    const QByteArray registrations = EntryContent(Archive(), QStringLiteral("MAREGT.sqlite"));
+    const QStringList indexNames = RegistrationIndexes(m_data, "name");
+    ASSERT_FALSE(indexNames.isEmpty());
+    // The backup's entry carries the table's indexes, made by the same statements.
+    EXPECT_EQ(EntryIndexStatements(DataRoot(), registrations), RegistrationIndexes(m_data, "sql"));
+
+    QStringList withoutIndexes;
+    for (const QString& name : indexNames)
+        withoutIndexes << QStringLiteral("DROP INDEX \"%1\"").arg(name);
+    struct Case {
+        const char* what;
+        QByteArray entry;
+    };
+    const QList<Case> cases {
+        {"with its indexes", registrations},
+        {"made before entries carried their indexes", ChangedEntry(DataRoot(), registrations, withoutIndexes)},
+        {"with some of them", ChangedEntry(DataRoot(), registrations, withoutIndexes.mid(0, 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT WHERE Control > 'C0000150'"));
+        ExecSql(m_data, QStringLiteral("UPDATE MAREGT SET Status = 'X'"));
+        const QString path = BackupFolder() + QStringLiteral("/INDEXES.ZIP");
+        WriteZip(path, kComment, {{"MACOMPNY.sqlite", company}, {"MAREGT.sqlite", c.entry}});
+        ASSERT_EQ(Restore(path, {}), 0);
+        EXPECT_EQ(DataState(), archived);
+        EXPECT_EQ(QueryRows(m_data, catalogue), tables);
+        // Every index holds exactly the rows.
+        EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+    }
 }
