@@ -821,6 +821,102 @@ private:
     int m_verdict = backupstatus::Ok;
 };
 
+// A backup's scratch folder under tempFolder, with the note of the folder its archive is
+// written to (written before the unfinished archive exists); NoTempFile when it cannot be
+// made.
+std::unique_ptr<QTemporaryDir> MakePackScratch(const QString& tempFolder, const QString& archivePath)
+{
+    auto scratch = std::make_unique<QTemporaryDir>(
+        QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
+    if (!scratch->isValid())
+        throw StatusFailure {backupstatus::NoTempFile};
+    QFile note(scratch->filePath(kArchiveFolderNote));
+    const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
+    if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
+        throw StatusFailure {backupstatus::NoTempFile};
+    return scratch;
+}
+
+// The archive packed from a snapshot of the tables taken into the scratch folder.
+int PackSnapshot(const QTemporaryDir& scratch, const QString& snapshotPath, const QStringList& tables,
+                 const QString& archivePath, const QString& comment, const ArchiveEvents& events,
+                 const QString& keyFingerprint)
+{
+    try {
+        const QString entryFolder = scratch.filePath(QStringLiteral("entries"));
+        if (!QDir().mkpath(entryFolder))
+            return backupstatus::NoTempFile;
+        // Each table is deflated on a worker while the next is copied; the pool waits for
+        // its workers before the scratch folder goes.
+        std::deque<PackedEntry> packed;
+        QThreadPool workers;
+        workers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
+        bool skipped = false;
+        // The largest tables are copied first, so that their deflating, the longest,
+        // begins soonest; the archive keeps the tables' order.
+        std::vector<int> writeOrder(size_t(tables.size()));
+        std::iota(writeOrder.begin(), writeOrder.end(), 0);
+        {
+            const QList<qint64> estimates = EstimatedTableSizes(snapshotPath, tables);
+            std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                             [&estimates](int a, int b) { return estimates[a] > estimates[b]; });
+        }
+        std::vector<PackedEntry*> inTableOrder(size_t(tables.size()), nullptr);
+        for (const int at : writeOrder) {
+            const QString& table = tables[at];
+            ArchiveEntry entry {table + kEntrySuffix, 0};
+            const QString entryPath = QDir(entryFolder).filePath(entry.Name);
+            try {
+                WriteEntryDatabase(snapshotPath, table, entryPath);
+            } catch (const StatusFailure& failure) {
+                // A full disk ends the run; a table that cannot be copied is left out.
+                if (failure.status == backupstatus::DiskFull)
+                    throw;
+                QFile::remove(entryPath);
+                skipped = true;
+                if (events.Skipping)
+                    events.Skipping(entry.Name, 4);
+                continue;
+            }
+            entry.Size = QFileInfo(entryPath).size();
+            PackedEntry& added = packed.emplace_back();
+            inTableOrder[size_t(at)] = &added;
+            added.entry = entry;
+            added.zipPath = entryPath + QStringLiteral(".zip");
+            auto task = std::make_shared<std::packaged_task<int()>>([entryPath, &added] {
+                try {
+                    return DeflateEntry(entryPath, added);
+                } catch (const std::bad_alloc&) {
+                    return backupstatus::OutOfMemory;
+                }
+            });
+            added.status = task->get_future();
+            workers.start([task] { (*task)(); });
+        }
+        // The snapshot goes while the entries are deflated: freeing a file the size of the
+        // whole database takes a while of its own.
+        const std::future<void> snapshotRemoved =
+            std::async(std::launch::async, [snapshotPath] { QFile::remove(snapshotPath); });
+        PackProgress progress;
+        progress.events = &events;
+        std::erase(inTableOrder, nullptr);
+        for (const PackedEntry* entry : inTableOrder) {
+            progress.total += entry->entry.Size;
+            progress.entries << entry->entry;
+        }
+        if (events.Started)
+            events.Started(progress.total);
+        if (packed.empty())
+            return backupstatus::NothingToBackup;
+        const int status = WriteArchive(archivePath, comment, keyFingerprint, inTableOrder, progress);
+        return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
+    } catch (const StatusFailure& failure) {
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        return backupstatus::OutOfMemory;
+    }
+}
+
 // The bytes the entries unpack to.
 qint64 TotalSize(const QList<ArchiveEntry>& entries)
 {
@@ -1038,22 +1134,73 @@ private:
     QStringList m_attached;
 };
 
-// The current tables packed as an archive of their own before anything is replaced, while
-// the restore's transaction keeps every other station from committing: the copy holds all
-// that the restore replaces.
-void KeepCurrentTables(const QString& dataFolder, const QString& tempFolder, const RestoreOptions& options)
-{
-    if (options.KeepCurrentPath.isEmpty())
-        return;
-    const int keepStatus = PackBackupArchive(dataFolder, tempFolder, options.KeepCurrentPath,
-                                             options.KeepCurrentComment, {}, options.KeyFingerprint);
-    if (options.KeepStatus)
-        *options.KeepStatus = keepStatus;
+// The current tables kept as an archive of their own before anything is replaced: their
+// snapshot is taken at once, while the restore's transaction keeps every other station
+// from committing, so that it holds all that the restore replaces; the archive is packed
+// from it on a thread of its own while the tables are replaced, and the restore commits
+// only once it is written.
+class CurrentTablesKeeper {
+public:
+    CurrentTablesKeeper(const QString& dataFolder, const QString& tempFolder, const RestoreOptions& options)
+        : m_options(options)
+    {
+        if (options.KeepCurrentPath.isEmpty())
+            return;
+        QStringList tables;
+        try {
+            m_scratch = MakePackScratch(tempFolder, options.KeepCurrentPath);
+            m_snapshotPath = m_scratch->filePath(QStringLiteral("snapshot.db"));
+            tables = TakeSnapshot(dataFolder, m_snapshotPath);
+        } catch (const StatusFailure& failure) {
+            Settle(failure.status);
+        }
+        if (tables.isEmpty())
+            Settle(backupstatus::NothingToBackup);
+        m_packed = std::async(std::launch::async, [this, tables] {
+            try {
+                return PackSnapshot(*m_scratch, m_snapshotPath, tables, m_options.KeepCurrentPath,
+                                    m_options.KeepCurrentComment, {}, m_options.KeyFingerprint);
+            } catch (...) {
+                return backupstatus::IoError;
+            }
+        });
+    }
+    ~CurrentTablesKeeper()
+    {
+        if (m_packed.valid())
+            Record(m_packed.get());
+    }
+    CurrentTablesKeeper(const CurrentTablesKeeper&) = delete;
+    CurrentTablesKeeper& operator=(const CurrentTablesKeeper&) = delete;
+
+    // Waits for the archive of the current tables; the restore goes no further when it
+    // could not be written.
+    void Wait()
+    {
+        if (m_packed.valid())
+            Settle(m_packed.get());
+    }
+
+private:
+    int Record(int status)
+    {
+        if (m_options.KeepStatus)
+            *m_options.KeepStatus = status;
+        return status;
+    }
     // A table that cannot be copied (damaged) does not stand in the way of the restore
     // that is to mend it; the others are kept.
-    if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
-        throw StatusFailure {keepStatus};
-}
+    void Settle(int status)
+    {
+        if (Record(status) != backupstatus::Ok && status != backupstatus::FilesSkipped)
+            throw StatusFailure {status};
+    }
+
+    const RestoreOptions& m_options;
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    QString m_snapshotPath;
+    std::future<int> m_packed;
+};
 
 // The live table made anew, empty, with the definition it had (the layout's when the data
 // folder lacks it). The current table is set aside and dropped only once the new one has
@@ -1127,10 +1274,11 @@ void ReplaceTables(db::Database& live, const RestorePlan& plan, EntrySoundness& 
     try {
         const Attachments attached(live, plan.attachments);
         db::Transaction swap(live);
-        KeepCurrentTables(dataFolder, tempFolder, options);
+        CurrentTablesKeeper keeper(dataFolder, tempFolder, options);
         const ReplacingSettings settings(live);
         for (const RestoreSource& source : plan.sources)
             ReplaceTable(live, source);
+        keeper.Wait();
         const int verdict = soundness.Verdict();
         if (verdict != backupstatus::Ok)
             throw StatusFailure {verdict};
@@ -1196,88 +1344,13 @@ QString BackupStatusText(int status)
 int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
                       const QString& comment, const ArchiveEvents& events, const QString& keyFingerprint)
 {
-    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
-    if (!scratch.isValid())
-        return backupstatus::NoTempFile;
-    {
-        // Written before the unfinished archive exists.
-        QFile note(scratch.filePath(kArchiveFolderNote));
-        const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
-        if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
-            return backupstatus::NoTempFile;
-    }
     try {
-        const QString snapshotPath = scratch.filePath(QStringLiteral("snapshot.db"));
+        const std::unique_ptr<QTemporaryDir> scratch = MakePackScratch(tempFolder, archivePath);
+        const QString snapshotPath = scratch->filePath(QStringLiteral("snapshot.db"));
         const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
         if (tables.isEmpty())
             return backupstatus::NothingToBackup;
-        const QString entryFolder = scratch.filePath(QStringLiteral("entries"));
-        if (!QDir().mkpath(entryFolder))
-            return backupstatus::NoTempFile;
-        // Each table is deflated on a worker while the next is copied; the pool waits for
-        // its workers before the scratch folder goes.
-        std::deque<PackedEntry> packed;
-        QThreadPool workers;
-        workers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
-        bool skipped = false;
-        // The largest tables are copied first, so that their deflating, the longest,
-        // begins soonest; the archive keeps the tables' order.
-        std::vector<int> writeOrder(size_t(tables.size()));
-        std::iota(writeOrder.begin(), writeOrder.end(), 0);
-        {
-            const QList<qint64> estimates = EstimatedTableSizes(snapshotPath, tables);
-            std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                             [&estimates](int a, int b) { return estimates[a] > estimates[b]; });
-        }
-        std::vector<PackedEntry*> inTableOrder(size_t(tables.size()), nullptr);
-        for (const int at : writeOrder) {
-            const QString& table = tables[at];
-            ArchiveEntry entry {table + kEntrySuffix, 0};
-            const QString entryPath = QDir(entryFolder).filePath(entry.Name);
-            try {
-                WriteEntryDatabase(snapshotPath, table, entryPath);
-            } catch (const StatusFailure& failure) {
-                // A full disk ends the run; a table that cannot be copied is left out.
-                if (failure.status == backupstatus::DiskFull)
-                    throw;
-                QFile::remove(entryPath);
-                skipped = true;
-                if (events.Skipping)
-                    events.Skipping(entry.Name, 4);
-                continue;
-            }
-            entry.Size = QFileInfo(entryPath).size();
-            PackedEntry& added = packed.emplace_back();
-            inTableOrder[size_t(at)] = &added;
-            added.entry = entry;
-            added.zipPath = entryPath + QStringLiteral(".zip");
-            auto task = std::make_shared<std::packaged_task<int()>>([entryPath, &added] {
-                try {
-                    return DeflateEntry(entryPath, added);
-                } catch (const std::bad_alloc&) {
-                    return backupstatus::OutOfMemory;
-                }
-            });
-            added.status = task->get_future();
-            workers.start([task] { (*task)(); });
-        }
-        // The snapshot goes while the entries are deflated: freeing a file the size of the
-        // whole database takes a while of its own.
-        const std::future<void> snapshotRemoved =
-            std::async(std::launch::async, [snapshotPath] { QFile::remove(snapshotPath); });
-        PackProgress progress;
-        progress.events = &events;
-        std::erase(inTableOrder, nullptr);
-        for (const PackedEntry* entry : inTableOrder) {
-            progress.total += entry->entry.Size;
-            progress.entries << entry->entry;
-        }
-        if (events.Started)
-            events.Started(progress.total);
-        if (packed.empty())
-            return backupstatus::NothingToBackup;
-        const int status = WriteArchive(archivePath, comment, keyFingerprint, inTableOrder, progress);
-        return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
+        return PackSnapshot(*scratch, snapshotPath, tables, archivePath, comment, events, keyFingerprint);
     } catch (const StatusFailure& failure) {
         return failure.status;
     } catch (const std::bad_alloc&) {
