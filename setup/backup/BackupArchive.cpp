@@ -323,11 +323,6 @@ void WriteEntryDatabase(const QString& snapshotPath, const QString& table, const
     if (createSql.size() != 1)
         throw StatusFailure {backupstatus::IoError};
     entry.Require(createSql.first());
-    // The table's indexes go along, made before the rows: the engine then copies their
-    // stored entries with the rows, and a restore takes them over the same way instead of
-    // building them again.
-    for (const QString& index : entry.Column(db::SqlDialect::IndexSqlSql(QStringLiteral("snap")), {table}))
-        entry.Require(index);
     entry.Require(QStringLiteral("INSERT INTO main.%1 SELECT * FROM snap.%1").arg(Quoted(table)));
     entry.Require(db::SqlDialect::DetachSql(QStringLiteral("snap")));
 }
@@ -658,11 +653,10 @@ constexpr int kMaxDirectEntries = 8;
 
 // The statements that make the table's own indexes (not those of its primary key), and
 // their names.
-QStringList IndexStatements(db::Database& live, const QString& table, int column = 0,
-                            const QString& schema = QStringLiteral("main"))
+QStringList IndexStatements(db::Database& live, const QString& table, int column = 0)
 {
     QStringList out;
-    QSqlQuery& query = live.Prepare(db::SqlDialect::IndexSqlSql(schema));
+    QSqlQuery& query = live.Prepare(db::SqlDialect::IndexSqlSql(QStringLiteral("main")));
     live.Run(query, {table}, QStringLiteral("Cannot read the catalogue"));
     while (query.next())
         out << query.value(column).toString();
@@ -719,9 +713,6 @@ private:
     QString m_previous;
 };
 
-// The page cache of a restore's connections, in KiB.
-constexpr qint64 kCacheKiB = 262144;
-
 // Helper threads an index build sorts with: the engine splits the rows among them.
 constexpr int kSortThreads = 4;
 
@@ -735,7 +726,7 @@ struct ReplacingSettings {
     explicit ReplacingSettings(db::Database& live)
         : cache(live, db::SqlDialect::PageCacheSql(),
                 [](const QString& setting) { return db::SqlDialect::SetPageCacheSql(setting.toLongLong()); },
-                QString::number(db::SqlDialect::CacheSettingOfKiB(kCacheKiB))),
+                QString::number(db::SqlDialect::CacheSettingOfKiB(262144))),
           freedPages(live, db::SqlDialect::FreedPagesSql(), db::SqlDialect::SetFreedPagesSql,
                      db::SqlDialect::FreedPagesLeftAsTheyAre()),
           sortThreads(live, db::SqlDialect::SortThreadsSql(), db::SqlDialect::SetSortThreadsSql,
@@ -785,8 +776,6 @@ public:
                     return backupstatus::Canceled;
                 try {
                     ScratchConnection entry(path);
-                    // The check looks up every row in each index the entry carries.
-                    entry.Require(db::SqlDialect::SetPageCacheSql(db::SqlDialect::CacheSettingOfKiB(kCacheKiB)));
                     if (entry.Column(db::SqlDialect::IntegrityCheckSql()) != QStringList {QStringLiteral("ok")})
                         return backupstatus::Corrupted;
                 } catch (const StatusFailure&) {
@@ -1222,36 +1211,14 @@ void RemakeEmptyTable(db::Database& live, const QString& table)
     live.Execute(definition);
 }
 
-// True when the source holds the rows as they are stored together with every index the
-// live table has, each made by the same statement: the engine then copies the indexes'
-// stored entries along with the rows. An entry of an archive made before entries carried
-// their indexes has none.
-bool CarriesIndexes(db::Database& live, const RestoreSource& source, const QStringList& indexes)
-{
-    if (!source.whole || indexes.isEmpty())
-        return false;
-    const QStringList carried = IndexStatements(live, source.table, 0, source.schema);
-    return std::all_of(indexes.begin(), indexes.end(), [&carried](const QString& index) { return carried.contains(index); });
-}
-
 // One table's rows replaced by the source's, inside the restore's transaction.
 void ReplaceTable(db::Database& live, const RestoreSource& source)
 {
+    // The table's indexes are built again once its rows are in: one sort each instead of
+    // a search for every row.
     const QStringList indexes = IndexStatements(live, source.table);
     const QStringList indexNames = IndexNames(live, source.table);
-    const bool carried = CarriesIndexes(live, source, indexes);
     RemakeEmptyTable(live, source.table);
-    // The set-aside table's indexes give up their names to the new table's. An index the
-    // source carries is made before the rows go in (its entries are copied with them);
-    // one it lacks is built once they are in: one sort instead of a search for every row.
-    const auto remakeIndexes = [&live, &indexes, &indexNames] {
-        for (const QString& index : indexNames)
-            live.Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
-        for (const QString& index : indexes)
-            live.Execute(index);
-    };
-    if (carried)
-        remakeIndexes();
     QStringList quoted;
     for (const QString& column : source.columns)
         quoted << Quoted(column);
@@ -1262,8 +1229,10 @@ void ReplaceTable(db::Database& live, const RestoreSource& source)
                      ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(Quoted(source.table), source.schema)
                      : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
                            .arg(Quoted(source.table), columns, source.schema));
-    if (!carried)
-        remakeIndexes();
+    for (const QString& index : indexNames)
+        live.Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
+    for (const QString& index : indexes)
+        live.Execute(index);
 }
 
 // All tables or none: the current tables are kept, the tables' rows replaced, and the one

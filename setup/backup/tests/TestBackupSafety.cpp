@@ -402,40 +402,14 @@ QStringList RegistrationIndexes(const std::shared_ptr<db::Database>& data, const
                                .arg(QLatin1String(column)));
 }
 
-// The statements that made the indexes an entry database carries, by name.
-QStringList EntryIndexStatements(const QString& folder, const QByteArray& entry)
-{
-    const QString path = folder + QStringLiteral("/looked-at-entry.db");
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(entry);
-    }
-    QStringList statements;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("entry-looker"));
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(QStringLiteral(
-            "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")));
-        while (query.next())
-            statements << query.value(0).toString();
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("entry-looker"));
-    return statements;
-}
-
-// The statements that make one of the registrations' indexes whose stored entries come
-// from another column than its statement says.
+// The statements that give an entry one of the registrations' indexes whose stored entries
+// come from another column than its statement says.
 QStringList MisbuiltIndex(const QString& name, const QString& sql)
 {
     QString quotedSql = sql;
     quotedSql.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return {QStringLiteral("DROP INDEX \"%1\"").arg(name), QStringLiteral("CREATE INDEX \"%1\" ON MAREGT (Status)").arg(name),
-            QStringLiteral("PRAGMA writable_schema = ON"),
+    return {QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name),
+            QStringLiteral("CREATE INDEX \"%1\" ON MAREGT (Status)").arg(name), QStringLiteral("PRAGMA writable_schema = ON"),
             QStringLiteral("UPDATE sqlite_master SET sql = '%1' WHERE name = '%2'").arg(quotedSql, name)};
 }
 
@@ -545,44 +519,4 @@ TEST_F(BackupSafetyTest, ATableAKilledRestoreSetAsideIsDroppedByTheNextRestoreOr
     EXPECT_TRUE(RemoveSetAsideTables(DataFolder()).isEmpty());
     EXPECT_TRUE(RemoveSetAsideTables(DataRoot() + QStringLiteral("NODATA")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(DataRoot() + QStringLiteral("NODATA")));
-}
-
-TEST_F(BackupSafetyTest, AnEntryRestoresTheSameWithItsIndexesOrWithoutThem)
-{
-    AddRegistrations(300, 100);
-    ASSERT_EQ(PackBackupArchive(DataFolder(), Temp(), Archive(), kComment), 0);
-    const QStringList archived = DataState();
-    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
-    const QStringList tables = QueryRows(m_data, catalogue);
-    const QByteArray company = EntryContent(Archive(), QStringLiteral("MACOMPNY.sqlite"));
-    const QByteArray registrations = EntryContent(Archive(), QStringLiteral("MAREGT.sqlite"));
-    const QStringList indexNames = RegistrationIndexes(m_data, "name");
-    ASSERT_FALSE(indexNames.isEmpty());
-    // The backup's entry carries the table's indexes, made by the same statements.
-    EXPECT_EQ(EntryIndexStatements(DataRoot(), registrations), RegistrationIndexes(m_data, "sql"));
-
-    QStringList withoutIndexes;
-    for (const QString& name : indexNames)
-        withoutIndexes << QStringLiteral("DROP INDEX \"%1\"").arg(name);
-    struct Case {
-        const char* what;
-        QByteArray entry;
-    };
-    const QList<Case> cases {
-        {"with its indexes", registrations},
-        {"made before entries carried their indexes", ChangedEntry(DataRoot(), registrations, withoutIndexes)},
-        {"with some of them", ChangedEntry(DataRoot(), registrations, withoutIndexes.mid(0, 1))},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ExecSql(m_data, QStringLiteral("DELETE FROM MAREGT WHERE Control > 'C0000150'"));
-        ExecSql(m_data, QStringLiteral("UPDATE MAREGT SET Status = 'X'"));
-        const QString path = BackupFolder() + QStringLiteral("/INDEXES.ZIP");
-        WriteZip(path, kComment, {{"MACOMPNY.sqlite", company}, {"MAREGT.sqlite", c.entry}});
-        ASSERT_EQ(Restore(path, {}), 0);
-        EXPECT_EQ(DataState(), archived);
-        EXPECT_EQ(QueryRows(m_data, catalogue), tables);
-        // Every index holds exactly the rows.
-        EXPECT_EQ(QueryRows(m_data, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
-    }
 }
