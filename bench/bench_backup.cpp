@@ -8,7 +8,10 @@
 //   BM_ZipToolEntries    "zip -1" of those table databases, run directly (no shell); left
 //                        out when zip is not installed
 //   BM_ZipToolDataFile   "zip -1" of the DATA folder's whole database file
-//   BM_Restore           the restore of that archive over the data folder
+//   BM_Restore           the restore of that archive over the data folder (data_MB: the
+//                        database file's size after it)
+//   BM_RestoreKeepingCurrent  the restore as the Restore window runs it: the current
+//                        tables kept in an archive of their own first
 //   BM_UnzipTool         the raw baseline of the restore: "unzip" of the same archive into
 //                        a folder (left out when unzip is not installed)
 //   BM_LibzipExtract     libzip reading every entry of the archive into files
@@ -16,6 +19,8 @@
 #include "BackupArchive.h"
 #include "BackupJob.h"
 #include "BenchProgram.h"
+#include "crypto/TEncBase.h"
+#include "crypto/TInitEnc.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "schema/LayoutTableDef.h"
@@ -209,12 +214,22 @@ void BM_ZipToolDataFile(benchmark::State& state)
     RunZipTool(state, {Data().database->FilePath()});
 }
 
-void BM_Restore(benchmark::State& state)
+// The restore of the archive, checked against this installation; with keepCurrent as the
+// Restore window runs it, which first keeps the current tables in an archive of their own.
+void RunRestore(benchmark::State& state, bool keepCurrent)
 {
+    const QString kept = Data().dir.filePath(QStringLiteral("BeforeRestore.ZIP"));
     for (auto _ : state) {
-        // As the Restore window restores it: the archive checked against this installation.
+        state.PauseTiming();
+        QFile::remove(kept);
+        state.ResumeTiming();
         RestoreOptions options;
         options.KeyFingerprint = InstallationKeyFingerprint();
+        if (keepCurrent) {
+            options.Cipher = InitEnc ? &InitEnc->Cipher() : nullptr;
+            options.KeepCurrentPath = kept;
+            options.KeepCurrentComment = QStringLiteral("PELLOX Backup created before restoring");
+        }
         const int status =
             RestoreBackupArchive(Data().app->DataFolder(), Data().app->TempFolder(), Data().archive, {}, options);
         if (status != 0) {
@@ -222,13 +237,18 @@ void BM_Restore(benchmark::State& state)
             break;
         }
     }
+    state.counters["data_MB"] = double(QFileInfo(Data().database->FilePath()).size()) / 1e6;
 }
+
+void BM_Restore(benchmark::State& state) { RunRestore(state, false); }
+void BM_RestoreKeepingCurrent(benchmark::State& state) { RunRestore(state, true); }
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LibzipEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ZipToolEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ZipToolDataFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RestoreKeepingCurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LibzipExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

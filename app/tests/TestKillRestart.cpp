@@ -9,6 +9,8 @@
 // copy of the file as the transaction found it. The restart goes through the program's own
 // start-up, nothing else touching the files first.
 
+#include "BackupArchive.h"
+#include "BackupJob.h"
 #include "FaultVfs.h"
 #include "MainRoadTest.h"
 #include "TInvOrderReceipt.h"
@@ -192,6 +194,13 @@ protected:
     }
 };
 
+namespace {
+
+// The backup the restore job restores, beside the data folder of the data root it runs on.
+QString RestoreArchive() { return QDir(KELBApplication->DataFolder()).absoluteFilePath(QStringLiteral("../RESTORE.ZIP")); }
+
+} // namespace
+
 const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
 {
     static const std::vector<Job> jobs = {
@@ -264,6 +273,37 @@ const std::vector<KillRestartTest::Job>& KillRestartTest::Jobs()
              RunPurge();
          },
          {QStringLiteral("MAIMPEXP"), QStringLiteral("MAREGT"), QStringLiteral("COMMHDR"), QStringLiteral("COMM")}},
+        // The restore of a backup over changed tables, which then gives the data file back
+        // the pages of the tables it replaced. Its next start finds every table as the
+        // killed transaction found it.
+        {"restore",
+         [](KillRestartTest& t) {
+             t.OpenListOnDemoRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             const auto data = db::Database::ForFolder(KELBApplication->DataFolder());
+             // Messages that take much of the file, so that the pages the restore frees are worth
+             // giving back.
+             data->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                          "INSERT INTO MAREGMSG (CompanyId, Control, Msg1, Msg2) "
+                                          "SELECT 1, printf('K%07d', i), 'Kept', hex(zeroblob(1500)) FROM n"));
+             ASSERT_EQ(PackBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(),
+                                         RestoreArchive(), QStringLiteral("PELLOX Backup created"),
+                                         {}, InstallationKeyFingerprint()),
+                       0);
+             data->Execute(QStringLiteral("UPDATE MAREGMSG SET Msg1 = 'Changed since'"));
+         },
+         [](KillRestartTest& t) {
+             t.OpenListOnSeededRoot();
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             RestoreOptions options;
+             options.KeyFingerprint = InstallationKeyFingerprint();
+             EXPECT_EQ(RestoreBackupArchive(KELBApplication->DataFolder(), KELBApplication->TempFolder(),
+                                            RestoreArchive(), {}, options),
+                       0);
+         },
+         {QStringLiteral("MAREGMSG"), QStringLiteral("MAREGT"), QStringLiteral("MACOMPNY")}},
         // The start-up's migration of an older release's plain personal fields. Its next
         // start finishes it: every value is kept, enciphered.
         {"migration",

@@ -208,6 +208,16 @@ QString SqlDialect::FreedPagesLeftAsTheyAre()
     return QStringLiteral("FAST");
 }
 
+QString SqlDialect::SortThreadsSql()
+{
+    return QStringLiteral("PRAGMA threads");
+}
+
+QString SqlDialect::SetSortThreadsSql(const QString& setting)
+{
+    return QStringLiteral("PRAGMA threads = %1").arg(setting.toInt());
+}
+
 qint64 SqlDialect::CacheSettingOfKiB(qint64 kib)
 {
     return -kib; // a negative setting counts KiB, a positive one pages

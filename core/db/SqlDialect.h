@@ -86,6 +86,10 @@ public:
     static QString FreedPagesSql();
     static QString SetFreedPagesSql(const QString& setting);
     static QString FreedPagesLeftAsTheyAre();
+    // The helper threads the engine may sort with (index builds, large sorts): the
+    // setting and the text that changes it.
+    static QString SortThreadsSql();
+    static QString SetSortThreadsSql(const QString& setting);
     // The engine's version text (one row, one value).
     static QString EngineVersionSql();
 

@@ -651,14 +651,6 @@ void StageEntry(ScratchConnection& staging, const QString& entryPath, const QStr
 // attachments, one is left for the staging file of the others.
 constexpr int kMaxDirectEntries = 8;
 
-qint64 EntrySize(const QList<ArchiveEntry>& entries, const QString& table)
-{
-    for (const ArchiveEntry& entry : entries)
-        if (entry.Name.chopped(kEntrySuffix.size()) == table)
-            return entry.Size;
-    return 0;
-}
-
 // The statements that make the table's own indexes (not those of its primary key), and
 // their names.
 QStringList IndexStatements(db::Database& live, const QString& table, int column = 0)
@@ -721,8 +713,12 @@ private:
     QString m_previous;
 };
 
+// Helper threads an index build sorts with: the engine splits the rows among them.
+constexpr int kSortThreads = 4;
+
 // The settings of the live connection while a restore replaces tables: a page cache
-// large enough for the rows and the index sorts, and pages the replaced tables leave
+// large enough for the rows and the index sorts, index builds that sort on helper
+// threads, and pages the replaced tables leave
 // free are not overwritten with zeros (the engine's build overwrites every one, which
 // also copies each into the journal first). Their rows are the ones a restore keeps in
 // its archive of the current tables; the next restore's rows go into those pages.
@@ -732,11 +728,14 @@ struct ReplacingSettings {
                 [](const QString& setting) { return db::SqlDialect::SetPageCacheSql(setting.toLongLong()); },
                 QString::number(db::SqlDialect::CacheSettingOfKiB(262144))),
           freedPages(live, db::SqlDialect::FreedPagesSql(), db::SqlDialect::SetFreedPagesSql,
-                     db::SqlDialect::FreedPagesLeftAsTheyAre())
+                     db::SqlDialect::FreedPagesLeftAsTheyAre()),
+          sortThreads(live, db::SqlDialect::SortThreadsSql(), db::SqlDialect::SetSortThreadsSql,
+                      QString::number(kSortThreads))
     {
     }
     ConnectionSetting cache;
     ConnectionSetting freedPages;
+    ConnectionSetting sortThreads;
 };
 
 // Drops the tables a restore set aside, each committed on its own; answers their names.
@@ -811,75 +810,28 @@ private:
     int m_verdict = backupstatus::Ok;
 };
 
-} // namespace
-
-const QStringList& BackupTableNames()
+// A backup's scratch folder under tempFolder, with the note of the folder its archive is
+// written to (written before the unfinished archive exists); NoTempFile when it cannot be
+// made.
+std::unique_ptr<QTemporaryDir> MakePackScratch(const QString& tempFolder, const QString& archivePath)
 {
-    static const QStringList names {
-        QStringLiteral("Macompny"),  QStringLiteral("Maidet"),   QStringLiteral("Maihst"),
-        QStringLiteral("Mailocmst"), QStringLiteral("Maimst"),   QStringLiteral("Mainsure"),
-        QStringLiteral("Malienhd"),  QStringLiteral("Malocatn"), QStringLiteral("Maowner"),
-        QStringLiteral("Maregmsg"),  QStringLiteral("Maregt"),   QStringLiteral("Maregtpt"),
-        QStringLiteral("MaImpExp"),  QStringLiteral("MAIOMST"),  QStringLiteral("MAIODTL"),
-        QStringLiteral("Maship"),
-    };
-    return names;
+    auto scratch = std::make_unique<QTemporaryDir>(
+        QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
+    if (!scratch->isValid())
+        throw StatusFailure {backupstatus::NoTempFile};
+    QFile note(scratch->filePath(kArchiveFolderNote));
+    const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
+    if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
+        throw StatusFailure {backupstatus::NoTempFile};
+    return scratch;
 }
 
-QString BackupStatusText(int status)
+// The archive packed from a snapshot of the tables taken into the scratch folder.
+int PackSnapshot(const QTemporaryDir& scratch, const QString& snapshotPath, const QStringList& tables,
+                 const QString& archivePath, const QString& comment, const ArchiveEvents& events,
+                 const QString& keyFingerprint)
 {
-    static const QHash<int, QString> texts {
-        {0, QString()},
-        {10, QStringLiteral("Backup file may be corrupted.")},
-        {30, QStringLiteral("Required backup file not found")},
-        {40, QStringLiteral("Unable to backup all files.")},
-        {100, QStringLiteral("Required backup file not found.")},
-        {110, QStringLiteral("Backup file is corrupted.")},
-        {120, QStringLiteral("Insufficient memory.")},
-        {130, QStringLiteral("Invalid backup parameters.")},
-        {140, QStringLiteral("There are no files to backup.")},
-        {150, QStringLiteral("Insufficient disk space.")},
-        {160, QStringLiteral("Unexpected end-of-file.")},
-        {180, QStringLiteral("Compression libraries in use.")},
-        {190, QStringLiteral("User canceled backup.")},
-        {200, QStringLiteral("Backup integrity test failed.")},
-        {210, QStringLiteral("Backup integrity test did not execute.")},
-        {240, QStringLiteral("Could not locate commpresson libraries.")},
-        {250, QStringLiteral("Internal compression library error.")},
-        {280, QStringLiteral("Could not create temporary file.")},
-        {350, QStringLiteral("Parent directory not allowed.")},
-        {370, QStringLiteral("File already exists in backup.")},
-        {380, QStringLiteral("Could not update backup attributes.")},
-        {400, QStringLiteral("File I/O error ocurred during backup.")},
-        {410, QStringLiteral("File is multi disk but not in multi disk mode.")},
-        {backupstatus::OtherInstallation,
-         QStringLiteral("Backup was made by another installation: its key fingerprint differs from this one's, "
-                        "so its enciphered values could not be read here.")},
-        {backupstatus::OtherInstallationValues,
-         QStringLiteral("Backup was made by another installation: it carries no key fingerprint, and its enciphered "
-                        "values do not decipher with this installation's key.")},
-    };
-    return texts.value(status, QStringLiteral("An unknown error has occurred."));
-}
-
-int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
-                      const QString& comment, const ArchiveEvents& events, const QString& keyFingerprint)
-{
-    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("backup-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
-    if (!scratch.isValid())
-        return backupstatus::NoTempFile;
-    {
-        // Written before the unfinished archive exists.
-        QFile note(scratch.filePath(kArchiveFolderNote));
-        const QByteArray folder = QFileInfo(archivePath).absolutePath().toUtf8();
-        if (!note.open(QIODevice::WriteOnly) || note.write(folder) != folder.size() || !note.flush())
-            return backupstatus::NoTempFile;
-    }
     try {
-        const QString snapshotPath = scratch.filePath(QStringLiteral("snapshot.db"));
-        const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
-        if (tables.isEmpty())
-            return backupstatus::NothingToBackup;
         const QString entryFolder = scratch.filePath(QStringLiteral("entries"));
         if (!QDir().mkpath(entryFolder))
             return backupstatus::NoTempFile;
@@ -947,6 +899,427 @@ int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, cons
             return backupstatus::NothingToBackup;
         const int status = WriteArchive(archivePath, comment, keyFingerprint, inTableOrder, progress);
         return status == backupstatus::Ok && skipped ? backupstatus::FilesSkipped : status;
+    } catch (const StatusFailure& failure) {
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        return backupstatus::OutOfMemory;
+    }
+}
+
+// The bytes the entries unpack to.
+qint64 TotalSize(const QList<ArchiveEntry>& entries)
+{
+    qint64 total = 0;
+    for (const ArchiveEntry& entry : entries)
+        total += entry.Size;
+    return total;
+}
+
+// What the extraction may write: the entries and the staging copy of them must fit on the
+// scratch folder's file system, with room to spare (DiskFull when they do not).
+ExtractionBudget RestoreBudget(const QList<ArchiveEntry>& entries, const QString& tempFolder, const QString& archivePath)
+{
+    const qint64 total = TotalSize(entries);
+    const QStorageInfo storage(tempFolder);
+    const bool roomKnown = storage.isValid() && storage.bytesAvailable() >= 0;
+    if (roomKnown && 2 * total + kFreeSpaceMargin > storage.bytesAvailable())
+        throw StatusFailure {backupstatus::DiskFull};
+    return ExtractionBudget {ExpansionBound(QFileInfo(archivePath).size()),
+                             roomKnown ? (storage.bytesAvailable() - kFreeSpaceMargin) / 2
+                                       : std::numeric_limits<qint64>::max()};
+}
+
+// An entry out of the archive that holds its table with plain column names.
+struct ExtractedEntry {
+    QString table;
+    QString path;
+    QStringList columns;
+    qint64 size = 0;
+};
+
+// Every entry out of the archive into the scratch folder and looked at, before anything
+// of the data folder changes.
+QList<ExtractedEntry> ExtractEntries(const QString& archivePath, const QList<ArchiveEntry>& entries,
+                                     const QTemporaryDir& scratch, const ArchiveEvents& events, ExtractionBudget& budget)
+{
+    int status = backupstatus::Ok;
+    ZipHandle archive = OpenForReading(archivePath, status);
+    if (!archive)
+        throw StatusFailure {status};
+    if (events.Started)
+        events.Started(TotalSize(entries));
+    QList<ExtractedEntry> extracted;
+    for (int i = 0; i < entries.size(); ++i) {
+        const zip_int64_t index = zip_name_locate(archive.get(), entries[i].Name.toUtf8().constData(), 0);
+        if (index < 0)
+            throw StatusFailure {backupstatus::Corrupted};
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat);
+        const int method = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE ? 0 : kDeflated;
+        // An entry whose packed size is not told is held to the floor.
+        const qint64 packed =
+            (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size < (zip_uint64_t(1) << 50) ? qint64(stat.comp_size) : 0;
+        const QString path = scratch.filePath(QStringLiteral("entry-%1.db").arg(i));
+        ExtractEntry(archive.get(), zip_uint64_t(index), entries[i], path, events, method, packed, budget);
+        const QString stem = entries[i].Name.chopped(kEntrySuffix.size());
+        extracted << ExtractedEntry {stem, path, CheckEntryDatabase(path, stem), entries[i].Size};
+    }
+    return extracted;
+}
+
+// An archive without a fingerprint is taken only when its enciphered values decipher with
+// this installation's key (or it holds none).
+void CheckEncipheredValues(const QList<ExtractedEntry>& extracted, const RestoreOptions& options)
+{
+    std::optional<bool> ours;
+    if (options.Cipher) {
+        QList<std::pair<QString, QString>> tables;
+        QList<QStringList> columns;
+        for (const ExtractedEntry& entry : extracted) {
+            tables.append({entry.table, entry.path});
+            columns.append(entry.columns);
+        }
+        ours = EnciphersWith(*options.Cipher, tables, columns);
+    }
+    if (ours && !*ours)
+        throw StatusFailure {backupstatus::OtherInstallationValues};
+    if (options.Checked)
+        *options.Checked = ours ? InstallationCheck::Deciphered : InstallationCheck::NotChecked;
+}
+
+// The entries in the order of their size, the largest first.
+QList<ExtractedEntry> LargestFirst(QList<ExtractedEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ExtractedEntry& a, const ExtractedEntry& b) { return a.size > b.size; });
+    return entries;
+}
+
+QStringList PathsOf(const QList<ExtractedEntry>& entries)
+{
+    QStringList paths;
+    for (const ExtractedEntry& entry : entries)
+        paths << entry.path;
+    return paths;
+}
+
+// The entries whose tables are replaced: a table that exists is asked about (no handler
+// replaces every one); Canceled when the clerk stops the restore.
+QList<ExtractedEntry> TablesToReplace(db::Database& live, const QList<ExtractedEntry>& extracted,
+                                      const ArchiveEvents& events)
+{
+    bool replaceAll = !events.Replace;
+    QList<ExtractedEntry> kept;
+    for (const ExtractedEntry& entry : extracted) {
+        if (!replaceAll && live.TableExists(entry.table)) {
+            switch (events.Replace(entry.table + kEntrySuffix)) {
+            case ReplaceAnswer::ReplaceAll:
+                replaceAll = true;
+                break;
+            case ReplaceAnswer::Replace:
+                break;
+            case ReplaceAnswer::Keep:
+                continue;
+            case ReplaceAnswer::Abort:
+                throw StatusFailure {backupstatus::Canceled};
+            }
+        }
+        kept << entry;
+    }
+    return kept;
+}
+
+// Where a replaced table's rows come from: an attached database and the columns the entry
+// shares with the live layout.
+struct RestoreSource {
+    QString table;
+    QString schema;
+    QStringList columns;
+    // The entry's columns are the live table's, in its order: its rows go over as they
+    // are stored.
+    bool whole = false;
+};
+
+struct RestorePlan {
+    QList<RestoreSource> sources;
+    // The databases attached to the live file for the swap: schema name and file.
+    QList<std::pair<QString, QString>> attachments;
+};
+
+// The live table's columns (the layout's for a table the data folder lacks) that the entry
+// has as well, named as the live table names them; Corrupted when there are none.
+QStringList SharedColumns(db::Database& live, const ExtractedEntry& entry, QStringList& liveColumns)
+{
+    liveColumns = live.ColumnNames(entry.table);
+    if (liveColumns.isEmpty()) {
+        if (const TableLayout* layout = FindTableLayout(entry.table))
+            for (const ColumnLayout& column : layout->Columns)
+                liveColumns << column.Name;
+    }
+    QStringList shared;
+    for (const QString& column : entry.columns)
+        for (const QString& liveColumn : liveColumns)
+            if (liveColumn.compare(column, Qt::CaseInsensitive) == 0)
+                shared << liveColumn;
+    if (shared.isEmpty())
+        throw StatusFailure {backupstatus::Corrupted};
+    return shared;
+}
+
+// The largest entries are attached as they are; the others are staged in one file, so
+// that the live file never needs more attachments than the engine allows.
+RestorePlan PlanSources(db::Database& live, const QList<ExtractedEntry>& kept, const QString& stagingPath)
+{
+    const QList<ExtractedEntry> bySize = LargestFirst(kept);
+    const int direct = bySize.size() <= kMaxDirectEntries + 1 ? int(bySize.size()) : kMaxDirectEntries;
+    RestorePlan plan;
+    std::optional<ScratchConnection> staging;
+    for (int i = 0; i < bySize.size(); ++i) {
+        const ExtractedEntry& entry = bySize[i];
+        QStringList liveColumns;
+        const QStringList shared = SharedColumns(live, entry, liveColumns);
+        if (i < direct) {
+            const QString schema = QStringLiteral("entry%1").arg(i);
+            plan.sources << RestoreSource {entry.table, schema, shared, shared == liveColumns};
+            plan.attachments.append({schema, entry.path});
+            continue;
+        }
+        if (!staging) {
+            staging.emplace(stagingPath);
+            plan.attachments.append({QStringLiteral("restored"), stagingPath});
+        }
+        StageEntry(*staging, entry.path, entry.table, shared);
+        plan.sources << RestoreSource {entry.table, QStringLiteral("restored"), shared};
+    }
+    return plan;
+}
+
+// The databases of a plan attached to the live file while they are wanted.
+class Attachments {
+public:
+    Attachments(db::Database& live, const QList<std::pair<QString, QString>>& attachments) : m_live(live)
+    {
+        for (const auto& [schema, path] : attachments) {
+            m_live.Execute(db::SqlDialect::AttachSql(schema), {path});
+            m_attached << schema;
+        }
+    }
+    ~Attachments()
+    {
+        for (const QString& schema : m_attached) {
+            try {
+                m_live.Execute(db::SqlDialect::DetachSql(schema));
+            } catch (const EDatabaseError&) {
+                // The attachment goes with the connection.
+            }
+        }
+    }
+    Attachments(const Attachments&) = delete;
+    Attachments& operator=(const Attachments&) = delete;
+
+private:
+    db::Database& m_live;
+    QStringList m_attached;
+};
+
+// The current tables kept as an archive of their own before anything is replaced: their
+// snapshot is taken at once, while the restore's transaction keeps every other station
+// from committing, so that it holds all that the restore replaces; the archive is packed
+// from it on a thread of its own while the tables are replaced, and the restore commits
+// only once it is written.
+class CurrentTablesKeeper {
+public:
+    CurrentTablesKeeper(const QString& dataFolder, const QString& tempFolder, const RestoreOptions& options)
+        : m_options(options)
+    {
+        if (options.KeepCurrentPath.isEmpty())
+            return;
+        QStringList tables;
+        try {
+            m_scratch = MakePackScratch(tempFolder, options.KeepCurrentPath);
+            m_snapshotPath = m_scratch->filePath(QStringLiteral("snapshot.db"));
+            tables = TakeSnapshot(dataFolder, m_snapshotPath);
+        } catch (const StatusFailure& failure) {
+            Settle(failure.status);
+        }
+        if (tables.isEmpty())
+            Settle(backupstatus::NothingToBackup);
+        m_packed = std::async(std::launch::async, [this, tables] {
+            try {
+                return PackSnapshot(*m_scratch, m_snapshotPath, tables, m_options.KeepCurrentPath,
+                                    m_options.KeepCurrentComment, {}, m_options.KeyFingerprint);
+            } catch (...) {
+                return backupstatus::IoError;
+            }
+        });
+    }
+    ~CurrentTablesKeeper()
+    {
+        if (m_packed.valid())
+            Record(m_packed.get());
+    }
+    CurrentTablesKeeper(const CurrentTablesKeeper&) = delete;
+    CurrentTablesKeeper& operator=(const CurrentTablesKeeper&) = delete;
+
+    // Waits for the archive of the current tables; the restore goes no further when it
+    // could not be written.
+    void Wait()
+    {
+        if (m_packed.valid())
+            Settle(m_packed.get());
+    }
+
+private:
+    int Record(int status)
+    {
+        if (m_options.KeepStatus)
+            *m_options.KeepStatus = status;
+        return status;
+    }
+    // A table that cannot be copied (damaged) does not stand in the way of the restore
+    // that is to mend it; the others are kept.
+    void Settle(int status)
+    {
+        if (Record(status) != backupstatus::Ok && status != backupstatus::FilesSkipped)
+            throw StatusFailure {status};
+    }
+
+    const RestoreOptions& m_options;
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    QString m_snapshotPath;
+    std::future<int> m_packed;
+};
+
+// The live table made anew, empty, with the definition it had (the layout's when the data
+// folder lacks it). The current table is set aside and dropped only once the new one has
+// committed: the new rows never go into pages the current rows still hold, so the engine's
+// journal need not copy those pages first (a failure rolls the rename back with the rest).
+// One of another station's restore may still wait for its drop.
+void RemakeEmptyTable(db::Database& live, const QString& table)
+{
+    const QString definition = TableDefinition(live, table);
+    if (definition.isEmpty()) {
+        const TableLayout* layout = FindTableLayout(table);
+        if (!layout)
+            throw StatusFailure {backupstatus::Corrupted};
+        live.CreateTable(TableDefFromLayout(*layout));
+        return;
+    }
+    live.Execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(Quoted(SetAsideName(table))));
+    live.Execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(Quoted(table), Quoted(SetAsideName(table))));
+    live.Execute(definition);
+}
+
+// One table's rows replaced by the source's, inside the restore's transaction.
+void ReplaceTable(db::Database& live, const RestoreSource& source)
+{
+    // The table's indexes are built again once its rows are in: one sort each instead of
+    // a search for every row.
+    const QStringList indexes = IndexStatements(live, source.table);
+    const QStringList indexNames = IndexNames(live, source.table);
+    RemakeEmptyTable(live, source.table);
+    QStringList quoted;
+    for (const QString& column : source.columns)
+        quoted << Quoted(column);
+    const QString columns = quoted.join(QLatin1Char(','));
+    // A plain "SELECT *" from a table of the same make lets the engine copy the stored
+    // rows without taking them apart.
+    live.Execute(source.whole
+                     ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1").arg(Quoted(source.table), source.schema)
+                     : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
+                           .arg(Quoted(source.table), columns, source.schema));
+    for (const QString& index : indexNames)
+        live.Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
+    for (const QString& index : indexes)
+        live.Execute(index);
+}
+
+// All tables or none: the current tables are kept, the tables' rows replaced, and the one
+// transaction commits only once the thorough check of the entries has passed.
+void ReplaceTables(db::Database& live, const RestorePlan& plan, EntrySoundness& soundness, const QString& dataFolder,
+                   const QString& tempFolder, const RestoreOptions& options)
+{
+    try {
+        const Attachments attached(live, plan.attachments);
+        db::Transaction swap(live);
+        CurrentTablesKeeper keeper(dataFolder, tempFolder, options);
+        const ReplacingSettings settings(live);
+        for (const RestoreSource& source : plan.sources)
+            ReplaceTable(live, source);
+        keeper.Wait();
+        const int verdict = soundness.Verdict();
+        if (verdict != backupstatus::Ok)
+            throw StatusFailure {verdict};
+        swap.Commit();
+    } catch (const EDatabaseError&) {
+        // A damaged entry may fail the copy before its check has said so.
+        const int verdict = soundness.Verdict();
+        throw StatusFailure {verdict != backupstatus::Ok ? verdict : backupstatus::IoError};
+    }
+}
+
+} // namespace
+
+const QStringList& BackupTableNames()
+{
+    static const QStringList names {
+        QStringLiteral("Macompny"),  QStringLiteral("Maidet"),   QStringLiteral("Maihst"),
+        QStringLiteral("Mailocmst"), QStringLiteral("Maimst"),   QStringLiteral("Mainsure"),
+        QStringLiteral("Malienhd"),  QStringLiteral("Malocatn"), QStringLiteral("Maowner"),
+        QStringLiteral("Maregmsg"),  QStringLiteral("Maregt"),   QStringLiteral("Maregtpt"),
+        QStringLiteral("MaImpExp"),  QStringLiteral("MAIOMST"),  QStringLiteral("MAIODTL"),
+        QStringLiteral("Maship"),
+    };
+    return names;
+}
+
+QString BackupStatusText(int status)
+{
+    static const QHash<int, QString> texts {
+        {0, QString()},
+        {10, QStringLiteral("Backup file may be corrupted.")},
+        {30, QStringLiteral("Required backup file not found")},
+        {40, QStringLiteral("Unable to backup all files.")},
+        {100, QStringLiteral("Required backup file not found.")},
+        {110, QStringLiteral("Backup file is corrupted.")},
+        {120, QStringLiteral("Insufficient memory.")},
+        {130, QStringLiteral("Invalid backup parameters.")},
+        {140, QStringLiteral("There are no files to backup.")},
+        {150, QStringLiteral("Insufficient disk space.")},
+        {160, QStringLiteral("Unexpected end-of-file.")},
+        {180, QStringLiteral("Compression libraries in use.")},
+        {190, QStringLiteral("User canceled backup.")},
+        {200, QStringLiteral("Backup integrity test failed.")},
+        {210, QStringLiteral("Backup integrity test did not execute.")},
+        {240, QStringLiteral("Could not locate commpresson libraries.")},
+        {250, QStringLiteral("Internal compression library error.")},
+        {280, QStringLiteral("Could not create temporary file.")},
+        {350, QStringLiteral("Parent directory not allowed.")},
+        {370, QStringLiteral("File already exists in backup.")},
+        {380, QStringLiteral("Could not update backup attributes.")},
+        {400, QStringLiteral("File I/O error ocurred during backup.")},
+        {410, QStringLiteral("File is multi disk but not in multi disk mode.")},
+        {backupstatus::OtherInstallation,
+         QStringLiteral("Backup was made by another installation: its key fingerprint differs from this one's, "
+                        "so its enciphered values could not be read here.")},
+        {backupstatus::OtherInstallationValues,
+         QStringLiteral("Backup was made by another installation: it carries no key fingerprint, and its enciphered "
+                        "values do not decipher with this installation's key.")},
+    };
+    return texts.value(status, QStringLiteral("An unknown error has occurred."));
+}
+
+int PackBackupArchive(const QString& dataFolder, const QString& tempFolder, const QString& archivePath,
+                      const QString& comment, const ArchiveEvents& events, const QString& keyFingerprint)
+{
+    try {
+        const std::unique_ptr<QTemporaryDir> scratch = MakePackScratch(tempFolder, archivePath);
+        const QString snapshotPath = scratch->filePath(QStringLiteral("snapshot.db"));
+        const QStringList tables = TakeSnapshot(dataFolder, snapshotPath);
+        if (tables.isEmpty())
+            return backupstatus::NothingToBackup;
+        return PackSnapshot(*scratch, snapshotPath, tables, archivePath, comment, events, keyFingerprint);
     } catch (const StatusFailure& failure) {
         return failure.status;
     } catch (const std::bad_alloc&) {
@@ -1034,232 +1407,24 @@ int RestoreBackupArchive(const QString& dataFolder, const QString& tempFolder, c
         return backupstatus::OtherInstallation;
     if (!fingerprint.isEmpty() && options.Checked)
         *options.Checked = InstallationCheck::Fingerprint;
-    // The entries and the staging copy of them must fit, with room to spare.
-    qint64 total = 0;
-    for (const ArchiveEntry& entry : entries)
-        total += entry.Size;
-    const QStorageInfo storage(tempFolder);
-    const bool roomKnown = storage.isValid() && storage.bytesAvailable() >= 0;
-    if (roomKnown && 2 * total + kFreeSpaceMargin > storage.bytesAvailable())
-        return backupstatus::DiskFull;
-    ExtractionBudget budget {ExpansionBound(QFileInfo(archivePath).size()),
-                             roomKnown ? (storage.bytesAvailable() - kFreeSpaceMargin) / 2
-                                       : std::numeric_limits<qint64>::max()};
-    QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
-    if (!scratch.isValid())
-        return backupstatus::NoTempFile;
     try {
-        int status = backupstatus::Ok;
-        ZipHandle archive = OpenForReading(archivePath, status);
-        if (!archive)
-            return status;
-        // Every entry out and checked before anything of the data folder changes.
-        struct Checked {
-            QString table;
-            QString path;
-            QStringList columns;
-        };
-        QList<Checked> checked;
-        if (events.Started)
-            events.Started(total);
-        for (int i = 0; i < entries.size(); ++i) {
-            const zip_int64_t index = zip_name_locate(archive.get(), entries[i].Name.toUtf8().constData(), 0);
-            if (index < 0)
-                throw StatusFailure {backupstatus::Corrupted};
-            zip_stat_t stat;
-            zip_stat_init(&stat);
-            zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat);
-            const int method = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE ? 0 : kDeflated;
-            // An entry whose packed size is not told is held to the floor.
-            const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size < (zip_uint64_t(1) << 50)
-                ? qint64(stat.comp_size)
-                : 0;
-            const QString path = scratch.filePath(QStringLiteral("entry-%1.db").arg(i));
-            ExtractEntry(archive.get(), zip_uint64_t(index), entries[i], path, events, method, packed, budget);
-            const QString stem = entries[i].Name.chopped(kEntrySuffix.size());
-            checked << Checked {stem, path, CheckEntryDatabase(path, stem)};
-        }
-        archive.reset();
-        // Without a fingerprint the enciphered values tell whose key wrote them.
-        if (fingerprint.isEmpty()) {
-            std::optional<bool> ours;
-            if (options.Cipher) {
-                QList<std::pair<QString, QString>> tables;
-                QList<QStringList> columns;
-                for (const Checked& entry : checked) {
-                    tables.append({entry.table, entry.path});
-                    columns.append(entry.columns);
-                }
-                ours = EnciphersWith(*options.Cipher, tables, columns);
-            }
-            if (ours && !*ours)
-                return backupstatus::OtherInstallationValues;
-            if (options.Checked)
-                *options.Checked = ours ? InstallationCheck::Deciphered : InstallationCheck::NotChecked;
-        }
+        ExtractionBudget budget = RestoreBudget(entries, tempFolder, archivePath);
+        QTemporaryDir scratch(QDir(tempFolder).filePath(QStringLiteral("restore-") + ScratchOwner() + QStringLiteral("-XXXXXX")));
+        if (!scratch.isValid())
+            return backupstatus::NoTempFile;
+        const QList<ExtractedEntry> extracted = ExtractEntries(archivePath, entries, scratch, events, budget);
+        if (fingerprint.isEmpty())
+            CheckEncipheredValues(extracted, options);
         // The thorough check runs while the questions are asked and the tables replaced,
         // the largest entry first.
-        QStringList bySize;
-        {
-            QList<int> order(checked.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&entries](int a, int b) { return entries[a].Size > entries[b].Size; });
-            for (const int i : order)
-                bySize << checked[i].path;
-        }
-        EntrySoundness soundness(bySize);
-
+        EntrySoundness soundness(PathsOf(LargestFirst(extracted)));
         std::shared_ptr<db::Database> live = db::Database::ForFolder(dataFolder);
-        bool replaceAll = !events.Replace;
-        QList<Checked> kept;
-        for (const Checked& entry : checked) {
-            if (!replaceAll && live->TableExists(entry.table)) {
-                switch (events.Replace(entry.table + kEntrySuffix)) {
-                case ReplaceAnswer::ReplaceAll:
-                    replaceAll = true;
-                    break;
-                case ReplaceAnswer::Replace:
-                    break;
-                case ReplaceAnswer::Keep:
-                    continue;
-                case ReplaceAnswer::Abort:
-                    return backupstatus::Canceled;
-                }
-            }
-            kept << entry;
-        }
-
-        // The columns each table shares with the live layout. The largest entries are
-        // attached as they are; the others are staged in one file, so that the live file
-        // never needs more attachments than the engine allows.
-        struct Source {
-            QString table;
-            QString schema;
-            QStringList columns;
-            // The entry's columns are the live table's, in its order: its rows go over
-            // as they are stored.
-            bool whole = false;
-        };
-        std::sort(kept.begin(), kept.end(), [&entries](const Checked& a, const Checked& b) {
-            return EntrySize(entries, a.table) > EntrySize(entries, b.table);
-        });
-        const int direct = kept.size() <= kMaxDirectEntries + 1 ? int(kept.size()) : kMaxDirectEntries;
-        const QString stagingPath = scratch.filePath(QStringLiteral("staging.db"));
-        QList<Source> sources;
-        {
-            std::optional<ScratchConnection> staging;
-            for (int i = 0; i < kept.size(); ++i) {
-                const Checked& entry = kept[i];
-                QStringList liveColumns = live->ColumnNames(entry.table);
-                if (liveColumns.isEmpty()) {
-                    const TableLayout* layout = FindTableLayout(entry.table);
-                    if (layout)
-                        for (const ColumnLayout& column : layout->Columns)
-                            liveColumns << column.Name;
-                }
-                QStringList shared;
-                for (const QString& column : entry.columns)
-                    for (const QString& liveColumn : liveColumns)
-                        if (liveColumn.compare(column, Qt::CaseInsensitive) == 0)
-                            shared << liveColumn;
-                if (shared.isEmpty())
-                    throw StatusFailure {backupstatus::Corrupted};
-                if (i < direct) {
-                    sources << Source {entry.table, QStringLiteral("entry%1").arg(i), shared, shared == liveColumns};
-                    continue;
-                }
-                if (!staging)
-                    staging.emplace(stagingPath);
-                StageEntry(*staging, entry.path, entry.table, shared);
-                sources << Source {entry.table, QStringLiteral("restored"), shared};
-            }
-        }
-
+        const RestorePlan plan =
+            PlanSources(*live, TablesToReplace(*live, extracted, events), scratch.filePath(QStringLiteral("staging.db")));
         // What a restore killed after its tables were replaced left behind goes first, in
         // steps of its own, so that its pages take the new rows without the journal.
         DropSetAsideTables(*live);
-
-        // All tables or none.
-        QStringList attached;
-        const auto detachAll = [&live, &attached] {
-            for (const QString& schema : attached)
-                live->Execute(db::SqlDialect::DetachSql(schema));
-            attached.clear();
-        };
-        try {
-            for (int i = 0; i < direct; ++i) {
-                live->Execute(db::SqlDialect::AttachSql(QStringLiteral("entry%1").arg(i)), {kept[i].path});
-                attached << QStringLiteral("entry%1").arg(i);
-            }
-            if (direct < kept.size()) {
-                live->Execute(db::SqlDialect::AttachSql(QStringLiteral("restored")), {stagingPath});
-                attached << QStringLiteral("restored");
-            }
-            db::Transaction swap(*live);
-            // The current tables are kept first, while this transaction keeps every other
-            // station from committing: the copy holds all that the restore replaces.
-            if (!options.KeepCurrentPath.isEmpty()) {
-                const int keepStatus = PackBackupArchive(dataFolder, tempFolder, options.KeepCurrentPath,
-                                                         options.KeepCurrentComment, {}, options.KeyFingerprint);
-                if (options.KeepStatus)
-                    *options.KeepStatus = keepStatus;
-                // A table that cannot be copied (damaged) does not stand in the way of the
-                // restore that is to mend it; the others are kept.
-                if (keepStatus != backupstatus::Ok && keepStatus != backupstatus::FilesSkipped)
-                    throw StatusFailure {keepStatus};
-            }
-            const ReplacingSettings settings(*live);
-            for (const Source& source : sources) {
-                // The table's indexes are built again once its rows are in: one sort each
-                // instead of a search for every row.
-                const QStringList indexes = IndexStatements(*live, source.table);
-                const QStringList indexNames = IndexNames(*live, source.table);
-                const QString definition = TableDefinition(*live, source.table);
-                if (!definition.isEmpty()) {
-                    // The current table is set aside and dropped only once the new one has
-                    // committed: the new rows never go into pages the current rows still
-                    // hold, so the engine's journal need not copy those pages first (a
-                    // failure rolls the rename back with the rest). One of another
-                    // station's restore may still wait for its drop.
-                    live->Execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(Quoted(SetAsideName(source.table))));
-                    live->Execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2")
-                                      .arg(Quoted(source.table), Quoted(SetAsideName(source.table))));
-                    live->Execute(definition);
-                } else {
-                    const TableLayout* layout = FindTableLayout(source.table);
-                    if (!layout)
-                        throw StatusFailure {backupstatus::Corrupted};
-                    live->CreateTable(TableDefFromLayout(*layout));
-                }
-                QStringList quoted;
-                for (const QString& column : source.columns)
-                    quoted << Quoted(column);
-                const QString columns = quoted.join(QLatin1Char(','));
-                // A plain "SELECT *" from a table of the same make lets the engine copy the
-                // stored rows without taking them apart.
-                live->Execute(source.whole ? QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1")
-                                                 .arg(Quoted(source.table), source.schema)
-                                           : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
-                                                 .arg(Quoted(source.table), columns, source.schema));
-                for (const QString& index : indexNames)
-                    live->Execute(QStringLiteral("DROP INDEX main.%1").arg(Quoted(index)));
-                for (const QString& index : indexes)
-                    live->Execute(index);
-            }
-            const int verdict = soundness.Verdict();
-            if (verdict != backupstatus::Ok)
-                throw StatusFailure {verdict};
-            swap.Commit();
-        } catch (const EDatabaseError&) {
-            detachAll();
-            // A damaged entry may fail the copy before its check has said so.
-            const int verdict = soundness.Verdict();
-            throw StatusFailure {verdict != backupstatus::Ok ? verdict : backupstatus::IoError};
-        } catch (...) {
-            detachAll();
-            throw;
-        }
-        detachAll();
+        ReplaceTables(*live, plan, soundness, dataFolder, tempFolder, options);
         try {
             DropSetAsideTables(*live);
         } catch (const EDatabaseError&) {

@@ -393,6 +393,26 @@ QByteArray ChangedEntry(const QString& folder, const QByteArray& entry, const QS
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The registrations' own indexes in the data folder: their names and the statements that
+// made them, by name.
+QStringList RegistrationIndexes(const std::shared_ptr<db::Database>& data, const char* column)
+{
+    return QueryRows(data, QStringLiteral("SELECT %1 FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MAREGT' "
+                                          "AND sql IS NOT NULL ORDER BY name")
+                               .arg(QLatin1String(column)));
+}
+
+// The statements that give an entry one of the registrations' indexes whose stored entries
+// come from another column than its statement says.
+QStringList MisbuiltIndex(const QString& name, const QString& sql)
+{
+    QString quotedSql = sql;
+    quotedSql.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return {QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name),
+            QStringLiteral("CREATE INDEX \"%1\" ON MAREGT (Status)").arg(name), QStringLiteral("PRAGMA writable_schema = ON"),
+            QStringLiteral("UPDATE sqlite_master SET sql = '%1' WHERE name = '%2'").arg(quotedSql, name)};
+}
+
 // The entry with one byte of its file set: a damaged page.
 QByteArray WithByte(QByteArray entry, qsizetype at, char value)
 {
@@ -418,6 +438,8 @@ TEST_F(BackupSafetyTest, AnEntryWhosePagesOrIndexesAreDamagedIsRefusedAndChanges
     // Each passes the look at its tables and columns; only the thorough check, which runs
     // while the tables are replaced, finds the damage.
     const qsizetype lastPage = registrations.size() - 4096;
+    const QStringList indexNames = RegistrationIndexes(m_data, "name");
+    ASSERT_FALSE(indexNames.isEmpty());
     struct Case {
         const char* what;
         QByteArray entry;
@@ -428,6 +450,8 @@ TEST_F(BackupSafetyTest, AnEntryWhosePagesOrIndexesAreDamagedIsRefusedAndChanges
                       {"CREATE INDEX MAREGT_check ON MAREGT (Control)", "PRAGMA writable_schema = ON",
                        "UPDATE sqlite_master SET sql = 'CREATE INDEX MAREGT_check ON MAREGT (Status)' "
                        "WHERE name = 'MAREGT_check'"})},
+        {"index of the table's own that does not hold the rows",
+         ChangedEntry(DataRoot(), registrations, MisbuiltIndex(indexNames.first(), RegistrationIndexes(m_data, "sql").first()))},
         {"page of an unknown kind", WithByte(registrations, lastPage, '\x07')},
         {"page whose cells overlap", WithByte(WithByte(registrations, lastPage + 3, '\x7f'), lastPage + 4, '\x7f')},
     };
@@ -451,7 +475,7 @@ TEST_F(BackupSafetyTest, ATableAKilledRestoreSetAsideIsDroppedByTheNextRestoreOr
     const QStringList current = DataState();
     const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
     const QStringList tables = QueryRows(m_data, catalogue);
-    const QString settings = QStringLiteral("SELECT * FROM pragma_secure_delete, pragma_cache_size");
+    const QString settings = QStringLiteral("SELECT * FROM pragma_secure_delete, pragma_cache_size, pragma_threads");
     const QStringList connection = QueryRows(m_data, settings);
 
     // A restore killed once its swap had committed leaves the replaced tables, rows and
