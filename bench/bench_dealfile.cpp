@@ -5,11 +5,16 @@
 //                           emptying the staging table are untimed)
 //   BM_BareParseAndInsert   the raw baseline: the ten files read and split into lines and
 //                           fields, and the rows the road staged put in by one prepared
-//                           INSERT in one transaction
+//                           INSERT in one transaction (through Qt SQL)
+//   BM_CApiParseInsert      the same on the engine's C interface: the files read with
+//                           stdio and split, the staged rows bound to one prepared
+//                           statement of the sqlite3 library in one transaction, on a
+//                           connection in the program's journal mode and synchronous setting
 // Reports deals per second (the aim is at least 2,000) and xslt_share, the part of the
 // conversion's time spent in the style sheet (timed apart on the same documents).
 
 #include "BenchDataRoot.h"
+#include "CApiBaseline.h"
 #include "TDealFileRoad.h"
 #include "TDealXml.h"
 #include "TXMLImport.h"
@@ -201,6 +206,37 @@ void BM_BareParseAndInsert(benchmark::State& state)
         benchmark::Counter(double(FileCount * DealsPerFile) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareParseAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CApiParseInsert(benchmark::State& state)
+{
+    Fixture fixture;
+    {
+        TEncTable staged(fixture.database, QStringLiteral("MAREGTIMPORT"));
+        fixture.PutFiles();
+        TDealFileRoad road(fixture.Settings(), staged, [](const QString&, QString&) { return true; });
+        road.ImportDealFiles();
+    }
+    capi::Connection db(fixture.database->FilePath().toStdString());
+    int columns = 0;
+    const std::vector<capi::Row> rows = db.Read("SELECT * FROM MAREGTIMPORT ORDER BY rowid", columns);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.PutFiles();
+        state.ResumeTiming();
+        size_t fields = 0;
+        for (int f = 0; f < FileCount; ++f)
+            fields += capi::SplitFile((fixture.importDir + QStringLiteral("DEALS%1.ZDF").arg(f)).toStdString(), ',', '\n');
+        benchmark::DoNotOptimize(fields);
+        db.Insert("MAREGTIMPORT", rows, columns, rows.size());
+    }
+    if (!db.Error().empty())
+        state.SkipWithError(db.Error().c_str());
+    else if (int(rows.size()) != FileCount * DealsPerFile)
+        state.SkipWithError("the road did not stage every deal");
+    state.counters["deals_per_second"] =
+        benchmark::Counter(double(FileCount * DealsPerFile) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CApiParseInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

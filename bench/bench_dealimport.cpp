@@ -5,9 +5,15 @@
 //   BM_PluginImport     ImportFiles of the one export file (the file written untimed)
 //   BM_PreparedInsert   the file read, descrambled and split into records and fields,
 //                       and the staged rows put in by one prepared INSERT, one transaction
-// Both report deals per second; their ratio is the engine's cost over the bare insert.
+//                       (through Qt SQL)
+//   BM_CApiParseInsert  the same on the engine's C interface: the file read with stdio,
+//                       descrambled and split, the staged rows bound to one prepared
+//                       statement of the sqlite3 library, one transaction, on a connection
+//                       in the program's journal mode and synchronous setting
+// All report deals per second; the ratios are the engine's cost over the bare insert.
 
 #include "BenchDataRoot.h"
+#include "CApiBaseline.h"
 #include "Descramblers.h"
 #include "crypto/TInitEnc.h"
 #include "db/Database.h"
@@ -192,6 +198,35 @@ void BM_PreparedInsert(benchmark::State& state)
     state.counters["deals_per_s"] = benchmark::Counter(DealCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PreparedInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CApiParseInsert(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    f.Reset();
+    f.Import();
+    capi::Connection db(f.database->FilePath().toStdString());
+    int columns = 0;
+    const std::vector<capi::Row> rows = db.Read("SELECT * FROM MAIMPEXP ORDER BY rowid", columns);
+    const std::string path = (f.importFolder + QStringLiteral("DEALS.LZQ")).toStdString();
+    const auto descramble = [](std::string content) {
+        const QByteArray plain =
+            kelbplugin::DescrambleHeaderKey(QByteArray::fromRawData(content.data(), qsizetype(content.size())));
+        return std::string(plain.constData(), size_t(plain.size()));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(capi::SplitFile(path, ',', '\n', descramble));
+        db.Insert("MAIMPEXP", rows, columns, rows.size());
+    }
+    if (!db.Error().empty())
+        state.SkipWithError(db.Error().c_str());
+    else if (int(rows.size()) != DealCount)
+        state.SkipWithError("the import did not stage every deal");
+    state.counters["deals_per_s"] = benchmark::Counter(DealCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CApiParseInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

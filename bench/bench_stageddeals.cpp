@@ -13,6 +13,8 @@
 // Reports deals per second.
 
 #include "BenchDataRoot.h"
+#include "BenchRegistrations.h"
+#include "CApiBaseline.h"
 #include "TRegtRow.h"
 #include "TStagedDealImport.h"
 #include "TdmPELLOXPolk.h"
@@ -30,7 +32,6 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <map>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -61,25 +62,7 @@ struct Fixture {
         QDir().mkpath(app->TblsFolder());
         QFile::copy(QStringLiteral(":/reference/%1").arg(QLatin1String(ImportMapFileName)),
                     app->TblsFolder() + QLatin1String(ImportMapFileName));
-        // The registrations already there, of the same company.
-        db::Transaction job(*database);
-        QSqlQuery& insert = database->Prepare(QStringLiteral(
-            "INSERT INTO MAREGT (CompanyId, Control, TransType, TransDesc, RegtType, Status, StatusText, StatDate, "
-            "Validated, Selected, Errors, FullName, VehVIN, Owner1LastName) VALUES (1, ?, 'NA', "
-            "'New Registration', 'P', ?, ?, '2024-03-01', 0, 0, 0, ?, ?, ?)"));
-        for (int r = 0; r < existing; ++r) {
-            const bool complete = r % 3 != 0;
-            database->Run(insert,
-                          {QStringLiteral("A%1").arg(r, 7, 10, QLatin1Char('0')),
-                           complete ? QStringLiteral("Z") : QStringLiteral("A"),
-                           complete ? QStringLiteral("Complete") : QStringLiteral("Incomplete"),
-                           QStringLiteral("NAME%1, FIRST").arg(r, 7, 10, QLatin1Char('0')),
-                           QStringLiteral("1HGCM8263%1").arg(r, 8, 10, QLatin1Char('0')),
-                           QStringLiteral("NAME%1").arg(r, 7, 10, QLatin1Char('0'))},
-                          QStringLiteral("bench data"));
-        }
-        insert.finish();
-        job.Commit();
+        FillRegistrations(*database, existing);
     }
 
     ~Fixture()
@@ -176,22 +159,6 @@ void BM_StagedDealImport(benchmark::State& state)
     state.counters["deals_per_s"] = benchmark::Counter(DealCount(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A stored value as the sqlite3 library gives it back, to be bound again.
-struct CValue {
-    int type = SQLITE_NULL;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    std::string bytes;
-};
-
-bool Check(sqlite3* db, int rc, benchmark::State& state)
-{
-    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
-        return true;
-    state.SkipWithError(sqlite3_errmsg(db));
-    return false;
-}
-
 void BM_CApiInsert(benchmark::State& state)
 {
     Fixture& f = FixtureOf(BenchSize(int(state.range(0))));
@@ -201,87 +168,19 @@ void BM_CApiInsert(benchmark::State& state)
         state.SkipWithError("not every deal was imported");
         return;
     }
-    sqlite3* db = nullptr;
-    const std::string file = f.database->FilePath().toStdString();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        state.SkipWithError("cannot open the database");
-        sqlite3_close(db);
-        return;
-    }
-    // The program's connection: rollback journal, the default (full) synchronous setting.
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    std::vector<std::vector<CValue>> rows;
+    capi::Connection db(f.database->FilePath().toStdString());
     int columns = 0;
-    {
-        sqlite3_stmt* select = nullptr;
-        const std::string sql = "SELECT * FROM MAREGT WHERE " + ImportedRows.toStdString() + " ORDER BY rowid";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr);
-        columns = sqlite3_column_count(select);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            std::vector<CValue> row(static_cast<size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                CValue& v = row[size_t(c)];
-                v.type = sqlite3_column_type(select, c);
-                if (v.type == SQLITE_INTEGER)
-                    v.integer = sqlite3_column_int64(select, c);
-                else if (v.type == SQLITE_FLOAT)
-                    v.real = sqlite3_column_double(select, c);
-                else if (v.type != SQLITE_NULL)
-                    v.bytes.assign(static_cast<const char*>(sqlite3_column_blob(select, c)),
-                                   size_t(sqlite3_column_bytes(select, c)));
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(select);
-    }
-    std::string insertSql = "INSERT INTO MAREGT VALUES (";
-    for (int c = 0; c < columns; ++c)
-        insertSql += c == 0 ? "?" : ", ?";
-    insertSql += ")";
+    const std::vector<capi::Row> rows =
+        db.Read("SELECT * FROM MAREGT WHERE " + ImportedRows.toStdString() + " ORDER BY rowid", columns);
     const std::string removeSql = "DELETE FROM MAREGT WHERE " + ImportedRows.toStdString();
     for (auto _ : state) {
         state.PauseTiming();
-        Check(db, sqlite3_exec(db, removeSql.c_str(), nullptr, nullptr, nullptr), state);
+        db.Exec(removeSql);
         state.ResumeTiming();
-        sqlite3_stmt* insert = nullptr;
-        if (!Check(db, sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr), state))
-            break;
-        int inBatch = 0;
-        for (const std::vector<CValue>& row : rows) {
-            if (inBatch == 0)
-                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (int c = 0; c < columns; ++c) {
-                const CValue& v = row[size_t(c)];
-                switch (v.type) {
-                case SQLITE_INTEGER:
-                    sqlite3_bind_int64(insert, c + 1, v.integer);
-                    break;
-                case SQLITE_FLOAT:
-                    sqlite3_bind_double(insert, c + 1, v.real);
-                    break;
-                case SQLITE_TEXT:
-                    sqlite3_bind_text(insert, c + 1, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
-                    break;
-                case SQLITE_BLOB:
-                    sqlite3_bind_blob(insert, c + 1, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
-                    break;
-                default:
-                    sqlite3_bind_null(insert, c + 1);
-                }
-            }
-            Check(db, sqlite3_step(insert), state);
-            sqlite3_reset(insert);
-            if (++inBatch == DealsPerCommit) {
-                Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), state);
-                inBatch = 0;
-            }
-        }
-        if (inBatch > 0)
-            Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), state);
-        sqlite3_finalize(insert);
+        db.Insert("MAREGT", rows, columns, DealsPerCommit);
     }
-    sqlite3_close(db);
+    if (!db.Error().empty())
+        state.SkipWithError(db.Error().c_str());
     state.counters["deals_per_s"] = benchmark::Counter(double(rows.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 

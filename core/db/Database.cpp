@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlDriver>
+#include <QScopeGuard>
 #include <QThread>
 #include <sqlite3.h>
 #include <map>
@@ -285,33 +286,80 @@ void Database::FinalizeRawStatements(bool running)
     }
 }
 
-void Database::ReadRows(const QString& sql, const QVariantList& values, const QString& context,
-                        const std::function<void(const RowValues&)>& row)
+sqlite3* Database::RawHandle(const QString& context) const
 {
     const QVariant driverHandle = m_db.driver() ? m_db.driver()->handle() : QVariant();
     sqlite3* handle = driverHandle.isValid() ? *static_cast<sqlite3* const*>(driverHandle.constData()) : nullptr;
     if (!handle)
         throw EDatabaseError(EDatabaseError::GeneralSqlError, context + QStringLiteral(": the database is not open"));
-    // A statement of its own while the cached one is being read (a nested read).
-    RawStatement* cached = nullptr;
+    return handle;
+}
+
+sqlite3_stmt* Database::RawStatementOf(sqlite3* handle, const QString& sql, RawStatement*& cached)
+{
+    cached = nullptr;
     sqlite3_stmt* statement = nullptr;
     auto it = m_rawStatements.find(sql);
     if (it != m_rawStatements.end() && !it->second.running) {
         cached = &it->second;
-        statement = cached->statement;
-    } else {
-        if (m_rawStatements.size() >= MaxCachedStatements)
-            FinalizeRawStatements();
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &statement, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            throw RawError(handle, rc, QStringLiteral("Cannot prepare \"%1\"").arg(sql));
-        }
-        if (it == m_rawStatements.end())
-            cached = &m_rawStatements.emplace(sql, RawStatement{statement, false}).first->second;
+        return cached->statement;
     }
+    if (m_rawStatements.size() >= MaxCachedStatements)
+        FinalizeRawStatements();
+    const QByteArray text = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw RawError(handle, rc, QStringLiteral("Cannot prepare \"%1\"").arg(sql));
+    }
+    if (m_rawStatements.find(sql) == m_rawStatements.end())
+        cached = &m_rawStatements.emplace(sql, RawStatement{statement, false}).first->second;
+    return statement;
+}
+
+Database::WriteResult Database::Write(const QString& sql, const QVariantList& values, const QString& context)
+{
+    sqlite3* handle = RawHandle(context);
+    RawStatement* cached = nullptr;
+    sqlite3_stmt* statement = RawStatementOf(handle, sql, cached);
+    const auto done = qScopeGuard([statement, cached] {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (!cached)
+            sqlite3_finalize(statement);
+    });
+    for (int i = 0; i < values.size(); ++i) {
+        const int rc = BindRaw(statement, i + 1, values[i]);
+        if (rc != SQLITE_OK)
+            throw RawError(handle, rc, context);
+    }
+    QDeadlineTimer deadline(BusyTimeoutMs);
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+            return {sqlite3_changes64(handle), sqlite3_last_insert_rowid(handle)};
+        const EDatabaseError error = RawError(handle, rc, context);
+        sqlite3_reset(statement);
+        // As Exec: a failure that ended the whole transaction is kept for what follows; a
+        // statement of its own is tried again while the file is busy, until the timeout.
+        if (m_depth > 0 && !m_engineEnded && sqlite3_get_autocommit(handle) != 0) {
+            m_engineEnded = true;
+            m_endedBy = RawError(handle, rc, context + QStringLiteral(" (") + m_filePath + u')');
+        }
+        if (((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) || m_depth > 0 || deadline.hasExpired())
+            throw error;
+        QThread::msleep(20);
+    }
+}
+
+void Database::ReadRows(const QString& sql, const QVariantList& values, const QString& context,
+                        const std::function<void(const RowValues&)>& row)
+{
+    sqlite3* handle = RawHandle(context);
+    // A statement of its own while the cached one is being read (a nested read).
+    RawStatement* cached = nullptr;
+    sqlite3_stmt* statement = RawStatementOf(handle, sql, cached);
     struct Done {
         sqlite3_stmt* statement;
         RawStatement* cached;
@@ -475,6 +523,7 @@ void Database::SchemaChanged()
     FinalizeRawStatements();
     m_statements.clear();
     m_tableDefs.clear();
+    m_tablesStanding.clear();
 }
 
 bool Database::CatalogueHas(const QString& sql, const QString& name)
@@ -489,6 +538,17 @@ bool Database::CatalogueHas(const QString& sql, const QString& name)
 bool Database::TableExists(const QString& table)
 {
     return CatalogueHas(SqlDialect::TableExistsSql(), table);
+}
+
+bool Database::TableStands(const QString& table)
+{
+    const QString key = table.toUpper();
+    if (m_tablesStanding.contains(key))
+        return true;
+    if (!TableExists(table))
+        return false;
+    m_tablesStanding.insert(key);
+    return true;
 }
 
 bool Database::IndexExists(const QString& index)

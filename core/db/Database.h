@@ -8,6 +8,7 @@
 #include "db/TableDef.h"
 
 #include <QHash>
+#include <QSet>
 #include <map>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <functional>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
@@ -82,7 +84,20 @@ public:
     void ReadRows(const QString& sql, const QVariantList& values, const QString& context,
                   const std::function<void(const RowValues&)>& row);
 
+    // Runs an INSERT, UPDATE or DELETE (bound as Run binds) through the engine's own
+    // interface on a statement kept for its text, for the writes made row after row (the
+    // posts and deletes of a table); failures as Exec reports them. What it did: the rows
+    // changed and the identity of the last row inserted.
+    struct WriteResult {
+        qint64 changes = 0;
+        qint64 lastRowId = 0;
+    };
+    WriteResult Write(const QString& sql, const QVariantList& values, const QString& context);
+
     bool TableExists(const QString& table);
+    // TableExists for a table that is created once and never dropped (the record locks):
+    // once seen it is remembered until this connection sees the schema change.
+    bool TableStands(const QString& table);
     // Whether the index of that full name (<Table>_<name> as created) exists.
     bool IndexExists(const QString& index);
     // The layout the table actually has: its columns with their types, primary key and
@@ -145,7 +160,12 @@ private:
     };
     std::map<QString, RawStatement> m_rawStatements;
     void FinalizeRawStatements(bool running = false);
+    sqlite3* RawHandle(const QString& context) const;
+    // The kept statement of the text, or one of its own (cached null) while that is being
+    // read.
+    sqlite3_stmt* RawStatementOf(sqlite3* handle, const QString& sql, RawStatement*& cached);
     QHash<QString, TableDef> m_tableDefs; // keyed by the upper-cased table name
+    QSet<QString> m_tablesStanding;       // TableStands, upper-cased
 };
 
 } // namespace db

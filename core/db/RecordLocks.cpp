@@ -115,7 +115,7 @@ bool RecordLocks::ProcessAlive(qint64 pid)
 
 void RecordLocks::EnsureTable(Database& database)
 {
-    if (database.TableExists(QStringLiteral("RecordLocks")))
+    if (database.TableStands(QStringLiteral("RecordLocks")))
         return;
     database.Execute(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS RecordLocks (TableName VARCHAR(64), RecordKey VARCHAR(255), "
@@ -188,10 +188,8 @@ bool RecordLocks::DeleteUnlocked(Database& database, const QString& table, const
     EnsureTable(database);
     const QString sql = deleteSql + QStringLiteral(
                                         " AND NOT EXISTS (SELECT 1 FROM RecordLocks WHERE TableName = ? AND RecordKey = ?)");
-    QSqlQuery& remove = database.Prepare(sql);
-    database.Run(remove, {rowid, table.toUpper(), key}, QStringLiteral("Cannot delete a row of %1").arg(table));
-    const bool deleted = remove.numRowsAffected() == 1;
-    remove.finish();
+    const bool deleted =
+        database.Write(sql, {rowid, table.toUpper(), key}, QStringLiteral("Cannot delete a row of %1").arg(table)).changes == 1;
     // Nothing deleted: either a lock stands, or the row is gone already (the caller's
     // delete then finds nothing too).
     return deleted;

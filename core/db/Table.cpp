@@ -823,10 +823,7 @@ int Table::CursorPost(int position, Row& row, bool inserting, const std::vector<
                                                                       .arg(table, names.join(QStringLiteral(", ")),
                                                                            marks.join(QStringLiteral(", "))));
             }
-            QSqlQuery& insert = database.Prepare(*sql);
-            database.Run(insert, values, QStringLiteral("Cannot add a row to %1").arg(m_tableName));
-            rowid = insert.lastInsertId().toLongLong();
-            insert.finish();
+            rowid = database.Write(*sql, values, QStringLiteral("Cannot add a row to %1").arg(m_tableName)).lastRowId;
             if (alias >= 0 && row[alias].isNull())
                 row[alias] = rowid;
         } else {
@@ -840,10 +837,9 @@ int Table::CursorPost(int position, Row& row, bool inserting, const std::vector<
                 keyChanged = keyChanged || m_def.PrimaryKey().contains(m_def.Columns()[i].name, Qt::CaseInsensitive);
             }
             if (!sets.isEmpty()) {
-                QSqlQuery& update = database.Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                                         .arg(table, sets.join(QStringLiteral(", ")), SqlDialect::RowId()));
-                database.Run(update, values << rowid, QStringLiteral("Cannot change a row of %1").arg(m_tableName));
-                update.finish();
+                database.Write(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                   .arg(table, sets.join(QStringLiteral(", ")), SqlDialect::RowId()),
+                               values << rowid, QStringLiteral("Cannot change a row of %1").arg(m_tableName));
             }
         }
         // The engine lets blank (NULL) key values repeat; the key rule does not.
@@ -910,9 +906,7 @@ void Table::CursorDelete(int position)
         if (held || !RecordLocks::DeleteUnlocked(database, m_tableName, key, removeSql, rowid)) {
             if (!held)
                 RecordLocks::Take(database, m_tableName, key);
-            QSqlQuery& remove = database.Prepare(removeSql);
-            database.Run(remove, {rowid}, QStringLiteral("Cannot delete a row of %1").arg(m_tableName));
-            remove.finish();
+            database.Write(removeSql, {rowid}, QStringLiteral("Cannot delete a row of %1").arg(m_tableName));
             RecordLocks::Release(database, m_tableName, key);
         }
         job.Commit();

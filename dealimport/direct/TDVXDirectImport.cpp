@@ -206,17 +206,24 @@ void TDVXDirectImport::CopyStagedDeals(const std::function<bool(const QString& c
             step(n, total, control);
         QString reason;
         try {
-            if (copyDeal(control, reason))
+            if (copyDeal(control, reason)) {
                 m_outcome.Imported(control);
-            else
+            } else {
                 m_outcome.NotImported(control, reason);
+                m_target.Refresh();
+            }
         } catch (const std::exception& error) {
             // The deal's copy was rolled back; it stays staged.
             m_outcome.NotImported(control, QString::fromUtf8(error.what()) + QStringLiteral(" The deal stays staged."));
+            m_target.Refresh();
         }
-        m_target.Refresh();
         QCoreApplication::processEvents();
     }
+    // The staged rows as they stand now. An imported deal's copy removed its row through
+    // the staging view itself, so the view is read again only after a deal that was not
+    // imported, and once here: reading it after every deal would read every row still
+    // staged once per deal.
+    m_target.Refresh();
     if (!wasOpen)
         m_target.Close();
 }

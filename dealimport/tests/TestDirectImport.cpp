@@ -8,6 +8,7 @@
 #include "TDVXImportParser.h"
 #include "TWebServiceParams.h"
 #include "TfrmDVXDirectImport.h"
+#include "db/Database.h"
 #include "db/Table.h"
 #include "env/TKELBApplication.h"
 
@@ -245,6 +246,33 @@ TEST_F(DirectImportTest, TheDealsReturnedAreMappedAndStagedForThisRunOnly)
                                           "mapped: 'abc' is not a valid number"),
                            QStringLiteral("10001: imported"),
                            QStringLiteral("10003: not imported - copy failed The deal stays staged.")}));
+}
+
+// The open staging view ends the copies showing the rows as they stand, whether a copy
+// removed its row through another cursor, was refused or failed.
+TEST_F(DirectImportTest, TheStagingViewShowsTheRowsLeftAfterTheCopies)
+{
+    TDVXDirectImport import(Settings(), *m_staged);
+    Answer(import, {Purchase, Lease});
+    ASSERT_TRUE(import.Run(QStringLiteral("10001,10003"), QStringLiteral("DealNumber")));
+    m_staged->Open();
+    import.CopyStagedDeals(
+        [this](const QString& control, QString& reason) {
+            if (control == QLatin1String("10001")) {
+                reason = QStringLiteral("refused");
+                return false;
+            }
+            db::Database::ForFolder(DataFolder())
+                ->Execute(QStringLiteral("DELETE FROM MAREGTIMPORT WHERE Control = ?"), {control});
+            return true;
+        },
+        nullptr);
+    ASSERT_TRUE(m_staged->Active());
+    QStringList shown;
+    for (m_staged->First(); !m_staged->Eof(); m_staged->Next())
+        shown << m_staged->FieldByName(QStringLiteral("Control"))->AsString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("10001")});
+    EXPECT_EQ(StagedControls(1), QStringList{QStringLiteral("10001")});
 }
 
 // A deal fetched again whose new values cannot be staged keeps its older staged copy.
