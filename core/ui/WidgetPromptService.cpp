@@ -157,15 +157,23 @@ int WidgetPromptService::Ask(const PromptRequest& request)
 
 bool WidgetPromptService::Input(const InputRequest& request, QString& value)
 {
+    // The title bar's icon and its three buttons.
+    constexpr int kTitleBarExtras = 140;
     const FocusReturn focusReturn;
-    bool ok = false;
-    const QString entered = QInputDialog::getText(QApplication::activeWindow(), request.caption,
-                                                  ScreenText(request.prompt),
-                                                  request.password ? QLineEdit::Password : QLineEdit::Normal,
-                                                  request.value, &ok);
-    if (ok)
-        value = entered;
-    return ok;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setLabelText(ScreenText(request.prompt));
+    box.setTextEchoMode(request.password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(request.value);
+    // Wide enough for its caption beside the title bar's icon and buttons, so the window
+    // manager does not cut it ("Verify First Trade In Amount"): the box keeps to its
+    // layout's size, so the entry field carries the width.
+    if (auto* edit = box.findChild<QLineEdit*>())
+        edit->setMinimumWidth(box.fontMetrics().horizontalAdvance(request.caption) + kTitleBarExtras);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }
 
 void WidgetPromptService::Beep()
