@@ -58,6 +58,14 @@ public:
                              [field](const TReportContext& context) { return context.Value(field); });
         m_y += kLine;
     }
+    // A value wrapped over the given number of lines of the column's whole width.
+    void Block(const QString& field, int lines)
+    {
+        m_band.AddExpression({m_left, m_y, m_width, lines * kLine},
+                             [field](const TReportContext& context) { return context.Value(field); },
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        m_y += lines * kLine;
+    }
     void Caption(const QString& caption)
     {
         m_band.AddLabel({m_left, m_y, m_width, kLine}, caption);
@@ -171,7 +179,9 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
     });
 
     // The liens and the insurance across the page (a lienholder's line holds up to 60
-    // characters); below them the conditions beside the messages.
+    // characters); below them the conditions (40 characters each) in two columns, and the
+    // messages across the page: the host's (90 characters each) and the program's error
+    // message, which holds up to 200 and wraps.
     const double liensTop = qMax(owners.Bottom(), address.Bottom()) + kLine / 2;
     Column liens(inquiry, 0, liensTop, kPageWidth);
     liens.Caption(QStringLiteral("Liens:"));
@@ -183,16 +193,18 @@ TrepInqReport::TrepInqReport(rpt::IReportData& rows, std::shared_ptr<db::Databas
     liens.Line(QStringLiteral("S6InsuranceCompanyName"));
 
     const double notesTop = liens.Bottom() + kLine / 2;
-    Column conditions(inquiry, 0, notesTop);
+    constexpr double kRightColumn = 280;
+    Column conditions(inquiry, 0, notesTop, kRightColumn - 10);
     conditions.Caption(QStringLiteral("Conditions:"));
+    Column moreConditions(inquiry, kRightColumn, conditions.Bottom(), kPageWidth - kRightColumn);
     for (int i = 1; i <= 10; ++i)
-        conditions.Field(QString(), QStringLiteral("S7DescCondition%1").arg(i));
-    Column messages(inquiry, 280, notesTop);
+        (i <= 5 ? conditions : moreConditions).Line(QStringLiteral("S7DescCondition%1").arg(i));
+    Column messages(inquiry, 0, qMax(conditions.Bottom(), moreConditions.Bottom()) + kLine / 2, kPageWidth);
     messages.Caption(QStringLiteral("Messages:"));
     for (int i = 1; i <= 4; ++i)
-        messages.Field(QString(), QStringLiteral("S8Message%1").arg(i));
-    messages.Field(QString(), QStringLiteral("DMVErrorMessage"));
-    inquiry.SetHeight(qMax(conditions.Bottom(), messages.Bottom()) + kLine);
+        messages.Line(QStringLiteral("S8Message%1").arg(i));
+    messages.Block(QStringLiteral("DMVErrorMessage"), 3);
+    inquiry.SetHeight(messages.Bottom() + kLine);
 }
 
 QString TrepInqReport::Description(const QString& sql, const QString& tableName, const QString& code) const

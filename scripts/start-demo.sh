@@ -41,8 +41,9 @@ fi
 "$PROGRAM_DIR/kelbaccesscode"
 echo "Data root: $KELB_COMMON_APPDATA/PELLOX"
 # The QJV dealer system of the demo's postings, on loopback; it ends with the program,
-# which takes this shell's process id.
-QJV_PORT="${KELB_QJV_DMS_PORT:-47610}"
+# which takes this shell's process id. Its port is the one a company's QJV settings hold
+# (10224, which the clerk cannot change), so that the postings reach it.
+QJV_PORT="${KELB_QJV_DMS_PORT:-10224}"
 "$PROGRAM_DIR/kelbqjvdmssim" --port "$QJV_PORT" --while $$ &
 echo "QJV DMS for the accounting postings: Host DMS IP Address 127.0.0.1, port $QJV_PORT"
 exec "$PROGRAM_DIR/kelbpellox" "$@"

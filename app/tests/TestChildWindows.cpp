@@ -276,6 +276,42 @@ TEST_F(ChildWindowsTest, AfterABoxTheWindowThatAskedKeepsTheFocusAndClosingRetur
     Q_UNUSED(second);
 }
 
+// A window that opens after a box its opening asked (the trade-in amount of an imported
+// deal) comes to the front and stays there: the list it was opened from does not take
+// the work back.
+TEST_F(ChildWindowsTest, AWindowThatOpensAfterABoxComesToTheFront)
+{
+    for (const char* formClass : {"TfrmList", "TfrmEntry"})
+        TFormRegistry::Register(QString::fromLatin1(formClass), [formClass](QWidget*) {
+            auto* form = new SizedForm(QSize(400, 300));
+            form->setWindowTitle(QString::fromLatin1(formClass));
+            auto* edit = new QLineEdit(form);
+            (new QVBoxLayout(form))->addWidget(edit);
+            return form;
+        });
+    TPelloxMain& window = OpenNormalWindow();
+    QMdiArea* area = window.MdiArea();
+    QWidget* list = window.ShowChildForm(QStringLiteral("TfrmList"));
+    QApplication::processEvents();
+    list->findChild<QLineEdit*>()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    WidgetPromptService boxes;
+    SetPromptService(&boxes);
+    QTimer::singleShot(50, [] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            shown->button(QMessageBox::Ok)->click();
+    });
+    ShowMessageOk(QStringLiteral("Asked while opening."), mtInformation);
+    QWidget* entry = window.ShowChildForm(QStringLiteral("TfrmEntry"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    SetPromptService(nullptr);
+    ASSERT_NE(area->activeSubWindow(), nullptr);
+    EXPECT_EQ(area->activeSubWindow()->widget(), entry);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
+}
+
 TEST_F(ChildWindowsTest, TheOverflowButtonOfAToolBarOpensItsHiddenButtons)
 {
     QList<int> presses(14, 0);

@@ -302,17 +302,27 @@ TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARef
     LogErrorsIn(errorLog);
     UseServiceAt(QLatin1String(sentrum::kInProcessAddress));
     // The service is sent the host's last password: the one the host keeps, else (as for the
-    // demo's user) the one the clerk logged on with.
+    // demo's user) the one the clerk logged on with. It takes the serials of every type,
+    // motorcycle numbers as the demo's passenger plates (digits, then letters).
     struct Case {
         const char* user;
         const char* sentPassword;
+        const char* type;
+        const char* month;
+        const char* inventoryType;
+        const char* first;
+        const char* last;
     };
     const Case cases[] = {
-        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nLastPassword=Demo2025\nName=Demo Clerk\n", "Demo2025"},
-        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n", "Demo2026"},
+        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nLastPassword=Demo2025\nName=Demo Clerk\n", "Demo2025",
+         "MOTORCYCLE NORMAL", nullptr, "MCN", "10001", "10010"},
+        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n", "Demo2026", "MOTORCYCLE NORMAL",
+         nullptr, "MCN", "10001", "10010"},
+        {"[User DEMO]\nCompany=KELB0001\nPassword=Demo2026\nName=Demo Clerk\n", "Demo2026", "PASSENGER NORMAL",
+         "JANUARY", "PAN1", "150AA", "150AJ"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sentPassword);
+        SCOPED_TRACE(std::string(c.sentPassword) + " " + c.first);
         sentrum::Reset();
         for (const char* table : {"MAIHST", "MAIDET", "MAILOCMST", "MAIMST"})
             ExecSql(Data(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -325,10 +335,12 @@ TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARef
         ASSERT_TRUE(WirrelPreAuthenticate(QStringLiteral("KELB0001"), QStringLiteral("DEMO"),
                                           QStringLiteral("Demo2026"), QStringLiteral("MA0417"), QString(), QString(),
                                           QString(), QString()));
-        const auto receive = [](TfrmInvInput& form) {
-            Pick(form.dblIvTagType, "MOTORCYCLE NORMAL");
-            Type(form.txtBegSerial, "10001");
-            Type(form.txtEndSerial, "10010");
+        const auto receive = [&c](TfrmInvInput& form) {
+            Pick(form.dblIvTagType, c.type);
+            if (c.month)
+                Pick(form.cmbMonth, c.month);
+            Type(form.txtBegSerial, c.first);
+            Type(form.txtEndSerial, c.last);
             Type(form.txtBatchCount, "10");
             QTest::mouseClick(form.cmdOK, Qt::LeftButton);
             QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
@@ -344,8 +356,8 @@ TEST_F(InvWindowsTest, ANewSerialRangeIsRegisteredWithTheInventoryServiceAndARef
         ASSERT_EQ(calls.size(), 1);
         EXPECT_EQ(calls[0].service, sentrum::Service::Authentication);
         for (const auto& [field, value] :
-             {std::pair{"cmf", "KELB0001"}, {"password", c.sentPassword}, {"inventoryType", "MCN"},
-              {"serialBegin", "10001"}, {"serialEnd", "10010"}})
+             {std::pair{"cmf", "KELB0001"}, {"password", c.sentPassword}, {"inventoryType", c.inventoryType},
+              {"serialBegin", c.first}, {"serialEnd", c.last}})
             EXPECT_EQ(calls[0].fields.value(QLatin1String(field)).toString(), QLatin1String(value)) << field;
         EXPECT_FALSE(errorLog.LogExists());
 

@@ -371,7 +371,9 @@ private:
                 if (item.text.isEmpty())
                     continue;
                 item.font = element.font.value_or(m_report.m_font);
-                item.flags = element.flags | Qt::TextSingleLine;
+                // One line unless the element wraps.
+                item.flags = (element.flags & Qt::TextWordWrap) != 0 ? element.flags
+                                                                      : element.flags | Qt::TextSingleLine;
             }
             m_page.items.append(std::move(item));
         }

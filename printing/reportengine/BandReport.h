@@ -59,7 +59,7 @@ struct TBandElement {
     QString text;          // a label's text; a page number's pattern
     Expression value;      // a value's expression
     std::function<QString(const QVariant&)> format; // a value's text (default: as text)
-    int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter; // with Qt::TextWordWrap it wraps in its box, else one line
     std::optional<QFont> font; // the report's font when empty
 };
 

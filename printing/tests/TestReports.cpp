@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +113,44 @@ TEST_F(ReportsTest, TheInquiryReportPrintsTheAnswerWithItsLookUpsAndDates)
     EXPECT_TRUE(pdf.PageText(0).contains(QStringLiteral("Page 1 Of")));
 }
 
+// Each of the texts prints whole on the one page of the report, in a box that holds it (at
+// the page's 72 points an inch, wrapped where its box wraps) and that no other text
+// crosses; the PDF file holds it.
+void ExpectPrintedWhole(rpt::TBandReport& report, const PdfFile& pdf, const QStringList& texts)
+{
+    const rpt::TPreparedReport prepared = report.Prepare();
+    ASSERT_EQ(prepared.PageCount(), 1);
+    ASSERT_TRUE(pdf.loaded);
+    QImage points(1, 1, QImage::Format_RGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
+    const QList<rpt::TPageItem>& items = prepared.Pages().first().items;
+    // Why the item does not print the text whole, or nothing.
+    const auto fault = [&items, &points](const rpt::TPageItem& item) -> QString {
+        const QRectF painted = QFontMetricsF(item.font, &points).boundingRect(item.rect, item.flags, item.text);
+        if (painted.width() > item.rect.width() || painted.height() > item.rect.height())
+            return QStringLiteral("needs %1 x %2, has %3 x %4")
+                .arg(painted.width()).arg(painted.height()).arg(item.rect.width()).arg(item.rect.height());
+        for (const rpt::TPageItem& other : items) {
+            if (&other != &item && other.kind == rpt::TPageItem::Text && !other.text.trimmed().isEmpty() &&
+                painted.adjusted(0, 1, 0, -1).intersects(other.rect.adjusted(0, 1, 0, -1)))
+                return QStringLiteral("crossed by ") + other.text;
+        }
+        return {};
+    };
+    const QString page = pdf.PageText(0);
+    for (const QString& text : texts) {
+        QStringList faults;
+        for (const rpt::TPageItem& item : items) {
+            if (item.kind == rpt::TPageItem::Text && item.text == text)
+                faults.append(fault(item));
+        }
+        EXPECT_TRUE(faults.contains(QString())) << text.toStdString() << ": "
+                                                << (faults.isEmpty() ? QStringLiteral("not printed") : faults.join(QStringLiteral("; "))).toStdString();
+        EXPECT_TRUE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
+    }
+}
+
 // The lienholders' lines hold up to 60 characters and the insurer's name 35: each prints
 // whole, on a line no other text crosses.
 TEST_F(ReportsTest, TheInquiryReportPrintsLienholdersAndTheInsurerWhole)
@@ -131,29 +170,46 @@ TEST_F(ReportsTest, TheInquiryReportPrintsLienholdersAndTheInsurerWhole)
     answer.insert(QStringLiteral("S7DescCondition2"), QStringLiteral("TITLE BRANDED REBUILT SALVAGE VEHICLE XX"));
     rpt::TRowsData rows = InquiryRows({answer});
     TrepInqReport report(rows, Tbls());
-    const rpt::TPreparedReport prepared = report.Prepare();
-    ASSERT_EQ(prepared.PageCount(), 1);
-    const QList<rpt::TPageItem>& items = prepared.Pages().first().items;
-    for (const QString& text : full) {
-        SCOPED_TRACE(text.toStdString());
-        const auto found = std::find_if(items.begin(), items.end(),
-                                        [&text](const rpt::TPageItem& item) { return item.text == text; });
-        ASSERT_NE(found, items.end());
-        const QRectF painted(found->rect.topLeft(),
-                             QSizeF(QFontMetricsF(found->font).horizontalAdvance(text), found->rect.height()));
-        EXPECT_LE(painted.width(), found->rect.width()) << "the line holds the whole text";
-        for (const rpt::TPageItem& other : items) {
-            if (&other != &*found && other.kind == rpt::TPageItem::Text && !other.text.trimmed().isEmpty()) {
-                EXPECT_FALSE(painted.adjusted(0, 1, 0, -1).intersects(other.rect.adjusted(0, 1, 0, -1)))
-                    << other.text.toStdString();
-            }
-        }
+    ExpectPrintedWhole(report, Print(report), full.values());
+}
+
+// Conditions hold up to 40 characters, the host's messages 90 and the program's error
+// message 200: with every one of them at its longest and the liens filled, each prints
+// whole on the one page.
+TEST_F(ReportsTest, TheInquiryReportPrintsConditionsAndMessagesWhole)
+{
+    CreateLayoutTables(*Tbls(), {"MaIvType", "Lookup"});
+    const QStringList conditions = {
+        QStringLiteral("REGISTRATION REVOKED FOR UNPAID EXCISE X"), QStringLiteral("TITLE BRANDED REBUILT SALVAGE VEHICLE XX"),
+        QStringLiteral("REGISTRATION ACTIVE VALID THROUGH EXPIRY"), QStringLiteral("TITLE ACTIVE CLEAR NO OUTSTANDING BRANDS"),
+        QStringLiteral("OUTSTANDING PARKING TICKETS BOSTON MA 12"), QStringLiteral("INSURANCE CANCELLATION NOTICE RECEIVED 1"),
+        QStringLiteral("EMISSIONS INSPECTION OVERDUE SINCE MARCH"), QStringLiteral("SAFETY RECALL OPEN CONTACT MANUFACTURERS"),
+        QStringLiteral("LIEN RECORDED ELECTRONICALLY CHECK TITLE"), QStringLiteral("ADDRESS CONFIRMATION REQUIRED BEFORE ISS"),
+    };
+    QMap<QString, QString> notes;
+    for (int i = 0; i < conditions.size(); ++i)
+        notes.insert(QStringLiteral("S7DescCondition%1").arg(i + 1), conditions.at(i));
+    for (int i = 1; i <= 4; ++i) {
+        notes.insert(QStringLiteral("S8Message%1").arg(i),
+                     QStringLiteral("MESSAGE %1 THE REGISTRATION CANNOT BE RENEWED UNTIL THE OUTSTANDING EXCISE TAX IS PAID IN FULL")
+                         .arg(i).left(90));
     }
-    const PdfFile pdf = Print(report);
-    ASSERT_TRUE(pdf.loaded);
-    const QString page = pdf.PageText(0);
-    for (const QString& text : full)
-        EXPECT_TRUE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
+    notes.insert(QStringLiteral("DMVErrorMessage"),
+                 QStringLiteral("0605E THE HOST REFUSED THE TRANSACTION BECAUSE THE VEHICLE IDENTIFICATION NUMBER FAILED ITS "
+                                "CHECK DIGIT TEST; CORRECT THE VIN ON THE VEHICLE PAGE, VALIDATE THE REGISTRATION AGAIN AND "
+                                "SEND IT AGAIN"));
+    for (const QString& condition : conditions)
+        ASSERT_EQ(condition.size(), 40) << condition.toStdString();
+    ASSERT_EQ(notes.value(QStringLiteral("S8Message1")).size(), 90);
+    ASSERT_LE(notes.value(QStringLiteral("DMVErrorMessage")).size(), 200);
+
+    QMap<QString, QString> answer = notes;
+    answer.insert(QStringLiteral("ControlNbr"), QStringLiteral("INQ00001"));
+    answer.insert(QStringLiteral("S6CodeName1stLienholder"), QStringLiteral("HARBORVIEW CREDIT UNION OF GREATER NEW ENGLAND AND THE ISLES"));
+    answer.insert(QStringLiteral("S6CodeName2ndLienholder"), QStringLiteral("MASSACHUSETTS MUTUAL TEACHERS AND MUNICIPAL EMPLOYEES CU WES"));
+    rpt::TRowsData rows = InquiryRows({answer});
+    TrepInqReport report(rows, Tbls());
+    ExpectPrintedWhole(report, Print(report), notes.values());
 }
 
 TEST_F(ReportsTest, TheInquiryReportRunsOnTheInquiryTablesQueryWithItsPersonalFieldsInClear)

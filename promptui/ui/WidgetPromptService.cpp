@@ -16,7 +16,8 @@ namespace {
 
 // The window and the control that had the focus when a box was asked for, given back when
 // the box has closed: closing a box lets the main window activate another of its windows,
-// and the clerk's next click would land there.
+// and the clerk's next click would land there. A window opened after the box (by what
+// asked it) keeps the front.
 class FocusReturn {
 public:
     FocusReturn()
@@ -29,14 +30,25 @@ public:
                 break;
             }
         }
+        if (m_sub && m_sub->mdiArea()) {
+            for (QMdiSubWindow* open : m_sub->mdiArea()->subWindowList())
+                if (open->isVisible())
+                    m_open.append(open);
+        }
     }
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
     ~FocusReturn()
     {
         Give(m_window, m_sub, m_focus);
-        // Once more after the activation the box's closing brings.
-        QTimer::singleShot(0, qApp, [window = m_window, sub = m_sub, focus = m_focus] { Give(window, sub, focus); });
+        // Once more after the activation the box's closing brings, unless a window opened
+        // since has taken the front.
+        QTimer::singleShot(0, qApp, [window = m_window, sub = m_sub, focus = m_focus, open = m_open] {
+            QMdiSubWindow* active = sub && sub->mdiArea() ? sub->mdiArea()->activeSubWindow() : nullptr;
+            if (active && !open.contains(QPointer<QMdiSubWindow>(active)))
+                return;
+            Give(window, sub, focus);
+        });
     }
 
 private:
@@ -53,6 +65,8 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
     QPointer<QMdiSubWindow> m_sub;
+    // The work area's windows open when the box was asked for.
+    QList<QPointer<QMdiSubWindow>> m_open;
 };
 
 } // namespace
@@ -157,15 +171,23 @@ int WidgetPromptService::Ask(const PromptRequest& request)
 
 bool WidgetPromptService::Input(const InputRequest& request, QString& value)
 {
+    // The title bar's icon and its three buttons.
+    constexpr int kTitleBarExtras = 140;
     const FocusReturn focusReturn;
-    bool ok = false;
-    const QString entered = QInputDialog::getText(QApplication::activeWindow(), request.caption,
-                                                  ScreenText(request.prompt),
-                                                  request.password ? QLineEdit::Password : QLineEdit::Normal,
-                                                  request.value, &ok);
-    if (ok)
-        value = entered;
-    return ok;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setLabelText(ScreenText(request.prompt));
+    box.setTextEchoMode(request.password ? QLineEdit::Password : QLineEdit::Normal);
+    box.setTextValue(request.value);
+    // Wide enough for its caption beside the title bar's icon and buttons, so the window
+    // manager does not cut it ("Verify First Trade In Amount"): the box keeps to its
+    // layout's size, so the entry field carries the width.
+    if (auto* edit = box.findChild<QLineEdit*>())
+        edit->setMinimumWidth(box.fontMetrics().horizontalAdvance(request.caption) + kTitleBarExtras);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }
 
 void WidgetPromptService::Beep()

@@ -6,6 +6,8 @@
 #include "ui/WidgetPromptService.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -73,4 +75,45 @@ TEST(PromptDefaults, ADestructiveQuestionOpensWithTheButtonThatChangesNothing)
     // Enter on a destructive question keeps the data too.
     QMessageBox::StandardButton defaultButton;
     EXPECT_EQ(AskAndPress([&] { return ConfirmDestructive(text); }, Qt::Key_Return, defaultButton), mrNo);
+}
+
+// An input box is wide enough for its caption and the title bar's icon and buttons, so
+// the caption is not cut; it answers what was typed on OK and leaves the value on Cancel.
+TEST(PromptDefaults, AnInputBoxHoldsItsWholeCaptionAndAnswersWhatWasTyped)
+{
+    WidgetPrompts prompts;
+    struct Case {
+        const char* caption;
+        Qt::Key key;
+        bool accepted;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Verify First Trade In Amount", Qt::Key_Return, true, "1500"},
+        {"Verify Second Trade In Amount", Qt::Key_Escape, false, "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        int width = 0;
+        int captionWidth = 0;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no input box";
+                return;
+            }
+            width = box->width();
+            captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            auto* edit = box->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1500"));
+            QTest::keyClick(edit, c.key);
+        });
+        QString value = QStringLiteral("000");
+        EXPECT_EQ(InputQuery(QString::fromLatin1(c.caption), QStringLiteral("Please Re-Enter the Amount:"), value),
+                  c.accepted);
+        EXPECT_EQ(value, QLatin1String(c.value));
+        EXPECT_GE(width, captionWidth + 120) << "caption " << captionWidth;
+    }
 }

@@ -110,17 +110,22 @@ QByteArray ReportPdf(const QStringList& lines)
     return pdf;
 }
 
-// A serial split into its letter prefix and its number; false when it is not letters
-// followed by 1 to 9 digits.
-bool SplitSerial(const QString& serial, QString& prefix, qint64& number, int& width)
+// A serial read as its shape (a "n" for each digit, an "a" for each letter: "100AA" is
+// "nnnaa", "AB1000" "aannnn") and its place among the serials of that shape, digits
+// counting in tens and letters in twenty-sixes; false when it is not 1 to 10 digits and
+// capital letters.
+bool SplitSerial(const QString& serial, QString& shape, qint64& number)
 {
-    static const QRegularExpression kSerial(QStringLiteral("^([A-Z]{0,4})([0-9]{1,9})$"));
-    const QRegularExpressionMatch match = kSerial.match(serial);
-    if (!match.hasMatch())
+    static const QRegularExpression kSerial(QStringLiteral("^[A-Z0-9]{1,10}$"));
+    if (!kSerial.match(serial).hasMatch())
         return false;
-    prefix = match.captured(1);
-    number = match.captured(2).toLongLong();
-    width = static_cast<int>(match.captured(2).size());
+    shape.clear();
+    number = 0;
+    for (const QChar c : serial) {
+        const bool digit = c.isDigit();
+        shape += digit ? QLatin1Char('n') : QLatin1Char('a');
+        number = number * (digit ? 10 : 26) + (digit ? c.unicode() - '0' : c.unicode() - 'A');
+    }
     return true;
 }
 
@@ -483,18 +488,15 @@ QJsonObject SentrumSimulator::AnswerAuthentication(const QJsonObject& in, bool& 
     Range range;
     range.cmf = cmf;
     range.type = type;
-    QString lastPrefix;
-    int firstWidth = 0;
-    int lastWidth = 0;
-    if (!SplitSerial(In(in, "serialBegin"), range.prefix, range.first, firstWidth))
+    QString lastShape;
+    if (!SplitSerial(In(in, "serialBegin"), range.shape, range.first))
         return message(QStringLiteral("Serial Begin is not valid."));
-    if (!SplitSerial(In(in, "serialEnd"), lastPrefix, range.last, lastWidth) || lastPrefix != range.prefix
-        || lastWidth != firstWidth || range.last < range.first)
+    if (!SplitSerial(In(in, "serialEnd"), lastShape, range.last) || lastShape != range.shape || range.last < range.first)
         return message(QStringLiteral("Serial End is not valid."));
     if (range.last - range.first + 1 > 999)
         return message(QStringLiteral("Please change Series, not allowed to generate more than 999 plates."));
     for (const Range& held : std::as_const(m_ranges)) {
-        if (held.cmf == range.cmf && held.type == range.type && held.prefix == range.prefix
+        if (held.cmf == range.cmf && held.type == range.type && held.shape == range.shape
             && held.first <= range.last && range.first <= held.last)
             return message(QStringLiteral("Inventory already exists"));
     }

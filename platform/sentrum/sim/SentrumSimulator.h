@@ -109,7 +109,7 @@ private:
     struct Range {
         QString cmf;
         QString type;
-        QString prefix;
+        QString shape; // of the serials: "n" a digit, "a" a letter
         qint64 first = 0;
         qint64 last = 0;
     };

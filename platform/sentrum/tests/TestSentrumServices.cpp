@@ -79,7 +79,12 @@ TEST_F(SentrumServicesTest, PlateRangesAreRegisteredOnceAndCheckedFirst)
         const char* message;
     };
     const Case cases[] = {
-        {"PAS", "100AA", "100BX", false, "Serial Begin is not valid."},
+        {"PAS", "100AA", "100BX", true, "Successfully Inserted."},
+        {"PAS", "100BX", "100CA", false, "Inventory already exists"},
+        {"PAS", "150AA", "150AJ", true, "Successfully Inserted."},
+        {"PAS", "1-0AA", "1-0AJ", false, "Serial Begin is not valid."},
+        {"PAS", "160AA", "16AAA", false, "Serial End is not valid."},
+        {"PAS", "170AJ", "170AA", false, "Serial End is not valid."},
         {"PAS", "AB1000", "AB1099", true, "Successfully Inserted."},
         {"PAS", "AB1050", "AB1150", false, "Inventory already exists"},
         {"COM", "AB1050", "AB1150", true, "Successfully Inserted."},
