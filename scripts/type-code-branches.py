@@ -44,7 +44,7 @@ LITERAL = "|".join(CODES)
 COMPARE_LITERAL = re.compile(r"(==|!=)\s*(QLatin1String(View)?\(|QStringLiteral\(|u)?\"(" + LITERAL + r")\""
                              r"|\"(" + LITERAL + r")\"\)?\s*(==|!=)")
 TYPE_WORD = re.compile(r"[Tt]rans_?[Tt]ype")
-SQL_SELECT = re.compile(r"TransType\s*(=|<>|!=)\s*'(" + LITERAL + r")'|TransType\s+(NOT\s+)?IN\s*\(", re.I)
+SQL_SELECT = re.compile(r"TransType\s*(=|<>|!=)\s*'(" + LITERAL + r")'|TransType\s+(NOT\s+)?IN\s*\(\s*'", re.I)
 
 
 def code_lines(text):
