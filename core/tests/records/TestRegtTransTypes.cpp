@@ -209,11 +209,13 @@ TEST(RegtTransTypes, TheRmvClassOfARowsType)
         EXPECT_EQ(QString(RmvClasses()[i].bundleWord), QString::fromLatin1(lines[i][1]));
         EXPECT_EQ(QString(RmvClasses()[i].bundleCaption), QString::fromLatin1(lines[i][2]));
     }
-    for (const TTransTypeInfo& type : TransTypes())
-        if (!type.rmvClass.isEmpty())
-            EXPECT_TRUE(std::any_of(RmvClasses().begin(), RmvClasses().end(),
-                                    [&type](const TRmvClass& c) { return c.code == type.rmvClass; }))
-                << QString(type.code).toStdString();
+    for (const TTransTypeInfo& type : TransTypes()) {
+        if (type.rmvClass.isEmpty())
+            continue;
+        EXPECT_TRUE(std::any_of(RmvClasses().begin(), RmvClasses().end(),
+                                [&type](const TRmvClass& c) { return c.code == type.rmvClass; }))
+            << QString(type.code).toStdString();
+    }
 }
 
 TEST(RegtTransTypes, TheDefaultImportListsInTheirOrder)
