@@ -33,6 +33,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -497,7 +498,7 @@ void TRecoverList::AppendToOutcome(int companyId, const QString& control, const 
 
 void TRecoverList::FixInventory(db::DataSet& target, const QString& newStatus)
 {
-    if (Trimmed(target, "TransType") != RegtTransType::NewIssue || !dmPELLOXInv)
+    if (!RegtTransType::IssuesPlate(Trimmed(target, "TransType")) || !dmPELLOXInv)
         return;
     TdmPELLOXInv& inventory = *dmPELLOXInv;
     TInvStock& stock = inventory.Stock();

@@ -15,7 +15,6 @@
 #include "TdmPELLOXInv.h"
 #include "records/RegtTransTypes.h"
 
-#include <QHash>
 
 namespace {
 
@@ -158,23 +157,10 @@ bool TdmPELLOXRpts::TransTakesPlate() const
     if (!m_regtRpt->Active() || m_regtRpt->IsEmpty())
         return false;
     // The renewal family takes no plate.
-    return !RegtTransType::IsRenewalFamily(RegtText(QStringLiteral("TransType")));
+    return !RegtTransType::IsRenewalFamily(ReportTransType());
 }
 
-bool TdmPELLOXRpts::IsRenewal() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::Renewal; }
-
-bool TdmPELLOXRpts::IsTransfer() const
-{
-    const QString type = RegtText(QStringLiteral("TransType"));
-    return type == RegtTransType::Transfer || type == RegtTransType::TransferReassign;
-}
-
-bool TdmPELLOXRpts::IsCancellation() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::RegCancel; }
-bool TdmPELLOXRpts::IsDuplicateRegistration() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::DuplicateReg; }
-bool TdmPELLOXRpts::IsDuplicateTitle() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::DuplicateTitle; }
-bool TdmPELLOXRpts::IsReinstatement() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::Reinstatement; }
-bool TdmPELLOXRpts::IsTitleOnly() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::TitleOnly; }
-bool TdmPELLOXRpts::IsSalvageTitle() const { return RegtText(QStringLiteral("TransType")) == RegtTransType::SalvageTitle; }
+QString TdmPELLOXRpts::ReportTransType() const { return RegtText(QStringLiteral("TransType")); }
 bool TdmPELLOXRpts::HasTitleFee() const { return RegtAmount(QStringLiteral("TitleFee")) > 0; }
 
 double TdmPELLOXRpts::GetRegistrationFees() const
@@ -247,19 +233,6 @@ QString TdmPELLOXRpts::GetVehInqFlag(const QString& code)
 
 // --- calculated fields -------------------------------------------------------------
 
-QString TdmPELLOXRpts::TrTypeOf(const QString& transType)
-{
-    using namespace RegtTransType;
-    static const QHash<QString, QString> codes = {
-        {QString(), QStringLiteral("RI")},       {QString(NewIssue), QStringLiteral("RI")},
-        {QString(TransferReassign), QStringLiteral("RI")}, {QString(Transfer), QStringLiteral("RA")},
-        {QString(Renewal), QStringLiteral("ZZ")},  {QString(RegCancel), QStringLiteral("RC")},
-        {QString(Reinstatement), QStringLiteral("RT")}, {QString(DuplicateTitle), QStringLiteral("RD")},
-        {QString(DuplicateReg), QStringLiteral("RP")}, {QString(TitleOnly), QStringLiteral("R")},
-        {QString(SalvageTitle), QStringLiteral("SA")}};
-    return codes.value(transType.trimmed());
-}
-
 void TdmPELLOXRpts::FeesCalcFields(db::DataSet& dataSet)
 {
     const auto amount = [&dataSet](const char* name) {
@@ -269,7 +242,7 @@ void TdmPELLOXRpts::FeesCalcFields(db::DataSet& dataSet)
     dataSet.FieldByName(QStringLiteral("CalcRegFee"))->SetAsCurrency(regFee);
     dataSet.FieldByName(QStringLiteral("TotalFees"))->SetAsCurrency(regFee + amount("VehSalesTax"));
     dataSet.FieldByName(QStringLiteral("TrType"))
-        ->SetAsString(TrTypeOf(dataSet.FieldByName(QStringLiteral("TransType"))->AsString()));
+        ->SetAsString(QString(RmvClassOf(dataSet.FieldByName(QStringLiteral("TransType"))->AsString())));
 }
 
 QString TdmPELLOXRpts::InventoryDescription(const QString& tagType, const QString& series)

@@ -72,14 +72,8 @@ public:
     bool OpenRegtForReport(int companyId, const QString& control);
     bool IsRegtComplete() const;
     bool TransTakesPlate() const;
-    bool IsRenewal() const;
-    bool IsTransfer() const;
-    bool IsCancellation() const;
-    bool IsDuplicateRegistration() const;
-    bool IsDuplicateTitle() const;
-    bool IsReinstatement() const;
-    bool IsTitleOnly() const;
-    bool IsSalvageTitle() const;
+    // The row's TransType, for the table of transaction types (RegtTransTypes.h).
+    QString ReportTransType() const;
     bool HasTitleFee() const;
     // RegtFee + PltTransFee; and with TitleFee and VehSalesTax.
     double GetRegistrationFees() const;
@@ -95,9 +89,6 @@ public:
     QString GetBodyTypeDesc(const QString& userBodyCode, const QString& regType);
     // Flag1 of the VEHINQTABLE look-up row of the code; empty when there is none.
     QString GetVehInqFlag(const QString& code);
-
-    // The host's code of a transaction type (TrType); empty for an unknown type.
-    static QString TrTypeOf(const QString& transType);
     // The description of an inventory type as the detail list prints it: the type's
     // description (a DEC range: a blank and the series after it), "UNKNOWN" for a type
     // Maivcode does not hold.

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Field.h"
 #include "records/RegtTexts.h"
+#include "records/RegtTransTypes.h"
 #include "session/Clock.h"
 
 
@@ -28,12 +29,21 @@ void TfrmPlateRpt::BeforePrint()
     SettleReportDate();
     const QString where = ProcessingDate() ? QStringLiteral("R.ProcDate = ?")
                                            : QStringLiteral("R.BundleDate = ? AND R.ProcDate IS NOT NULL");
+    // The completed rows of the types that issue a plate.
+    QStringList issuing;
+    for (const TTransTypeInfo& type : TransTypes())
+        if (type.issuesPlate)
+            issuing << QString(type.code);
+    const QString marks = QStringList(issuing.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     TEncQuery rows(Data(), QStringLiteral("SELECT R.CompanyID, C.Name1, C.DMVCode, R.Control, R.PlateExpDate, R.PlateType, "
                                           "R.PlateNo, R.Owner1LastName, R.Owner1FirstName FROM MAREGT R "
-                                          "LEFT JOIN MACOMPNY C ON C.CompanyId = R.CompanyID WHERE R.Status = 'Z' "
-                                          "AND R.TransType = 'NA' AND COALESCE(R.PlateType, '') <> '' AND ")
-                                 + where + QStringLiteral(" ORDER BY R.CompanyID, R.PlateType, R.PlateNo"));
+                                          "LEFT JOIN MACOMPNY C ON C.CompanyId = R.CompanyID WHERE ")
+                                 + where + QStringLiteral(" AND R.Status = 'Z' AND R.TransType IN (") + marks
+                                 + QStringLiteral(") AND COALESCE(R.PlateType, '') <> '' "
+                                                  "ORDER BY R.CompanyID, R.PlateType, R.PlateNo"));
     rows.SetParam(0, ProcessingDate() ? ReportDate() : RegtZeroDate());
+    for (int i = 0; i < issuing.size(); ++i)
+        rows.SetParam(i + 1, issuing.at(i));
     rows.Open();
     m_rows = std::make_unique<rpt::TRowsData>(RowFields);
     for (rows.First(); !rows.Eof(); rows.Next()) {

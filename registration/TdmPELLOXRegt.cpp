@@ -18,6 +18,7 @@
 #include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "data/CompanyRow.h"
 
 #include <exception>
@@ -319,7 +320,7 @@ void TdmPELLOXRegt::ApplyHostFields(db::DataSet& table)
     // as "PAS", which in the inventory's codes is PASSENGER SPECIAL).
     const QString typeColour = Text(table, "PlateTypeColor");
     const qsizetype slash = typeColour.indexOf(QLatin1Char('/'));
-    const bool newIssue = Text(table, "TransType") == RegtTransType::NewIssue;
+    const bool newIssue = RegtTransType::IssuesPlate(Text(table, "TransType"));
     // Without the reference tables the host's text stands as it came: the reply is taken
     // all the same.
     const auto kelbTypeOf = [&table](const QString& rmvType) {

@@ -9,7 +9,7 @@
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
 #include "env/TKELBApplication.h"
-#include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 #include "session/SessionState.h"
@@ -32,34 +32,11 @@ const QString GarTownName = QStringLiteral("GarTown");
 const QString ZipCodesName = QStringLiteral("ZipCodes");
 const QString BodyTypesName = QStringLiteral("Mabodtyp");
 
-// The requirement, routine and page columns of each transaction family in MarValid. The
-// validation query is built from these names only.
-struct RuleColumns {
-    QLatin1StringView transType;
-    const char* req;
-    const char* func;
-    const char* page;
-};
-
-constexpr RuleColumns FamilyColumns[] = {
-    {RegtTransType::Renewal, "RenReq", "RenFunc", "RegTab"},
-    {RegtTransType::RegCancel, "PCReq", "PCFunc", "RegTab"},
-    {RegtTransType::Reinstatement, "ReiReq", "ReiFunc", "RegTab"},
-    {RegtTransType::DuplicateReg, "DupRegReq", "DupRegFunc", "RegTab"},
-    {RegtTransType::DuplicateTitle, "DupReq", "DupFunc", "RegTab"},
-    {RegtTransType::TitleOnly, "TitleReq", "TitleFunc", "TitTab"},
-    {RegtTransType::SalvageTitle, "SalReq", "SalFunc", "SalTab"},
-};
-// New issue, transfer, transfer reassign and the rest.
-constexpr RuleColumns RegistrationColumns{QLatin1StringView(), "RegReq", "RegFunc", "RegTab"};
-
-const RuleColumns& ColumnsOfType(const QString& transType)
+// The requirement, routine and page columns of a row's type in MarValid. The validation
+// query is built from these names only.
+const TRuleColumns& ColumnsOfType(const QString& transType)
 {
-    const QString type = transType.trimmed();
-    for (const RuleColumns& family : FamilyColumns)
-        if (type == family.transType)
-            return family;
-    return RegistrationColumns;
+    return TransTypeOf(QStringView(transType).trimmed()).ruleColumns;
 }
 
 // Upper case of the ASCII letters only, as the files are read.
@@ -267,7 +244,7 @@ TdmPELLOXTbls::~TdmPELLOXTbls() = default;
 
 QString TdmPELLOXTbls::ValidationRulesSql(const QString& transType)
 {
-    const RuleColumns& c = ColumnsOfType(transType);
+    const TRuleColumns& c = ColumnsOfType(transType);
     const QString req = QLatin1String(c.req);
     const QString func = QLatin1String(c.func);
     const QString page = QLatin1String(c.page);

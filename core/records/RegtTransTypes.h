@@ -1,9 +1,12 @@
 #pragma once
 // The one table of transaction types (TransType): per code its text, its family, the
 // wizard that starts a new one, the entry window that edits it and the mark that window
-// is opened with, the conflict group of the entry windows, and the page set the window
-// shows. The transaction list, its window, the entry windows and the wiring ask here
-// instead of telling the codes apart themselves.
+// is opened with, the conflict group of the entry windows, the page set the window
+// shows, the host record it is sent as, its columns of the validation rules, its RMV
+// class on the reports, whether it issues a plate from the inventory, and its place in
+// the default import-type lists. The transaction list, its window, the entry windows,
+// the transmission, the validation, the reports and the wiring ask here instead of
+// telling the codes apart themselves.
 //
 //   const TTransTypeInfo& type = TransTypeOf(row.TransType);
 //   if (!EntryDialogBusy(type.conflictGroup))
@@ -11,6 +14,7 @@
 
 #include "records/RegtCodes.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -61,6 +65,31 @@ struct TTransPageSet {
     bool documentsShown = true;
 };
 
+// The columns of the validation rules (MarValid) that hold the type's requirement, its
+// routine and the page its fields are on.
+struct TRuleColumns {
+    const char* req;
+    const char* func;
+    const char* page;
+};
+
+// The type's place (1, 2 ...) in each default list of import types; 0: not in it.
+struct TImportPlaces {
+    int file = 0;     // the file import's types
+    int salvage = 0;  // the direct import of a salvage company
+    int dealer = 0;   // the direct import of any other company
+};
+
+enum class TImportList { File, Salvage, Dealer };
+
+// A class of the RMV's fee reports (TrType): its code, and the word after it on a
+// bundle report's detail line and the caption of its footer line.
+struct TRmvClass {
+    QLatin1StringView code;
+    QLatin1StringView bundleWord;
+    QLatin1StringView bundleCaption;
+};
+
 struct TTransTypeInfo {
     QLatin1StringView code;
     QLatin1StringView text;  // TransTypeText; empty for a type without one
@@ -73,6 +102,14 @@ struct TTransTypeInfo {
     // while the registration entry window is open, any other while the renewal window is.
     QLatin1StringView conflictGroup;
     TTransPageSet pages;
+    QLatin1StringView hostRecord;  // the record type it is sent to the host as
+    TRuleColumns ruleColumns;
+    QLatin1StringView rmvClass;    // empty: none
+    // Only a type that issues a plate takes one from the inventory, offers the plate types
+    // the inventory issues, and is on the plate reports.
+    bool issuesPlate = false;
+    QLatin1StringView importCaption;  // its text in the import-type lists
+    TImportPlaces importPlaces;
 };
 
 // The row of a code, compared exactly (no trimming, case counts); any other code, the
@@ -90,11 +127,24 @@ bool ConflictsWithRegistrationEntry(const TTransTypeInfo& type);
 // not in the table).
 QLatin1StringView TransTypeOfRenewalMode(int mode);
 
+// The RMV class of a row's type, trimmed first; a row without a type is an initial
+// registration, a code without a class gets none (empty).
+QLatin1StringView RmvClassOf(QStringView transType);
+// The RMV classes in the order of the bundle report's lines.
+std::span<const TRmvClass> RmvClasses();
+// The types of a default import-type list, in its order.
+QList<const TTransTypeInfo*> ImportTypes(TImportList list);
+
 namespace RegtTransType {
 // The renewal family: renewal, registration cancellation, duplicate title, duplicate
 // registration and reinstatement, entered in their own wizard and window.
 inline bool IsRenewalFamily(QStringView transType)
 {
     return TransTypeOf(transType).family == TTransFamily::Renewal;
+}
+// True for a type that issues a new plate (a new issue).
+inline bool IssuesPlate(QStringView transType)
+{
+    return TransTypeOf(transType).issuesPlate;
 }
 } // namespace RegtTransType

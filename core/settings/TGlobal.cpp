@@ -6,7 +6,6 @@
 #include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
-#include "records/RegtCodes.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -405,11 +404,3 @@ QString TGlobal::LastAddressOfHost(const QString& hostName)
         return QString();
     return info.addresses().constLast().toString();
 }
-
-// Transaction types.
-
-bool TGlobal::IsRenewal(const QString& transType) { return transType == RegtTransType::Renewal; }
-bool TGlobal::IsRegCancellation(const QString& transType) { return transType == RegtTransType::RegCancel; }
-bool TGlobal::IsDuplicateTitle(const QString& transType) { return transType == RegtTransType::DuplicateTitle; }
-bool TGlobal::IsDuplicateRegistration(const QString& transType) { return transType == RegtTransType::DuplicateReg; }
-bool TGlobal::IsReinstatement(const QString& transType) { return transType == RegtTransType::Reinstatement; }

@@ -225,13 +225,6 @@ public:
     QString GetLocalIPAddress() const;
     static QString LastAddressOfHost(const QString& hostName);
 
-    // Transaction-type tests on a row's TransType text; exact comparison.
-    static bool IsRenewal(const QString& transType);
-    static bool IsRegCancellation(const QString& transType);
-    static bool IsDuplicateTitle(const QString& transType);
-    static bool IsDuplicateRegistration(const QString& transType);
-    static bool IsReinstatement(const QString& transType);
-
 private:
     QString ProductText(int id, int maxLength) const;
     QString StationSection() const;

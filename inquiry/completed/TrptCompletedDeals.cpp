@@ -1,7 +1,7 @@
 #include "TrptCompletedDeals.h"
 
 #include "TCompletedDeals.h"
-#include "TdmPELLOXRpts.h"
+#include "records/RegtTransTypes.h"
 
 #include "components/FloatFormat.h"
 #include "crypto/TEncQuery.h"
@@ -125,7 +125,7 @@ void TrptCompletedDeals::BeforePrint()
         if (!day.empty() && procDate != current)
             flush();
         current = procDate;
-        const QString trType = TdmPELLOXRpts::TrTypeOf(text("TransType"));
+        const QString trType = QString(RmvClassOf(text("TransType")));
         const Currency regFee = money("RegtFee") + money("PltTransFee");
         const Currency titleFee = money("TitleFee");
         const Currency salesTax = money("VehSalesTax");

@@ -2,7 +2,6 @@
 
 #include "ReportFiles.h"
 #include "TfrmPlateRpt.h"
-#include "TdmPELLOXRpts.h"
 
 #include "components/FloatFormat.h"
 #include "crypto/TEncQuery.h"
@@ -12,7 +11,7 @@
 #include "db/Query.h"
 #include "records/RegtTexts.h"
 #include "session/Clock.h"
-#include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 #include <QHash>
 
@@ -20,16 +19,6 @@ namespace {
 
 constexpr double kLine = 11;
 
-struct ClassInfo {
-    const char* code;
-    const char* word;     // after the code on the detail line
-    const char* caption;  // of the footer line
-};
-constexpr ClassInfo Classes[] = {
-    {"RI", "-INITIAL", "TITLE REG(RI)"},    {"RA", "-TRANSFER", "TRANSFERS(RA)"},  {"ZZ", "-RENEWAL", "RENEWALS (ZZ)"},
-    {"RC", "-CANCEL", "CANCELS  (RC)"},     {"RT", "-REINSTATEMENT", "REINSTATE(RT)"}, {"RD", "-DUP TITLE", "DUP TITLE(RD)"},
-    {"RP", "-DUP REGT", "DUP REGT (RP)"},   {"R", "-TIT ONLY", "TITLE ONLY(R)"},    {"SA", "-SALVAGE TRANS", "SAL ONLY(SA)"},
-};
 
 // The footer columns of a class line.
 const char* const SumColumns[] = {"Reg", "Title", "Tax", "Tot"};
@@ -110,9 +99,9 @@ QString DateText(const db::Field* field, const char* format)
 }
 
 // The field names of a class's footer values: "<code>_<column>N" and "<code>_<column>A".
-QString SumName(const char* code, const char* column, char kind)
+QString SumName(QLatin1StringView code, const char* column, char kind)
 {
-    return QString::fromLatin1(code) + QLatin1Char('_') + QString::fromLatin1(column) + QLatin1Char(kind);
+    return QString(code) + QLatin1Char('_') + QString::fromLatin1(column) + QLatin1Char(kind);
 }
 
 } // namespace
@@ -141,8 +130,8 @@ const QStringList& TfrmBundleRpt::ClassCodes()
 {
     static const QStringList codes = [] {
         QStringList list;
-        for (const ClassInfo& info : Classes)
-            list << QString::fromLatin1(info.code);
+        for (const TRmvClass& info : RmvClasses())
+            list << QString(info.code);
         return list;
     }();
     return codes;
@@ -170,7 +159,7 @@ void TfrmBundleRpt::BeforePrint()
                          QStringLiteral("VehStockNbr"), QStringLiteral("RegFee"),   QStringLiteral("SalesTax"),
                          QStringLiteral("TotalFees"),  QStringLiteral("CustomerNbr")};
     const qsizetype detailCount = names.size();
-    for (const ClassInfo& info : Classes)
+    for (const TRmvClass& info : RmvClasses())
         for (const char* column : SumColumns)
             names << SumName(info.code, column, 'N') << SumName(info.code, column, 'A');
     names << QStringLiteral("GroupFees") << QStringLiteral("GroupTax") << QStringLiteral("GroupTotal");
@@ -182,13 +171,12 @@ void TfrmBundleRpt::BeforePrint()
     const auto flush = [&] {
         QVariantList footer;
         Currency fees, tax;
-        for (const ClassInfo& info : Classes) {
-            const ClassSums s = sums.value(QString::fromLatin1(info.code));
+        for (const TRmvClass& info : RmvClasses()) {
+            const ClassSums s = sums.value(QString(info.code));
             footer << s.regCount << Money(s.reg) << s.titleCount << Money(s.title) << s.taxCount << Money(s.tax)
                    << s.regCount + s.titleCount + s.taxCount << Money(s.reg + s.title + s.tax);
             fees += s.reg + s.title;
-            if (QLatin1String(info.code) == QLatin1String("RI") || QLatin1String(info.code) == QLatin1String("RA")
-                || QLatin1String(info.code) == QLatin1String("R"))
+            if (info.code == QLatin1String("RI") || info.code == QLatin1String("RA") || info.code == QLatin1String("R"))
                 tax += s.tax;
         }
         footer << Money(fees) << Money(tax) << Money(fees + tax);
@@ -217,11 +205,11 @@ void TfrmBundleRpt::BeforePrint()
             deposit = DateText(rows.FieldByName(QStringLiteral("EFTDate")), "MM/dd/yy");
         }
         const QString transType = text("TransType");
-        const QString trType = TdmPELLOXRpts::TrTypeOf(transType);
+        const QString trType = QString(RmvClassOf(transType));
         QString word;
-        for (const ClassInfo& info : Classes)
-            if (trType == QLatin1String(info.code))
-                word = trType + QString::fromLatin1(info.word);
+        for (const TRmvClass& info : RmvClasses())
+            if (trType == info.code)
+                word = trType + QString(info.bundleWord);
         QString owner = text("Owner1LastName") + QStringLiteral("  ") + text("Owner1FirstName");
         if (transType == RegtTransType::DuplicateTitle && !text("Owner2LastName").isEmpty())
             owner = text("Owner2LastName").section(QLatin1Char('/'), 0, 0).trimmed();
@@ -313,15 +301,15 @@ void TfrmBundleRpt::Layout(bool empty)
     const double amountWidth = 56;
     const double sumX[] = {110, 200, 290, 380};
     const char* const sumTitles[] = {"REG FEE", "TITLE FEE", "SALES TAX", "TOTAL"};
-    const qsizetype classCount = std::size(Classes);
+    const qsizetype classCount = qsizetype(RmvClasses().size());
     rpt::TReportBand& footer = company.Footer((classCount + 6) * kLine);
     double y = 4;
     for (int c = 0; c < 4; ++c)
         footer.AddLabel({sumX[c], y, countWidth + amountWidth, kLine}, QString::fromLatin1(sumTitles[c]),
                         Qt::AlignRight | Qt::AlignVCenter);
     y += kLine;
-    for (const ClassInfo& info : Classes) {
-        footer.AddLabel({0, y, 100, kLine}, QString::fromLatin1(info.caption));
+    for (const TRmvClass& info : RmvClasses()) {
+        footer.AddLabel({0, y, 100, kLine}, QString(info.bundleCaption));
         for (int c = 0; c < 4; ++c) {
             footer.AddField({sumX[c], y, countWidth, kLine}, SumName(info.code, SumColumns[c], 'N'),
                             Qt::AlignRight | Qt::AlignVCenter);

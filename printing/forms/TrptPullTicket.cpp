@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TFormValues TrptPullTicket::Compute(const db::DataSet& regt) const
 {
     TFormValues values;
     values.Set(QStringLiteral("Title"), QStringLiteral("Plate Pull/Transfer Request for ") + ActiveCompanyName());
-    const bool newIssue = RegtColumnText(regt, "TransType") == RegtTransType::NewIssue;
+    const bool newIssue = RegtTransType::IssuesPlate(RegtColumnText(regt, "TransType"));
     values.Set(QStringLiteral("PlateCaption"),
                newIssue ? QStringLiteral("ISSUE NEW PLATE") : QStringLiteral("TRANSFER PLATE FROM VEHICLE"));
     values.Set(QStringLiteral("PlateTypeCaption"), newIssue ? QStringLiteral("Plate Type:") : QString());

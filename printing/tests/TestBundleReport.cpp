@@ -28,6 +28,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 // Every fixture and case of this file is local to it.
@@ -142,6 +143,21 @@ TEST_F(BundleReportTest, ARecreatedDayPrintsItsRowsClassSumsAndCompanyTotals)
     EXPECT_EQ(QFileInfo(written.first()).fileName(), "B240515B.KRF");
     EXPECT_EQ(Pages(written.first()), Pages(QDir(m_krf).filePath("B240515A.KRF")));
     EXPECT_EQ(QFileInfo(written.last()).fileName(), "I240515B.KRF");
+}
+
+// The plate report lists the completed rows of the day that issued a plate (new issues
+// with a plate type), and no row of another type.
+TEST_F(BundleReportTest, ThePlateReportListsTheDaysNewIssuesOnly)
+{
+    AddDay();
+    AddDone(1, "X1", "NR", 7, 60, 0, 0, 0);
+    TfrmPlateRpt plates(Data());
+    plates.SetMode(true, Day);
+    const QStringList words = Pages(plates.Save(m_krf)).join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const char* control : {"N1", "N2"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(control))) << control;
+    for (const char* control : {"T1", "S1", "C1", "D1", "X1"})
+        EXPECT_FALSE(words.contains(QString::fromLatin1(control))) << control;
 }
 
 TEST_F(BundleReportTest, TheOvernightBundleTakesTheRowsNoBundleHoldsAndADayWithoutRowsSaysSo)

@@ -10,6 +10,7 @@
 #include "crypto/TEncQuery.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "records/RegtTransTypes.h"
 #include "session/SessionState.h"
 
 // Every fixture and case of this file is local to it.
@@ -62,18 +63,10 @@ TEST_F(ReportDataTest, RecordTestsReadTheRegistrationOpenedForTheReport)
 {
     const struct {
         const char* type;
-        bool takesPlate, renewal, transfer, cancellation, dupRegt, dupTitle, reinstatement, titleOnly, salvage;
+        bool takesPlate;
     } cases[] = {
-        {"NA", true, false, false, false, false, false, false, false, false},
-        {"TA", true, false, true, false, false, false, false, false, false},
-        {"NR", true, false, true, false, false, false, false, false, false},
-        {"S", false, true, false, false, false, false, false, false, false},
-        {"CP", false, false, false, true, false, false, false, false, false},
-        {"DR", false, false, false, false, true, false, false, false, false},
-        {"LR", false, false, false, false, false, true, false, false, false},
-        {"RI", false, false, false, false, false, false, true, false, false},
-        {"L", true, false, false, false, false, false, false, true, false},
-        {"LS", true, false, false, false, false, false, false, false, true},
+        {"NA", true}, {"TA", true}, {"NR", true}, {"S", false},  {"CP", false},
+        {"DR", false}, {"LR", false}, {"RI", false}, {"L", true}, {"LS", true},
     };
     int control = 0;
     for (const auto& c : cases) {
@@ -81,20 +74,14 @@ TEST_F(ReportDataTest, RecordTestsReadTheRegistrationOpenedForTheReport)
         AddRegt(number, QString::fromLatin1(c.type), control % 2 ? QStringLiteral("Z") : QStringLiteral("A"));
         ASSERT_TRUE(m_rpts->OpenRegtForReport(1, number)) << c.type;
         EXPECT_EQ(m_rpts->TransTakesPlate(), c.takesPlate) << c.type;
-        EXPECT_EQ(m_rpts->IsRenewal(), c.renewal) << c.type;
-        EXPECT_EQ(m_rpts->IsTransfer(), c.transfer) << c.type;
-        EXPECT_EQ(m_rpts->IsCancellation(), c.cancellation) << c.type;
-        EXPECT_EQ(m_rpts->IsDuplicateRegistration(), c.dupRegt) << c.type;
-        EXPECT_EQ(m_rpts->IsDuplicateTitle(), c.dupTitle) << c.type;
-        EXPECT_EQ(m_rpts->IsReinstatement(), c.reinstatement) << c.type;
-        EXPECT_EQ(m_rpts->IsTitleOnly(), c.titleOnly) << c.type;
-        EXPECT_EQ(m_rpts->IsSalvageTitle(), c.salvage) << c.type;
+        EXPECT_EQ(m_rpts->ReportTransType(), QString::fromLatin1(c.type)) << c.type;
         EXPECT_EQ(m_rpts->IsRegtComplete(), control % 2 == 1) << c.type;
     }
     // Another company's row is not found; every test then answers false.
     EXPECT_FALSE(m_rpts->OpenRegtForReport(2, QStringLiteral("C1")));
     EXPECT_FALSE(m_rpts->IsRegtComplete());
     EXPECT_FALSE(m_rpts->TransTakesPlate());
+    EXPECT_EQ(m_rpts->ReportTransType(), QString());
 }
 
 TEST_F(ReportDataTest, FeesAddUpAndAreZeroWithoutAnOpenRegistration)
@@ -168,7 +155,7 @@ TEST_F(ReportDataTest, TheBundleListsCarryTheirFeesAndTheHostsTransactionCode)
     } codes[] = {{"NA", "RI"}, {"NR", "RI"}, {"", "RI"},  {"TA", "RA"}, {"S", "ZZ"}, {"CP", "RC"}, {"RI", "RT"},
                  {"LR", "RD"}, {"DR", "RP"}, {"L", "R"},  {"LS", "SA"}, {"D", ""},   {"XX", ""}};
     for (const auto& code : codes)
-        EXPECT_EQ(TdmPELLOXRpts::TrTypeOf(QString::fromLatin1(code.type)), QString::fromLatin1(code.trType)) << code.type;
+        EXPECT_EQ(QString(RmvClassOf(QString::fromLatin1(code.type))), QString::fromLatin1(code.trType)) << code.type;
 
     AddRegt(QStringLiteral("B1"), QStringLiteral("LS"), QStringLiteral("Z"), 60, 75, 10, 100, "MAREGTLST");
     AddRegt(QStringLiteral("B2"), QString(), QStringLiteral("Z"), 0, 0, 0, 0, "MAREGTLST");

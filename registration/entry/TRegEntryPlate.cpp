@@ -14,6 +14,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -30,7 +31,6 @@ const QString kPlateChange = QStringLiteral("sbPlateChange");
 const QString kPlateType = QStringLiteral("dblcbPlateType");
 const QString kTransType = QStringLiteral("dblcbTransType");
 const QString kLocation = QStringLiteral("dblcbLocation");
-const QString kNewIssue = QString(RegtTransType::NewIssue);
 
 // ClearPlate's modes: 0 also clears the plate type and puts the default location back, 1
 // also clears the plate type, 2 keeps both.
@@ -138,7 +138,7 @@ void TRegEntryPlate::odsfPlateNoEnter()
         m_backFromPlateChange = false;
         return;
     }
-    const bool newIssue = m_dialog.Text(QStringLiteral("TransType")) == kNewIssue;
+    const bool newIssue = RegtTransType::IssuesPlate(m_dialog.Text(QStringLiteral("TransType")));
     auto* field = m_dialog.Form().As<QLineEdit>(kPlateNo);
     const bool empty = field ? field->text().isEmpty() : m_dialog.Text(QStringLiteral("PlateNo")).isEmpty();
     if (empty && !m_backFromPlateChange && newIssue && !CompanyKeepsNoStock()) {
@@ -173,7 +173,7 @@ void TRegEntryPlate::odsfPlateNoExit()
         return;
     const QString plate = m_dialog.Text(QStringLiteral("PlateNo"));
     const QString loaded = m_dialog.PlateAtLoad();
-    const bool newIssue = m_dialog.Text(QStringLiteral("TransType")) == kNewIssue;
+    const bool newIssue = RegtTransType::IssuesPlate(m_dialog.Text(QStringLiteral("TransType")));
 
     // 1. Emptied: a New Issue may give its held plate back.
     if (plate.isEmpty()) {
@@ -186,7 +186,7 @@ void TRegEntryPlate::odsfPlateNoExit()
     // but only while the inventory still holds it for this registration (it is returned
     // once, however often the field is left).
     if (!newIssue) {
-        if (m_dialog.TransTypeAtLoad() == kNewIssue)
+        if (RegtTransType::IssuesPlate(m_dialog.TransTypeAtLoad()))
             m_dialog.Plates().ReturnStockPlateAtLoad(m_dialog.Text(QStringLiteral("Control")));
         return;
     }

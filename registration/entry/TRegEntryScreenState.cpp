@@ -1,6 +1,7 @@
 #include "TRegEntryScreenState.h"
 
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ TRegPlateRule TRegEntryScreenState::Plate(const QString& transType)
 {
     TRegPlateRule rule;
     rule.filterPlateTypes = !transType.isEmpty();
-    rule.locationEnabled = transType == RegtTransType::NewIssue;
-    rule.plateNoReadOnly = transType.isEmpty() || transType == RegtTransType::NewIssue;
+    rule.locationEnabled = RegtTransType::IssuesPlate(transType);
+    rule.plateNoReadOnly = transType.isEmpty() || RegtTransType::IssuesPlate(transType);
     return rule;
 }
 

@@ -22,6 +22,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/PromptService.h"
 #include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 #include "data/CompanyRow.h"
 
 #include <QApplication>
@@ -325,7 +326,7 @@ void TfrmRegTemplateEntryDlg::FilterPlateTypes()
     if (!dmPELLOXTbls)
         return;
     db::Query& types = *dmPELLOXTbls->InvTypeTbl();
-    const QString flag = Text(QStringLiteral("TransType")) == RegtTransType::NewIssue ? QStringLiteral("KELBIssue")
+    const QString flag = RegtTransType::IssuesPlate(Text(QStringLiteral("TransType"))) ? QStringLiteral("KELBIssue")
                                                                                 : QStringLiteral("KELBTransfer");
     types.SetFiltered(false);
     FilterEntryPlateTypes(types, flag);
@@ -530,7 +531,7 @@ void TfrmRegTemplateEntryDlg::dblcbTransTypeChosen()
         types.SetFiltered(false);
         if (!types.Active())
             types.Open();
-        const QString flag = chosen == RegtTransType::NewIssue ? QStringLiteral("KELBTransfer") : QStringLiteral("KELBIssue");
+        const QString flag = RegtTransType::IssuesPlate(chosen) ? QStringLiteral("KELBTransfer") : QStringLiteral("KELBIssue");
         if (types.Locate(QStringLiteral("Code"), {plateType}) && types.FieldByName(flag)->AsBoolean())
             SetText(QStringLiteral("PlateTypeKELB"), QString());
     }

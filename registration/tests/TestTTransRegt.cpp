@@ -8,6 +8,7 @@
 #include "db/Field.h"
 #include "host/HostLayouts.h"
 #include "records/RegtTexts.h"
+#include "records/RegtTransTypes.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 
@@ -58,7 +59,7 @@ TEST_F(TTransRegtTest, TheRecordTypeFollowsTheTransactionType)
         const char* recordType;
     };
     for (const Case& c : {Case{"NA", "REGT"}, {"TA", "REGT"}, {"CP", "REGT"}, {"S", "RENC"}, {"D", "DDOC"}, {"", "REGT"}})
-        EXPECT_EQ(TTransRegt::RecordTypeFor(QString::fromLatin1(c.transType)), QString::fromLatin1(c.recordType))
+        EXPECT_EQ(QString(TransTypeOf(QString::fromLatin1(c.transType)).hostRecord), QString::fromLatin1(c.recordType))
             << c.transType;
 
     // A renewal is sent as RENC and its reply applied (the host refuses a renewal sent

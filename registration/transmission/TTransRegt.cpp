@@ -128,15 +128,6 @@ bool IsImportedDeal(const db::DataSet& regt)
     return TransText(regt, "Flag1") == QLatin1String("I") && !RegtTransType::IsRenewalFamily(TransText(regt, "TransType"));
 }
 
-QString TTransRegt::RecordTypeFor(const QString& transType)
-{
-    if (transType == RegtTransType::Renewal)
-        return QStringLiteral("RENC");
-    if (transType == RegtTransType::DocDestruction)
-        return QStringLiteral("DDOC");
-    return QStringLiteral("REGT");
-}
-
 void TTransRegt::ClearReplyQueue()
 {
     CommTables().ClearRegtComm();
@@ -157,7 +148,7 @@ void TTransRegt::Transmit()
 
     TdmKELBTbls& comm = CommTables();
     comm.ClearRegtComm();
-    m_recordType = RecordTypeFor(TransText(m_regt, "TransType"));
+    m_recordType = QString(TransTypeOf(TransText(m_regt, "TransType")).hostRecord);
     m_sentControl = TransText(m_regt, "Control");
     m_packedByUs = false;
 
@@ -236,7 +227,7 @@ bool TTransRegt::PackRecord()
 {
     m_buffer.fill('\0', HostRecordBufferSize);
     m_length = 0;
-    m_recordType = RecordTypeFor(TransText(m_regt, "TransType"));
+    m_recordType = QString(TransTypeOf(TransText(m_regt, "TransType")).hostRecord);
     m_sentControl = TransText(m_regt, "Control");
     WriteCommHeader();
     m_packedByUs = !Editing(m_regt);
@@ -433,7 +424,7 @@ void TTransRegt::IssueInventory(bool issueSleeves)
 {
     if (dmPELLOXInv == nullptr)
         throw std::logic_error("The inventory data module is not available.");
-    if (TransText(m_regt, "TransType") == RegtTransType::NewIssue) {
+    if (RegtTransType::IssuesPlate(TransText(m_regt, "TransType"))) {
         if (!issueSleeves) {
             InvIssueRegtItem(m_regt, TransText(m_regt, "PlateNo"));
         } else {

@@ -50,10 +50,6 @@ public:
     TTransRegt(const TTransRegt&) = delete;
     TTransRegt& operator=(const TTransRegt&) = delete;
 
-    // The record type of a transaction type: "S" is sent as "RENC", "D" as "DDOC",
-    // anything else as "REGT".
-    static QString RecordTypeFor(const QString& transType);
-
     // Deletes this station's stored replies (COMMREGT).
     void ClearReplyQueue();
     // The whole transmission of the current row.

@@ -5,7 +5,7 @@
 #include "db/Database.h"
 #include "db/SqlDialect.h"
 #include "settings/TGlobal.h"
-#include "records/RegtCodes.h"
+#include "records/RegtTransTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,19 +130,26 @@ double StoredToLimit(int stored)
 
 // --- Choice lists -----------------------------------------------------------------------
 
+namespace {
+
+QList<MapItem> ImportTypeItems(TImportList list)
+{
+    QList<MapItem> items;
+    for (const TTransTypeInfo* type : ImportTypes(list))
+        items.push_back({QString(type->importCaption), QString(type->code)});
+    return items;
+}
+
+} // namespace
+
 QList<MapItem> FileImportTypes()
 {
-    return {{QStringLiteral("Title and Registration"), QString(RegtTransType::NewIssue)},
-            {QStringLiteral("Renewal"), QString(RegtTransType::Renewal)},
-            {QStringLiteral("Registration Cancellation"), QString(RegtTransType::RegCancel)},
-            {QStringLiteral("Duplicate Title"), QString(RegtTransType::DuplicateTitle)}};
+    return ImportTypeItems(TImportList::File);
 }
 
 QList<MapItem> DirectImportTypes(const QString& companyType)
 {
-    if (companyType == QLatin1String("S"))
-        return {{QStringLiteral("Salvage Title"), QString(RegtTransType::SalvageTitle)}, {QStringLiteral("Duplicate Title"), QString(RegtTransType::DuplicateTitle)}};
-    return {{QStringLiteral("Title and Registration"), QString(RegtTransType::NewIssue)}};
+    return ImportTypeItems(companyType == QLatin1String("S") ? TImportList::Salvage : TImportList::Dealer);
 }
 
 QList<MapItem> ImportByItems()

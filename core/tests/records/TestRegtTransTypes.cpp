@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -55,6 +57,43 @@ const Expected Types[] = {
     {"XX", Reg, TTransWizard::None, -1, "TfrmRegEntryDlg", Old, New, "NA", false, "", "", -1, "", true, false, false, true},
     {"S ", Reg, TTransWizard::None, -1, "TfrmRegEntryDlg", Old, New, "NA", false, "", "", -1, "", true, false, false, true},
     {"ls", Reg, TTransWizard::None, -1, "TfrmRegEntryDlg", Old, New, "NA", false, "", "", -1, "", true, false, false, true},
+    {"s", Reg, TTransWizard::None, -1, "TfrmRegEntryDlg", Old, New, "NA", false, "", "", -1, "", true, false, false, true},
+    {"CPX", Reg, TTransWizard::None, -1, "TfrmRegEntryDlg", Old, New, "NA", false, "", "", -1, "", true, false, false, true},
+};
+
+// What the transmission, the validation, the reports, the inventory and the import
+// settings did with each code: the host record it was sent as, its requirement, routine
+// and page columns of the validation rules, its RMV class, whether it issued a plate,
+// and its caption and places in the default import-type lists (file, salvage, dealer).
+struct Rules {
+    const char* code;
+    const char* hostRecord;
+    const char* req;
+    const char* func;
+    const char* page;
+    const char* rmvClass;
+    bool issuesPlate;
+    const char* importCaption;
+    TImportPlaces places;
+};
+
+const Rules TypeRules[] = {
+    {"NA", "REGT", "RegReq", "RegFunc", "RegTab", "RI", true, "Title and Registration", {1, 0, 1}},
+    {"TA", "REGT", "RegReq", "RegFunc", "RegTab", "RA", false, "", {}},
+    {"NR", "REGT", "RegReq", "RegFunc", "RegTab", "RI", false, "", {}},
+    {"S", "RENC", "RenReq", "RenFunc", "RegTab", "ZZ", false, "Renewal", {2, 0, 0}},
+    {"CP", "REGT", "PCReq", "PCFunc", "RegTab", "RC", false, "Registration Cancellation", {3, 0, 0}},
+    {"RI", "REGT", "ReiReq", "ReiFunc", "RegTab", "RT", false, "", {}},
+    {"LR", "REGT", "DupReq", "DupFunc", "RegTab", "RD", false, "Duplicate Title", {4, 2, 0}},
+    {"DR", "REGT", "DupRegReq", "DupRegFunc", "RegTab", "RP", false, "", {}},
+    {"L", "REGT", "TitleReq", "TitleFunc", "TitTab", "R", false, "", {}},
+    {"LS", "REGT", "SalReq", "SalFunc", "SalTab", "SA", false, "Salvage Title", {0, 1, 0}},
+    {"D", "DDOC", "RegReq", "RegFunc", "RegTab", "", false, "", {}},
+    // Any other code: sent and validated as a registration, of no class, issuing no plate.
+    {"XX", "REGT", "RegReq", "RegFunc", "RegTab", "", false, "", {}},
+    {"S ", "REGT", "RegReq", "RegFunc", "RegTab", "", false, "", {}},
+    {"na", "REGT", "RegReq", "RegFunc", "RegTab", "", false, "", {}},
+    {"", "REGT", "RegReq", "RegFunc", "RegTab", "", false, "", {}},
 };
 
 } // namespace
@@ -117,4 +156,77 @@ TEST(RegtTransTypes, CodesModesAndPagesAreUnique)
     // Mode 1 renews an earlier transaction; a mode the wizard does not know makes a renewal.
     for (int mode : {1, -1, 6})
         EXPECT_EQ(TransTypeOfRenewalMode(mode), RegtTransType::Renewal) << mode;
+}
+
+TEST(RegtTransTypes, EveryCodeCarriesItsHostValidationReportAndImportRules)
+{
+    for (const Rules& r : TypeRules) {
+        SCOPED_TRACE(std::string("\"") + r.code + "\"");
+        const QString code = QString::fromLatin1(r.code);
+        const TTransTypeInfo& type = TransTypeOf(code);
+        EXPECT_EQ(QString(type.hostRecord), QString::fromLatin1(r.hostRecord));
+        EXPECT_STREQ(type.ruleColumns.req, r.req);
+        EXPECT_STREQ(type.ruleColumns.func, r.func);
+        EXPECT_STREQ(type.ruleColumns.page, r.page);
+        EXPECT_EQ(QString(type.rmvClass), QString::fromLatin1(r.rmvClass));
+        EXPECT_EQ(type.issuesPlate, r.issuesPlate);
+        EXPECT_EQ(RegtTransType::IssuesPlate(code), r.issuesPlate);
+        EXPECT_EQ(QString(type.importCaption), QString::fromLatin1(r.importCaption));
+        EXPECT_EQ(type.importPlaces.file, r.places.file);
+        EXPECT_EQ(type.importPlaces.salvage, r.places.salvage);
+        EXPECT_EQ(type.importPlaces.dealer, r.places.dealer);
+    }
+    // Every row of the table is checked above.
+    for (const TTransTypeInfo& type : TransTypes())
+        EXPECT_TRUE(std::any_of(std::begin(TypeRules), std::end(TypeRules),
+                                [&type](const Rules& r) { return type.code == QLatin1String(r.code); }))
+            << QString(type.code).toStdString();
+}
+
+// A row's class on the reports is read from its trimmed type; a row without a type is an
+// initial registration, a code the table does not know has no class.
+TEST(RegtTransTypes, TheRmvClassOfARowsType)
+{
+    const struct {
+        const char* type;
+        const char* rmvClass;
+    } cases[] = {{"NA", "RI"}, {" NA ", "RI"}, {"S ", "ZZ"}, {"", "RI"}, {"  ", "RI"}, {"LS", "SA"},
+                 {"D", ""},    {"XX", ""},     {"na", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QString(RmvClassOf(QString::fromLatin1(c.type))), QString::fromLatin1(c.rmvClass)) << c.type;
+
+    // The bundle report's lines, in their order, and every type's class among them.
+    const char* const lines[][3] = {
+        {"RI", "-INITIAL", "TITLE REG(RI)"},      {"RA", "-TRANSFER", "TRANSFERS(RA)"},
+        {"ZZ", "-RENEWAL", "RENEWALS (ZZ)"},      {"RC", "-CANCEL", "CANCELS  (RC)"},
+        {"RT", "-REINSTATEMENT", "REINSTATE(RT)"}, {"RD", "-DUP TITLE", "DUP TITLE(RD)"},
+        {"RP", "-DUP REGT", "DUP REGT (RP)"},     {"R", "-TIT ONLY", "TITLE ONLY(R)"},
+        {"SA", "-SALVAGE TRANS", "SAL ONLY(SA)"},
+    };
+    ASSERT_EQ(RmvClasses().size(), std::size(lines));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        EXPECT_EQ(QString(RmvClasses()[i].code), QString::fromLatin1(lines[i][0]));
+        EXPECT_EQ(QString(RmvClasses()[i].bundleWord), QString::fromLatin1(lines[i][1]));
+        EXPECT_EQ(QString(RmvClasses()[i].bundleCaption), QString::fromLatin1(lines[i][2]));
+    }
+    for (const TTransTypeInfo& type : TransTypes()) {
+        if (type.rmvClass.isEmpty())
+            continue;
+        EXPECT_TRUE(std::any_of(RmvClasses().begin(), RmvClasses().end(),
+                                [&type](const TRmvClass& c) { return c.code == type.rmvClass; }))
+            << QString(type.code).toStdString();
+    }
+}
+
+TEST(RegtTransTypes, TheDefaultImportListsInTheirOrder)
+{
+    const auto codes = [](TImportList list) {
+        QStringList result;
+        for (const TTransTypeInfo* type : ImportTypes(list))
+            result << QString(type->code);
+        return result;
+    };
+    EXPECT_EQ(codes(TImportList::File), (QStringList{"NA", "S", "CP", "LR"}));
+    EXPECT_EQ(codes(TImportList::Salvage), (QStringList{"LS", "LR"}));
+    EXPECT_EQ(codes(TImportList::Dealer), (QStringList{"NA"}));
 }

@@ -339,33 +339,6 @@ TEST_F(TGlobalTest, DocDateLivesInTheSectionOfTheSelectedCompany)
     EXPECT_EQ(m_global.GetDocDate(), QString());
 }
 
-TEST_F(TGlobalTest, TransactionTypesCompareExactly)
-{
-    struct Case {
-        const char* transType;
-        bool renewal, cancellation, duplicateTitle, duplicateRegistration, reinstatement;
-    };
-    const std::vector<Case> cases = {
-        {"S", true, false, false, false, false},
-        {"CP", false, true, false, false, false},
-        {"LR", false, false, true, false, false},
-        {"DR", false, false, false, true, false},
-        {"RI", false, false, false, false, true},
-        {"S ", false, false, false, false, false},
-        {"s", false, false, false, false, false},
-        {"CPX", false, false, false, false, false},
-        {"", false, false, false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("'") + c.transType + "'");
-        EXPECT_EQ(TGlobal::IsRenewal(c.transType), c.renewal);
-        EXPECT_EQ(TGlobal::IsRegCancellation(c.transType), c.cancellation);
-        EXPECT_EQ(TGlobal::IsDuplicateTitle(c.transType), c.duplicateTitle);
-        EXPECT_EQ(TGlobal::IsDuplicateRegistration(c.transType), c.duplicateRegistration);
-        EXPECT_EQ(TGlobal::IsReinstatement(c.transType), c.reinstatement);
-    }
-}
-
 TEST_F(TGlobalTest, TheUserIdIsCutTo255CharactersAndShownInPanel0)
 {
     m_global.SetUserId("clerk1"); // without a status bar
