@@ -92,14 +92,14 @@ bool TAccountingServices::IsInterfaceEnabled()
     }
 }
 
-void WireAccountingModule()
+void CreateAccountingModules(AppContext& context)
 {
-    AppContext::SetModuleFactory(AppContext::Module::Accounting, [](AppContext& context) {
-        if (!KELBApplication)
-            return;
-        context.Install(std::make_unique<TdmdAI>(KELBApplication->DataFolder(), KELBApplication->TblsFolder(),
-                                                 KELBApplication->ProgramFolder()));
-    });
+    const TKELBApplication* environment = context.CurrentEnvironment();
+    if (!environment || context.Holds<TdmdAI>())
+        return;
+    context.Install(
+        std::make_unique<TdmdAI>(environment->DataFolder(), environment->TblsFolder(), environment->ProgramFolder()),
+        {AppContext::ModuleStage::AfterCommunication});
 }
 
 std::unique_ptr<TAccountingServices> InstallAccountingServicesOfModule()

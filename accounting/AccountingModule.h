@@ -45,9 +45,10 @@ private:
     QString m_workCompanyNo;
 };
 
-// The program's wiring: the module made with the data modules, the services installed
-// (the caller keeps them for as long as they stay installed).
-void WireAccountingModule();
+// Makes the accounting module of the context over its environment's folders unless it
+// holds one (after the company module, through which it finds its company).
+void CreateAccountingModules(AppContext& context);
+// Installs the services of the module; the caller keeps them while they stay installed.
 [[nodiscard]] std::unique_ptr<TAccountingServices> InstallAccountingServicesOfModule();
 
 } // namespace accounting

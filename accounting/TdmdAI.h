@@ -10,6 +10,7 @@
 // that needs them.
 
 #include "db/Database.h"
+#include "session/AppContext.h"
 
 #include <QDate>
 #include <QString>
@@ -156,3 +157,6 @@ private:
 };
 
 } // namespace accounting
+
+// The accounting module of the current context (null when none holds it).
+inline constexpr SubsystemModule<accounting::TdmdAI> dmdAI{};

@@ -1,5 +1,6 @@
 #include "ProgramWiring.h"
 
+#include "AccountingModule.h"
 #include "AccountingWindowsWiring.h"
 #include "CompanyReport.h"
 #include "CompletedReportWiring.h"
@@ -30,7 +31,9 @@
 #include "services/IReportServices.h"
 #include "services/ITableRepair.h"
 #include "services/Services.h"
+#include "session/AppContext.h"
 #include "session/SessionState.h"
+#include "session/Subsystem.h"
 #include "settings/TGlobal.h"
 #include "TCompanyMaintenanceServices.h"
 #include "TDealWriteBackServices.h"
@@ -63,11 +66,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // Every subsystem's windows join the main window's registry by their class names.
-void RegisterForm(const QString& formClass, std::function<QWidget*(QWidget*)> factory)
+void RegisterForm(const QString& formClass, ISubsystem::FormFactory factory)
 {
     TFormRegistry::Register(formClass, std::move(factory));
 }
@@ -100,70 +104,227 @@ QWidget* MakeSystemMaint(QWidget* parent)
     return form;
 }
 
-// The services the program makes here, alive for the rest of the process.
-struct ProgramServices {
-    ProgramMaintenanceServices maintenance;
-    TInventoryServices inventory;
-    TInvOrderStatusReporter statusReporter;
-    TProgramRegistrationFamilies families;
-    PrintingServices printing;
-    std::unique_ptr<TDealWriteBackServices> dealWriteBack;
-    std::unique_ptr<IInquiryServices> inquiry;
-    std::unique_ptr<IAccountingServices> accounting;
-    std::unique_ptr<IHostServices> overnight;
-    std::unique_ptr<ICredentialCache> credentials;
+// The host-communication library's own windows.
+class HostLibrarySubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { wirrel::InstallLibraryWindows(); }
 };
+
+// The host services and their credential cache.
+class HostServicesSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { m_credentials = InstallHostServicesModule(); }
+
+private:
+    std::unique_ptr<ICredentialCache> m_credentials;
+};
+
+class VinSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { InstallVinModule(); }
+};
+
+// Set-up and database maintenance: companies, table repair, backup and restore, purge,
+// the maintenance lists and System Maintenance.
+class SetupSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override
+    {
+        InstallMaintenanceServices(&m_maintenance);
+        InstallTableRepairFactory(MakeTableRepair);
+        // Company Maintenance prints its company report on the station's default printer.
+        InstallCompanyReportPrinter([](const db::DataSet& company) {
+            TrptCompanyReport report(company);
+            SelectReportPrinter(&report);
+            PrintReport(report);
+        });
+        // The scan page of System Maintenance holds the station's scanner options.
+        TfrmSystemMaint::SetScanOptionsFactory([](QWidget* page) -> QWidget* {
+            auto* frame = new TfraDocImageOptions(page);
+            frame->LoadSettings(docimage::SettingsFile(KELBApplication->DataRoot()));
+            return frame;
+        });
+    }
+    void RegisterForms(const RegisterForm& registerForm) override
+    {
+        RegisterCompanyForms(registerForm);
+        registerForm(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
+        registerForm(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
+        registerForm(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
+        RegisterMaintForms(registerForm);
+        registerForm(QStringLiteral("TfrmSystemMaint"), MakeSystemMaint);
+    }
+
+private:
+    ProgramMaintenanceServices m_maintenance;
+};
+
+class RegistrationSubsystem final : public ISubsystem {
+public:
+    void RegisterForms(const RegisterForm& registerForm) override { RegisterRegistrationForms(registerForm); }
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterReferences)
+            CreateRegistrationModules(context);
+    }
+};
+
+// The title, salvage and renewal entries and the families of transaction types.
+class EntryVariantsSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { InstallRegistrationFamilies(&m_families); }
+    void RegisterForms(const RegisterForm& registerForm) override
+    {
+        RegisterTitleEntryForms(registerForm);
+        RegisterSalvageEntryForms(registerForm);
+        RegisterRenewalForms(registerForm);
+    }
+
+private:
+    TProgramRegistrationFamilies m_families;
+};
+
+class PrintingSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { m_services = InstallPrintingServices(); }
+    void RegisterForms(const RegisterForm& registerForm) override { RegisterPrintingForms(registerForm); }
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterReferences)
+            CreateReportModules(context);
+    }
+    IRegtTransmitServices& TransmitServices() const { return *m_services.transmit; }
+
+private:
+    PrintingServices m_services;
+};
+
+// The inventory and its windows, with the inventory orders.
+class InventorySubsystem final : public ISubsystem {
+public:
+    void InstallServices() override
+    {
+        InstallInventoryServices(&m_services);
+        InstallInvStatusReporter(&m_statusReporter);
+    }
+    void RegisterForms(const RegisterForm& registerForm) override
+    {
+        registerForm(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
+        RegisterInventoryForms(registerForm);
+    }
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterReferences)
+            CreateInventoryModules(context);
+    }
+    void AddTableSteps(TableBuilderSteps& steps) override { InstallInventoryTableSteps(steps); }
+
+private:
+    TInventoryServices m_services;
+    TInvOrderStatusReporter m_statusReporter;
+};
+
+// A transmission writes completed imported deals back for the dealer-management system
+// and leaves its printing to the printing's services (installed before).
+class DealImportSubsystem final : public ISubsystem {
+public:
+    explicit DealImportSubsystem(const PrintingSubsystem& printing) : m_printing(printing) {}
+    void InstallServices() override
+    {
+        m_writeBack = std::make_unique<TDealWriteBackServices>(m_printing.TransmitServices());
+        InstallRegtTransmitServices(m_writeBack.get());
+    }
+
+private:
+    const PrintingSubsystem& m_printing;
+    std::unique_ptr<TDealWriteBackServices> m_writeBack;
+};
+
+class InquirySubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { m_services = InstallInquiryServicesOfModule(); }
+    void RegisterForms(const RegisterForm& registerForm) override
+    {
+        RegisterInquiryForms(registerForm);
+        RegisterCompletedReportForms(registerForm);
+    }
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterCommunication)
+            CreateInquiryModules(context);
+    }
+    void AddTableSteps(TableBuilderSteps& steps) override { InstallInquiryTableStep(steps); }
+
+private:
+    std::unique_ptr<IInquiryServices> m_services;
+};
+
+class AccountingSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { m_services = WireAccounting(); }
+    void RegisterForms(const RegisterForm& registerForm) override { RegisterAccountingForms(registerForm); }
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterCommunication)
+            accounting::CreateAccountingModules(context);
+    }
+
+private:
+    std::unique_ptr<IAccountingServices> m_services;
+};
+
+class OvernightSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { m_services = InstallOvernightModule(); }
+
+private:
+    std::unique_ptr<IHostServices> m_services;
+};
+
+class DocImagingSubsystem final : public ISubsystem {
+public:
+    void InstallServices() override { InstallDocImagingHooks(); }
+};
+
+// The program's subsystems, alive for the rest of the process, in the start-up's order
+// (their data modules are made in this order too).
+struct ProgramSubsystems {
+    HostLibrarySubsystem hostLibrary;
+    HostServicesSubsystem hostServices;
+    VinSubsystem vin;
+    SetupSubsystem setup;
+    RegistrationSubsystem registration;
+    EntryVariantsSubsystem entryVariants;
+    PrintingSubsystem printing;
+    InventorySubsystem inventory;
+    DealImportSubsystem dealImport{printing};
+    InquirySubsystem inquiry;
+    AccountingSubsystem accounting;
+    OvernightSubsystem overnight;
+    DocImagingSubsystem docImaging;
+
+    std::vector<ISubsystem*> Table()
+    {
+        return {&hostLibrary, &hostServices, &vin,       &setup,   &registration, &entryVariants, &printing,
+                &inventory,   &dealImport,   &inquiry,   &accounting, &overnight,  &docImaging};
+    }
+};
+
+const std::vector<ISubsystem*>& Subsystems()
+{
+    static ProgramSubsystems subsystems;
+    static const std::vector<ISubsystem*> table = subsystems.Table();
+    return table;
+}
 
 } // namespace
 
 void WireSubsystems()
 {
-    wirrel::InstallLibraryWindows();
-    static ProgramServices services;
-    InstallMaintenanceServices(&services.maintenance);
-    services.credentials = InstallHostServicesModule();
-    InstallVinModule();
-    RegisterCompanyForms(RegisterForm);
-    InstallInventoryServices(&services.inventory);
-    InstallInvStatusReporter(&services.statusReporter);
-    RegisterForm(QStringLiteral("TfrmInvOrd"), [](QWidget* parent) { return new TfrmInvOrd(parent); });
-    RegisterInventoryForms(RegisterForm);
-    RegisterRegistrationForms(RegisterForm);
-    RegisterTitleEntryForms(RegisterForm);
-    RegisterSalvageEntryForms(RegisterForm);
-    RegisterRenewalForms(RegisterForm);
-    InstallRegistrationFamilies(&services.families);
-    InstallTableRepairFactory(MakeTableRepair);
-    RegisterPrintingForms(RegisterForm);
-    services.printing = InstallPrintingServices();
-    // Company Maintenance prints its company report on the station's default printer.
-    InstallCompanyReportPrinter([](const db::DataSet& company) {
-        TrptCompanyReport report(company);
-        SelectReportPrinter(&report);
-        PrintReport(report);
-    });
-    // A transmission writes completed imported deals back for the dealer-management
-    // system and leaves its printing to the services installed before (the printing's).
-    services.dealWriteBack = std::make_unique<TDealWriteBackServices>(*services.printing.transmit);
-    InstallRegtTransmitServices(services.dealWriteBack.get());
-    TFormRegistry::Register(QStringLiteral("TfrmBack"), [](QWidget* parent) { return new TfrmBack(parent); });
-    TFormRegistry::Register(QStringLiteral("TfrmRest"), [](QWidget* parent) { return new TfrmRest(parent); });
-    TFormRegistry::Register(QStringLiteral("TfrmPurgeMaint"), [](QWidget* parent) { return new TfrmPurgeMaint(parent); });
-    services.inquiry = InstallInquiryServicesOfModule();
-    RegisterInquiryForms(RegisterForm);
-    RegisterCompletedReportForms(RegisterForm);
-    RegisterAccountingForms(RegisterForm);
-    services.accounting = WireAccounting();
-    services.overnight = InstallOvernightModule();
-    RegisterMaintForms(RegisterForm);
-    InstallDocImagingHooks();
-    RegisterForm(QStringLiteral("TfrmSystemMaint"), MakeSystemMaint);
-    // The scan page of System Maintenance holds the station's scanner options.
-    TfrmSystemMaint::SetScanOptionsFactory([](QWidget* page) -> QWidget* {
-        auto* frame = new TfraDocImageOptions(page);
-        frame->LoadSettings(docimage::SettingsFile(KELBApplication->DataRoot()));
-        return frame;
-    });
+    for (ISubsystem* subsystem : Subsystems()) {
+        subsystem->InstallServices();
+        subsystem->RegisterForms(RegisterForm);
+    }
     RequireWiredServices();
 }
 
@@ -181,17 +342,13 @@ bool WireProgram(const std::function<void()>& wire)
 
 void WireSubsystemModules()
 {
-    WireRegistrationModules();
-    WireInventoryModules();
-    WireReportModules();
-    WireInquiryModules();
-    WireAccountingModules();
+    AppContext::SetSubsystems(Subsystems());
 }
 
 void WireTableBuilderSteps(TableBuilderSteps& steps)
 {
-    InstallInventoryTableSteps(steps);
-    InstallInquiryTableStep(steps);
+    for (ISubsystem* subsystem : Subsystems())
+        subsystem->AddTableSteps(steps);
 }
 
 void EnsureProgramTables()

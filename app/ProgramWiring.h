@@ -1,7 +1,8 @@
 #pragma once
-// Where the program puts the subsystems together: the windows each subsystem opens from
-// the main window, its services, its data modules and its steps of the start-up table
-// builder.
+// Where the program puts the subsystems together: one table of the subsystems (ISubsystem),
+// in the start-up's order, which each part of the start-up walks: the windows each
+// subsystem opens from the main window, its services, its data modules and its steps of
+// the start-up table builder.
 
 #include <functional>
 
@@ -14,8 +15,8 @@ void WireSubsystems();
 // wiring is told to the clerk and on the error output, and the answer is false (the
 // program ends).
 bool WireProgram(const std::function<void()>& wire = WireSubsystems);
-// Lets the application context make the subsystems' data modules at their place in the
-// start-up (the start-up sequence calls it).
+// Hands the table to the application context, which lets each subsystem make its data
+// modules at their place in the start-up (the start-up sequence calls it).
 void WireSubsystemModules();
 // Adds the subsystems' steps to the table builder's steps.
 void WireTableBuilderSteps(TableBuilderSteps& steps);

@@ -62,11 +62,10 @@ private:
 
 } // namespace
 
-void WireInquiryModules()
+void CreateInquiryModules(AppContext& context)
 {
-    AppContext::SetModuleFactory(AppContext::Module::Inquiries, [](AppContext& context) {
-        context.Install(std::make_unique<TdmKelbData>(DataDatabase()));
-    });
+    if (!context.Holds<TdmKelbData>())
+        context.Install(std::make_unique<TdmKelbData>(DataDatabase()), {AppContext::ModuleStage::AfterCommunication});
 }
 
 void InstallInquiryTableStep(TableBuilderSteps& steps)

@@ -12,7 +12,11 @@ class IInquiryServices;
 class QWidget;
 struct TableBuilderSteps;
 
-void WireInquiryModules();
+class AppContext;
+
+// Makes the inquiry module of the context over the data folder unless it holds one (after
+// the communication module, whose tables it works on).
+void CreateInquiryModules(AppContext& context);
 void InstallInquiryTableStep(TableBuilderSteps& steps);
 // The caller keeps the services for as long as they stay installed.
 [[nodiscard]] std::unique_ptr<IInquiryServices> InstallInquiryServicesOfModule();

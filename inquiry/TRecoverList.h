@@ -1,4 +1,6 @@
 #pragma once
+
+#include "RegtModule.h"
 // The recover list: control numbers (MARECOVR rows of the active company) sent to the
 // host one by one inside the Communications dialog; the host answers each with the
 // registration as it knows it, and the answer rebuilds the registration row with its

@@ -12,6 +12,7 @@
 //   // the clerk types "d0001" into the empty row: a row D0001 "Ready" is added, and
 //   // Typed(row) asks the window to read the rows again.
 
+#include "RegtModule.h"
 #include "db/PagedListModel.h"
 
 class TdmPELLOXRegt;

@@ -117,3 +117,6 @@ private:
     bool m_runPrinted = false;
     std::function<void(const QString&)> m_status;
 };
+
+// The inquiry module of the current context (null when none holds it).
+inline constexpr SubsystemModule<TdmKelbData> dmKelbData{};

@@ -11,6 +11,7 @@
 // given). Every change writes its history row, the item and the counters of the item's
 // location and master range in one transaction.
 
+#include "InvModule.h"
 #include "session/AppContext.h"
 #include <QDate>
 #include <QString>

@@ -7,6 +7,7 @@
 // Only the ranges of serial-numbered types are recounted; the quantity-only types (DEC,
 // TMS, MTS, UR1D) have no items, and their counters are the stock itself.
 
+#include "InvModule.h"
 #include "session/AppContext.h"
 #include <QString>
 

@@ -795,11 +795,7 @@ void TdmPELLOXInv::InvOdrMstTblCalcFields(db::DataSet& dataSet)
 
 void CreateInventoryModules(AppContext& context)
 {
-    if (!context.Holds(AppContext::Module::Inventory))
-        context.Install(std::make_unique<TdmPELLOXInv>(dmPELLOXTbls));
-}
-
-void WireInventoryModules()
-{
-    AppContext::SetModuleFactory(AppContext::Module::Inventory, CreateInventoryModules);
+    // Freed when the main window closes, before the registration module.
+    if (!context.Holds<TdmPELLOXInv>())
+        context.Install(std::make_unique<TdmPELLOXInv>(dmPELLOXTbls), {AppContext::ModuleStage::AfterReferences, true});
 }

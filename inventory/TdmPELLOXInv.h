@@ -44,6 +44,7 @@
 // The clerk of every change is the logged-on user ID; new rows belong to the active
 // company (ActiveCompanyId).
 
+#include "InvModule.h"
 #include "session/AppContext.h"
 #include "TInvStock.h"
 
@@ -238,8 +239,6 @@ private:
     std::unique_ptr<db::Query> m_qryInvOrderCopy;
 };
 
-class AppContext;
+
 // Creates the inventory data module of the context, over its reference-table module.
 void CreateInventoryModules(AppContext& context);
-// Lets the application context make the inventory module at its place in the start-up.
-void WireInventoryModules();

@@ -268,17 +268,8 @@ QString TdmPELLOXRpts::LocationName(int locationId)
 
 // --- the module in the start-up ----------------------------------------------------
 
-namespace {
-
 void CreateReportModules(AppContext& context)
 {
-    if (!context.Holds(AppContext::Module::Reports))
+    if (!context.Holds<TdmPELLOXRpts>())
         context.Install(std::make_unique<TdmPELLOXRpts>());
-}
-
-} // namespace
-
-void WireReportModules()
-{
-    AppContext::SetModuleFactory(AppContext::Module::Reports, CreateReportModules);
 }

@@ -121,5 +121,8 @@ private:
     std::unique_ptr<db::Table> m_location;
 };
 
-// Makes the module at its place in the start-up (the program wires it).
-void WireReportModules();
+// The report module of the current context (null when none holds it).
+inline constexpr SubsystemModule<TdmPELLOXRpts> dmPELLOXRpts{};
+
+// Makes the report module of the context unless it holds one.
+void CreateReportModules(AppContext& context);

@@ -49,6 +49,7 @@
 //
 // Every post is on disk when Post returns (each post commits at once).
 
+#include "RegtModule.h"
 #include "session/AppContext.h"
 #include "data/TModuleTable.h"
 
@@ -162,3 +163,4 @@ private:
     std::unique_ptr<TEncQuery> m_sqDecal;
     RecoverListChanged m_onRecoverListChanged;
 };
+

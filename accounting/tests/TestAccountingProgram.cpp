@@ -71,18 +71,16 @@ TEST_F(AccountingProgramTest, TheAccountingButtonFollowsTheCompanysInterface)
     EXPECT_EQ(CurrentWorkCompanyId(), 3);
 }
 
-TEST_F(AccountingProgramTest, TheContextMakesTheModuleThroughItsFactory)
+TEST_F(AccountingProgramTest, TheSubsystemMakesTheModuleIntoTheContext)
 {
-    // The module of the fixture goes; the program's factory makes the next one.
-    Context().Free(AppContext::Module::Accounting);
+    // The module of the fixture goes; the subsystem makes the next one.
+    Context().Free<TdmdAI>();
     m_module = nullptr;
     EXPECT_EQ(dmdAI, nullptr);
-    WireAccountingModule();
-    Context().CreateDataModules();
+    CreateAccountingModules(Context());
     ASSERT_NE(dmdAI, nullptr);
     m_module = dmdAI;
     AccountingServices().SetCompanyIdText(QStringLiteral("3"));
     AccountingServices().OpenTables();
     EXPECT_TRUE(QFile::exists(Module().CompanyPath() + QStringLiteral("tables.sqlite")));
-    AppContext::SetModuleFactory(AppContext::Module::Accounting, {});
 }

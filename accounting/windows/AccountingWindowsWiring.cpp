@@ -13,7 +13,3 @@ std::unique_ptr<IAccountingServices> WireAccounting()
     return accounting::InstallAccountingServicesOfModule();
 }
 
-void WireAccountingModules()
-{
-    accounting::WireAccountingModule();
-}

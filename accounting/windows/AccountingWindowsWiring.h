@@ -12,4 +12,3 @@ class IAccountingServices;
 void RegisterAccountingForms(const std::function<void(const QString&, std::function<QWidget*(QWidget*)>)>& registerForm);
 // Installs the accounting services; the caller keeps them while they stay installed.
 [[nodiscard]] std::unique_ptr<IAccountingServices> WireAccounting();
-void WireAccountingModules();

@@ -9,11 +9,13 @@
 #include "env/TKELBApplication.h"
 #include "host/TdmKELBTbls.h"
 #include "session/SessionState.h"
+#include "session/Subsystem.h"
 #include "settings/TGlobal.h"
 #include "settings/TKELBIniFile.h"
 #include "strings/StringResources.h"
 #include "ui/MessageBoxes.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -21,36 +23,73 @@ namespace {
 
 AppContext* current = nullptr;
 
-std::array<AppContext::ModuleFactory, AppContext::kModuleCount>& Factories()
+std::vector<ISubsystem*>& SubsystemTable()
 {
-    static std::array<AppContext::ModuleFactory, AppContext::kModuleCount> factories;
-    return factories;
+    static std::vector<ISubsystem*> subsystems;
+    return subsystems;
 }
 
 ICipherHome& ContextCipherHome();
 
-int Index(AppContext::Module module)
+// The order of freeing: the reverse of the start-up's ranks, the core's modules and the
+// two stages of the subsystems' modules between them.
+enum Rank {
+    CompanyRank,
+    MainRank,
+    CompanyDataRank,
+    ReferencesRank,
+    AfterReferencesRank,
+    CommunicationRank,
+    AfterCommunicationRank,
+};
+
+int RankOf(AppContext::ModuleStage stage)
 {
-    return static_cast<int>(module);
+    return stage == AppContext::ModuleStage::AfterReferences ? AfterReferencesRank : AfterCommunicationRank;
 }
 
 } // namespace
 
-void* AppContext::NameOf(Module module) const
+AppContext::ModuleKey AppContext::KeyOf(Module module)
 {
-    return m_names[Index(module)];
+    switch (module) {
+    case Module::Company:
+        return KeyOf<TdmMASS>();
+    case Module::Main:
+        return KeyOf<TdmPELLOX>();
+    case Module::CompanyData:
+        return KeyOf<TdmPELLOXData>();
+    case Module::References:
+        return KeyOf<TdmPELLOXTbls>();
+    case Module::Communication:
+        break;
+    }
+    return KeyOf<TdmKELBTbls>();
 }
 
-void AppContext::SetName(Module module, void* object)
+AppContext::Held* AppContext::Find(ModuleKey key)
 {
-    m_names[Index(module)] = object;
+    const auto found =
+        std::find_if(m_modules.begin(), m_modules.end(), [&key](const Held& held) { return held.key == key; });
+    return found == m_modules.end() ? nullptr : &*found;
 }
 
-void* AppContext::CurrentModule(Module module)
+const AppContext::Held* AppContext::Find(ModuleKey key) const
+{
+    return const_cast<AppContext*>(this)->Find(key);
+}
+
+void* AppContext::Object(ModuleKey key) const
+{
+    const Held* held = Find(key);
+    return held ? held->object.get() : nullptr;
+}
+
+void* AppContext::CurrentModule(ModuleKey key)
 {
     for (const AppContext* context = current; context; context = context->m_previous)
-        if (context->Holds(module))
-            return context->NameOf(module);
+        if (const Held* held = context->Find(key))
+            return held->name;
     return nullptr;
 }
 
@@ -92,9 +131,14 @@ TSessionState& AppContext::Session()
     return first->m_session;
 }
 
-void AppContext::SetModuleFactory(Module module, ModuleFactory factory)
+void AppContext::SetSubsystems(std::vector<ISubsystem*> subsystems)
 {
-    Factories()[Index(module)] = std::move(factory);
+    SubsystemTable() = std::move(subsystems);
+}
+
+const std::vector<ISubsystem*>& AppContext::Subsystems()
+{
+    return SubsystemTable();
 }
 
 AppContext::AppContext() : m_previous(current)
@@ -107,8 +151,10 @@ AppContext::~AppContext()
 {
     // The reverse of the start-up: the data modules, the cipher, the settings, the
     // string libraries, the settings files, and the environment last.
-    for (int i = kModuleCount - 1; i >= 0; --i)
-        Free(static_cast<Module>(i));
+    while (!m_modules.empty())
+        FreeHeld(std::max_element(m_modules.begin(), m_modules.end(), [](const Held& a, const Held& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.sequence < b.sequence;
+        }));
     m_firstCommunicationModule.reset();
     m_cipher.reset();
     // The names then stand for the enclosing context's objects.
@@ -213,23 +259,19 @@ void AppContext::CreateDataModules()
     CreateMainModule();
     CreateCompanyDataModule();
     CreateReferenceModule();
-    for (Module module : {Module::Registrations, Module::Reports, Module::Inventory}) {
-        if (!Holds(module) && Factories()[Index(module)])
-            Factories()[Index(module)](*this);
-    }
+    for (ISubsystem* subsystem : Subsystems())
+        subsystem->CreateModules(*this, ModuleStage::AfterReferences);
     CreateCommunicationModule();
-    // The inquiry module works on the communication tables.
-    if (!Holds(Module::Inquiries) && Factories()[Index(Module::Inquiries)])
-        Factories()[Index(Module::Inquiries)](*this);
-    // The accounting module finds its company through the company module.
-    if (!Holds(Module::Accounting) && Factories()[Index(Module::Accounting)])
-        Factories()[Index(Module::Accounting)](*this);
+    // The inquiry module works on the communication tables; the accounting module finds
+    // its company through the company module.
+    for (ISubsystem* subsystem : Subsystems())
+        subsystem->CreateModules(*this, ModuleStage::AfterCommunication);
 }
 
 TdmMASS& AppContext::CreateCompanyModule()
 {
     if (!Holds(Module::Company)) {
-        Put(Module::Company, std::make_shared<TdmMASS>());
+        Put(KeyOf(Module::Company), std::make_shared<TdmMASS>(), CompanyRank);
         // The settings find the companies' folders through the company module.
         if (TGlobal* settings = CurrentSettings())
             settings->SetCompanyDirectory(Own<TdmMASS>(Module::Company).CompanyDirectory());
@@ -240,77 +282,99 @@ TdmMASS& AppContext::CreateCompanyModule()
 TdmPELLOX& AppContext::CreateMainModule()
 {
     if (!Holds(Module::Main))
-        Put(Module::Main, std::make_shared<TdmPELLOX>());
+        Put(KeyOf(Module::Main), std::make_shared<TdmPELLOX>(), MainRank);
     return Own<TdmPELLOX>(Module::Main);
 }
 
 TdmPELLOXData& AppContext::CreateCompanyDataModule()
 {
     if (!Holds(Module::CompanyData))
-        Put(Module::CompanyData, std::make_shared<TdmPELLOXData>(dmMASS));
+        Put(KeyOf(Module::CompanyData), std::make_shared<TdmPELLOXData>(dmMASS), CompanyDataRank);
     return Own<TdmPELLOXData>(Module::CompanyData);
 }
 
 TdmPELLOXTbls& AppContext::CreateReferenceModule()
 {
     if (!Holds(Module::References))
-        Put(Module::References, std::make_shared<TdmPELLOXTbls>());
+        Put(KeyOf(Module::References), std::make_shared<TdmPELLOXTbls>(), ReferencesRank);
     return Own<TdmPELLOXTbls>(Module::References);
 }
 
 TdmKELBTbls& AppContext::CreateCommunicationModule()
 {
     if (!Holds(Module::Communication))
-        Put(Module::Communication, std::make_shared<TdmKELBTbls>());
+        Put(KeyOf(Module::Communication), std::make_shared<TdmKELBTbls>(), CommunicationRank);
     return Own<TdmKELBTbls>(Module::Communication);
 }
 
 void AppContext::RenewCommunicationModule()
 {
-    if (!Holds(Module::Communication))
+    Held* held = Find(KeyOf(Module::Communication));
+    if (!held)
         return;
-    m_firstCommunicationModule = m_modules[Index(Module::Communication)];
-    auto renewed = std::make_shared<TdmKELBTbls>();
-    m_modules[Index(Module::Communication)] = renewed;
-    SetName(Module::Communication, renewed.get());
+    m_firstCommunicationModule = held->object;
+    held->object = std::make_shared<TdmKELBTbls>();
+    held->name = held->object.get();
 }
 
-void AppContext::Free(Module module)
+void AppContext::FreeHeld(std::vector<Held>::iterator held)
 {
-    std::shared_ptr<void>& slot = m_modules[Index(module)];
-    if (!slot)
-        return;
-    if (module == Module::Company)
+    if (held->key == KeyOf(Module::Company))
         if (TGlobal* settings = CurrentSettings())
             settings->SetCompanyDirectory(nullptr);
-    SetName(module, nullptr);
-    slot.reset();
+    // Out of the table before it goes, so that its name reads null while it is freed.
+    std::shared_ptr<void> object = std::move(held->object);
+    m_modules.erase(held);
+    object.reset();
+}
+
+void AppContext::Free(ModuleKey key)
+{
+    const auto found =
+        std::find_if(m_modules.begin(), m_modules.end(), [&key](const Held& held) { return held.key == key; });
+    if (found != m_modules.end())
+        FreeHeld(found);
 }
 
 void AppContext::FreeClosingModules()
 {
-    Free(Module::Inventory);
-    Free(Module::Registrations);
+    // The last made first.
+    for (;;) {
+        auto last = m_modules.end();
+        for (auto held = m_modules.begin(); held != m_modules.end(); ++held)
+            if (held->freedOnClose && (last == m_modules.end() || held->sequence > last->sequence))
+                last = held;
+        if (last == m_modules.end())
+            return;
+        FreeHeld(last);
+    }
 }
 
-bool AppContext::Holds(Module module) const
+bool AppContext::Holds(ModuleKey key) const
 {
-    return m_modules[Index(module)] != nullptr;
+    return Find(key) != nullptr;
 }
 
-void AppContext::Put(Module module, std::shared_ptr<void> object)
+void AppContext::Put(ModuleKey key, std::shared_ptr<void> object, int rank, bool freedOnClose)
 {
-    Free(module);
-    SetName(module, object.get());
-    m_modules[Index(module)] = std::move(object);
+    Free(key);
+    void* name = object.get();
+    m_modules.push_back(Held{key, std::move(object), name, rank, ++m_madeModules, freedOnClose});
 }
 
-AppContext::Withheld::Withheld(AppContext& context, Module module) : m_context(context), m_module(module)
+void AppContext::PutSubsystemModule(ModuleKey key, std::shared_ptr<void> object, ModulePlace place)
 {
-    context.SetName(module, nullptr);
+    Put(key, std::move(object), RankOf(place.stage), place.freedOnClose);
+}
+
+AppContext::Withheld::Withheld(AppContext& context, ModuleKey key) : m_context(context), m_key(key)
+{
+    if (Held* held = context.Find(key))
+        held->name = nullptr;
 }
 
 AppContext::Withheld::~Withheld()
 {
-    m_context.SetName(m_module, m_context.m_modules[Index(m_module)].get());
+    if (Held* held = m_context.Find(m_key))
+        held->name = held->object.get();
 }

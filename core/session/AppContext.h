@@ -18,13 +18,16 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
 
 namespace db {
 class LockHolder;
 }
+class ISubsystem;
 class TGlobal;
 class TInitEnc;
 class TKELBApplication;
@@ -33,35 +36,44 @@ class TdmPELLOX;
 class TdmPELLOXData;
 class TdmPELLOXTbls;
 class TdmKELBTbls;
-class TdmPELLOXRegt;
-class TdmPELLOXInv;
-class TdmKelbData;
-class TdmPELLOXRpts;
-namespace accounting {
-class TdmdAI;
-}
 
 class AppContext {
 public:
-    // The data modules, in the order the start-up creates them.
+    // The core's own data modules. The subsystems' modules are held by their type
+    // (Install), each subsystem naming its module in its own header (SubsystemModule).
     enum class Module {
         Company,        // TdmMASS
         Main,           // TdmPELLOX
         CompanyData,    // TdmPELLOXData
         References,     // TdmPELLOXTbls
-        Registrations,  // TdmPELLOXRegt
-        Reports,        // TdmPELLOXRpts
-        Inventory,      // TdmPELLOXInv
         Communication,  // TdmKELBTbls
-        Inquiries,      // TdmKelbData
-        Accounting,     // accounting::TdmdAI
     };
-    static constexpr int kModuleCount = 10;
+    using ModuleKey = std::type_index;
+    // The key of a module type, which the type need not be complete for (a module's name
+    // may be read where its class is only declared).
+    template <class T>
+    struct KeyTag {};
+    template <class T>
+    static ModuleKey KeyOf()
+    {
+        return ModuleKey(typeid(KeyTag<T>));
+    }
+    static ModuleKey KeyOf(Module module);
 
-    // Makes a module of a subsystem above the core (with Install) at its place in the
-    // start-up; the program wires one per subsystem that is built.
-    using ModuleFactory = std::function<void(AppContext&)>;
-    static void SetModuleFactory(Module module, ModuleFactory factory);
+    // Where in the start-up a subsystem's module is made: after the reference-table
+    // module, or after the communication module it works on. The context frees its
+    // modules in the reverse of that order, whatever order they were made in.
+    enum class ModuleStage { AfterReferences, AfterCommunication };
+    struct ModulePlace {
+        ModuleStage stage = ModuleStage::AfterReferences;
+        // Freed when the main window is asked to close (FreeClosingModules).
+        bool freedOnClose = false;
+    };
+
+    // The subsystems the program is built with, in the start-up's order: CreateDataModules
+    // lets each make its modules at their stage. The table lives as long as the process.
+    static void SetSubsystems(std::vector<ISubsystem*> subsystems);
+    static const std::vector<ISubsystem*>& Subsystems();
 
     AppContext();
     ~AppContext();
@@ -85,7 +97,7 @@ public:
     // Frees the field cipher, wiping the key; InitEnc then stands for the enclosing
     // context's, or null.
     void FreeCipher();
-    // Every data module, in order (subsystem modules through their factories).
+    // Every data module, in order (the subsystems' modules through their subsystems).
     void CreateDataModules();
 
     // Single modules for fixtures that need only some; each is made once.
@@ -94,38 +106,63 @@ public:
     TdmPELLOXData& CreateCompanyDataModule();
     TdmPELLOXTbls& CreateReferenceModule();
     TdmKELBTbls& CreateCommunicationModule();
-    // A subsystem module made by its subsystem (TdmPELLOXRegt, TdmPELLOXRpts, TdmPELLOXInv); the
+    // A subsystem's module, held by its type in place of one the context had; the
     // module's name points at it.
     template <class T>
-    T& Install(std::unique_ptr<T> module);
+    T& Install(std::unique_ptr<T> module, ModulePlace place);
+    template <class T>
+    T& Install(std::unique_ptr<T> module)
+    {
+        return Install(std::move(module), ModulePlace{});
+    }
+    // The subsystem module of type T this context holds (null when it holds none).
+    template <class T>
+    T* Find() const
+    {
+        return static_cast<T*>(Object(KeyOf<T>()));
+    }
 
     // The communication module made once more (the program entry does so); the name
     // takes the new one, the first stays alive until the context goes.
     void RenewCommunicationModule();
 
     // Frees one module (its name becomes null); the others stay.
-    void Free(Module module);
-    // When the main window is asked to close: the inventory and registration modules go.
+    void Free(Module module) { Free(KeyOf(module)); }
+    void Free(ModuleKey key);
+    template <class T>
+    void Free()
+    {
+        Free(KeyOf<T>());
+    }
+    // When the main window is asked to close: the modules installed as freed on close
+    // go (the inventory and registration modules), the last made first.
     void FreeClosingModules();
 
     // While it lives, the module's name reads null as if the module were missing; the
     // context keeps the module, and the name points at it again when the guard goes.
     class Withheld {
     public:
-        Withheld(AppContext& context, Module module);
+        Withheld(AppContext& context, Module module) : Withheld(context, KeyOf(module)) {}
+        Withheld(AppContext& context, ModuleKey key);
         ~Withheld();
         Withheld(const Withheld&) = delete;
         Withheld& operator=(const Withheld&) = delete;
 
     private:
         AppContext& m_context;
-        Module m_module;
+        ModuleKey m_key;
     };
 
     TKELBApplication* Environment() const { return m_environment.get(); }
     TGlobal* Settings() const { return m_settings.get(); }
     TInitEnc* Cipher() const { return m_cipher.get(); }
-    bool Holds(Module module) const;
+    bool Holds(Module module) const { return Holds(KeyOf(module)); }
+    bool Holds(ModuleKey key) const;
+    template <class T>
+    bool Holds() const
+    {
+        return Holds(KeyOf<T>());
+    }
 
     // What the names stand for while this context is the current one: its own object, or
     // the enclosing context's.
@@ -136,21 +173,33 @@ public:
     // test playing a second station); null gives them this context's own back.
     void UseEnvironment(TKELBApplication* environment) { m_environmentInUse = environment; }
     void UseSettings(TGlobal* settings) { m_settingsInUse = settings; }
-    static void* CurrentModule(Module module);
+    static void* CurrentModule(Module module) { return CurrentModule(KeyOf(module)); }
+    static void* CurrentModule(ModuleKey key);
     // The session of the first context (this one's when none encloses it).
     TSessionState& Session();
 
 private:
-    template <class T>
-    struct ModuleOf;
-    void Put(Module module, std::shared_ptr<void> object);
-    void* NameOf(Module module) const;
+    // One module the context holds, with the name that stands for it (null while it is
+    // withheld) and its place in the order of freeing.
+    struct Held {
+        ModuleKey key;
+        std::shared_ptr<void> object;
+        void* name = nullptr;
+        int rank = 0;
+        long sequence = 0;
+        bool freedOnClose = false;
+    };
+    void Put(ModuleKey key, std::shared_ptr<void> object, int rank, bool freedOnClose = false);
+    void PutSubsystemModule(ModuleKey key, std::shared_ptr<void> object, ModulePlace place);
+    Held* Find(ModuleKey key);
+    const Held* Find(ModuleKey key) const;
+    void* Object(ModuleKey key) const;
     template <class T>
     T& Own(Module module) const
     {
-        return *static_cast<T*>(m_modules[static_cast<int>(module)].get());
+        return *static_cast<T*>(Object(KeyOf(module)));
     }
-    void SetName(Module module, void* object);
+    void FreeHeld(std::vector<Held>::iterator held);
 
     std::unique_ptr<TKELBApplication> m_environment;
     std::unique_ptr<db::LockHolder> m_lockHolder;
@@ -159,49 +208,36 @@ private:
     bool m_stringLibraries = false;
     std::unique_ptr<TGlobal> m_settings;
     std::unique_ptr<TInitEnc> m_cipher;
-    std::array<std::shared_ptr<void>, kModuleCount> m_modules;
-    // What each module's name stands for: the module, or null while it is withheld.
-    std::array<void*, kModuleCount> m_names{};
+    std::vector<Held> m_modules;
+    long m_madeModules = 0;
     TSessionState m_session;
     std::shared_ptr<void> m_firstCommunicationModule;
     AppContext* m_previous = nullptr;
 };
 
-template <>
-struct AppContext::ModuleOf<TdmPELLOXRegt> {
-    static constexpr Module value = Module::Registrations;
-};
-template <>
-struct AppContext::ModuleOf<TdmPELLOXRpts> {
-    static constexpr Module value = Module::Reports;
-};
-template <>
-struct AppContext::ModuleOf<TdmPELLOXInv> {
-    static constexpr Module value = Module::Inventory;
-};
-template <>
-struct AppContext::ModuleOf<TdmKelbData> {
-    static constexpr Module value = Module::Inquiries;
-};
-
-template <>
-struct AppContext::ModuleOf<accounting::TdmdAI> {
-    static constexpr Module value = Module::Accounting;
-};
-
 template <class T>
-T& AppContext::Install(std::unique_ptr<T> module)
+T& AppContext::Install(std::unique_ptr<T> module, ModulePlace place)
 {
     T& installed = *module;
     // Made where T is complete, so the context frees it without knowing its type.
-    Put(ModuleOf<T>::value, std::shared_ptr<T>(std::move(module)));
+    PutSubsystemModule(KeyOf<T>(), std::shared_ptr<T>(std::move(module)), place);
     return installed;
 }
 
-// A data module's name: the current context's module (null when none holds it).
+// A core data module's name: the current context's module (null when none holds it).
 template <class T, AppContext::Module M>
 struct ModuleName {
     T* get() const { return static_cast<T*>(AppContext::CurrentModule(M)); }
+    operator T*() const { return get(); } // NOLINT: stands for the pointer it reads
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+};
+
+// A subsystem's data module's name, declared in the subsystem's header beside the module:
+// the current context's module of that type (null when none holds it).
+template <class T>
+struct SubsystemModule {
+    T* get() const { return static_cast<T*>(AppContext::CurrentModule(AppContext::KeyOf<T>())); }
     operator T*() const { return get(); } // NOLINT: stands for the pointer it reads
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -211,9 +247,4 @@ inline constexpr ModuleName<TdmMASS, AppContext::Module::Company> dmMASS{};
 inline constexpr ModuleName<TdmPELLOX, AppContext::Module::Main> dmPELLOX{};
 inline constexpr ModuleName<TdmPELLOXData, AppContext::Module::CompanyData> dmPELLOXData{};
 inline constexpr ModuleName<TdmPELLOXTbls, AppContext::Module::References> dmPELLOXTbls{};
-inline constexpr ModuleName<TdmPELLOXRegt, AppContext::Module::Registrations> dmPELLOXRegt{};
-inline constexpr ModuleName<TdmPELLOXRpts, AppContext::Module::Reports> dmPELLOXRpts{};
-inline constexpr ModuleName<TdmPELLOXInv, AppContext::Module::Inventory> dmPELLOXInv{};
 inline constexpr ModuleName<TdmKELBTbls, AppContext::Module::Communication> dmKELBTbls{};
-inline constexpr ModuleName<TdmKelbData, AppContext::Module::Inquiries> dmKelbData{};
-inline constexpr ModuleName<accounting::TdmdAI, AppContext::Module::Accounting> dmdAI{};

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "RegtModule.h"
 // The completed deals of a date range: the host is asked for the control numbers of every
 // transaction it recorded as completed for the active company (the list request RLST,
 // through the request row of MARLST), page by page while it answers "more to come", and

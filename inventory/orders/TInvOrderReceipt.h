@@ -1,4 +1,6 @@
 #pragma once
+
+#include "InvModule.h"
 // Taking the shipment of an order into stock. The RMV's shipped lines (series code,
 // count, first serial, last serial) are checked first, nothing written: the count is a
 // whole number above 0, the shipment has no more lines than the order, and every

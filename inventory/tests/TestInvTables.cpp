@@ -219,7 +219,7 @@ TEST_F(InventoryTest, StartUpStepsEnsureTheTablesAndDropTheCertificateMasters)
                   "(1, 1, 'UR1D', 'UR1D'), (2, 2, 'UR1D', 'UR1D'), (3, 1, 'DEC', '2024'), (4, 1, 'TMS', 'TMS')");
     // Without the program's module the step makes one of its own.
     m_inv.reset();
-    Context().Free(AppContext::Module::Inventory);
+    Context().Free<TdmPELLOXInv>();
     steps.DeleteRegCertMasters();
     EXPECT_EQ(Rows(data, "SELECT IvMasterID, IvTagType FROM MAIMST ORDER BY IvMasterID"),
               (QStringList{"3/DEC", "4/TMS"}));

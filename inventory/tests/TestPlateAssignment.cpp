@@ -328,7 +328,7 @@ TEST_F(PlateAssignmentTest, TheProgramReachesTheInventoryThroughItsServices)
     for (const bool programModule : {true, false}) {
         if (!programModule) {
             m_inv.reset();
-            Context().Free(AppContext::Module::Inventory);
+            Context().Free<TdmPELLOXInv>();
         }
         EXPECT_TRUE(InventoryServices().HasShipContact());
         EXPECT_FALSE(services.ResyncCounts(nullptr));

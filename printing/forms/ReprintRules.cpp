@@ -7,32 +7,32 @@
 #include "ui/MessageBoxes.h"
 #include "settings/TGlobal.h"
 
-TReprintChoices TReprintChoices::Load()
+TReprintChoices TReprintChoices::Load(const TGlobal* settings)
 {
     TReprintChoices choices;
-    if (!Global)
+    if (!settings)
         return choices;
-    choices.pullTickets = Global->GetRegtRepPullTickets();
-    choices.certificate = Global->GetRegtRepRegtCert();
-    choices.application = Global->GetRegtRepApplication();
-    choices.feeReceipt = Global->GetRegtRepFeeReceipt();
-    choices.plateCancel = Global->GetRegtRepPlateCancel();
-    choices.tempPlate = Global->GetRegtRepTempTag();
-    choices.decalReceipt = Global->GetRegtRepDecal();
+    choices.pullTickets = settings->GetRegtRepPullTickets();
+    choices.certificate = settings->GetRegtRepRegtCert();
+    choices.application = settings->GetRegtRepApplication();
+    choices.feeReceipt = settings->GetRegtRepFeeReceipt();
+    choices.plateCancel = settings->GetRegtRepPlateCancel();
+    choices.tempPlate = settings->GetRegtRepTempTag();
+    choices.decalReceipt = settings->GetRegtRepDecal();
     return choices;
 }
 
-void TReprintChoices::Save() const
+void TReprintChoices::Save(TGlobal* settings) const
 {
-    if (!Global)
+    if (!settings)
         return;
-    Global->SetRegtRepPullTickets(pullTickets);
-    Global->SetRegtRepRegtCert(certificate);
-    Global->SetRegtRepApplication(application);
-    Global->SetRegtRepFeeReceipt(feeReceipt);
-    Global->SetRegtRepPlateCancel(plateCancel);
-    Global->SetRegtRepTempTag(tempPlate);
-    Global->SetRegtRepDecal(decalReceipt);
+    settings->SetRegtRepPullTickets(pullTickets);
+    settings->SetRegtRepRegtCert(certificate);
+    settings->SetRegtRepApplication(application);
+    settings->SetRegtRepFeeReceipt(feeReceipt);
+    settings->SetRegtRepPlateCancel(plateCancel);
+    settings->SetRegtRepTempTag(tempPlate);
+    settings->SetRegtRepDecal(decalReceipt);
 }
 
 void PrintReprints(const QStringList& controls, const TReprintChoices& choices)

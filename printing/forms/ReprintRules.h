@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class TGlobal;
+
 // The seven document choices of the reprint window.
 struct TReprintChoices {
     bool pullTickets = false;
@@ -22,9 +24,9 @@ struct TReprintChoices {
     {
         return pullTickets || application || certificate || feeReceipt || plateCancel || tempPlate || decalReceipt;
     }
-    // As the settings keep them, and back.
-    static TReprintChoices Load();
-    void Save() const;
+    // As the settings keep them, and back (none without settings).
+    static TReprintChoices Load(const TGlobal* settings);
+    void Save(TGlobal* settings) const;
 };
 
 // Prints the chosen documents of the control numbers, in this order: pull tickets, the

@@ -145,7 +145,7 @@ TfrmRegtRepSel::TfrmRegtRepSel(QWidget* parent) : QWidget(parent)
     if (!Global || Global->GetShowHints())
         chkCertificate->setToolTip(QStringLiteral("The UR-1D certificate (up to one day after processing)"));
 
-    const TReprintChoices saved = TReprintChoices::Load();
+    const TReprintChoices saved = TReprintChoices::Load(Global);
     chkPullTicket->setChecked(saved.pullTickets);
     chkCertificate->setChecked(saved.certificate);
     chkApplication->setChecked(saved.application);
@@ -311,6 +311,6 @@ void TfrmRegtRepSel::changeEvent(QEvent* event)
 
 void TfrmRegtRepSel::closeEvent(QCloseEvent* event)
 {
-    Choices().Save();
+    Choices().Save(Global);
     QWidget::closeEvent(event);
 }

@@ -41,7 +41,7 @@ void RegtPrintTest::SetUp()
 void RegtPrintTest::TearDown()
 {
     wirrel::Reset();
-    Context().Free(AppContext::Module::Reports);
+    Context().Free<TdmPELLOXRpts>();
     Context().Free(AppContext::Module::Company);
     m_enc.reset();
     PrintingTest::TearDown();

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        Context().Free(AppContext::Module::Reports);
+        Context().Free<TdmPELLOXRpts>();
         m_enc.reset();
         PrintingTest::TearDown();
     }

@@ -239,7 +239,7 @@ TEST_F(TBatchTransmitTest, AFailedReplyApplicationStoresNothing)
     struct LoseInventory : RecordingTransmitServices {
         AppContext* context = nullptr;
         std::optional<AppContext::Withheld> inventory;
-        void UpdateMessagePanel() override { inventory.emplace(*context, AppContext::Module::Inventory); }
+        void UpdateMessagePanel() override { inventory.emplace(*context, AppContext::KeyOf<TdmPELLOXInv>()); }
     } services;
     services.context = &Context();
     const struct {

@@ -13,13 +13,9 @@
 
 void CreateRegistrationModules(AppContext& context)
 {
-    if (!context.Holds(AppContext::Module::Registrations))
-        context.Install(std::make_unique<TdmPELLOXRegt>(dmMASS));
-}
-
-void WireRegistrationModules()
-{
-    AppContext::SetModuleFactory(AppContext::Module::Registrations, CreateRegistrationModules);
+    // Freed when the main window closes.
+    if (!context.Holds<TdmPELLOXRegt>())
+        context.Install(std::make_unique<TdmPELLOXRegt>(dmMASS), {AppContext::ModuleStage::AfterReferences, true});
 }
 
 void RegisterRegistrationForms(

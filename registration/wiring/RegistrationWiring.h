@@ -12,8 +12,6 @@ class QWidget;
 // folder, linked to the company module (dmMASS). Start-up runs it after the
 // reference-table module; the context frees it.
 void CreateRegistrationModules(AppContext& context);
-// Lets the application context make the registration module at its place in the start-up.
-void WireRegistrationModules();
 
 // Registers the windows of the registration subsystem that the main window opens by
 // class name ("TfrmRegistrationsSel", "TfrmRegEntryDlg", "TfrmRegTemplatesSel"): registerForm takes the class name and a factory that

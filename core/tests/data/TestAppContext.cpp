@@ -14,6 +14,7 @@
 #include "session/AppContext.h"
 #include "session/InquirySession.h"
 #include "session/SessionState.h"
+#include "session/Subsystem.h"
 #include "settings/TGlobal.h"
 
 #include <QObject>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,152 @@ TEST_F(AppContextTest, WithoutAContextTheSessionsNamesRaise)
         EXPECT_THROW(reach(), std::logic_error) << name;
     // A window that closes after its context went has nothing to clear.
     EXPECT_NO_THROW(ClearOpenWindow(QStringLiteral("TfrmSagWizard"), nullptr));
+}
+
+// Two subsystem modules that write down when they are made and freed, and what of the
+// core stood when they were made.
+struct ModuleLog {
+    std::vector<QString> events;
+};
+
+template <int N>
+struct FakeModule {
+    FakeModule(ModuleLog& log, QString name) : m_log(log), m_name(std::move(name))
+    {
+        m_log.events.push_back(QStringLiteral("make ") + m_name + (dmKELBTbls ? QStringLiteral(" after communication")
+                                                                                : QStringLiteral(" before communication")));
+    }
+    ~FakeModule() { m_log.events.push_back(QStringLiteral("free ") + m_name); }
+    FakeModule(const FakeModule&) = delete;
+    FakeModule& operator=(const FakeModule&) = delete;
+
+    ModuleLog& m_log;
+    QString m_name;
+};
+using EarlyModule = FakeModule<1>;
+using ClosingModule = FakeModule<2>;
+using LateModule = FakeModule<3>;
+inline constexpr SubsystemModule<EarlyModule> dmEarly{};
+inline constexpr SubsystemModule<ClosingModule> dmClosing{};
+inline constexpr SubsystemModule<LateModule> dmLate{};
+
+// One subsystem with a module at each stage, and one whose module goes when the main
+// window closes.
+class FakeSubsystem final : public ISubsystem {
+public:
+    explicit FakeSubsystem(ModuleLog& log) : m_log(log) {}
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterReferences && !context.Holds<EarlyModule>())
+            context.Install(std::make_unique<EarlyModule>(m_log, QStringLiteral("early")));
+        if (stage == ModuleStage::AfterCommunication && !context.Holds<LateModule>())
+            context.Install(std::make_unique<LateModule>(m_log, QStringLiteral("late")),
+                            {ModuleStage::AfterCommunication});
+    }
+
+private:
+    ModuleLog& m_log;
+};
+
+class ClosingSubsystem final : public ISubsystem {
+public:
+    explicit ClosingSubsystem(ModuleLog& log) : m_log(log) {}
+    void CreateModules(AppContext& context, ModuleStage stage) override
+    {
+        if (stage == ModuleStage::AfterReferences && !context.Holds<ClosingModule>())
+            context.Install(std::make_unique<ClosingModule>(m_log, QStringLiteral("closing")),
+                            {ModuleStage::AfterReferences, true});
+    }
+
+private:
+    ModuleLog& m_log;
+};
+
+// The table of subsystems of one test, the program's given back after it.
+class SubsystemTable {
+public:
+    explicit SubsystemTable(std::vector<ISubsystem*> table) : m_saved(AppContext::Subsystems())
+    {
+        AppContext::SetSubsystems(std::move(table));
+    }
+    ~SubsystemTable() { AppContext::SetSubsystems(m_saved); }
+    SubsystemTable(const SubsystemTable&) = delete;
+    SubsystemTable& operator=(const SubsystemTable&) = delete;
+
+private:
+    std::vector<ISubsystem*> m_saved;
+};
+
+// The subsystems make their modules at their stage, in the table's order; the context
+// frees them in the reverse of the start-up's order whatever order they were made in, and
+// the closing of the main window frees only those made to go with it.
+TEST_F(AppContextTest, SubsystemModulesAreMadeAtTheirStageAndFreedInReverse)
+{
+    ModuleLog log;
+    FakeSubsystem fake(log);
+    ClosingSubsystem closing(log);
+    const SubsystemTable table({&fake, &closing});
+    const std::vector<QString> startUp = {
+        QStringLiteral("make early before communication"), QStringLiteral("make closing before communication"),
+        QStringLiteral("make late after communication")};
+    {
+        AppContext context;
+        context.CreateEnvironment(ProgramFolder());
+        context.CreateSettings();
+        context.CreateDataModules();
+        EXPECT_EQ(log.events, startUp);
+        EXPECT_EQ(dmEarly.get(), context.Find<EarlyModule>());
+        EXPECT_NE(dmLate, nullptr);
+        {
+            const AppContext::Withheld withheld(context, AppContext::KeyOf<LateModule>());
+            EXPECT_EQ(dmLate, nullptr);
+            EXPECT_TRUE(context.Holds<LateModule>());
+        }
+        EXPECT_NE(dmLate, nullptr);
+
+        log.events.clear();
+        context.FreeClosingModules();
+        EXPECT_EQ(log.events, std::vector<QString>{QStringLiteral("free closing")});
+        EXPECT_EQ(dmClosing, nullptr);
+        EXPECT_NE(dmEarly, nullptr) << "the others stay";
+        log.events.clear();
+    }
+    EXPECT_EQ(log.events, (std::vector<QString>{QStringLiteral("free late"), QStringLiteral("free early")}));
+    EXPECT_EQ(dmEarly, nullptr);
+
+    // Made out of the start-up's order by hand, they still go in its reverse.
+    log.events.clear();
+    {
+        AppContext context;
+        context.CreateEnvironment(ProgramFolder());
+        context.CreateSettings();
+        context.Install(std::make_unique<LateModule>(log, QStringLiteral("late")),
+                        {AppContext::ModuleStage::AfterCommunication});
+        context.Install(std::make_unique<EarlyModule>(log, QStringLiteral("early")));
+        context.CreateCommunicationModule();
+        context.CreateReferenceModule();
+        log.events.clear();
+    }
+    EXPECT_EQ(log.events, (std::vector<QString>{QStringLiteral("free late"), QStringLiteral("free early")}));
+}
+
+// A context made inside the first reads the first one's subsystem module until it holds
+// one of its own, and leaves the first one's alone when it goes.
+TEST_F(AppContextTest, ASecondContextReadsTheFirstOnesSubsystemModules)
+{
+    ModuleLog log;
+    AppContext first;
+    EarlyModule& outer = first.Install(std::make_unique<EarlyModule>(log, QStringLiteral("first")));
+    {
+        AppContext second;
+        EXPECT_EQ(dmEarly.get(), &outer);
+        EarlyModule& inner = second.Install(std::make_unique<EarlyModule>(log, QStringLiteral("second")));
+        EXPECT_EQ(dmEarly.get(), &inner);
+        second.Free<EarlyModule>();
+        EXPECT_EQ(dmEarly.get(), &outer);
+    }
+    EXPECT_EQ(dmEarly.get(), &outer);
+    EXPECT_EQ(log.events.back(), QStringLiteral("free second"));
 }
 
 } // namespace
