@@ -263,18 +263,40 @@ TEST_F(RegWizardTest, ControlNumberRefusesItsCharactersTypedOrPasted)
     });
 }
 
-TEST_F(RegWizardTest, EnterMovesOnAndClosesTheTemplateListFirst)
+TEST_F(RegWizardTest, EnterInTheControlNumberPressesOk)
+{
+    AddTemplate(1, QStringLiteral("STANDARD"), true);
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "Enter");
+        ExecSql(Db(), QStringLiteral("DELETE FROM MAREGT"));
+        const int result = RunWizard([enter](TfrmRegWizard& w) {
+            w.activateWindow();
+            QApplication::setActiveWindow(&w);
+            EXPECT_TRUE(w.cmdOK->isDefault());
+            w.edtControl->setFocus();
+            w.edtControl->setText(QStringLiteral("E1"));
+            QTest::keyClick(w.edtControl, enter);
+            if (w.isVisible())
+                w.cmdCancel->click();
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_TRUE(HasRegistration(1, QStringLiteral("E1")));
+    }
+}
+
+TEST_F(RegWizardTest, EnterInTheTemplateComboMovesOnAndClosesItsListFirst)
 {
     AddTemplate(1, QStringLiteral("ALPHA"), false);
     AddTemplate(1, QStringLiteral("STANDARD"), true);
     RunWizard([this](TfrmRegWizard& w) {
         w.activateWindow();
         QApplication::setActiveWindow(&w);
-        w.edtControl->setFocus();
         w.edtControl->setText(QStringLiteral("E1"));
-        QTest::keyClick(w.edtControl, Qt::Key_Return);
-        EXPECT_TRUE(w.isVisible()) << "Enter in the control number must not accept the wizard";
-        EXPECT_EQ(QApplication::focusWidget(), w.dblcbTemplate);
+        w.dblcbTemplate->setFocus();
+        QTest::keyClick(w.dblcbTemplate, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible()) << "Enter in the template combo moves on, it does not accept the wizard";
+        EXPECT_EQ(QApplication::focusWidget(), w.cmdOK);
+        w.dblcbTemplate->setFocus();
 
         // The clear keys leave the template as it is.
         QTest::keyClick(w.dblcbTemplate, Qt::Key_Backspace);

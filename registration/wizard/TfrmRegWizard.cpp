@@ -188,6 +188,9 @@ void TfrmRegWizard::Build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_group);
     layout->addLayout(buttons);
+    // A dialog border that does not resize: the window keeps the size of its content, and
+    // the window manager draws no resize handle under it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (!m_withTemplates) {
         m_templateLabel->hide();
@@ -333,11 +336,10 @@ bool TfrmRegWizard::eventFilter(QObject* watched, QEvent* event)
     const bool plainKey = !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 
     if (watched == edtControl) {
-        if (IsEnterKey(keyEvent)) {
-            QChar key = QLatin1Char('\r');
-            FormKeyPress(key);
-            return true;
-        }
+        // The control number takes no Enter of its own: Enter there presses the default
+        // button, OK, as in any dialog.
+        if (IsEnterKey(keyEvent))
+            return QDialog::eventFilter(watched, event);
         const QString text = keyEvent->text();
         if (plainKey && text.size() == 1) {
             QChar key = text.at(0);
