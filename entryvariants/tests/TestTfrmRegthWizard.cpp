@@ -227,19 +227,19 @@ TEST_F(RegthWizardTest, ControlNumberRefusesItsCharactersAndExcessTypedOrPasted)
     EXPECT_EQ(StoredControls(), QStringList{expected.last()});
 }
 
-TEST_F(RegthWizardTest, EnterMovesOnWithoutAccepting)
+TEST_F(RegthWizardTest, EnterInTheControlNumberPressesOk)
 {
-    RunTitleWizard([](TfrmRegthWizard& w) {
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        w.edtControl->setFocus();
-        w.edtControl->setText(QStringLiteral("E1"));
-        QTest::keyClick(w.edtControl, Qt::Key_Return);
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), w.cmdOK);
-        w.cmdCancel->click();
-    });
-    EXPECT_TRUE(StoredControls().isEmpty());
+    EXPECT_EQ(RunTitleWizard([](TfrmRegthWizard& w) {
+                  w.activateWindow();
+                  QApplication::setActiveWindow(&w);
+                  w.edtControl->setFocus();
+                  w.edtControl->setText(QStringLiteral("E1"));
+                  QTest::keyClick(w.edtControl, Qt::Key_Return);
+                  if (w.isVisible())
+                      w.cmdCancel->click();
+              }),
+              QDialog::Accepted);
+    EXPECT_EQ(StoredControls(), QStringList{QStringLiteral("E1")});
 }
 
 TEST_F(RegthWizardTest, CaptionNamesAndNoTemplateChoice)
