@@ -80,10 +80,21 @@ int RunBenchmarksOn(int argc, char** argv, std::unique_ptr<Data>& data)
     return 0;
 }
 
+// The main program of a benchmark whose runs make their own data: done frees it after the
+// runs, while the application object still stands.
+template <class App = QCoreApplication, class Done>
+int RunBenchmarksThen(int argc, char** argv, Done done)
+{
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    done();
+    return 0;
+}
+
 // The main program of a benchmark that makes no data ahead of its runs.
 inline int RunBenchmarks(int argc, char** argv)
 {
-    struct NoData {};
-    std::unique_ptr<NoData> none;
-    return RunBenchmarksOn(argc, argv, none);
+    return RunBenchmarksThen(argc, argv, [] {});
 }

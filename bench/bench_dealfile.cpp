@@ -14,6 +14,7 @@
 // conversion's time spent in the style sheet (timed apart on the same documents).
 
 #include "BenchDataRoot.h"
+#include "BenchDealFiles.h"
 #include "CApiBaseline.h"
 #include "TDealFileRoad.h"
 #include "TDealXml.h"
@@ -38,12 +39,6 @@ namespace {
 constexpr int FileCount = 10;
 const int DealsPerFile = BenchSize(1000);
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Fixture {
     QTemporaryDir dir;
     AppContext context;
@@ -61,17 +56,7 @@ struct Fixture {
         database = db::Database::ForFolder(app->DataFolder());
         importDir = dir.path() + QStringLiteral("/import/");
         QDir().mkpath(importDir);
-        const QList<QByteArray> sample = ReadAll(programFolder + QStringLiteral("TRELLAN/DEMO1216.ZDF")).split('\n');
-        int deal = 0;
-        for (int f = 0; f < FileCount; ++f) {
-            QByteArray content;
-            for (int i = 0; i < DealsPerFile; ++i, ++deal) {
-                QByteArray line = sample.at(i % 3);
-                line.replace(0, 6, QByteArray::number(1000000 + deal).prepend('Z').left(8));
-                content += line + '\n';
-            }
-            files << content;
-        }
+        files = SampleDealFiles(programFolder, FileCount, DealsPerFile);
     }
 
     ~Fixture()
@@ -83,26 +68,13 @@ struct Fixture {
 
     TDealFileSettings Settings() const
     {
-        TDealFileSettings settings;
-        settings.importDir = importDir;
-        settings.importExt = QStringLiteral("ZDF");
-        settings.importXMLFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.TRN");
-        settings.importXSLTFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.XSL");
-        settings.importDialogSelection = QStringLiteral("Control");
-        settings.programFolder = programFolder;
-        settings.dataFolder = app->DataFolder();
-        settings.companyId = 1;
-        return settings;
+        return BenchDealFileSettings(importDir, programFolder, app->DataFolder());
     }
 
     void PutFiles()
     {
         database->Execute(QStringLiteral("DELETE FROM MAREGTIMPORT"));
-        for (int f = 0; f < FileCount; ++f) {
-            QFile file(importDir + QStringLiteral("DEALS%1.ZDF").arg(f));
-            file.open(QIODevice::WriteOnly);
-            file.write(files.at(f));
-        }
+        PutDealFiles(importDir, files);
     }
 
     // The time the style sheet takes over the translated files, in seconds.

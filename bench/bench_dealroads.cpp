@@ -19,6 +19,7 @@
 // Reports deals per second.
 
 #include "BenchDataRoot.h"
+#include "BenchDealFiles.h"
 #include "BenchRegistrations.h"
 #include "CApiBaseline.h"
 #include "TDVXDirectImport.h"
@@ -54,12 +55,6 @@ int DealCount()
 // every registration already there.
 const QString ImportedRows = QStringLiteral("Control >= 'B'");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A deal as the web service answers it.
 QString DirectDeal(int i)
 {
@@ -93,17 +88,7 @@ struct Fixture {
         FillRegistrations(*database, existing);
         importDir = dir.path() + QStringLiteral("/import/");
         QDir().mkpath(importDir);
-        const QList<QByteArray> sample = ReadAll(programFolder + QStringLiteral("TRELLAN/DEMO1216.ZDF")).split('\n');
-        int deal = 0;
-        for (int f = 0; f < FileCount; ++f) {
-            QByteArray content;
-            for (int i = 0; i < DealsPerFile(); ++i, ++deal) {
-                QByteArray line = sample.at(i % 3);
-                line.replace(0, 6, QByteArray::number(1000000 + deal).prepend('Z').left(8));
-                content += line + '\n';
-            }
-            files << content;
-        }
+        files = SampleDealFiles(programFolder, FileCount, DealsPerFile());
         for (int i = 0; i < DealCount(); ++i)
             deals << DirectDeal(i);
     }
@@ -120,11 +105,7 @@ struct Fixture {
     {
         database->Execute(QStringLiteral("DELETE FROM MAREGT WHERE ") + ImportedRows);
         database->Execute(QStringLiteral("DELETE FROM MAREGTIMPORT"));
-        for (int f = 0; f < FileCount; ++f) {
-            QFile file(importDir + QStringLiteral("DEALS%1.ZDF").arg(f));
-            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            file.write(files.at(f));
-        }
+        PutDealFiles(importDir, files);
     }
 
     TStagedImportSettings ImportSettings(TImportRoad road) const
@@ -144,16 +125,7 @@ struct Fixture {
 
     TDealFileSettings FileSettings() const
     {
-        TDealFileSettings settings;
-        settings.importDir = importDir;
-        settings.importExt = QStringLiteral("ZDF");
-        settings.importXMLFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.TRN");
-        settings.importXSLTFile = programFolder + QStringLiteral("TRELLAN/ZDEAL.XSL");
-        settings.importDialogSelection = QStringLiteral("Control");
-        settings.programFolder = programFolder;
-        settings.dataFolder = app->DataFolder();
-        settings.companyId = 1;
-        return settings;
+        return BenchDealFileSettings(importDir, programFolder, app->DataFolder());
     }
 
     TDealImportParams DirectSettings() const
@@ -346,10 +318,5 @@ BENCHMARK(BM_CApiDirect)->Apply(TableSizes)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixtures.clear();
-    return 0;
+    return RunBenchmarksThen(argc, argv, [] { fixtures.clear(); });
 }

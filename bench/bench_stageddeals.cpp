@@ -197,10 +197,5 @@ BENCHMARK(BM_CApiInsert)->Apply(TableSizes)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixtures.clear();
-    return 0;
+    return RunBenchmarksThen(argc, argv, [] { fixtures.clear(); });
 }

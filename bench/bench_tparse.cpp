@@ -2,6 +2,7 @@
 // one BuildRecord of a filled row followed by one ParseRecord of that record into a
 // fresh row.
 
+#include "BenchDataRoot.h"
 #include "db/Database.h"
 #include "db/Table.h"
 #include "host/HostLayouts.h"
@@ -69,9 +70,5 @@ BENCHMARK(BM_TParseRoundTripLayout2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
