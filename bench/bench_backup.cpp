@@ -8,8 +8,8 @@
 //   BM_ZipToolEntries    "zip -1" of those table databases, run directly (no shell); left
 //                        out when zip is not installed
 //   BM_ZipToolDataFile   "zip -1" of the DATA folder's whole database file
-//   BM_Restore           the restore of that archive over the data folder (data_MB: the
-//                        database file's size after it)
+//   BM_Restore           the restore of that archive over the data folder (data_before_MB,
+//                        data_MB: the database file's size before and after it)
 //   BM_RestoreKeepingCurrent  the restore as the Restore window runs it: the current
 //                        tables kept in an archive of their own first
 //   BM_UnzipTool         the raw baseline of the restore: "unzip" of the same archive into
@@ -219,6 +219,7 @@ void BM_ZipToolDataFile(benchmark::State& state)
 void RunRestore(benchmark::State& state, bool keepCurrent)
 {
     const QString kept = Data().dir.filePath(QStringLiteral("BeforeRestore.ZIP"));
+    const double before = double(QFileInfo(Data().database->FilePath()).size()) / 1e6;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(kept);
@@ -237,6 +238,7 @@ void RunRestore(benchmark::State& state, bool keepCurrent)
             break;
         }
     }
+    state.counters["data_before_MB"] = before;
     state.counters["data_MB"] = double(QFileInfo(Data().database->FilePath()).size()) / 1e6;
 }
 

@@ -23,7 +23,9 @@
 //   BM_ScrollMemory                 over the million, Show All, sort by name: every
 //                                   screenful from the first to the last read; counters:
 //                                   MB the process grew while scrolling and MB it kept once
-//                                   the window closed, resident and heap in use
+//                                   the window closed and the event loop ran again, resident
+//                                   (all of it, anon: the part no file backs) and heap in use;
+//                                   the resident MB before, during and after
 //   BM_WholeQuery/<sort>            for comparison, over the 10,000: the list's whole
 //                                   selection read at once (as the batch transmission does)
 
@@ -164,13 +166,17 @@ double HeapMB()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-double ResidentMB()
+// The resident memory, whole or only its part that no file backs (the heap, the stacks).
+double ResidentMB(bool anonymousOnly = false)
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    if (fields.size() < 3)
+        return 0;
+    const qint64 pages = fields[1].toLongLong() - (anonymousOnly ? fields[2].toLongLong() : 0);
+    return double(pages) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void BM_FirstScreenful(benchmark::State& state)
@@ -336,8 +342,10 @@ void BM_ScrollMemory(benchmark::State& state)
     ActiveCompanyId() = Million;
     Global->SetRegtSort(TRegtListModel::SortByName);
     const double before = ResidentMB();
+    const double anonymousBefore = ResidentMB(true);
     const double heapBefore = HeapMB();
     double grown = 0;
+    double anonymousGrown = 0;
     double heapGrown = 0;
     for (auto _ : state) {
         auto list = std::make_unique<TfrmRegistrationsSel>();
@@ -348,13 +356,22 @@ void BM_ScrollMemory(benchmark::State& state)
         for (int first = 0; first < rows; first += Screenful)
             benchmark::DoNotOptimize(ReadRows(model, first));
         grown = ResidentMB() - before;
+        anonymousGrown = ResidentMB(true) - anonymousBefore;
         heapGrown = HeapMB() - heapBefore;
         list->cbShowAll->setChecked(false);
         list->close();
         list.reset();
+        // The window gives its freed memory back once the event loop runs again.
+        QCoreApplication::processEvents();
     }
+    const double after = ResidentMB();
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_during_MB"] = before + grown;
+    state.counters["rss_after_MB"] = after;
     state.counters["grown_MB"] = grown;
-    state.counters["kept_MB"] = ResidentMB() - before;
+    state.counters["kept_MB"] = after - before;
+    state.counters["anon_grown_MB"] = anonymousGrown;
+    state.counters["anon_kept_MB"] = ResidentMB(true) - anonymousBefore;
     state.counters["heap_grown_MB"] = heapGrown;
     state.counters["heap_kept_MB"] = HeapMB() - heapBefore;
     Global->SetRegtSort(TRegtListModel::SortByControl);
