@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRect>
+#include <QWidget>
 #include <QTest>
 #include <cstdlib>
 
@@ -52,4 +54,10 @@ void DoubleClick(QWidget* widget, const QPoint& at)
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+bool LiesInside(const QWidget* control, const QWidget* window)
+{
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    return window->rect().contains(inWindow);
 }

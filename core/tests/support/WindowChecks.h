@@ -22,6 +22,9 @@ QStringList NarrowColumns(const QAbstractItemView& view, const QHeaderView& head
 // given one (each channel within 60).
 int RowPixelsOfColour(QAbstractItemView& view, int row, const QColor& colour);
 
+// Whether the control lies wholly inside the window's own area (not cut at its edges).
+bool LiesInside(const QWidget* control, const QWidget* window);
+
 // A double click at the point of the widget as the window system delivers it: press,
 // release, double click, release.
 void DoubleClick(QWidget* widget, const QPoint& at);
