@@ -14,15 +14,12 @@
 #include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
-#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -96,28 +93,11 @@ TEST_F(CompanyFormTest, AnEmptyInstallationShowsTheCompanyFormUntilACompanyIsSav
     EXPECT_TRUE(EnsureCompanyExists());
 }
 
-TEST_F(CompanyFormTest, OnAScreenShorterThanItsFieldsTheyScrollAndTheRecordLineStaysInSight)
+TEST_F(CompanyFormTest, OnAShortScreenTheFieldsScrollAndTheButtonsAndTheRecordLineStayInSight)
 {
-    // The fields want more height than the short test screen has (as on 1920 x 1080 at
-    // scale 2): the window stays on the screen, the fields scroll, the buttons and the
-    // record line below them are in sight.
     m_form = std::make_unique<TfrmCompany>();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize wanted = WantedWindowSize(m_form.get());
-    PlaceModalWindow(m_form.get(), nullptr);
-    m_form->show();
-    QApplication::processEvents();
-    EXPECT_TRUE(available.contains(m_form->geometry())) << "wanted " << wanted.height() << " on " << available.height();
-    for (const char* name : {"btnSave", "btnCancel", "StatusPanel0"})
-        EXPECT_TRUE(LiesInside(Find(*m_form, name), m_form.get())) << name;
-    // 1920 x 1080 at scale 2 leaves 960 x 540: the window can be made that small, title bar
-    // and panel aside.
-    EXPECT_LE(m_form->minimumSizeHint().height(), 480);
-    auto* area = m_form->findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    QWidget* last = Find(*m_form, "chkCompL2");
-    area->ensureWidgetVisible(last);
-    EXPECT_TRUE(LiesInside(last, area->viewport()));
+    ExpectFitsAShortScreen(*m_form, {QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("StatusPanel0")},
+                           "chkCompL2");
 }
 
 TEST_F(CompanyFormTest, SavingTwiceKeepsOneLocationAndOneTemplate)
