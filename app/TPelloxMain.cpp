@@ -64,6 +64,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -369,6 +370,16 @@ bool TPelloxMain::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         m_statusPanels->SetPanelText(2, static_cast<QStatusTipEvent*>(event)->tip());
         return true;
+    }
+    // While the menu bar holds the focus (a menu left with Escape), every page's entries
+    // are reached through it, so a key two pages share would match twice and do nothing:
+    // the window takes the key as a key press and its shown page decides.
+    if (event->type() == QEvent::ShortcutOverride && nvpMain != nullptr && QApplication::focusWidget() == menuBar()) {
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (nvpMain->ActionForKey(key) != nullptr) {
+            event->accept();
+            return true;
+        }
     }
     return QMainWindow::event(event);
 }

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Sets the wait cursor for its lifetime.
@@ -179,6 +181,19 @@ void TPelloxMain::BuildMenus()
     commAbout->setVisible(false);
     connect(commAbout, &QAction::triggered, this, [] { WirrelAbout(); });
     AddMenuItem(m_helpMenu, "mnuAbout", QStringLiteral("&About..."), &TPelloxMain::mnuAboutClick);
+
+    // F10 opens the menu bar on its first menu, as on any desktop: the arrow keys then
+    // reach every menu, the page menus too, which have no letter of their own.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("actMenuBar"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, bar, [bar] {
+        const QList<QAction*> menus = bar->actions();
+        const auto first = std::find_if(menus.begin(), menus.end(), [](QAction* menu) { return menu->isVisible(); });
+        if (first != menus.end())
+            bar->setActiveAction(*first);
+    });
+    addAction(menuKey);
 
     Admin1 = bar->addMenu(QStringLiteral("Admin"));
     Admin1->setObjectName(QStringLiteral("Admin1"));

@@ -137,6 +137,18 @@ protected:
     }
     bool Visible(const char* name) { return Window().Action(QLatin1String(name))->isVisible(); }
 
+    // Once the modal window of that name shows, it is marked shown and closed.
+    static void CloseModalWhenShown(const QString& name, bool& shown)
+    {
+        QTimer::singleShot(0, [name, &shown] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == name && window->isVisible()) {
+                    shown = true;
+                    window->close();
+                }
+        });
+    }
+
     static void RegisterFakeWindows(const QStringList& formClasses)
     {
         for (const QString& formClass : formClasses)
@@ -578,13 +590,7 @@ TEST_F(MenusTest, TheSameShortcutOnTwoPagesWorksOnTheShownPage)
     // Ctrl+I on the maintenance page is Insurance, not Inquiry (a modal window: it is
     // closed as soon as it shows).
     bool insuranceShown = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("TfrmInsurance") && window->isVisible()) {
-                insuranceShown = true;
-                window->close();
-            }
-    });
+    CloseModalWhenShown(QStringLiteral("TfrmInsurance"), insuranceShown);
     Window().NavigationPane()->ShowPage(QStringLiteral("Maintenance"));
     press('I');
     EXPECT_TRUE(insuranceShown);
@@ -640,6 +646,66 @@ TEST_F(MenusTest, EveryNavigationEntryIsAMenuEntryAndItsKeyWorksFromAnywhereInTh
             letters.insert(letter);
         }
     }
+}
+
+TEST_F(MenusTest, AKeyTwoPagesShareWorksWhileTheMenuBarHoldsTheFocus)
+{
+    // A menu opened with Alt and its letter and left with Escape leaves the focus in the
+    // menu bar, which holds every page's entries: the shown page's entry still answers.
+    RegisterFakeWindows({QStringLiteral("TFrmKelbInquiry"), QStringLiteral("TfrmInsurance"),
+                         QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmRegtRepSel")});
+    StartLoggedOn();
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    struct Case {
+        const char* page;
+        Qt::Key key;
+        const char* opens;
+    };
+    for (const Case& c : {Case{"Process", Qt::Key_I, "TFrmKelbInquiry"}, Case{"Report", Qt::Key_R, "TfrmRegtRepSel"}}) {
+        Window().NavigationPane()->ShowPage(QLatin1String(c.page));
+        Window().menuBar()->setFocus(Qt::MenuBarFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), Window().menuBar());
+        QTest::keyClick(Window().menuBar(), c.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(OpenChildNames().contains(QLatin1String(c.opens))) << c.page;
+    }
+}
+
+TEST_F(MenusTest, F10OpensTheMenuBarAndTheArrowsReachAPageMenuAndItsEntries)
+{
+    // Doc Destruction has no key of its own: F10, the arrows to the Report menu and its
+    // letter reach it from a field of an open window.
+    RegisterFakeWindows({QStringLiteral("TfrmRegistrationsSel"), QStringLiteral("TfrmDDChk")});
+    StartLoggedOn();
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(Window().MdiArea(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(OpenChildNames(), QStringList{QStringLiteral("TfrmRegistrationsSel")});
+    QLineEdit field(Window().MdiArea()->subWindowList().first()->widget());
+    field.show();
+    field.setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(&field, Qt::Key_F10);
+    QApplication::processEvents();
+    const auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    ASSERT_NE(openMenu(), nullptr);
+    EXPECT_EQ(openMenu()->objectName(), QStringLiteral("File1"));
+    for (int step = 0; step < 3 && openMenu() != nullptr; ++step) {
+        QTest::keyClick(openMenu(), Qt::Key_Right);
+        QApplication::processEvents();
+    }
+    ASSERT_NE(openMenu(), nullptr);
+    EXPECT_EQ(openMenu()->objectName(), QStringLiteral("mnuReportPage"));
+
+    bool docDestructionShown = false;
+    CloseModalWhenShown(QStringLiteral("TfrmDDChk"), docDestructionShown);
+    QTest::keyClick(openMenu(), Qt::Key_D);
+    QApplication::processEvents();
+    EXPECT_TRUE(docDestructionShown);
 }
 
 // A report service that records the listings asked for.

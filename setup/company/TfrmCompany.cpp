@@ -16,6 +16,7 @@
 #include "db/Table.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
+#include "ui/ContentScrollArea.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
 
@@ -106,7 +107,11 @@ void TfrmCompany::BuildForm()
         selector->addWidget(button);
     layout->addLayout(selector);
 
-    auto* grid = new QGridLayout;
+    // On a short screen the fields scroll and the record line below them stays in sight.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("pnlFields"));
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
     edtKELBCode = Edit(this, "edtKELBCode", 8);
     edtDMVCode = Edit(this, "edtDMVCode", 9);
     edtName1 = Edit(this, "edtName1", 30);
@@ -165,7 +170,7 @@ void TfrmCompany::BuildForm()
     grid->addWidget(chkFullRMV1, row++, 1);
     grid->addWidget(chkUseAutoControl, row++, 1);
     grid->addWidget(chkCompL2, row++, 1);
-    layout->addLayout(grid);
+    layout->addWidget(new ContentScrollArea(fields, this), 1);
 
     auto* status = new QStatusBar(this);
     m_recordPanel = new QLabel(this);

@@ -11,6 +11,7 @@
 #include "settings/TGlobal.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WebHelp.h"
+#include "ui/ContentScrollArea.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -66,8 +67,12 @@ void TfrmRecordMaint::BuildFrame()
         selection->addWidget(button);
     layout->addLayout(selection);
 
-    m_fields = new QGridLayout;
-    layout->addLayout(m_fields);
+    // On a short screen the fields scroll and the record line below them stays in sight.
+    auto* fields = new QWidget(this);
+    fields->setObjectName(QStringLiteral("pnlFields"));
+    m_fields = new QGridLayout(fields);
+    m_fields->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ContentScrollArea(fields, this), 1);
 
     auto* status = new QStatusBar(this);
     m_recordPanel = new QLabel(this);

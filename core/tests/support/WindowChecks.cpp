@@ -5,9 +5,14 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QApplication>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QRect>
+#include <QWidget>
 #include <QTest>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 QLabel* BuddyLabel(const QWidget* field)
 {
@@ -52,4 +57,31 @@ void DoubleClick(QWidget* widget, const QPoint& at)
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+bool LiesInside(const QWidget* control, const QWidget* window)
+{
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    return window->rect().contains(inWindow);
+}
+
+void ExpectFitsAShortScreen(QWidget& window, const QStringList& inSight, const char* lastField)
+{
+    window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.height(), 480);
+    for (const QString& name : inSight) {
+        auto* control = window.findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        EXPECT_TRUE(LiesInside(control, &window)) << name.toStdString();
+    }
+    auto* last = window.findChild<QWidget*>(QLatin1String(lastField));
+    ASSERT_NE(last, nullptr) << lastField;
+    QScrollArea* area = nullptr;
+    for (QWidget* up = last->parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr) << lastField << " is not in a body that scrolls";
+    area->ensureWidgetVisible(last);
+    EXPECT_TRUE(LiesInside(last, area->viewport())) << lastField;
 }

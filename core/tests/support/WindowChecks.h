@@ -22,6 +22,14 @@ QStringList NarrowColumns(const QAbstractItemView& view, const QHeaderView& head
 // given one (each channel within 60).
 int RowPixelsOfColour(QAbstractItemView& view, int row, const QColor& colour);
 
+// Whether the control lies wholly inside the window's own area (not cut at its edges).
+bool LiesInside(const QWidget* control, const QWidget* window);
+
+// Checks that the window fits a 960 x 540 screen (1920 x 1080 at scale 2), title bar and
+// panel aside: made as small as it allows, it is at most 480 high, the named controls lie
+// inside it and the named last field scrolls into view in its body.
+void ExpectFitsAShortScreen(QWidget& window, const QStringList& inSight, const char* lastField);
+
 // A double click at the point of the widget as the window system delivers it: press,
 // release, double click, release.
 void DoubleClick(QWidget* widget, const QPoint& at);

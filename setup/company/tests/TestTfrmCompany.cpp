@@ -5,6 +5,7 @@
 #include "CompanyReport.h"
 #include "CompanyTest.h"
 #include "ModalDriver.h"
+#include "WindowChecks.h"
 #include "TCompanyMaintenanceServices.h"
 #include "TfrmCompany.h"
 #include "data/TdmMASS.h"
@@ -90,6 +91,13 @@ TEST_F(CompanyFormTest, AnEmptyInstallationShowsTheCompanyFormUntilACompanyIsSav
 
     // With a company on file nothing is shown.
     EXPECT_TRUE(EnsureCompanyExists());
+}
+
+TEST_F(CompanyFormTest, OnAShortScreenTheFieldsScrollAndTheButtonsAndTheRecordLineStayInSight)
+{
+    m_form = std::make_unique<TfrmCompany>();
+    ExpectFitsAShortScreen(*m_form, {QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("StatusPanel0")},
+                           "chkCompL2");
 }
 
 TEST_F(CompanyFormTest, SavingTwiceKeepsOneLocationAndOneTemplate)

@@ -3,6 +3,7 @@
 
 #include "MaintTest.h"
 #include "TfrmOwner.h"
+#include "WindowChecks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,6 +46,14 @@ TEST_F(OwnerFormTest, OpensOnTheFirstOwnerWithTheNavigationOfTheFirstRecord)
     EXPECT_TRUE(Find<QPushButton>(form, "cmdNext")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(form, "btnDelete")->isEnabled());
     EXPECT_EQ(Find<QComboBox>(form, "cbSelect")->count(), 2);
+}
+
+TEST_F(OwnerFormTest, OnAShortScreenTheFieldsScrollAndTheButtonsAndTheRecordLineStayInSight)
+{
+    // The frame Lienholder and Insurance Maintenance share; the owner's fields are the most.
+    m_form = std::make_unique<TfrmOwner>();
+    ExpectFitsAShortScreen(*m_form, {QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("StatusPanel0")},
+                           "edtLicense");
 }
 
 TEST_F(OwnerFormTest, TheNumberSignIsRefusedInTheNameAndTakenInTheMailingAddress)

@@ -1,6 +1,7 @@
 // The System Maintenance dialog, driven through its fields and buttons.
 
 #include "ComboPick.h"
+#include "WindowChecks.h"
 #include "ModalDriver.h"
 #include "SystemMaintTest.h"
 #include "TfrmSystemMaint.h"
@@ -118,8 +119,7 @@ TEST_F(SystemMaintDialogTest, OnAScreenShorterThanItsPagesTheyScrollAndOkAndCanc
     for (QWidget* button : {static_cast<QWidget*>(form->findChild<QPushButton*>(QStringLiteral("cmdOK"))),
                             static_cast<QWidget*>(form->findChild<QPushButton*>(QStringLiteral("cmdCancel")))}) {
         ASSERT_NE(button, nullptr);
-        const QRect inForm(button->mapTo(form.get(), QPoint(0, 0)), button->size());
-        EXPECT_TRUE(form->rect().contains(inForm)) << button->objectName().toStdString();
+        EXPECT_TRUE(LiesInside(button, form.get())) << button->objectName().toStdString();
         EXPECT_TRUE(button->isVisible());
     }
     if (wanted.height() > available.height()) {
