@@ -286,7 +286,7 @@ void BM_RawSelectAndDeselect(benchmark::State& state)
 void BM_InquiryFindByControl(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    TdmKelbData data(g_data->database);
+    TdmKelbData data(g_data->database, g_data->station.app->MachineCode());
     TInquiryInputRules rules(data);
     InquirySession().companyId = CompanyOf(rows);
     int step = 0;

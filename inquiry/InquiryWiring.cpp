@@ -8,6 +8,7 @@
 
 #include "data/TableBuilder.h"
 #include "data/TdmPELLOXData.h"
+#include "env/TKELBApplication.h"
 #include "db/DatabaseError.h"
 #include "services/Services.h"
 #include "session/AppContext.h"
@@ -65,7 +66,11 @@ private:
 void CreateInquiryModules(AppContext& context)
 {
     if (!context.Holds<TdmKelbData>())
-        context.Install(std::make_unique<TdmKelbData>(DataDatabase()), {AppContext::ModuleStage::AfterCommunication});
+        {
+        const TKELBApplication* environment = context.CurrentEnvironment();
+        context.Install(std::make_unique<TdmKelbData>(DataDatabase(), environment ? environment->MachineCode() : QString()),
+                        {AppContext::ModuleStage::AfterCommunication});
+    }
 }
 
 void InstallInquiryTableStep(TableBuilderSteps& steps)

@@ -29,11 +29,6 @@ QString DisplayType(VehicleInquiryKind kind)
     return QStringLiteral("VIN");
 }
 
-QString ServicesMachineCode()
-{
-    return KELBApplication ? KELBApplication->MachineCode() : QString();
-}
-
 } // namespace
 
 QString TInquiryServices::InquiryId(const QString& value, VehicleInquiryKind kind)
@@ -57,7 +52,7 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     // A new inquiry of the same control number and value replaces the old one.
     if (inquiry::detail::OpenOn(table, QStringLiteral("CompanyCode;UserID;InqID;ControlNbr;MachineCode"),
                                 {QString::number(ActiveCompanyId()), HostUserId(), inquiryId, controlNumber,
-                                 ServicesMachineCode()}))
+                                 m_data.MachineCode()}))
         table.Delete();
     table.Append();
     const auto set = [&table](const char* column, const QString& text) {
@@ -90,7 +85,7 @@ bool TInquiryServices::CreateVehicleInquiry(const QString& controlNumber, const 
     set("InqRecordPrinted", QStringLiteral("No"));
     set("CompanyCode", QString::number(ActiveCompanyId()));
     set("UserID", HostUserId());
-    set("MachineCode", ServicesMachineCode());
+    set("MachineCode", m_data.MachineCode());
     table.Post();
     return true;
 }
@@ -121,7 +116,7 @@ bool TInquiryServices::FindInquiryAnswer(const QString& controlNumber, QHash<QSt
                                  ":ControlNbr and MachineCode = :MachineCode and InqRecordTransmitOK = :Sent"));
     row.SetParam(QStringLiteral("CompanyCode"), QString::number(ActiveCompanyId()));
     row.SetParam(QStringLiteral("ControlNbr"), controlNumber);
-    row.SetParam(QStringLiteral("MachineCode"), ServicesMachineCode());
+    row.SetParam(QStringLiteral("MachineCode"), m_data.MachineCode());
     row.SetParam(QStringLiteral("Sent"), true);
     row.Open();
     if (row.IsEmpty())

@@ -167,7 +167,7 @@ void TKelbInquiryList::Close()
 
 QString TKelbInquiryList::ViewWhere(QVariantList& values) const
 {
-    return TdmKelbData::InquiryViewWhere(m_printed, values);
+    return m_data.InquiryViewWhere(m_printed, values);
 }
 
 QString TKelbInquiryList::ViewOrder() const

@@ -21,11 +21,6 @@ const QString TNameInq::PlaceholderControl = QStringLiteral("XXXXXXX!");
 
 namespace {
 
-QString NameInqMachineCode()
-{
-    return KELBApplication ? KELBApplication->MachineCode() : QString();
-}
-
 // The answer row of the placeholder: this company's, this clerk's and this station's
 // only, so that no clerk reads another's answers.
 std::unique_ptr<TEncQuery> AnswerQuery(TdmKelbData& data, bool answeredOnly)
@@ -38,7 +33,7 @@ std::unique_ptr<TEncQuery> AnswerQuery(TdmKelbData& data, bool answeredOnly)
     query->SetParam(QStringLiteral("ControlNbr"), TNameInq::PlaceholderControl);
     query->SetParam(QStringLiteral("CompanyCode"), QString::number(InquirySession().companyId));
     query->SetParam(QStringLiteral("UserID"), HostUserId());
-    query->SetParam(QStringLiteral("MachineCode"), NameInqMachineCode());
+    query->SetParam(QStringLiteral("MachineCode"), data.MachineCode());
     if (answeredOnly)
         query->SetParam(QStringLiteral("RStatus"), QStringLiteral("0"));
     query->Open();
@@ -56,7 +51,7 @@ void DeletePlaceholder(TdmKelbData& data)
     const QStringList& key = TdmKelbData::InquiryKeyColumns();
     const QList<QVariantList> rows = inquiry::detail::KeysWhere(
         *input.SharedDatabase(), input.TableName(), key, QStringLiteral("CompanyCode;ControlNbr;UserID;MachineCode"),
-        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), NameInqMachineCode()});
+        {QString::number(InquirySession().companyId), TNameInq::PlaceholderControl, HostUserId(), data.MachineCode()});
     for (const QVariantList& row : rows)
         if (inquiry::detail::OpenOn(input, key.join(QLatin1Char(';')), row))
             input.Delete();
@@ -70,7 +65,7 @@ void AppendPlaceholder(TdmKelbData& data, int page)
     // The cursor holds the new row only.
     inquiry::detail::OpenOn(input, TdmKelbData::InquiryKeyColumns().join(QLatin1Char(';')),
                             {QString::number(InquirySession().companyId), HostUserId(), key.left(8),
-                             TNameInq::PlaceholderControl, NameInqMachineCode()});
+                             TNameInq::PlaceholderControl, data.MachineCode()});
     input.Append();
     const auto set = [&input](const char* column, const QString& value) {
         input.FieldByName(QString::fromLatin1(column))->SetAsString(value);
@@ -89,7 +84,7 @@ void AppendPlaceholder(TdmKelbData& data, int page)
     input.FieldByName(QStringLiteral("TransferInqToReg"))->SetAsBoolean(false);
     input.FieldByName(QStringLiteral("InqRecordTransmitOK"))->SetAsBoolean(false);
     input.FieldByName(QStringLiteral("InqRecordSelected"))->SetAsBoolean(true);
-    set("MachineCode", NameInqMachineCode());
+    set("MachineCode", data.MachineCode());
     set("CompanyCode", QString::number(InquirySession().companyId));
     set("UserID", HostUserId());
     input.Post();

@@ -72,13 +72,14 @@ QString TimeText(const QTime& time)
 
 } // namespace
 
-TdmKelbData::TdmKelbData(std::shared_ptr<db::Database> data)
+TdmKelbData::TdmKelbData(std::shared_ptr<db::Database> data, QString machineCode)
     : m_data(std::move(data)),
       m_inquiry(std::make_unique<TEncTable>(m_data, InquiryTable)),
       m_inquiryInput(std::make_unique<TEncTable>(m_data, InquiryTable)),
       m_regt(std::make_unique<TEncTable>(m_data, QStringLiteral("MAREGT"))),
       m_company(std::make_unique<db::Table>(m_data, QStringLiteral("MACOMPNY"))),
-      m_buffer(HostRecordBufferSize, '\0')
+      m_buffer(HostRecordBufferSize, '\0'),
+      m_machineCode(std::move(machineCode))
 {
     m_regt->SetBeforePost([](db::DataSet& regt) { MaRegtTblBeforePost(regt); });
 }
@@ -151,7 +152,7 @@ bool TdmKelbData::IsOwnInquirySelected() const
     if (InquirySession().nameInquiryMode == QLatin1String("Y"))
         return false;
     return m_inquiry->FieldByName(QStringLiteral("InqRecordSelected"))->AsBoolean()
-           && Trimmed(*m_inquiry, "MachineCode") == MachineCode();
+           && Trimmed(*m_inquiry, "MachineCode") == m_machineCode;
 }
 
 bool TdmKelbData::IsNamePlaceholderRow() const
@@ -159,11 +160,11 @@ bool TdmKelbData::IsNamePlaceholderRow() const
     return InquirySession().nameInquiryMode == QLatin1String("Y") && Trimmed(*m_inquiry, "ControlNbr") == NamePlaceholderControl;
 }
 
-std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed)
+std::vector<db::FilterCondition> TdmKelbData::InquiryViewFilter(bool printed) const
 {
     return {{QStringLiteral("CompanyCode"), db::FilterOp::Equal, QString::number(InquirySession().companyId)},
             {QStringLiteral("UserID"), db::FilterOp::Equal, HostUserId()},
-            {QStringLiteral("MachineCode"), db::FilterOp::Equal, MachineCode()},
+            {QStringLiteral("MachineCode"), db::FilterOp::Equal, m_machineCode},
             {QStringLiteral("InqRecordPrinted"), db::FilterOp::Equal, printed ? QStringLiteral("Yes") : QStringLiteral("No")}};
 }
 
@@ -174,7 +175,7 @@ const QStringList& TdmKelbData::InquiryKeyColumns()
     return columns;
 }
 
-QString TdmKelbData::InquiryViewWhere(bool printed, QVariantList& values)
+QString TdmKelbData::InquiryViewWhere(bool printed, QVariantList& values) const
 {
     QStringList where;
     values.clear();
@@ -345,7 +346,7 @@ void TdmKelbData::SendReceive(THostExchange& exchange, quint16 length)
     db::Table& replies = *CommTables().CommTbl();
     replies.Append();
     replies.FieldByName(QStringLiteral("RecordID"))->SetAsInteger(InquirySession().companyId);
-    SetText(replies, "MachineCode", MachineCode());
+    SetText(replies, "MachineCode", m_machineCode);
     SetText(replies, "Control", Trimmed(*m_inquiry, "ControlNbr"));
     SetText(replies, "InquiryID", Trimmed(*m_inquiry, "InqID"));
     replies.FieldByName(QStringLiteral("Instance"))->SetAsInteger(0);
@@ -388,7 +389,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, quint16 length, TParse& parse,
     // The cursor holds the answered row alone, which stays its row as the answer changes
     // its marks.
     const bool found = OpenOn(*m_inquiry, InquiryKeyColumns().join(QLatin1Char(';')),
-                              {QString::number(InquirySession().companyId), userId, inquiryId, control, MachineCode()});
+                              {QString::number(InquirySession().companyId), userId, inquiryId, control, m_machineCode});
     if (!found) {
         // The row was sent in this run; a row that has gone meanwhile has nothing to take
         // the answer.
@@ -416,7 +417,7 @@ bool TdmKelbData::DecodeReply(db::Table& replies, quint16 length, TParse& parse,
     m_inquiry->Edit();
     ParseHostRecord(&header, m_inquiry.get(), m_buffer, {}, parse, HostMapInquiryReply, length);
     header.FieldByName(QStringLiteral("CompanyId"))->SetAsInteger(InquirySession().companyId);
-    SetText(header, "MachineCode", MachineCode());
+    SetText(header, "MachineCode", m_machineCode);
     header.Post();
     const QString status = Trimmed(header, "Status");
     SetText(*m_inquiry, "Status", status);
@@ -673,7 +674,7 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
     try {
         // The cursor holds the new row only.
         OpenOn(*m_inquiryInput, InquiryKeyColumns().join(QLatin1Char(';')),
-               {QString::number(ActiveCompanyId()), HostUserId(), QStringLiteral("VIN:") + vin, control, MachineCode()});
+               {QString::number(ActiveCompanyId()), HostUserId(), QStringLiteral("VIN:") + vin, control, m_machineCode});
         db::DataSet& row = *m_inquiryInput;
         row.Append();
         row.FieldByName(QStringLiteral("InqRecordCreateDate"))->SetAsDateTime(Clock::Now());
@@ -689,7 +690,7 @@ bool TdmKelbData::VerifyInsurance(db::DataSet& regt)
         SetBool(row, "InqRecordSelected", true);
         SetText(row, "CompanyCode", QString::number(ActiveCompanyId()));
         SetText(row, "UserID", HostUserId());
-        SetText(row, "MachineCode", MachineCode());
+        SetText(row, "MachineCode", m_machineCode);
         row.Post();
     } catch (const EDatabaseError&) {
         if (Editing(*m_inquiryInput))

@@ -35,8 +35,9 @@ class TfrmCommInfo;
 
 class TdmKelbData {
 public:
-    // The tables of the data folder's database; nothing is open yet.
-    explicit TdmKelbData(std::shared_ptr<db::Database> data);
+    // The tables of the data folder's database; nothing is open yet. machineCode: the
+    // station's, which keys this station's inquiries and replies.
+    TdmKelbData(std::shared_ptr<db::Database> data, QString machineCode);
     ~TdmKelbData();
     TdmKelbData(const TdmKelbData&) = delete;
     TdmKelbData& operator=(const TdmKelbData&) = delete;
@@ -46,6 +47,7 @@ public:
     static bool CreateInquiryTable(const std::shared_ptr<db::Database>& data);
 
     TEncTable* KelbInquiryTbl() const { return m_inquiry.get(); }
+    const QString& MachineCode() const { return m_machineCode; }
     TEncTable* KelbInquiryInputTbl() const { return m_inquiryInput.get(); }
     TEncTable* MaRegtTbl() const { return m_regt.get(); }
     db::Table* KelbCompanyTbl() const { return m_company.get(); }
@@ -58,11 +60,11 @@ public:
     // values are bound, never pasted into the filter's text.
     void FilterInquiries(bool printed);
     // The conditions of that view (each an Equal on a text column).
-    static std::vector<db::FilterCondition> InquiryViewFilter(bool printed);
+    std::vector<db::FilterCondition> InquiryViewFilter(bool printed) const;
     // The columns of an inquiry row's key, in the table's key order.
     static const QStringList& InquiryKeyColumns();
     // That view as an SQL condition on KelbInquiry (values bound in order).
-    static QString InquiryViewWhere(bool printed, QVariantList& values);
+    QString InquiryViewWhere(bool printed, QVariantList& values) const;
     // Whether the active company has an inquiry row of the control number.
     bool InquiryExists(const QString& control) const;
 
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<TEncTable> m_regt;
     std::unique_ptr<db::Table> m_company;
     QByteArray m_buffer;
+    QString m_machineCode;
     QString m_hostStatus;
     int m_returnCode = 0;
     int m_openResult = -1;

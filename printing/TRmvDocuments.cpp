@@ -419,7 +419,7 @@ bool PrintPullTickets(const QStringList& controls)
     TPrintoutNotice notice;
     if (PrinterWasRemoved(4))
         return false;
-    TrptPullTicket report;
+    TrptPullTicket report(dmPELLOXRpts);
     GetPrinterSetting(4)->ApplyToReport(report);
     const QString printer = PrintTarget(4);
     int answer = mrOk;
@@ -505,7 +505,7 @@ private:
 void PrintRegtInfoReports(const QStringList& controls, const PrintProgress& progress)
 {
     EnsurePrinterSetup();
-    TrptRegtMsgs report(TrptRegtMsgs::Mode::Information);
+    TrptRegtMsgs report(TrptRegtMsgs::Mode::Information, dmPELLOXRpts);
     GetPrinterSetting(4)->ApplyToReport(report);
     const TPrintProgressLine line(progress);
     for (const QString& control : controls) {
@@ -523,7 +523,7 @@ void PrintRegtErrorReports(const QStringList& controls, const PrintProgress& pro
 {
     EnsurePrinterSetup();
     TPrintoutNotice notice;
-    TrptRegtMsgs report(TrptRegtMsgs::Mode::Error);
+    TrptRegtMsgs report(TrptRegtMsgs::Mode::Error, dmPELLOXRpts);
     GetPrinterSetting(3)->ApplyToReport(report);
     const TPrintProgressLine line(progress);
     for (const QString& control : controls) {

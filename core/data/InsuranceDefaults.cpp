@@ -5,7 +5,6 @@
 #include "db/Transaction.h"
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
-#include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 
 #include "Windows1252.h"
@@ -40,11 +39,11 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name)
 
 } // namespace
 
-void SchemaLoadInsuranceFile(const QString& path)
+void SchemaLoadInsuranceFile(const QString& path, const QString& dataFolder)
 {
     const QByteArray content = ReadWholeFile(path);
 
-    auto database = db::Database::ForFolder(KELBApplication->DataFolder());
+    auto database = db::Database::ForFolder(dataFolder);
     db::Transaction job(*database);
     database->Execute(QStringLiteral("DELETE FROM MAINSURE"));
     db::Table insurance(database, QStringLiteral("MAINSURE"));
@@ -63,17 +62,17 @@ void SchemaLoadInsuranceFile(const QString& path)
     job.Commit();
 }
 
-QString InsuranceDefaultsFile()
+QString InsuranceDefaultsFile(const QString& tblsFolder)
 {
-    return FindFileIgnoringCase(KELBApplication->TblsFolder(), QStringLiteral("MA_ins.tbl"));
+    return FindFileIgnoringCase(tblsFolder, QStringLiteral("MA_ins.tbl"));
 }
 
-void SchemaImportInsuranceDefaults()
+void SchemaImportInsuranceDefaults(const QString& tblsFolder, const QString& dataFolder)
 {
-    const QString defaults = InsuranceDefaultsFile();
+    const QString defaults = InsuranceDefaultsFile(tblsFolder);
     if (defaults.isEmpty())
         return;
-    SchemaLoadInsuranceFile(defaults);
+    SchemaLoadInsuranceFile(defaults, dataFolder);
 
     const QFileInfo info(defaults);
     const QString old = info.dir().filePath(info.completeBaseName() + QStringLiteral(".old"));

@@ -121,7 +121,7 @@ bool SchemaEnsureInsuranceTable(const QString& folder)
 {
     const bool created = EnsurePlain(folder, QStringLiteral("MAINSURE"));
     if (SchemaFolderOrData(folder) == KELBApplication->DataFolder())
-        SchemaImportInsuranceDefaults();
+        SchemaImportInsuranceDefaults(KELBApplication->TblsFolder(), KELBApplication->DataFolder());
     return created;
 }
 

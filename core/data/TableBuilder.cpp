@@ -66,7 +66,7 @@ TableBuilderSteps DefaultTableBuilderSteps()
         if (dmPELLOXTbls)
             dmPELLOXTbls->EnsureGarTownTable();
         else
-            TdmPELLOXTbls().EnsureGarTownTable();
+            TdmPELLOXTbls(KELBApplication->TblsFolder()).EnsureGarTownTable();
     };
     return steps;
 }

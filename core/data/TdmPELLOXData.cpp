@@ -24,11 +24,11 @@ const QString TryAgainLater = QStringLiteral("Please try again later after closi
 
 } // namespace
 
-TdmPELLOXData::TdmPELLOXData(TdmMASS* companies)
+TdmPELLOXData::TdmPELLOXData(const TKELBApplication* environment, TdmMASS* companies)
 {
-    if (!KELBApplication)
+    if (!environment)
         throw EDatabaseError(EDatabaseError::DataSetError, QStringLiteral("The program's folders are not set."));
-    SetDatabasePath(&m_database, KELBApplication->DataFolder());
+    SetDatabasePath(&m_database, environment->DataFolder());
 
     const auto table = [this](const QString& name, const QString& index) {
         auto t = std::make_unique<db::Table>(m_database, name);

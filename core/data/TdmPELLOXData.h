@@ -43,9 +43,10 @@ class Table;
 
 class TdmPELLOXData {
 public:
-    // MAData at KELBApplication->DataFolder(); CompInvMstTbl and CompRegtTbl become
-    // details of the company module's CompanyTbl when there is one.
-    explicit TdmPELLOXData(TdmMASS* companies = dmMASS);
+    // MAData at the environment's data folder (EDatabaseError without an environment);
+    // CompInvMstTbl and CompRegtTbl become details of the company module's CompanyTbl when
+    // there is one.
+    explicit TdmPELLOXData(const TKELBApplication* environment, TdmMASS* companies = dmMASS);
     ~TdmPELLOXData();
     TdmPELLOXData(const TdmPELLOXData&) = delete;
     TdmPELLOXData& operator=(const TdmPELLOXData&) = delete;

@@ -8,7 +8,6 @@
 #include "db/Transaction.h"
 #include "env/EInOutError.h"
 #include "env/FileUtils.h"
-#include "env/TKELBApplication.h"
 #include "records/RegtTransTypes.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
@@ -179,8 +178,8 @@ bool IsEditing(const db::DataSet& dataSet)
 
 } // namespace
 
-TdmPELLOXTbls::TdmPELLOXTbls()
-    : m_folder(KELBApplication->TblsFolder()), m_database(db::Database::ForFolder(m_folder))
+TdmPELLOXTbls::TdmPELLOXTbls(const QString& tblsFolder)
+    : m_folder(tblsFolder), m_database(db::Database::ForFolder(m_folder))
 {
     auto table = [this](const QString& name) { return std::make_unique<db::Table>(m_database, name); };
     auto query = [this](const QString& sql) { return std::make_unique<db::Query>(m_database, sql); };

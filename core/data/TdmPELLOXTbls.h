@@ -30,9 +30,8 @@ class Table;
 
 class TdmPELLOXTbls {
 public:
-    // MATbls on KELBApplication->TblsFolder() (KELBApplication must exist); the source
-    // marker empty. Nothing is opened.
-    TdmPELLOXTbls();
+    // MATbls on the tables folder; the source marker empty. Nothing is opened.
+    explicit TdmPELLOXTbls(const QString& tblsFolder);
     ~TdmPELLOXTbls();
     TdmPELLOXTbls(const TdmPELLOXTbls&) = delete;
     TdmPELLOXTbls& operator=(const TdmPELLOXTbls&) = delete;

@@ -289,14 +289,14 @@ TdmPELLOX& AppContext::CreateMainModule()
 TdmPELLOXData& AppContext::CreateCompanyDataModule()
 {
     if (!Holds(Module::CompanyData))
-        Put(KeyOf(Module::CompanyData), std::make_shared<TdmPELLOXData>(dmMASS), CompanyDataRank);
+        Put(KeyOf(Module::CompanyData), std::make_shared<TdmPELLOXData>(CurrentEnvironment(), dmMASS), CompanyDataRank);
     return Own<TdmPELLOXData>(Module::CompanyData);
 }
 
 TdmPELLOXTbls& AppContext::CreateReferenceModule()
 {
     if (!Holds(Module::References))
-        Put(KeyOf(Module::References), std::make_shared<TdmPELLOXTbls>(), ReferencesRank);
+        Put(KeyOf(Module::References), std::make_shared<TdmPELLOXTbls>(CurrentEnvironment()->TblsFolder()), ReferencesRank);
     return Own<TdmPELLOXTbls>(Module::References);
 }
 

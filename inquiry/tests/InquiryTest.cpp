@@ -83,7 +83,7 @@ void InquiryTest::SetUp()
     TdmKELBTbls::EnsureCommRegtTable(m_app->DataFolder());
     ASSERT_TRUE(TdmKelbData::CreateInquiryTable(data));
     m_comm = &Context().CreateCommunicationModule();
-    m_module = std::make_unique<TdmKelbData>(data);
+    m_module = std::make_unique<TdmKelbData>(data, m_app->MachineCode());
 
     wirrel::Reset();
     const QString folder = ProgramFolder() + QStringLiteral("WIRREL32/");

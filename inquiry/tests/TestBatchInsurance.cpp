@@ -54,7 +54,7 @@ protected:
         // No inquiry was made yet in this program run.
         InquirySession().companyId = 0;
         ASSERT_TRUE(TdmKelbData::CreateInquiryTable(Data()));
-        m_inquiry = std::make_unique<TdmKelbData>(Data());
+        m_inquiry = std::make_unique<TdmKelbData>(Data(), m_app->MachineCode());
         m_services = std::make_unique<TInquiryServices>(*m_inquiry);
         InstallInquiryServices(m_services.get());
         rpt::SetPrinterRedirect([this](QPrinter& printer, const rpt::TReportPrinter&) {

@@ -48,7 +48,7 @@ TInvOrder::TInvOrder()
 
 bool TInvOrder::EnsureOpenOrder(int& orderId, QString& error)
 {
-    const int location = TInvOrderReceipt::DefaultLocation();
+    const int location = TInvOrderReceipt::DefaultLocation(m_data);
     if (location == 0) {
         error = QStringLiteral("Unable to Locate Default Location for Current Company");
         return false;
@@ -279,7 +279,7 @@ QList<TInvOrderRow> TInvOrder::Orders(bool sent) const
                                  + which + QStringLiteral(" ORDER BY OrderID DESC"));
     orders.SetParam(QStringLiteral("company"), ActiveCompanyId());
     if (!sent)
-        orders.SetParam(QStringLiteral("location"), TInvOrderReceipt::DefaultLocation());
+        orders.SetParam(QStringLiteral("location"), TInvOrderReceipt::DefaultLocation(m_data));
     QList<TInvOrderRow> rows;
     for (orders.Open(); !orders.Eof(); orders.Next()) {
         TInvOrderRow row;

@@ -6,7 +6,6 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
-#include "env/TKELBApplication.h"
 #include "session/Clock.h"
 #include "session/SessionState.h"
 
@@ -37,11 +36,9 @@ void Require(bool taken, const TInvReceivedLine& line)
 
 TInvOrderReceipt::TInvOrderReceipt(TdmPELLOXInv& inventory) : m_inventory(inventory) {}
 
-int TInvOrderReceipt::DefaultLocation()
+int TInvOrderReceipt::DefaultLocation(const std::shared_ptr<db::Database>& data)
 {
-    if (!KELBApplication)
-        return 0;
-    db::Query location(db::Database::ForFolder(KELBApplication->DataFolder()),
+    db::Query location(data,
                        QStringLiteral("SELECT LocationID FROM MALOCATN WHERE CompanyID = :company AND "
                                       "COALESCE(DefaultLoc, 0) <> 0 ORDER BY LocationID"));
     location.SetParam(QStringLiteral("company"), ActiveCompanyId());
@@ -95,7 +92,7 @@ bool TInvOrderReceipt::Check(const QStringList& receivedLines, int orderedLines,
         }
         m_lines.push_back(line);
     }
-    m_location = DefaultLocation();
+    m_location = DefaultLocation(m_inventory.MAInv());
     if (m_location == 0) {
         messages << QStringLiteral("Default Location was not found.");
         m_lines.clear();

@@ -17,10 +17,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QProgressBar;
 class TdmPELLOXInv;
+namespace db {
+class Database;
+}
 
 // One shipped line as the receipt reads it.
 struct TInvReceivedLine {
@@ -46,8 +50,8 @@ public:
 
     const std::vector<TInvReceivedLine>& Lines() const { return m_lines; }
 
-    // The default location of the active company; 0 when it has none.
-    static int DefaultLocation();
+    // The default location of the active company in data (MALOCATN); 0 when it has none.
+    static int DefaultLocation(const std::shared_ptr<db::Database>& data);
     // One shipped line read from its text (missing values empty).
     static TInvReceivedLine ReadLine(const QString& text, const QDate& today);
 

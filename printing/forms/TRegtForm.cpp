@@ -85,11 +85,11 @@ QString CodeListEntryText(const QString& listName, const QString& code, int code
     return {};
 }
 
-QString ActiveCompanyName()
+QString ActiveCompanyName(const TdmPELLOXRpts* reports)
 {
-    if (!dmPELLOXRpts)
+    if (!reports)
         return {};
-    return CompanyText(dmPELLOXRpts->MARpts(), ActiveCompanyId(), "Name1").trimmed();
+    return CompanyText(reports->MARpts(), ActiveCompanyId(), "Name1").trimmed();
 }
 
 QString JoinNames(std::initializer_list<QString> parts)

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <memory>
 
+class TdmPELLOXRpts;
+
 namespace db {
 class DataSet;
 }
@@ -63,7 +65,7 @@ QString AmountText(double amount, bool blankZero = false);
 // from codeStart (0-based) equal the code, taken from textStart (0-based) on; empty for
 // an empty code or no such entry.
 QString CodeListEntryText(const QString& listName, const QString& code, int codeStart, int textStart);
-// The active company's Name1.
-QString ActiveCompanyName();
+// The active company's Name1 in the reports module's data (empty without a module).
+QString ActiveCompanyName(const TdmPELLOXRpts* reports);
 // Texts joined by blanks, trimmed.
 QString JoinNames(std::initializer_list<QString> parts);

@@ -14,11 +14,11 @@ constexpr double kCaption = 130;
 
 // The make's RMV description; its description when that is empty; empty when the make
 // is not in the table.
-QString MakeDescription(const QString& make)
+QString MakeDescription(const TdmPELLOXRpts* reports, const QString& make)
 {
-    if (!dmPELLOXRpts || make.isEmpty())
+    if (!reports || make.isEmpty())
         return {};
-    db::Query query(dmPELLOXRpts->MARptsTbls(),
+    db::Query query(reports->MARptsTbls(),
                     QStringLiteral("SELECT DMVDesc, MakeDescription FROM Mamaktyp WHERE UserMakeCode = ?"));
     query.SetParam(0, make);
     query.Open();
@@ -30,7 +30,7 @@ QString MakeDescription(const QString& make)
 
 } // namespace
 
-TrptPullTicket::TrptPullTicket()
+TrptPullTicket::TrptPullTicket(TdmPELLOXRpts* reports) : m_reports(reports)
 {
     SetReportTitle(QStringLiteral("Pull Ticket"));
     QFont titleFont = Font();
@@ -75,7 +75,7 @@ TrptPullTicket::TrptPullTicket()
 TFormValues TrptPullTicket::Compute(const db::DataSet& regt) const
 {
     TFormValues values;
-    values.Set(QStringLiteral("Title"), QStringLiteral("Plate Pull/Transfer Request for ") + ActiveCompanyName());
+    values.Set(QStringLiteral("Title"), QStringLiteral("Plate Pull/Transfer Request for ") + ActiveCompanyName(m_reports));
     const bool newIssue = RegtTransType::IssuesPlate(RegtColumnText(regt, "TransType"));
     values.Set(QStringLiteral("PlateCaption"),
                newIssue ? QStringLiteral("ISSUE NEW PLATE") : QStringLiteral("TRANSFER PLATE FROM VEHICLE"));
@@ -89,9 +89,9 @@ TFormValues TrptPullTicket::Compute(const db::DataSet& regt) const
                                             + RegtColumnText(regt, "Owner1FirstName") + QLatin1Char(' ')
                                             + RegtColumnText(regt, "Owner1MiddleName") + QLatin1Char(' '));
     values.Set(QStringLiteral("VinMake"), RegtColumnText(regt, "VehVIN") + QLatin1Char('/')
-                                              + MakeDescription(RegtColumnText(regt, "VehMake")));
+                                              + MakeDescription(m_reports, RegtColumnText(regt, "VehMake")));
     values.Set(QStringLiteral("BodyType"),
-               dmPELLOXRpts ? dmPELLOXRpts->GetBodyTypeDesc(RegtColumnText(regt, "VehBody"), RegtColumnText(regt, "VehType"))
-                            : RegtColumnText(regt, "VehBody"));
+               m_reports ? m_reports->GetBodyTypeDesc(RegtColumnText(regt, "VehBody"), RegtColumnText(regt, "VehType"))
+                         : RegtColumnText(regt, "VehBody"));
     return values;
 }

@@ -8,8 +8,13 @@
 
 class TrptPullTicket : public TRegtForm {
 public:
-    TrptPullTicket();
+    // reports: the module the ticket reads the company, makes and body types of (null:
+    // those stay blank, the body type its code).
+    explicit TrptPullTicket(TdmPELLOXRpts* reports);
 
 protected:
     TFormValues Compute(const db::DataSet& regt) const override;
+
+private:
+    TdmPELLOXRpts* m_reports;
 };

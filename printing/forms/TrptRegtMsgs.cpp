@@ -83,7 +83,7 @@ QString OneLetterCode(const char* list, const QString& code)
 
 } // namespace
 
-TrptRegtMsgs::TrptRegtMsgs(Mode mode) : m_mode(mode)
+TrptRegtMsgs::TrptRegtMsgs(Mode mode, TdmPELLOXRpts* reports) : m_mode(mode), m_reports(reports)
 {
     SetReportTitle(QStringLiteral("Registration Messages"));
     QFont heading = Font();
@@ -185,12 +185,12 @@ TrptRegtMsgs::TrptRegtMsgs(Mode mode) : m_mode(mode)
     band.SetHeight(messages.Bottom() + kMsgsLine);
 }
 
-QStringList TrptRegtMsgs::MessageLines(int companyId, const QString& control, Mode mode)
+QStringList TrptRegtMsgs::MessageLines(const TdmPELLOXRpts* reports, int companyId, const QString& control, Mode mode)
 {
     QStringList lines;
-    if (!dmPELLOXRpts)
+    if (!reports)
         return lines;
-    db::Query messages(dmPELLOXRpts->MARpts(),
+    db::Query messages(reports->MARpts(),
                        QStringLiteral("SELECT * FROM MAREGMSG WHERE CompanyId = ? AND Control = ?"));
     messages.SetParam(0, companyId);
     messages.SetParam(1, control);
@@ -220,7 +220,7 @@ TFormValues TrptRegtMsgs::Compute(const db::DataSet& regt) const
     const QString control = RegtColumnText(regt, "Control");
     for (const char* column : {"Control", "DealerNbr", "CustomerNbr", "VehStockNbr", "AddrChange"})
         text(column);
-    values.Set(QStringLiteral("CompanyName"), ActiveCompanyName());
+    values.Set(QStringLiteral("CompanyName"), ActiveCompanyName(m_reports));
     values.Set(QStringLiteral("StatusText"), RegtStatusText(RegtColumnText(regt, "Status")));
 
     // The parties by the owner type.
@@ -283,9 +283,9 @@ TFormValues TrptRegtMsgs::Compute(const db::DataSet& regt) const
         text(column);
     values.Set(QStringLiteral("CylDoors"), RegtColumnText(regt, "VehCyl") + QLatin1Char('/') + RegtColumnText(regt, "VehDoors"));
     values.Set(QStringLiteral("ConditionText"), OneLetterCode("MAVEHICLETYPETBL", RegtColumnText(regt, "VehNewUsed")));
-    values.Set(QStringLiteral("BodyType"), dmPELLOXRpts ? dmPELLOXRpts->GetBodyTypeDesc(RegtColumnText(regt, "VehBody"),
-                                                                                        RegtColumnText(regt, "VehType"))
-                                                        : RegtColumnText(regt, "VehBody"));
+    values.Set(QStringLiteral("BodyType"), m_reports ? m_reports->GetBodyTypeDesc(RegtColumnText(regt, "VehBody"),
+                                                                                  RegtColumnText(regt, "VehType"))
+                                                     : RegtColumnText(regt, "VehBody"));
     values.Set(QStringLiteral("FuelText"), OneLetterCode("MAFUELTYPETBL", RegtColumnText(regt, "VehFuelType")));
     values.Set(QStringLiteral("TransmissionText"),
                OneLetterCode("MAVEHICLETRANSTBL", RegtColumnText(regt, "VehTransmission")));
@@ -317,7 +317,7 @@ TFormValues TrptRegtMsgs::Compute(const db::DataSet& regt) const
 
     const int companyId = regt.FindField(QStringLiteral("CompanyId")) ? regt.FieldByName(QStringLiteral("CompanyId"))->AsInteger()
                                                                       : ActiveCompanyId();
-    const QStringList lines = MessageLines(companyId, control, m_mode);
+    const QStringList lines = MessageLines(m_reports, companyId, control, m_mode);
     for (int i = 0; i < kMessageLines; ++i)
         values.Set(QStringLiteral("Message%1").arg(i + 1), lines.value(i));
     return values;

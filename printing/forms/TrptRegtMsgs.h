@@ -10,15 +10,18 @@
 class TrptRegtMsgs : public TRegtForm {
 public:
     enum class Mode { Information, Error };
-    explicit TrptRegtMsgs(Mode mode);
+    // reports: the module the report reads the company, body types and messages of (null:
+    // those stay blank, the body type its code).
+    TrptRegtMsgs(Mode mode, TdmPELLOXRpts* reports);
 
-    // The message lines of a registration (Msg1 to Msg10 of its MAREGMSG rows) that the
-    // mode prints.
-    static QStringList MessageLines(int companyId, const QString& control, Mode mode);
+    // The message lines of a registration (Msg1 to Msg10 of its MAREGMSG rows in the
+    // reports module's data) that the mode prints; none without a module.
+    static QStringList MessageLines(const TdmPELLOXRpts* reports, int companyId, const QString& control, Mode mode);
 
 protected:
     TFormValues Compute(const db::DataSet& regt) const override;
 
 private:
     Mode m_mode;
+    TdmPELLOXRpts* m_reports;
 };

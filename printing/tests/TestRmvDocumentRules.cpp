@@ -135,7 +135,7 @@ TEST_F(RmvDocumentRulesTest, TheBatchAfterPrintingHandsTheCompletedListToTheDocu
     AddRegt({"C1", "CP", "Z"});
     // A renewal and a cancellation: the documents once.
     Reset();
-    TBatchTransmit::PrintCompleted({QStringLiteral("S1"), QStringLiteral("C1")});
+    TBatchTransmit::PrintCompleted(Data(), {QStringLiteral("S1"), QStringLiteral("C1")});
     EXPECT_EQ(Fetched(), (QStringList{"S1-REGCRT", "S1-RMVFEE", "C1-CANPLT"}));
     EXPECT_EQ(Printed(), Fetched());
     // A company printing the full RMV-1: a renewal and another transaction print the list
@@ -143,7 +143,7 @@ TEST_F(RmvDocumentRulesTest, TheBatchAfterPrintingHandsTheCompletedListToTheDocu
     SetCompany(false, true);
     AddRegt({"R1", "RI", "Z"});
     Reset();
-    TBatchTransmit::PrintCompleted({QStringLiteral("S1"), QStringLiteral("R1")});
+    TBatchTransmit::PrintCompleted(Data(), {QStringLiteral("S1"), QStringLiteral("R1")});
     EXPECT_EQ(Printed(), (QStringList{"S1-REGCRT", "S1-RMVFEE", "R1-RMVFEE", "S1-REGCRT", "S1-RMVFEE", "R1-RMVFEE"}));
     ResetTestServices();
 }

@@ -190,7 +190,7 @@ TEST_F(TBatchTransmitTest, CompletedRegistrationsArePrintedByTheirTypes)
             NewRegistration(controls.last(), {{"TransType", type}});
         }
         m_services = RecordingTransmitServices();
-        TBatchTransmit::PrintCompleted(controls);
+        TBatchTransmit::PrintCompleted(Data(), controls);
         EXPECT_EQ(m_services.pullTickets, controls);
         EXPECT_EQ(m_services.documents.size(), c.documentPrints * controls.size());
         EXPECT_EQ(m_services.feeNotes, c.feeNotes ? controls : QStringList());

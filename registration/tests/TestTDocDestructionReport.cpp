@@ -108,7 +108,7 @@ TEST_F(DocDestructionReportTest, TheNextReportReplacesTheRowAKilledOneLeft)
         Leave(c.leftover);
         Global->SetDocDate(QStringLiteral("20240301"));
         {
-            TDocDestructionReport report(Data());
+            TDocDestructionReport report(Data(), Global);
             EXPECT_EQ(ScratchRows(), QStringList{"1/D/A/0/2024-03-01/-"});
             EXPECT_EQ(report.FromDate(), QDate(2024, 3, 1));
             EXPECT_FALSE(report.ToDate().isValid());
@@ -160,7 +160,7 @@ TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
             struct flock lock = WholeFileLock(F_WRLCK);
             ASSERT_EQ(::fcntl(otherProgram, F_OFD_SETLK, &lock), 0);
         } else {
-            first = std::make_unique<TDocDestructionReport>(Data());
+            first = std::make_unique<TDocDestructionReport>(Data(), Global);
             first->SetFromDate(QDate(2024, 3, 1));
             first->SetToDate(QDate(2024, 3, 31));
             ASSERT_EQ(first->Transmit(), TDocDestructionReport::TOutcome::Recorded);
@@ -170,7 +170,7 @@ TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
         const QStringList holders = LockHolders();
 
         try {
-            TDocDestructionReport second(Data());
+            TDocDestructionReport second(Data(), Global);
             ADD_FAILURE() << "a second report was made";
         } catch (const EDatabaseError& error) {
             EXPECT_EQ(error.ErrorCode(), EDatabaseError::RecordLocked);
@@ -184,7 +184,7 @@ TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
             EXPECT_TRUE(ScratchRows().isEmpty());
             EXPECT_TRUE(LockHolders().isEmpty());
             // Once the first has ended, the next report is made.
-            TDocDestructionReport next(Data());
+            TDocDestructionReport next(Data(), Global);
             EXPECT_EQ(ScratchRows().size(), 1);
         }
     }
@@ -192,7 +192,7 @@ TEST_F(DocDestructionReportTest, WhileAReportIsOpenASecondOneIsRefused)
 
 TEST_F(DocDestructionReportTest, TheDatesAreStoredInTheScratchRowUntilTheReportIsFinished)
 {
-    TDocDestructionReport report(Data());
+    TDocDestructionReport report(Data(), Global);
     report.SetFromDate(QDate(2024, 3, 1));
     report.SetToDate(QDate(2024, 3, 31));
     EXPECT_EQ(report.FromDate(), QDate(2024, 3, 1));
@@ -237,7 +237,7 @@ TEST_F(DocDestructionReportTest, TheOutcomeOfATransmission)
         Global->SetDocDate(QStringLiteral("20240301"));
         m_prompts->Clear();
         wirrel::ClearCallLog();
-        TDocDestructionReport report(Data());
+        TDocDestructionReport report(Data(), Global);
         report.SetToDate(QDate(2024, 3, 31));
         if (!c.hostMessages.isEmpty()) {
             QList<QByteArray> lines;

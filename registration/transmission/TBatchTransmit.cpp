@@ -13,7 +13,6 @@
 #include "db/Query.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
-#include "env/TKELBApplication.h"
 #include "host/HostLayouts.h"
 #include "host/HostMessages.h"
 #include "host/HostRecord.h"
@@ -220,12 +219,11 @@ void TBatchTransmit::SendReceiveOne()
     m_hostStatus = m_trans.HostStatus();
 }
 
-void TBatchTransmit::PrintCompleted(const QStringList& controls)
+void TBatchTransmit::PrintCompleted(const std::shared_ptr<db::Database>& data, const QStringList& controls)
 {
     // Renewals, cancellations and all other transactions among the completed ones.
     int renewals = 0;
     int others = 0;
-    const std::shared_ptr<db::Database> data = db::Database::ForFolder(KELBApplication->DataFolder());
     for (const QString& control : controls) {
         db::Query type(data, QStringLiteral("SELECT TransType FROM MAREGT WHERE CompanyID = ? AND Control = ?"));
         type.SetParam(0, ActiveCompanyId());
@@ -271,7 +269,7 @@ void TBatchTransmit::ApplyReplies()
         });
 
     if (!documents.isEmpty())
-        PrintCompleted(documents);
+        PrintCompleted(m_regt.SharedDatabase(), documents);
     if (!errorReports.isEmpty())
         m_trans.PrintErrorReports(errorReports);
     db::Table& header = *comm.CommHdrTbl();

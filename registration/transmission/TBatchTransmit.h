@@ -26,11 +26,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TfrmCommInfo;
 class TParse;
 
 namespace db {
+class Database;
 class DataSet;
 class Table;
 } // namespace db
@@ -64,8 +66,9 @@ public:
 
     // What the batch prints for the registrations it completed: the pull tickets; the RMV
     // documents when a renewal is among them; for the other transactions the RMV
-    // documents again when the company prints the full RMV-1, else the fee notes.
-    static void PrintCompleted(const QStringList& controls);
+    // documents again when the company prints the full RMV-1, else the fee notes. data:
+    // the registrations' database (MAREGT).
+    static void PrintCompleted(const std::shared_ptr<db::Database>& data, const QStringList& controls);
 
 private:
     // Verifies the insurance of each selected imported QFV deal (DMSCode "QFV", Flag1

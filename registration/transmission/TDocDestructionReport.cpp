@@ -53,10 +53,11 @@ void TDocDestructionReport::TReportLock::Release()
     db::RecordLocks::Release(*m_data, ReportLockTable, m_key);
 }
 
-TDocDestructionReport::TDocDestructionReport(std::shared_ptr<db::Database> data)
+TDocDestructionReport::TDocDestructionReport(std::shared_ptr<db::Database> data, TGlobal* settings)
     : m_lock(data, ActiveCompanyId())
     , m_row(std::make_unique<TRegtRow>(data, ActiveCompanyId(), ScratchControl))
     , m_regt(m_row->Table())
+    , m_settings(settings)
 {
     db::Transaction job(*data);
     DeleteScratchRow();
@@ -94,7 +95,7 @@ void TDocDestructionReport::CreateScratchRow()
     m_regt.FieldByName(QStringLiteral("TransType"))->SetAsString(QString(RegtTransType::DocDestruction));
     m_regt.FieldByName(QStringLiteral("Status"))->SetAsString(QString(RegtStatus::Incomplete));
     m_regt.FieldByName(QStringLiteral("Validated"))->SetAsBoolean(false);
-    const QString docDate = Global ? Global->GetDocDate() : QString();
+    const QString docDate = m_settings ? m_settings->GetDocDate() : QString();
     if (!docDate.isEmpty())
         m_regt.FieldByName(FromColumn)->SetAsDate(YyyymmddToDate(docDate));
     m_regt.Post();
@@ -167,8 +168,8 @@ TDocDestructionReport::TOutcome TDocDestructionReport::CheckResult()
     if (m_regt.FieldByName(QStringLiteral("Validated"))->AsBoolean()) {
         ShowMessageOk(QStringLiteral("Document destruction has been recorded with the RMV"), mtInformation);
         const QDate next = ToDate().addDays(1);
-        if (Global)
-            Global->SetDocDate(next.toString(QStringLiteral("yyyyMMdd")));
+        if (m_settings)
+            m_settings->SetDocDate(next.toString(QStringLiteral("yyyyMMdd")));
         return TOutcome::Recorded;
     }
     m_hostMessages = TakeRegtMessageLines(m_regt.SharedDatabase(), ActiveCompanyId(), ScratchControl);

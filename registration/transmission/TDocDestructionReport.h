@@ -31,6 +31,7 @@
 
 #include <memory>
 
+class TGlobal;
 class TRegtRow;
 
 namespace db {
@@ -43,9 +44,10 @@ public:
     // The control number of the scratch row.
     static const QString ScratchControl;
 
-    // data: the registration database (MARegt). Throws EDatabaseError RecordLocked while
+    // data: the registration database (MARegt); settings: where the date the next report
+    // starts from is kept (null: none is kept). Throws EDatabaseError RecordLocked while
     // another report of the active company is open.
-    explicit TDocDestructionReport(std::shared_ptr<db::Database> data);
+    TDocDestructionReport(std::shared_ptr<db::Database> data, TGlobal* settings);
     // Finishes the report; a failure is passed on to nobody, and the next report deletes
     // the row.
     ~TDocDestructionReport();
@@ -107,4 +109,5 @@ private:
     db::DataSet& m_regt;
     QStringList m_hostMessages;
     bool m_finished = false;
+    TGlobal* m_settings;
 };

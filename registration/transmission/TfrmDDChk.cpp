@@ -5,6 +5,7 @@
 
 #include "components/TDateMaskEdit.h"
 #include "db/DatabaseError.h"
+#include "session/SessionState.h"
 #include "ui/MessageBoxes.h"
 
 #include <QCloseEvent>
@@ -36,7 +37,7 @@ TfrmDDChk::TfrmDDChk(QWidget* parent)
 
 TfrmDDChk::TfrmDDChk(std::shared_ptr<db::Database> data, QWidget* parent)
     : QDialog(parent)
-    , m_report(std::make_unique<TDocDestructionReport>(std::move(data)))
+    , m_report(std::make_unique<TDocDestructionReport>(std::move(data), Global))
 {
     Build();
     m_from->SetDate(m_report->FromDate());

@@ -40,6 +40,6 @@ void RegisterCompanyForms(const FormRegistration& registerForm)
         return dmMASS ? new TfrmSysMaint(*dmMASS, parent) : nullptr;
     });
     registerForm(QStringLiteral("TfrmGarageMaint"), [](QWidget* parent) -> QWidget* {
-        return dmPELLOXTbls ? new TfrmGarageMaint(parent) : nullptr;
+        return dmPELLOXTbls ? new TfrmGarageMaint(*dmPELLOXTbls, parent) : nullptr;
     });
 }

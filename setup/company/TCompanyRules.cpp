@@ -7,7 +7,6 @@
 #include "db/Query.h"
 #include "db/Table.h"
 #include "db/Transaction.h"
-#include "env/TKELBApplication.h"
 #include "env/TextUtils.h"
 #include "session/SessionState.h"
 #include "settings/TKELBIniFile.h"
@@ -214,7 +213,7 @@ void TCompanyRules::DeleteCompany(int companyId)
     transaction.Commit();
 }
 
-void TCompanyRules::ForgetCompanyLeftovers(int companyId)
+void TCompanyRules::ForgetCompanyLeftovers(int companyId, const QString& dataFolder)
 {
     if (companyId <= 0)
         return;
@@ -226,8 +225,8 @@ void TCompanyRules::ForgetCompanyLeftovers(int companyId)
                 config->DeleteKey(section, name);
         }
     }
-    if (KELBApplication) {
-        QDir folder(KELBApplication->DataFolder() + QStringLiteral("COMPANY ") + QString::number(companyId));
+    if (!dataFolder.isEmpty()) {
+        QDir folder(dataFolder + QStringLiteral("COMPANY ") + QString::number(companyId));
         if (folder.exists())
             folder.removeRecursively();
     }

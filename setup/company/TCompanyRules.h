@@ -71,8 +71,8 @@ public:
 
     // A company id that is used again starts clean: the station settings kept under the
     // id (DefaultLoc<id>, AcctIntrfcType<id>) are removed and the company folder
-    // DATA/COMPANY <id>/ is emptied.
-    static void ForgetCompanyLeftovers(int companyId);
+    // COMPANY <id>/ of the data folder is emptied (no folder when dataFolder is empty).
+    static void ForgetCompanyLeftovers(int companyId, const QString& dataFolder);
 
     // The 10 digits of a phone number as typed, empty when there are not exactly 10 or a
     // letter is among them.

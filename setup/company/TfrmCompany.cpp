@@ -14,6 +14,7 @@
 #include "db/DatabaseError.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "env/TKELBApplication.h"
 #include "session/SessionState.h"
 #include "settings/TGlobal.h"
 #include "ui/ContentScrollArea.h"
@@ -484,7 +485,8 @@ bool TfrmCompany::SaveCompany()
         // An id given back by a deleted company starts without that company's settings
         // and folder.
         if (creating)
-            TCompanyRules::ForgetCompanyLeftovers(companyId);
+            TCompanyRules::ForgetCompanyLeftovers(companyId,
+                                                  KELBApplication ? KELBApplication->DataFolder() : QString());
         m_rules.SaveCompany(*m_table, dmPELLOXRegt);
         BeginEdit(false);
     }

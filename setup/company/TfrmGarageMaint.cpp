@@ -34,7 +34,8 @@ QPushButton* Button(QWidget* parent, QLayout* layout, const char* name, const QS
 
 } // namespace
 
-TfrmGarageMaint::TfrmGarageMaint(QWidget* parent) : QDialog(parent), m_towns(*dmPELLOXTbls->GarCountyTbl())
+TfrmGarageMaint::TfrmGarageMaint(TdmPELLOXTbls& tables, QWidget* parent)
+    : QDialog(parent), m_towns(*tables.GarCountyTbl())
 {
     setObjectName(QStringLiteral("TfrmGarageMaint"));
     setWindowTitle(QStringLiteral("Garage Town Maintenance"));

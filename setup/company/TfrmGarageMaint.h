@@ -13,10 +13,11 @@ class QPushButton;
 class QTableView;
 class TDBComboBox;
 class TextRowsModel;
+class TdmPELLOXTbls;
 
 class TfrmGarageMaint : public QDialog {
 public:
-    explicit TfrmGarageMaint(QWidget* parent = nullptr);
+    explicit TfrmGarageMaint(TdmPELLOXTbls& tables, QWidget* parent = nullptr);
     ~TfrmGarageMaint() override;
 
 protected:

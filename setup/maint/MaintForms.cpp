@@ -8,12 +8,12 @@
 void RegisterMaintForms(const MaintFormRegistration& registerForm)
 {
     registerForm(QStringLiteral("TfrmOwner"), [](QWidget* parent) -> QWidget* {
-        return dmPELLOXData ? new TfrmOwner(parent) : nullptr;
+        return dmPELLOXData ? new TfrmOwner(*dmPELLOXData, parent) : nullptr;
     });
     registerForm(QStringLiteral("TfrmLienholder"), [](QWidget* parent) -> QWidget* {
-        return dmPELLOXData ? new TfrmLienholder(parent) : nullptr;
+        return dmPELLOXData ? new TfrmLienholder(*dmPELLOXData, parent) : nullptr;
     });
     registerForm(QStringLiteral("TfrmInsurance"), [](QWidget* parent) -> QWidget* {
-        return dmPELLOXData ? new TfrmInsurance(parent) : nullptr;
+        return dmPELLOXData ? new TfrmInsurance(*dmPELLOXData, parent) : nullptr;
     });
 }

@@ -84,15 +84,15 @@ QString ShippedInsuranceDefaultsFile()
 
 void ResetInsuranceToDefaults(db::Table& insurance)
 {
-    if (InsuranceDefaultsFile().isEmpty())
+    if (InsuranceDefaultsFile(KELBApplication->TblsFolder()).isEmpty())
         PlaceShippedInsuranceDefaults();
     // Emptying the table without a list to load would leave the registrations nothing to
     // offer until the next reference update.
-    if (InsuranceDefaultsFile().isEmpty())
+    if (InsuranceDefaultsFile(KELBApplication->TblsFolder()).isEmpty())
         throw EInOutError(2, QStringLiteral("The insurance table has not been reset: its default list %1 is not there.")
                                  .arg(QDir(KELBApplication->TblsFolder()).filePath(QStringLiteral("MA_ins.tbl"))));
     insurance.Close();
-    SchemaImportInsuranceDefaults();
+    SchemaImportInsuranceDefaults(KELBApplication->TblsFolder(), KELBApplication->DataFolder());
     insurance.Open();
     // The next reference update loads the insurance list again.
     const QString updater = UpdaterRecordFile();

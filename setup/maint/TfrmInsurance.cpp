@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-TfrmInsurance::TfrmInsurance(QWidget* parent) : QDialog(parent), m_table(*dmPELLOXData->InsuranceTbl())
+TfrmInsurance::TfrmInsurance(TdmPELLOXData& data, QWidget* parent) : QDialog(parent), m_table(*data.InsuranceTbl())
 {
     setObjectName(QStringLiteral("TfrmInsurance"));
     setWindowTitle(QStringLiteral("Insurance Maintenance"));

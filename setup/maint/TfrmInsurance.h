@@ -13,13 +13,14 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class TdmPELLOXData;
 namespace db {
 class Table;
 }
 
 class TfrmInsurance : public QDialog {
 public:
-    explicit TfrmInsurance(QWidget* parent = nullptr);
+    explicit TfrmInsurance(TdmPELLOXData& data, QWidget* parent = nullptr);
     ~TfrmInsurance() override;
 
     // True while a row is being edited or appended.

@@ -11,16 +11,16 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-TLienholderLookup::TLienholderLookup()
-    : lookup(std::make_unique<db::Table>(dmPELLOXData->MAData(), QStringLiteral("MALIENHD")))
+TLienholderLookup::TLienholderLookup(TdmPELLOXData& data)
+    : lookup(std::make_unique<db::Table>(data.MAData(), QStringLiteral("MALIENHD")))
 {
     lookup->SetIndexName(QStringLiteral("LienLastNameKey"));
 }
 
 TLienholderLookup::~TLienholderLookup() = default;
 
-TfrmLienholder::TfrmLienholder(QWidget* parent)
-    : TfrmRecordMaint(*dmPELLOXData->LienholderTbl(), *lookup, QStringLiteral("lienholder"), parent)
+TfrmLienholder::TfrmLienholder(TdmPELLOXData& data, QWidget* parent)
+    : TLienholderLookup(data), TfrmRecordMaint(*data.LienholderTbl(), *lookup, QStringLiteral("lienholder"), parent)
 {
     setObjectName(QStringLiteral("TfrmLienholder"));
     setWindowTitle(QStringLiteral("Lienholder Maintenance"));

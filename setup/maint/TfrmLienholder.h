@@ -12,18 +12,19 @@
 
 class QCheckBox;
 class TDBComboBox;
+class TdmPELLOXData;
 
 // The window's own lookup cursor (MALIENHD in name order); a base so that it exists
 // before the record frame that works on it.
 struct TLienholderLookup {
-    TLienholderLookup();
+    explicit TLienholderLookup(TdmPELLOXData& data);
     ~TLienholderLookup();
     std::unique_ptr<db::Table> lookup;
 };
 
 class TfrmLienholder : private TLienholderLookup, public TfrmRecordMaint {
 public:
-    explicit TfrmLienholder(QWidget* parent = nullptr);
+    explicit TfrmLienholder(TdmPELLOXData& data, QWidget* parent = nullptr);
     ~TfrmLienholder() override;
 
 protected:

@@ -12,8 +12,8 @@
 
 #include <QLineEdit>
 
-TfrmOwner::TfrmOwner(QWidget* parent)
-    : TfrmRecordMaint(*dmPELLOXData->OwnerTbl(), *dmPELLOXData->OwnerLUTbl(), QStringLiteral("owner"), parent)
+TfrmOwner::TfrmOwner(TdmPELLOXData& data, QWidget* parent)
+    : TfrmRecordMaint(*data.OwnerTbl(), *data.OwnerLUTbl(), QStringLiteral("owner"), parent)
 {
     setObjectName(QStringLiteral("TfrmOwner"));
     setWindowTitle(QStringLiteral("Owner Maintenance"));
@@ -67,10 +67,10 @@ TDBComboBox* TfrmOwner::AddCombo(const char* name, const QString& caption)
 
 QString TfrmOwner::SelectionText() const
 {
-    const db::Table* list = dmPELLOXData->OwnerLUTbl();
-    return list->FieldByName(QStringLiteral("LastName"))->AsString() + QStringLiteral("  ")
-           + list->FieldByName(QStringLiteral("FirstName"))->AsString() + QStringLiteral("  ")
-           + list->FieldByName(QStringLiteral("MailCity"))->AsString();
+    const db::Table& list = Lookup();
+    return list.FieldByName(QStringLiteral("LastName"))->AsString() + QStringLiteral("  ")
+           + list.FieldByName(QStringLiteral("FirstName"))->AsString() + QStringLiteral("  ")
+           + list.FieldByName(QStringLiteral("MailCity"))->AsString();
 }
 
 void TfrmOwner::LoadControls()

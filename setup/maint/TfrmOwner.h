@@ -12,9 +12,11 @@
 class TDBComboBox;
 class TMapComboBox;
 
+class TdmPELLOXData;
+
 class TfrmOwner : public TfrmRecordMaint {
 public:
-    explicit TfrmOwner(QWidget* parent = nullptr);
+    explicit TfrmOwner(TdmPELLOXData& data, QWidget* parent = nullptr);
     ~TfrmOwner() override;
 
 protected:

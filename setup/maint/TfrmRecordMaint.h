@@ -64,6 +64,7 @@ protected:
     virtual QWidget* FirstControl() const = 0;
     QLineEdit* NameEdit() const { return m_name; }
     db::Table& Table() const { return m_table; }
+    db::Table& Lookup() const { return m_lookup; }
 
     void showEvent(class QShowEvent* event) override;
     void keyPressEvent(class QKeyEvent* event) override;

@@ -52,41 +52,41 @@ TEST_F(InsuranceDefaultsTest, EachLineGivesNumberFromItsFirstThreeCharactersAndN
     WriteFile(TblsFolder() + "ma_INS.TBL", file); // the name is matched ignoring case
     WriteFile(TblsFolder() + "ma_INS.old", "earlier");
 
-    SchemaImportInsuranceDefaults();
+    SchemaImportInsuranceDefaults(TblsFolder(), DataFolder());
     EXPECT_EQ(Rows(), expected);
     EXPECT_FALSE(QFile::exists(TblsFolder() + "ma_INS.TBL"));
     EXPECT_EQ(ReadFile(TblsFolder() + "ma_INS.old"), file);
 
     // Consumed: the next start leaves the table alone.
-    SchemaImportInsuranceDefaults();
+    SchemaImportInsuranceDefaults(TblsFolder(), DataFolder());
     EXPECT_EQ(Rows(), expected);
 }
 
 TEST_F(InsuranceDefaultsTest, LoadReplacesTheRowsAndAFailedLoadKeepsThePreviousOnes)
 {
     WriteFile(TblsFolder() + "MA_ins.tbl", "201First\n202Second\n");
-    SchemaImportInsuranceDefaults();
+    SchemaImportInsuranceDefaults(TblsFolder(), DataFolder());
     ASSERT_EQ(Rows(), (QStringList{"201|First", "202|Second"}));
 
     // A missing file.
-    EXPECT_THROW(SchemaLoadInsuranceFile(TblsFolder() + "none.tbl"), EInOutError);
+    EXPECT_THROW(SchemaLoadInsuranceFile(TblsFolder() + "none.tbl", DataFolder()), EInOutError);
     EXPECT_EQ(Rows(), (QStringList{"201|First", "202|Second"}));
 
     // A number twice: the second row cannot be posted.
     WriteFile(TblsFolder() + "MA_ins.tbl", "301Third\n301Again\n");
-    EXPECT_THROW(SchemaImportInsuranceDefaults(), EDatabaseError);
+    EXPECT_THROW(SchemaImportInsuranceDefaults(TblsFolder(), DataFolder()), EDatabaseError);
     EXPECT_EQ(Rows(), (QStringList{"201|First", "202|Second"}));
     EXPECT_TRUE(QFile::exists(TblsFolder() + "MA_ins.tbl")); // still there for the next start
 
     WriteFile(TblsFolder() + "MA_ins.tbl", "401Fourth\n");
-    SchemaLoadInsuranceFile(TblsFolder() + "MA_ins.tbl");
+    SchemaLoadInsuranceFile(TblsFolder() + "MA_ins.tbl", DataFolder());
     EXPECT_EQ(Rows(), QStringList{"401|Fourth"});
 }
 
 TEST_F(InsuranceDefaultsTest, WithoutDefaultsFileNothingChanges)
 {
     WriteFile(TblsFolder() + "MA_ins.tbl", "201First\n");
-    SchemaImportInsuranceDefaults();
+    SchemaImportInsuranceDefaults(TblsFolder(), DataFolder());
     SchemaEnsureInsuranceTable();
     EXPECT_EQ(Rows(), QStringList{"201|First"});
 }

@@ -44,7 +44,7 @@ protected:
         m_regt->Append();
         m_regt->Post();
 
-        m_tbls = std::make_unique<TdmPELLOXTbls>();
+        m_tbls = std::make_unique<TdmPELLOXTbls>(TblsFolder());
     }
     void TearDown() override
     {

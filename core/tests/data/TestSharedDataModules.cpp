@@ -28,7 +28,7 @@ protected:
         SchemaEnsureInsuranceTable();
         SchemaEnsureOwnerTable();
         m_mass = std::make_unique<TdmMASS>();
-        m_data = std::make_unique<TdmPELLOXData>(m_mass.get());
+        m_data = std::make_unique<TdmPELLOXData>(m_app.get(), m_mass.get());
     }
 
     void AddRow(const QString& table, const QMap<QString, QVariant>& values)

@@ -36,7 +36,7 @@ protected:
         m_row->Open();
         m_row->Append();
         m_row->Post();
-        m_tbls = std::make_unique<TdmPELLOXTbls>();
+        m_tbls = std::make_unique<TdmPELLOXTbls>(m_app->TblsFolder());
     }
     void TearDown() override
     {

@@ -111,7 +111,7 @@ TEST_F(CompanyListsTest, GarageTownsAreFilteredAddedAndOnlyTheUsersDeleted)
     db::Table& towns = *dmPELLOXTbls->GarCountyTbl();
     towns.Open();
     towns.Close();
-    TfrmGarageMaint form;
+    TfrmGarageMaint form(*dmPELLOXTbls);
     form.show();
     QApplication::processEvents();
     auto* grid = Find<QTableView>(form, "grdGarage");

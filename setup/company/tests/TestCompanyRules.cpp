@@ -123,7 +123,7 @@ TEST_F(CompanyRulesTest, AReusedCompanyIdForgetsTheSettingsAndFolderOfTheDeleted
     ConfigIniFile()->WriteValue(QStringLiteral("DefaultLoc1"), 2, vkInteger, QStringLiteral("APPLICATION"));
     const QString folder = KELBApplication->DataFolder() + QStringLiteral("COMPANY 3/");
     WriteFile(folder + QStringLiteral("AIPOSTTMPLT.sqlite"), "old company");
-    TCompanyRules::ForgetCompanyLeftovers(3);
+    TCompanyRules::ForgetCompanyLeftovers(3, KELBApplication->DataFolder());
     EXPECT_FALSE(ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("DefaultLoc3")));
     EXPECT_FALSE(ConfigIniFile()->ValueExists(QStringLiteral("Defaults"), QStringLiteral("AcctIntrfcType3")));
     EXPECT_TRUE(ConfigIniFile()->ValueExists(QStringLiteral("APPLICATION"), QStringLiteral("DefaultLoc1")));

@@ -22,7 +22,7 @@ void MaintTest::SetUp()
     CommonStringLibrary() = LoadStringLibrary(folder, QStringLiteral("KELBCOMST.DLL"));
     ProductStringLibrary() = LoadStringLibrary(folder, QStringLiteral("PELLOXSTR.DLL"));
     Context().CreateReferenceModule().EnsureGarTownTable();
-    Context().CreateCompanyDataModule();
+    m_data = &Context().CreateCompanyDataModule();
     m_prompts->Clear();
 }
 

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <memory>
 
+class TdmPELLOXData;
+
 namespace db {
 class Database;
 }
@@ -22,6 +24,8 @@ protected:
     void TearDown() override;
 
     std::shared_ptr<db::Database> Data() const;
+
+    TdmPELLOXData* m_data = nullptr;
     QStringList Rows(const QString& sql) const;
 
     // The form's child of that name (a failure when there is none).

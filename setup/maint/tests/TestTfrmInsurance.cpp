@@ -35,7 +35,7 @@ protected:
     }
     TfrmInsurance& Show()
     {
-        m_form = std::make_unique<TfrmInsurance>();
+        m_form = std::make_unique<TfrmInsurance>(*m_data);
         m_form->show();
         QApplication::processEvents();
         return *m_form;

@@ -19,7 +19,7 @@ protected:
     }
     TfrmLienholder& Show()
     {
-        m_form = std::make_unique<TfrmLienholder>();
+        m_form = std::make_unique<TfrmLienholder>(*m_data);
         m_form->show();
         QApplication::processEvents();
         return *m_form;

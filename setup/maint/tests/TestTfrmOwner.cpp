@@ -28,7 +28,7 @@ protected:
     }
     TfrmOwner& Show()
     {
-        m_form = std::make_unique<TfrmOwner>();
+        m_form = std::make_unique<TfrmOwner>(*m_data);
         m_form->show();
         QApplication::processEvents();
         return *m_form;
