@@ -51,7 +51,7 @@ TEST_F(OwnerFormTest, OpensOnTheFirstOwnerWithTheNavigationOfTheFirstRecord)
 TEST_F(OwnerFormTest, OnAShortScreenTheFieldsScrollAndTheButtonsAndTheRecordLineStayInSight)
 {
     // The frame Lienholder and Insurance Maintenance share; the owner's fields are the most.
-    m_form = std::make_unique<TfrmOwner>();
+    m_form = std::make_unique<TfrmOwner>(*m_data);
     ExpectFitsAShortScreen(*m_form, {QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("StatusPanel0")},
                            "edtLicense");
 }
