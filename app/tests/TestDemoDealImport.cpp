@@ -9,6 +9,7 @@
 #include "TRegtListModel.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
+#include "TMaintRules.h"
 #include "ValidationVin.h"
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
@@ -78,6 +79,9 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
         const QString vin = regt.FieldByName(QStringLiteral("VehVIN"))->AsString();
         EXPECT_EQ(vin.size(), 17) << vin.toStdString();
         EXPECT_TRUE(VinCheckDigitValid(vin)) << vin.toStdString();
+        // A lienholder code follows the code rules, or validation refuses it.
+        const QString lien = regt.FieldByName(QStringLiteral("Lien1Code"))->AsString();
+        EXPECT_TRUE(maint::LienCodeValid(lien)) << lien.toStdString();
         vehicles << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("VehMake"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("Owner1LastName"))->AsString();
