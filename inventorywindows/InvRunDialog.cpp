@@ -60,9 +60,7 @@ TInvRunDialog::TInvRunDialog(QWidget* parent, int locMasterId) : QDialog(parent)
     m_form->addRow(QStringLiteral("Beginning Serial"), txtBegSerial);
     m_form->addRow(QStringLiteral("Ending Serial"), txtEndSerial);
     m_form->addRow(QStringLiteral("Batch Count"), txtBatchCount);
-    mmoIvMask = new QPlainTextEdit(this);
-    mmoIvMask->setReadOnly(true);
-    mmoIvMask->setMaximumHeight(48);
+    mmoIvMask = InvMasksBox(this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Save changes."));

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
 
@@ -129,6 +130,15 @@ QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length)
         edit->setCursorPosition(position);
     });
     return edit;
+}
+
+QPlainTextEdit* InvMasksBox(QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumHeight(48);
+    return box;
 }
 
 void InvFillGrid(QTableView* grid, db::DataSet& dataSet, const QList<TInvGridColumn>& columns,

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableView;
 class TextRowsModel;
 class QToolButton;
@@ -31,6 +32,10 @@ QToolButton* InvToolButton(QWidget* parent, const char* name, const QString& tex
 QTableView* InvGrid(QWidget* parent, const char* name);
 TextRowsModel* InvGridRows(const QTableView* grid);
 QLineEdit* InvUpperEdit(QWidget* parent, const char* name, int length);
+// The box under a range's fields that shows the serial masks of its type while a serial
+// field has the focus: read only and outside the focus chain, so that Enter and Tab go
+// from the last field straight to the buttons.
+QPlainTextEdit* InvMasksBox(QWidget* parent);
 
 // One grid column: its caption, the field it shows, and the text shown for the field's
 // text (the text itself when not set).

@@ -85,9 +85,7 @@ TfrmInvInput::TfrmInvInput(QWidget* parent, QChar mode, int masterId, QProgressB
     form->addRow(QStringLiteral("Batch Count"), txtBatchCount);
     form->addRow(lblStatus, dblcbInvStatus);
     form->addRow(lblLocation, cbLocation);
-    mmoIvMask = new QPlainTextEdit(this);
-    mmoIvMask->setReadOnly(true);
-    mmoIvMask->setMaximumHeight(48);
+    mmoIvMask = InvMasksBox(this);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

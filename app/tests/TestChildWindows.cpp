@@ -227,8 +227,9 @@ TEST_F(ChildWindowsTest, AnOpeningWindowComesToTheFrontAndTheWindowMenuListsTheO
     EXPECT_EQ(listed(), QStringList());
 }
 
-// A box asked for by a window leaves that window active with its control focused; a
-// window that closes hands the work to the one used before it.
+// A box asked for by a window leaves that window active with its control focused, or with
+// the control it moved the focus to after the box; a window that closes hands the work to
+// the one used before it.
 TEST_F(ChildWindowsTest, AfterABoxTheWindowThatAskedKeepsTheFocusAndClosingReturnsToThePreviousWindow)
 {
     for (const char* formClass : {"TfrmFirst", "TfrmSecond", "TfrmThird"})
@@ -267,6 +268,19 @@ TEST_F(ChildWindowsTest, AfterABoxTheWindowThatAskedKeepsTheFocusAndClosingRetur
         EXPECT_EQ(area->activeSubWindow()->widget(), third) << box;
         EXPECT_EQ(QApplication::focusWidget(), edit) << box;
     }
+    // A window that moves the focus to the field its box named keeps it there.
+    auto* named = new QLineEdit(third);
+    third->layout()->addWidget(named);
+    named->show();
+    QTimer::singleShot(50, [] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            shown->button(QMessageBox::Ok)->click();
+    });
+    ShowMessageOk(QStringLiteral("Please enter the Month."), mtInformation);
+    named->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), named);
     SetPromptService(nullptr);
 
     third->parentWidget()->close();

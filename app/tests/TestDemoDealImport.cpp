@@ -9,6 +9,7 @@
 #include "TRegtListModel.h"
 #include "TfrmRegistrationsSel.h"
 #include "TfrmRegtImport.h"
+#include "TMaintRules.h"
 #include "ValidationVin.h"
 #include "crypto/TEncTable.h"
 #include "db/Database.h"
@@ -72,12 +73,24 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     // The deals' makes and the company buyer's name as the clerk will find them.
     TEncTable regt(db::Database::ForFolder(KELBApplication->DataFolder()), QStringLiteral("MAREGT"));
     regt.Open();
+    // The insurers of the demo's list (its lines after the title start with their code).
+    QStringList insurers;
+    QFile insurance(QStringLiteral(ZARN_DEMO_HOSTFILES "/MAInsu.txt"));
+    ASSERT_TRUE(insurance.open(QIODevice::ReadOnly | QIODevice::Text));
+    insurance.readLine();
+    while (!insurance.atEnd())
+        insurers << QString::fromLatin1(insurance.readLine().left(3));
     QStringList vehicles;
     for (regt.First(); !regt.Eof(); regt.Next()) {
         // The demo's deals can go to the host: each VIN has its right check digit.
         const QString vin = regt.FieldByName(QStringLiteral("VehVIN"))->AsString();
         EXPECT_EQ(vin.size(), 17) << vin.toStdString();
         EXPECT_TRUE(VinCheckDigitValid(vin)) << vin.toStdString();
+        // A lienholder code follows the code rules, or validation refuses it.
+        const QString lien = regt.FieldByName(QStringLiteral("Lien1Code"))->AsString();
+        EXPECT_TRUE(maint::LienCodeValid(lien)) << lien.toStdString();
+        // Its insurer is one of the demo's list, so the entry window names it.
+        EXPECT_TRUE(insurers.contains(regt.FieldByName(QStringLiteral("InsCoCode"))->AsString()));
         vehicles << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("VehMake"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("Owner1LastName"))->AsString();

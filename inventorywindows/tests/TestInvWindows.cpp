@@ -481,6 +481,10 @@ TEST_F(InvWindowsTest, InTheInputDialogEnterMovesOnAndOnlyTypingOrAChoiceEnables
         EXPECT_FALSE(form.cmdOK->isEnabled()) << "neither Tab nor a sign is typing";
         QTest::keyClick(form.txtBatchCount, Qt::Key_Backspace);
         EXPECT_TRUE(form.cmdOK->isEnabled());
+        // From the last field Enter reaches OK: the masks box under the fields takes no focus.
+        form.cbLocation->setFocus();
+        QTest::keyClick(form.cbLocation, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), form.cmdOK);
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     });
 

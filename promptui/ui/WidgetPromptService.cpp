@@ -47,7 +47,12 @@ public:
             QMdiSubWindow* active = sub && sub->mdiArea() ? sub->mdiArea()->activeSubWindow() : nullptr;
             if (active && !open.contains(QPointer<QMdiSubWindow>(active)))
                 return;
-            Give(window, sub, focus);
+            // What asked the box may have moved the focus on since (to the field the box
+            // named): that control keeps it.
+            QWidget* scope = sub ? static_cast<QWidget*>(sub.data()) : window.data();
+            QWidget* chosen = scope ? scope->focusWidget() : nullptr;
+            const QPointer<QWidget> keep = chosen && chosen != focus && scope->isAncestorOf(chosen) ? chosen : focus.data();
+            Give(window, sub, keep);
         });
     }
 
