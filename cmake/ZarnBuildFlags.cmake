@@ -54,4 +54,14 @@ if(ZARN_FUZZ)
   if(NOT ZARN_SANITIZE)
     message(FATAL_ERROR "ZARN_FUZZ needs ZARN_SANITIZE: the fuzz targets run under ASan and UBSan")
   endif()
+  # The coverage instrumentation of the fuzz targets and of the libraries they cover,
+  # without the Qt and standard-library functions FuzzCoverageIgnore.txt names. The list
+  # is used through a copy named by its contents: ccache does not read the list, but it
+  # sees the flag, so a changed list compiles anew instead of taking objects from the cache.
+  set(ignore "${PROJECT_SOURCE_DIR}/cmake/FuzzCoverageIgnore.txt")
+  file(SHA256 "${ignore}" ignore_hash)
+  string(SUBSTRING "${ignore_hash}" 0 12 ignore_hash)
+  set(ignore_copy "${CMAKE_BINARY_DIR}/FuzzCoverageIgnore-${ignore_hash}.txt")
+  configure_file("${ignore}" "${ignore_copy}" COPYONLY)
+  set(ZARN_FUZZ_COVERAGE_FLAGS -fsanitize=fuzzer-no-link "-fsanitize-coverage-ignorelist=${ignore_copy}")
 endif()

@@ -2,7 +2,9 @@
 // byte picks the lienholder or the insurance list), read and loaded into its table with
 // the shipped field descriptions, in one transaction as the updater loads it. Whatever
 // the bytes, the file is loaded or refused with an error, and a refused file leaves the
-// table as it was.
+// table as it was. Every input starts from the same rows (the harness puts them back after
+// each), so the rows a refused file must leave are read once, when the harness is made,
+// and the database writes without waiting for the disk: what a run leaves is thrown away.
 
 #include "FuzzSupport.h"
 
@@ -30,6 +32,8 @@ struct ReferenceFile {
     QString fileName;
     QString table;
     QList<TKelbFieldInfo> fields;
+    // The table's rows as each input finds them.
+    QStringList initial;
 };
 
 struct Harness {
@@ -41,9 +45,10 @@ struct Harness {
     {
         Check(folder.isValid());
         data = db::Database::ForFolder(folder.filePath(QStringLiteral("DATA")));
+        data->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         const QString shipped = QStringLiteral(ZARN_SHIPPED_KELBFILES);
-        files = {{QStringLiteral("Lienholder"), QStringLiteral("MALien.txt"), QStringLiteral("MALIENHD"), {}},
-                 {QStringLiteral("Insurance"), QStringLiteral("MAInsu.txt"), QStringLiteral("MAINSURE"), {}}};
+        files = {{QStringLiteral("Lienholder"), QStringLiteral("MALien.txt"), QStringLiteral("MALIENHD"), {}, {}},
+                 {QStringLiteral("Insurance"), QStringLiteral("MAInsu.txt"), QStringLiteral("MAINSURE"), {}, {}}};
         for (ReferenceFile& file : files) {
             file.fields = TExecuteUpdate::Fields(shipped, file.type);
             Check(!file.fields.isEmpty());
@@ -51,6 +56,8 @@ struct Harness {
         }
         // A row of the user's own that a load keeps or replaces.
         data->Execute(QStringLiteral("INSERT INTO MAINSURE (InsNumber, InsName) VALUES ('999', 'OWN INSURER')"));
+        for (ReferenceFile& file : files)
+            file.initial = Rows(file.table);
     }
 
     QStringList Rows(const QString& table)
@@ -58,9 +65,11 @@ struct Harness {
         QStringList rows;
         QSqlQuery& query = data->Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table));
         data->Exec(query, QStringLiteral("rows"));
+        // The record is built once: each record() makes every column's field anew.
+        const int columns = query.record().count();
         while (query.next()) {
             QStringList row;
-            for (int i = 0; i < query.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 row << query.value(i).toString();
             rows << row.join(QLatin1Char('\x1f'));
         }
@@ -81,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QString path = harness.folder.filePath(file.fileName);
     Check(WriteFuzzFile(path, FuzzBytes(bytes + 1, size - 1)));
 
-    const QStringList before = harness.Rows(file.table);
     try {
         const QStringList lines = TExecuteUpdate::ReadLines(path);
         db::Table table(harness.data, file.table);
@@ -89,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         LoadReferenceRows(table, lines, file.fields, TKelbTableLoad());
         job.Commit();
     } catch (const std::exception&) {
-        Check(harness.Rows(file.table) == before);
+        Check(harness.Rows(file.table) == file.initial);
     }
     // The next input starts from the same rows.
     harness.data->Execute(QStringLiteral("DELETE FROM %1").arg(file.table));

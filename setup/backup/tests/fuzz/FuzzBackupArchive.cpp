@@ -5,13 +5,18 @@
 // - a restore that fails leaves the data folder's tables as they were (all or nothing).
 // The data folder and its database are made once (LLVMFuzzerInitialize) and held open,
 // writing without waiting for the disk; a restore that succeeds is followed by putting the
-// harness's two rows back, so that the state compared stays small. The scratch lies in
-// memory when there is room: an entry unpacks to at most two hundred times its packed size.
+// harness's two rows back, so that the state compared stays small. The digest of the
+// tables (a wide registration row read column by column) cost far more than most restores
+// it checked: it is taken only when the data's change stamp or the schema's version moved
+// since the state was last known, and a restore that wrote nothing is known by them alone.
+// The scratch lies in memory when there is room: an entry unpacks to at most two hundred
+// times its packed size.
 
 #include "FuzzSupport.h"
 
 #include "BackupArchive.h"
 #include "db/Database.h"
+#include "db/SqlDialect.h"
 #include "schema/LayoutTableDef.h"
 #include "schema/SchemaLayouts.h"
 
@@ -22,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +36,8 @@ struct Harness {
     QString dataFolder;
     std::shared_ptr<db::Database> data;
     QByteArray initial;
+    // The stamp at which the tables were last found as the harness made them.
+    std::tuple<qint64, qint64, qint64> known;
 
     Harness()
     {
@@ -39,6 +47,32 @@ struct Harness {
         data->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         Reset();
         initial = State();
+        known = Stamp();
+    }
+
+    // Moves with every row written on this connection or committed by another, and with
+    // every table created or dropped.
+    std::tuple<qint64, qint64, qint64> Stamp()
+    {
+        const auto [version, changes] = data->ChangeStamp();
+        QSqlQuery& query = data->Prepare(db::SqlDialect::SchemaVersionSql());
+        data->Exec(query, QStringLiteral("schema version"));
+        const qint64 schema = query.next() ? query.value(0).toLongLong() : -1;
+        query.finish();
+        return {version, changes, schema};
+    }
+
+    // Whether the tables are as the harness made them: by the stamp when nothing was
+    // written since they last were, else by their digest.
+    bool AsMade()
+    {
+        const auto now = Stamp();
+        if (now == known)
+            return true;
+        if (State() != initial)
+            return false;
+        known = now;
+        return true;
     }
 
     // The tables as the harness made them: the company and one registration.
@@ -104,11 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Every input starts from the harness's own tables (a restore that succeeded was
     // undone after it).
     const int status = RestoreBackupArchive(harness.dataFolder, harness.folder.path(), archive);
-    if (status != backupstatus::Ok) {
-        Check(harness.State() == harness.initial);
-    } else {
+    if (status == backupstatus::Ok)
         harness.Reset();
-        Check(harness.State() == harness.initial);
-    }
+    Check(harness.AsMade());
     return 0;
 }
