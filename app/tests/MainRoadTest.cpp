@@ -270,8 +270,23 @@ void MainRoadTest::ValidateAndTransmit()
     EXPECT_EQ(messages, QStringList());
     EXPECT_EQ(dialog->lblValidation->text(), QStringLiteral("No errors found."));
     ASSERT_TRUE(dialog->btnTransmit->isEnabled());
+    const int page = dialog->pgcRegiEnt->currentIndex();
     QTest::mouseClick(dialog->btnTransmit, Qt::LeftButton);
     Settle();
+    // The completed registration stays where the clerk transmitted it, also once the
+    // window has the focus back from another one: the focus does not run to the one fee
+    // field left enabled.
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    Activate();
+    EXPECT_EQ(dialog->pgcRegiEnt->currentIndex(), page);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(dialog->pgcRegiEnt->isAncestorOf(focus)) << focus->objectName().toStdString();
     EXPECT_EQ(Prompts(), QString());
     EXPECT_EQ(dialog->lbMessages->count(), 0);
     EXPECT_EQ(Row("Status"), "Z");

@@ -81,6 +81,7 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     while (!insurance.atEnd())
         insurers << QString::fromLatin1(insurance.readLine().left(3));
     QStringList vehicles;
+    QStringList liens;
     for (regt.First(); !regt.Eof(); regt.Next()) {
         // The demo's deals can go to the host: each VIN has its right check digit.
         const QString vin = regt.FieldByName(QStringLiteral("VehVIN"))->AsString();
@@ -91,6 +92,9 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
         EXPECT_TRUE(maint::LienCodeValid(lien)) << lien.toStdString();
         // Its insurer is one of the demo's list, so the entry window names it.
         EXPECT_TRUE(insurers.contains(regt.FieldByName(QStringLiteral("InsCoCode"))->AsString()));
+        liens << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
+                     + regt.FieldByName(QStringLiteral("LiensAttached"))->AsString() + QLatin1Char('/')
+                     + regt.FieldByName(QStringLiteral("Lien1Name"))->AsString();
         vehicles << regt.FieldByName(QStringLiteral("Control"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("VehMake"))->AsString() + QLatin1Char('/')
                         + regt.FieldByName(QStringLiteral("Owner1LastName"))->AsString();
@@ -98,6 +102,29 @@ TEST_F(DemoDealImportTest, ImportButtonStagesTheSeededDealsForImportRegistration
     vehicles.sort();
     EXPECT_EQ(vehicles, QStringList({QStringLiteral("D7001/TOYT/WHITCOMB"), QStringLiteral("D7002/TOYT/NORTH SHORE AUTO LEASE"),
                                      QStringLiteral("D7003/FORD/CAPE ANN PLUMBING & HEATING LLC")}));
+    // The financed deal arrives with its lien attached and its lienholder; the lease's
+    // leasing company became the owner, so it has none.
+    liens.sort();
+    EXPECT_EQ(liens, QStringList({QStringLiteral("D7001//"), QStringLiteral("D7002//"),
+                                  QStringLiteral("D7003/Y/CAPE ANN SAVINGS")}));
+
+    // The entry window of the financed deal shows the lien attached and the lienholder.
+    int financed = -1;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.Text(row, QStringLiteral("Control")) == QLatin1String("D7003"))
+            financed = row;
+    ASSERT_GE(financed, 0);
+    QTableView* grid = list->dbgRegSel;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(financed, 1)).center());
+    Settle();
+    list->actOpen->trigger();
+    Settle();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Shown("odsfLiensAttached"), QStringLiteral("Y"));
+    EXPECT_EQ(ComboText("dblcbLien1Name"), QStringLiteral("CAPE ANN SAVINGS"));
+    EXPECT_EQ(Shown("odsfLien1Addr1"), QStringLiteral("109 MAIN ST"));
+    EXPECT_EQ(Shown("odsfLien1City"), QStringLiteral("GLOUCESTER"));
     list->parentWidget()->close();
     Settle();
 }

@@ -148,14 +148,14 @@ void EnsureDemoDealExports(const TKELBApplication& environment, QTextStream& rep
         "Control,Batch,Lease,Role,...\r\n"
         "D7001,NS1187,,B,MA,S44102938,\"Whitcomb\",\"Evelyn\",R,,,19720318,S44102938,\"22 Elm St\",Beverly,MA,01915,"
         "9785550183,,,,,,,,2T1BURHE4KC123987,2019,Toyota,Corolla,4D,SI,40110,U,12/15/2026,1649900,200000,3800,,,,,,,"
-        "102,Sam,\r\n"
+        "102,Sam,,0\r\n"
         "D7002,NS1190,L,C,MA,S51877230,\"Ferreira\",\"Lucas\",,,,19850902,S51877230,\"9 Harbor View Ln\",Salem,MA,"
         "01970,9785550121,MA,S51877231,\"Ferreira\",\"Ines Maria\",,19870114,S51877231,JTMRWRFV9TD045612,2026,"
         "Toyota,RAV4,UT,RD,25,N,12/16/2026,3399000,0,4700,I00105,\"North Shore Auto Lease\",\"1 Cabot Rd\",Danvers,MA,"
-        "01923,101,Kim,\r\n"
+        "01923,101,Kim,,0\r\n"
         "D7003,NS1194,,,,,,,,,\"Cape Ann Plumbing & Heating, LLC\",,,\"61 Eastern Ave\",Gloucester,MA,01930,9785550170,,"
         ",,,,,,1FTBR1C86MKA55021,2021,Ford,Transit,VN,WH,22140,U,12/16/2026,3175000,450000,9000,I00106,"
-        "\"Cape Ann Savings\",\"109 Main St\",Gloucester,MA,01930,103,Sam,\r\n";
+        "\"Cape Ann Savings\",\"109 Main St\",Gloucester,MA,01930,103,Sam,,1\r\n";
     QFile file(folder + QStringLiteral("NS1216.LZQ"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(kelbplugin::ScrambleHeaderKey(deals, "\x4E\x53\x4D\x6F\x74\x6F\x72\x73\x21\x07\x1D\x5A"))

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 // --- Finish -----------------------------------------------------------------------------
@@ -277,11 +278,18 @@ void TfrmRegEntryDlg::btnTransmitClick()
         return;
     db::DataSet& row = RegtTable();
     HostExchangeGuard exchange;
-    auto after = [this, &row] {
+    const int page = pgcRegiEnt->currentIndex();
+    auto after = [this, &row, page] {
         ReopenInventoryRegistrationView();
         if (row.Active() && Text(QStringLiteral("Status")) != RegtStatus::Complete)
             EnsureEdit();
+        // A completed row disables its fields: the focus is parked on the tool bar first,
+        // or it would run through the page traps to the one field left enabled and turn
+        // the page under the clerk.
+        if (QWidget* focus = window()->focusWidget(); focus && pnlMain->isAncestorOf(focus))
+            ToolBar->setFocus(Qt::OtherFocusReason);
         RefreshScreenState();
+        pgcRegiEnt->setCurrentIndex(page);
         RememberControlAndPlate();
     };
     try {
