@@ -3,6 +3,7 @@
 // that point the program at it and the environment object with its folders made.
 
 #include "crypto/TInitEnc.h"
+#include "db/Database.h"
 #include "env/TKELBApplication.h"
 #include "session/AppContext.h"
 #include "session/SessionState.h"
@@ -63,6 +64,30 @@ struct BenchStation {
         prompts = std::make_unique<ScriptedPromptService>();
         LoggedOn() = true;
     }
+};
+
+// The data root of an import benchmark: its folder, the application context with the
+// environment over it and the field cipher. The fixture makes its tables and then opens
+// the data folder's database; the database is closed before the cipher and the context go.
+struct BenchDataFolder {
+    QTemporaryDir dir;
+    AppContext context;
+    std::unique_ptr<TKELBApplication> app;
+    std::shared_ptr<db::Database> database;
+
+    BenchDataFolder()
+        : app(MakeBenchApplication(dir))
+    {
+        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
+    }
+    ~BenchDataFolder()
+    {
+        database.reset();
+        FreeInitEnc();
+        context.UseEnvironment(nullptr);
+    }
+    BenchDataFolder(const BenchDataFolder&) = delete;
+    BenchDataFolder& operator=(const BenchDataFolder&) = delete;
 };
 
 // The main program of a benchmark whose data is made once before the runs (into data,

@@ -39,31 +39,18 @@ namespace {
 constexpr int FileCount = 10;
 const int DealsPerFile = BenchSize(1000);
 
-struct Fixture {
-    QTemporaryDir dir;
-    AppContext context;
-    std::unique_ptr<TKELBApplication> app;
-    std::shared_ptr<db::Database> database;
+struct Fixture : BenchDataFolder {
     QString programFolder = QCoreApplication::applicationDirPath() + u'/';
     QString importDir;
     QList<QByteArray> files;
 
     Fixture()
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         SchemaCreateRegistrationTable(app->DataFolder(), QStringLiteral("MAREGTIMPORT"));
         database = db::Database::ForFolder(app->DataFolder());
         importDir = dir.path() + QStringLiteral("/import/");
         QDir().mkpath(importDir);
         files = SampleDealFiles(programFolder, FileCount, DealsPerFile);
-    }
-
-    ~Fixture()
-    {
-        database.reset();
-        FreeInitEnc();
-        context.UseEnvironment(nullptr);
     }
 
     TDealFileSettings Settings() const

@@ -64,11 +64,7 @@ QByteArray GeneratedExport()
     return kelbplugin::ScrambleHeaderKey(text, "\x11\x22\x33\x44\x55\x66\x77\x18\x29\x3A\x4B\x5C");
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    AppContext context;
-    std::unique_ptr<TKELBApplication> app;
-    std::shared_ptr<db::Database> database;
+struct Fixture : BenchDataFolder {
     QLibrary plugin;
     ImportFilesFn importFiles = nullptr;
     QByteArray exportFile;
@@ -76,8 +72,6 @@ struct Fixture {
 
     Fixture()
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         SchemaCreateImpExpTable(app->DataFolder());
         database = db::Database::ForFolder(app->DataFolder());
         importFolder = dir.path() + QStringLiteral("/export/");
@@ -97,8 +91,6 @@ struct Fixture {
         plugin.unload();
         database.reset();
         FreeIniFiles();
-        FreeInitEnc();
-        context.UseEnvironment(nullptr);
     }
 
     void Import()

@@ -66,11 +66,7 @@ QString DirectDeal(int i)
         .arg(5000 + i);
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    AppContext context;
-    std::unique_ptr<TKELBApplication> app;
-    std::shared_ptr<db::Database> database;
+struct Fixture : BenchDataFolder {
     QString programFolder = QCoreApplication::applicationDirPath() + u'/';
     QString importDir;
     QList<QByteArray> files;
@@ -78,8 +74,6 @@ struct Fixture {
 
     explicit Fixture(int existing)
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         SchemaCreateImpExpTable(app->DataFolder());
         SchemaCreateRegistrationTable(app->DataFolder(), QStringLiteral("MAREGT"));
         SchemaCreateRegistrationTable(app->DataFolder(), QStringLiteral("MAREGTIMPORT"));
@@ -91,13 +85,6 @@ struct Fixture {
         files = SampleDealFiles(programFolder, FileCount, DealsPerFile());
         for (int i = 0; i < DealCount(); ++i)
             deals << DirectDeal(i);
-    }
-
-    ~Fixture()
-    {
-        database.reset();
-        FreeInitEnc();
-        context.UseEnvironment(nullptr);
     }
 
     // The imported registrations and every staged deal taken out, the deal files put back.

@@ -46,16 +46,10 @@ const QString Machine = QStringLiteral("BENCH001");
 // The imported deals' control numbers sort after every registration already there.
 const QString ImportedRows = QStringLiteral("Control >= 'B'");
 
-struct Fixture {
-    QTemporaryDir dir;
-    AppContext context;
-    std::unique_ptr<TKELBApplication> app;
-    std::shared_ptr<db::Database> database;
+struct Fixture : BenchDataFolder {
 
     explicit Fixture(int existing)
     {
-        app = MakeBenchApplication(dir);
-        CreateInitEnc(dir.path() + QStringLiteral("/KEY/field.key"));
         SchemaCreateImpExpTable(app->DataFolder());
         SchemaCreateRegistrationTable(app->DataFolder(), QStringLiteral("MAREGT"));
         database = db::Database::ForFolder(app->DataFolder());
@@ -63,13 +57,6 @@ struct Fixture {
         QFile::copy(QStringLiteral(":/reference/%1").arg(QLatin1String(ImportMapFileName)),
                     app->TblsFolder() + QLatin1String(ImportMapFileName));
         FillRegistrations(*database, existing);
-    }
-
-    ~Fixture()
-    {
-        database.reset();
-        FreeInitEnc();
-        context.UseEnvironment(nullptr);
     }
 
     void Stage()
