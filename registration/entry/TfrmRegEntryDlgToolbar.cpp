@@ -281,12 +281,13 @@ void TfrmRegEntryDlg::btnTransmitClick()
     const int page = pgcRegiEnt->currentIndex();
     auto after = [this, &row, page] {
         ReopenInventoryRegistrationView();
-        if (row.Active() && Text(QStringLiteral("Status")) != RegtStatus::Complete)
+        const bool complete = row.Active() && Text(QStringLiteral("Status")) == RegtStatus::Complete;
+        if (row.Active() && !complete)
             EnsureEdit();
         // A completed row disables its fields: the focus is parked on the tool bar first,
         // or it would run through the page traps to the one field left enabled and turn
         // the page under the clerk.
-        if (QWidget* focus = window()->focusWidget(); focus && pnlMain->isAncestorOf(focus))
+        if (QWidget* focus = window()->focusWidget(); complete && focus && pnlMain->isAncestorOf(focus))
             ToolBar->setFocus(Qt::OtherFocusReason);
         RefreshScreenState();
         pgcRegiEnt->setCurrentIndex(page);
