@@ -65,8 +65,7 @@ private:
 
 void CreateInquiryModules(AppContext& context)
 {
-    if (!context.Holds<TdmKelbData>())
-        {
+    if (!context.Holds<TdmKelbData>()) {
         const TKELBApplication* environment = context.CurrentEnvironment();
         context.Install(std::make_unique<TdmKelbData>(DataDatabase(), environment ? environment->MachineCode() : QString()),
                         {AppContext::ModuleStage::AfterCommunication});
