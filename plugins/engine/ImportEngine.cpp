@@ -182,7 +182,10 @@ bool TKELBImport::Initialize()
             m_target = std::make_unique<TEncTable>(m_database, TableOf(m_tableName));
             m_target->Open();
         }
-        if (!m_database->TableExists(TableOf(m_checkTableName))) {
+        // The view has just read the target table; another check table must exist.
+        const bool checkIsTarget =
+            TableOf(m_checkTableName).compare(TableOf(m_tableName), Qt::CaseInsensitive) == 0;
+        if (!checkIsTarget && !m_database->TableExists(TableOf(m_checkTableName))) {
             CloseViews();
             return false;
         }

@@ -104,6 +104,7 @@ struct Harness {
         for (db::Database* database : {data.get(), tbls.get()}) {
             database->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
             database->Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            database->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         }
         for (const Dms& dms : DmsList())
             imports.push_back(std::make_unique<TImportFilesRun>(dms.profile, app->DataFolder(), QStringLiteral("D1001")));
