@@ -351,10 +351,13 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
         // of the file; it must fit the record buffer.
         const qsizetype end = data.indexOf(terminator, pos + 1);
         const qsizetype stop = end < 0 ? data.size() : end;
-        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(recordNumber);
+        // Named in a failure only.
+        const auto where = [&fileName, recordNumber] {
+            return QStringLiteral("%1, line %2").arg(fileName).arg(recordNumber);
+        };
         if (stop - pos > RecordBufferSize)
             throw ERecordError(QStringLiteral("%1: the record is longer than the %2-byte record buffer.")
-                                   .arg(where)
+                                   .arg(where())
                                    .arg(RecordBufferSize)
                                    .toStdString());
         QByteArray record = data.mid(pos, stop - pos);
@@ -366,7 +369,7 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
         if (HasControlCharacters(record, m_definition.delimiter))
             throw ERecordError(QStringLiteral("%1: the record holds binary data, not text (a damaged file "
                                               "or one scrambled with another key).")
-                                   .arg(where)
+                                   .arg(where())
                                    .toStdString());
         bool quoteOpen = false;
         TRecord read {recordNumber, SplitFields(record, quoteOpen), {}};
@@ -380,7 +383,7 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
             // delimiters, cannot be told from a cut one.)
             throw ERecordError(QStringLiteral("%1: the record is cut short: the file ends inside it, after %2 of its "
                                               "%3 fields.")
-                                   .arg(where)
+                                   .arg(where())
                                    .arg(read.fields.size())
                                    .arg(wholeFields)
                                    .toStdString());
