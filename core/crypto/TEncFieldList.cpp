@@ -4,14 +4,24 @@
 #include "crypto/TInitEnc.h"
 #include "db/DataSet.h"
 
-char TEncFieldList::KindOf(const QString& fieldName) const
+void TEncFieldList::SetEncryptFields(const QStringList& lines)
 {
+    m_lines = lines;
+    m_listed.clear();
     for (const QString& line : m_lines) {
         const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || line.left(eq).trimmed().compare(fieldName, Qt::CaseInsensitive) != 0)
+        if (eq <= 0)
             continue;
         const QString kind = line.mid(eq + 1).trimmed().toUpper();
-        return kind.startsWith(QLatin1Char('D')) ? 'D' : 'S';
+        m_listed.push_back({line.left(eq).trimmed(), kind.startsWith(QLatin1Char('D')) ? 'D' : 'S'});
+    }
+}
+
+char TEncFieldList::KindOf(const QString& fieldName) const
+{
+    for (const Listed& listed : m_listed) {
+        if (listed.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return listed.kind;
     }
     return 0;
 }
@@ -26,7 +36,7 @@ void TEncFieldList::Open(db::DataSet& dataSet, bool isQuery, const QString& tabl
                 QStringList lines;
                 for (const TEncField& field : assignment->Fields)
                     lines << field.Name + QLatin1Char('=') + QLatin1Char(field.Kind);
-                m_lines = lines;
+                SetEncryptFields(lines);
                 m_cipher = assignment->Cipher;
             }
         }
@@ -45,19 +55,15 @@ void TEncFieldList::Open(db::DataSet& dataSet, bool isQuery, const QString& tabl
 void TEncFieldList::Drop()
 {
     m_cipher = nullptr;
-    m_lines.clear();
+    SetEncryptFields({});
 }
 
 void TEncFieldList::AddCompanions(db::DataSet& dataSet)
 {
-    for (const QString& line : m_lines) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+    for (const Listed& listed : m_listed) {
+        if (KindOf(listed.name) != 'D' || !dataSet.FindField(listed.name))
             continue;
-        const QString name = line.left(eq).trimmed();
-        if (KindOf(name) != 'D' || !dataSet.FindField(name))
-            continue;
-        const QString companion = name + TEncDateTimeField::Suffix;
+        const QString companion = listed.name + TEncDateTimeField::Suffix;
         if (!dataSet.FindField(companion))
             dataSet.AddCalcField(std::make_unique<TEncDateTimeField>(dataSet, companion));
     }

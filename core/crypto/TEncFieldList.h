@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TEncBase;
 
@@ -20,9 +21,10 @@ class DataSet;
 
 class TEncFieldList {
 public:
-    // The field list as given ("Name=S" / "Name=D" lines); writing copies the lines.
+    // The field list as given ("Name=S" / "Name=D" lines); writing copies the lines and
+    // reads their names and kinds once (a field asks at every read and write of its value).
     const QStringList& EncryptFields() const { return m_lines; }
-    void SetEncryptFields(const QStringList& lines) { m_lines = lines; }
+    void SetEncryptFields(const QStringList& lines);
     TEncBase* EncBase() const { return m_cipher; }
     void SetEncBase(TEncBase* cipher) { m_cipher = cipher; }
 
@@ -43,6 +45,12 @@ public:
 private:
     void AddCompanions(db::DataSet& dataSet);
 
+    struct Listed {
+        QString name;
+        char kind;
+    };
+
     TEncBase* m_cipher = nullptr;
     QStringList m_lines;
+    std::vector<Listed> m_listed; // of m_lines, in their order
 };

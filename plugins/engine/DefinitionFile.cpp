@@ -84,14 +84,22 @@ TDefinition ParseDefinition(const QByteArray& content, const QString& path)
     return def;
 }
 
-TDefinition ReadDefinitionFile(const QString& path)
+QByteArray ReadDefinitionContent(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
         throw EDefinitionError("Data definition file not found.");
     if (!file.open(QIODevice::ReadOnly))
         Refuse(path, 1, file.errorString());
-    return ParseDefinition(file.readAll(), path);
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Refuse(path, 1, file.errorString());
+    return content;
+}
+
+TDefinition ReadDefinitionFile(const QString& path)
+{
+    return ParseDefinition(ReadDefinitionContent(path), path);
 }
 
 } // namespace kelbplugin

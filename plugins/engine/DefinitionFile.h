@@ -20,6 +20,7 @@
 // support can mend it: a missing format line, a terminator that is not a character code,
 // a negative number, no field lines at all.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <stdexcept>
@@ -55,6 +56,10 @@ public:
 // not found." for a missing file, otherwise "Unable to open definition file\r<path>."
 // followed by the line and what is wrong with it.
 TDefinition ReadDefinitionFile(const QString& path);
+
+// The bytes of the definition file, with ReadDefinitionFile's errors for a file that is
+// missing or cannot be read.
+QByteArray ReadDefinitionContent(const QString& path);
 
 // Parses the text of a definition file (path only for the messages).
 TDefinition ParseDefinition(const QByteArray& content, const QString& path);

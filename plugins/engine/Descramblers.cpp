@@ -20,8 +20,11 @@ QByteArray XorCyclic(const QByteArray& data, const QByteArray& key)
         return data;
     QByteArray out(data.size(), Qt::Uninitialized);
     const qsizetype k = key.size();
-    for (qsizetype i = 0; i < data.size(); ++i)
-        out[i] = char(data.at(i) ^ key.at(i % k));
+    const char* in = data.constData();
+    const char* cycle = key.constData();
+    char* plain = out.data();
+    for (qsizetype i = 0, j = 0; i < data.size(); ++i, j = j + 1 == k ? 0 : j + 1)
+        plain[i] = char(in[i] ^ cycle[j]);
     return out;
 }
 

@@ -148,6 +148,8 @@ QString TKELBImport::TableOf(const QString& name) const
 void TKELBImport::CloseViews()
 {
     m_targetFields.clear();
+    m_dateTargets.clear();
+    m_definitionContent.clear();
     if (m_target) {
         try {
             m_target->Close();
@@ -170,17 +172,51 @@ bool TKELBImport::Initialize()
     if (!identifier.match(TableOf(m_checkTableName)).hasMatch())
         return false;
     try {
-        CloseViews();
-        m_database = db::Database::ForFolder(m_databaseName);
-        m_target = std::make_unique<TEncTable>(m_database, TableOf(m_tableName));
-        m_target->Open();
-        if (!m_database->TableExists(TableOf(m_checkTableName)))
+        if (m_target && m_target->Active() && m_target->State() == db::DataSetState::Browse) {
+            // The view of the engine's last run stays open (a name change closes it): it
+            // reads the table again, which other stations may have changed since.
+            m_target->Refresh();
+        } else {
+            CloseViews();
+            m_database = db::Database::ForFolder(m_databaseName);
+            m_target = std::make_unique<TEncTable>(m_database, TableOf(m_tableName));
+            m_target->Open();
+        }
+        // The view has just read the target table; another check table must exist.
+        const bool checkIsTarget =
+            TableOf(m_checkTableName).compare(TableOf(m_tableName), Qt::CaseInsensitive) == 0;
+        if (!checkIsTarget && !m_database->TableExists(TableOf(m_checkTableName))) {
+            CloseViews();
             return false;
+        }
     } catch (const std::exception&) {
         CloseViews();
         return false;
     }
     return true;
+}
+
+void TKELBImport::ReadDefinition()
+{
+    // Read and checked again only when its text changed since the last run on this view;
+    // the target columns are found once for the view.
+    const QByteArray content = ReadDefinitionContent(m_definitionFile);
+    if (!m_targetFields.empty() && content == m_definitionContent)
+        return;
+    m_definitionContent.clear();
+    m_targetFields.clear();
+    m_dateTargets.clear();
+    m_definition = ParseDefinition(content, m_definitionFile);
+    // A column the staging table does not have fails each file at its first record.
+    for (const TDefinitionField& field : m_definition.fields) {
+        db::Field* target = field.target.isEmpty() ? nullptr : m_target->FindField(field.target);
+        m_targetFields.push_back(target);
+        // An enciphered date column has its date companion.
+        m_dateTargets.push_back(target
+                                && m_target->FindField(target->FieldName()
+                                                       + QLatin1String(TEncDateTimeField::Suffix)));
+    }
+    m_definitionContent = content;
 }
 
 TImportOutcome TKELBImport::Execute()
@@ -192,19 +228,7 @@ TImportOutcome TKELBImport::Execute()
         return outcome;
     }
     try {
-        m_definition = ReadDefinitionFile(m_definitionFile);
-        // The target columns, found once: their fields stay while the view is open. A
-        // column the staging table does not have fails each file at its first record.
-        m_targetFields.clear();
-        m_dateTargets.clear();
-        for (const TDefinitionField& field : m_definition.fields) {
-            db::Field* target = field.target.isEmpty() ? nullptr : m_target->FindField(field.target);
-            m_targetFields.push_back(target);
-            // An enciphered date column has its date companion.
-            m_dateTargets.push_back(target
-                                    && m_target->FindField(target->FieldName()
-                                                           + QLatin1String(TEncDateTimeField::Suffix)));
-        }
+        ReadDefinition();
     } catch (const EDefinitionError& e) {
         ShowPluginError(QString::fromStdString(e.what()));
         CloseViews();
@@ -234,7 +258,7 @@ TImportOutcome TKELBImport::Execute()
         ++outcome.filesImported;
     }
     m_currentFile.clear();
-    CloseViews();
+    // The view stays open for the engine's next run, or until the engine goes.
     return outcome;
 }
 
@@ -327,10 +351,13 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
         // of the file; it must fit the record buffer.
         const qsizetype end = data.indexOf(terminator, pos + 1);
         const qsizetype stop = end < 0 ? data.size() : end;
-        const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(recordNumber);
+        // Named in a failure only.
+        const auto where = [&fileName, recordNumber] {
+            return QStringLiteral("%1, line %2").arg(fileName).arg(recordNumber);
+        };
         if (stop - pos > RecordBufferSize)
             throw ERecordError(QStringLiteral("%1: the record is longer than the %2-byte record buffer.")
-                                   .arg(where)
+                                   .arg(where())
                                    .arg(RecordBufferSize)
                                    .toStdString());
         QByteArray record = data.mid(pos, stop - pos);
@@ -342,7 +369,7 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
         if (HasControlCharacters(record, m_definition.delimiter))
             throw ERecordError(QStringLiteral("%1: the record holds binary data, not text (a damaged file "
                                               "or one scrambled with another key).")
-                                   .arg(where)
+                                   .arg(where())
                                    .toStdString());
         bool quoteOpen = false;
         TRecord read {recordNumber, SplitFields(record, quoteOpen), {}};
@@ -356,7 +383,7 @@ std::vector<TKELBImport::TRecord> TKELBImport::ReadRecords(const QByteArray& dat
             // delimiters, cannot be told from a cut one.)
             throw ERecordError(QStringLiteral("%1: the record is cut short: the file ends inside it, after %2 of its "
                                               "%3 fields.")
-                                   .arg(where)
+                                   .arg(where())
                                    .arg(read.fields.size())
                                    .arg(wholeFields)
                                    .toStdString());

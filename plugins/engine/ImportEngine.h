@@ -93,7 +93,10 @@ public:
     void SetOnValue(ValueHook hook) { m_value = std::move(hook); }
     void SetBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
 
-    // Imports every data file of the import folder once.
+    // Imports every data file of the import folder once. The view of the staging table
+    // and the reading of the definition file stay for the next Execute of the same engine
+    // (the view reads the table again then, and the definition is read again when its
+    // text changed); the engine closes the view when it goes or a name changes.
     TImportOutcome Execute();
 
     // The check view's part of the before-post hook: deletes the staged row with the key
@@ -109,6 +112,8 @@ private:
     enum class FileResult { Imported, Failed, Stop };
 
     bool Initialize();
+    // The definition and its target fields, for this run (throws EDefinitionError).
+    void ReadDefinition();
     FileResult ImportDataFile(TImportOutcome& outcome);
     // One record of a data file, cut into its fields.
     struct TRecord {
@@ -150,6 +155,7 @@ private:
     QString m_tableName;
     QString m_checkTableName;
     TDefinition m_definition;
+    QByteArray m_definitionContent;         // the text m_definition was read from
     std::vector<db::Field*> m_targetFields; // of each definition line; null: skipped
     std::vector<bool> m_dateTargets;        // of each definition line: an enciphered date
 

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kelbplugin {
 
@@ -62,6 +63,8 @@ QString DefinitionFilePath(const QString& code)
         KELBApplication ? KELBApplication->ProgramFolder() : WithSlash(QCoreApplication::applicationDirPath());
     const QString folder = programFolder + QStringLiteral("IMPORT/");
     const QString name = QStringLiteral("MA_") + code + QStringLiteral(".CSV");
+    if (QFileInfo(folder + name).isFile())
+        return folder + name;
     // Shipped files are found whatever the case of their name.
     const QStringList entries = QDir(folder).entryList(QDir::Files);
     for (const QString& entry : entries) {
@@ -118,70 +121,83 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
                     const char* dataFolder, const char* dealerNumber)
 {
     try {
-        TMappingInputs inputs;
-        QString importDir;
+        TImportFilesRun(profile, FromArgument(dataFolder), FromArgument(dealerNumber)).Run();
+    } catch (const std::exception& e) {
+        // Nothing may leave the export: the program does not expect it.
+        ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()));
+    }
+}
+
+TImportFilesRun::TImportFilesRun(TPluginProfile profile, const QString& dataFolder, const QString& dealerNumber)
+    : m_profile(std::move(profile)), m_dataFolder(dataFolder)
+{
+    m_inputs.dealerNumber = dealerNumber;
+    m_inputs.dmsCode = m_profile.dmsCode;
+
+    m_engine.SetOnAppend([this](db::DataSet& row) {
+        try {
+            (m_profile.setDefaults ? m_profile.setDefaults : SetSharedDefaults)(row);
+        } catch (const std::exception& e) {
+            ShowPluginError(QStringLiteral("Unable to set defaults to import table - %1").arg(e.what()));
+            return false;
+        }
+        return true;
+    });
+    m_engine.SetOnValue([this](db::Field& field, const QString& value, QChar letter) {
+        try {
+            if (m_profile.convertColumn)
+                field.SetAsString(m_profile.convertColumn(value, letter, field.FieldName()));
+            else
+                field.SetAsString((m_profile.convert ? m_profile.convert : ConvertValue)(value, letter));
+        } catch (const std::exception& e) {
+            // A value the column cannot take: the clerk is told and the record goes on.
+            ShowPluginError(QStringLiteral("Unable to write to import table - %1").arg(e.what()));
+        }
+        return true;
+    });
+    if (m_profile.descramble) {
+        m_engine.SetOnDescramble([this](const QString&, const QByteArray& scrambled, QByteArray& plain) {
+            // A file cut inside its key block cannot be descrambled: it is not read
+            // as it is, but kept for the clerk.
+            if (m_profile.keyBlockSize > 0 && scrambled.size() < m_profile.keyBlockSize)
+                return false;
+            plain = m_profile.descramble(scrambled);
+            return true;
+        });
+    }
+}
+
+void TImportFilesRun::Run()
+{
+    try {
         {
             const TImpGlobal global;
-            importDir = global.importDir;
-            inputs.importVersion = global.importVersion;
+            m_engine.SetImportFolder(global.importDir);
+            m_inputs.importVersion = global.importVersion;
         }
-        inputs.dealerNumber = FromArgument(dealerNumber);
-        inputs.dmsCode = profile.dmsCode;
-
-        TKELBImport engine;
-        engine.SetImportFolder(importDir);
-        engine.SetDataExtension(profile.fileCode);
-        engine.SetDefinitionFile(DefinitionFilePath(profile.fileCode));
-        engine.SetDatabaseName(FromArgument(dataFolder));
-        engine.SetTableName(QStringLiteral("MAIMPEXP.DB"));
-        engine.SetCheckTableName(QStringLiteral("MAIMPEXP.DB"));
-
-        engine.SetOnAppend([&profile](db::DataSet& row) {
-            try {
-                (profile.setDefaults ? profile.setDefaults : SetSharedDefaults)(row);
-            } catch (const std::exception& e) {
-                ShowPluginError(QStringLiteral("Unable to set defaults to import table - %1").arg(e.what()));
-                return false;
-            }
-            return true;
-        });
-        engine.SetOnValue([&profile](db::Field& field, const QString& value, QChar letter) {
-            try {
-                if (profile.convertColumn)
-                    field.SetAsString(profile.convertColumn(value, letter, field.FieldName()));
-                else
-                    field.SetAsString((profile.convert ? profile.convert : ConvertValue)(value, letter));
-            } catch (const std::exception& e) {
-                // A value the column cannot take: the clerk is told and the record goes on.
-                ShowPluginError(QStringLiteral("Unable to write to import table - %1").arg(e.what()));
-            }
-            return true;
-        });
+        m_engine.SetDataExtension(m_profile.fileCode);
+        m_engine.SetDefinitionFile(DefinitionFilePath(m_profile.fileCode));
+        m_engine.SetDatabaseName(m_dataFolder);
+        m_engine.SetTableName(QStringLiteral("MAIMPEXP.DB"));
+        m_engine.SetCheckTableName(QStringLiteral("MAIMPEXP.DB"));
         // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes. The
-        // engine's view stays open while it runs, and the mapping's fields with it.
+        // mapping's fields are found once a run, while the engine's view is open.
         TMappingFields mappingFields;
-        engine.SetBeforePost([&profile, &inputs, &mappingFields](db::DataSet& row, TKELBImport& self) {
-            if (profile.mapping)
-                profile.mapping(row, inputs);
+        m_engine.SetBeforePost([this, &mappingFields](db::DataSet& row, TKELBImport& self) {
+            if (m_profile.mapping)
+                m_profile.mapping(row, m_inputs);
             else
-                MapStagedDeal(row, profile.steps, inputs, &mappingFields);
+                MapStagedDeal(row, m_profile.steps, m_inputs, &mappingFields);
             self.DeleteStagedCopy(row.FieldByName(QStringLiteral("Control"))->AsString(),
                                   row.FieldByName(QStringLiteral("DlrNo"))->AsString());
             return true;
         });
-        if (profile.descramble) {
-            engine.SetOnDescramble([&profile](const QString&, const QByteArray& scrambled, QByteArray& plain) {
-                // A file cut inside its key block cannot be descrambled: it is not read
-                // as it is, but kept for the clerk.
-                if (profile.keyBlockSize > 0 && scrambled.size() < profile.keyBlockSize)
-                    return false;
-                plain = profile.descramble(scrambled);
-                return true;
-            });
-        }
         // The clerk is told once, at the end, which deals were staged and which not.
-        engine.Execute().deals.Show();
+        TImportOutcome outcome = m_engine.Execute();
+        m_engine.SetBeforePost({});
+        outcome.deals.Show();
     } catch (const std::exception& e) {
+        m_engine.SetBeforePost({});
         // Nothing may leave the export: the program does not expect it.
         ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()));
     }

@@ -9,11 +9,12 @@
 // Nothing passes back; the engine reports its failures itself, and at the end the clerk
 // is told in one box which deals were staged and which not (and why). No exception leaves.
 
+#include "ImportEngine.h"
+#include "PluginProfile.h"
+
 #include <QString>
 
 namespace kelbplugin {
-
-struct TPluginProfile;
 
 // The signature of the export, for whoever loads a plug-in.
 using ImportFilesFn = void (*)(void* reserved, const char* tblsFolder, const char* dataFolder,
@@ -21,6 +22,26 @@ using ImportFilesFn = void (*)(void* reserved, const char* tblsFolder, const cha
 
 void RunImportFiles(const TPluginProfile& profile, void* reserved, const char* tblsFolder, const char* dataFolder,
                     const char* dealerNumber);
+
+// The same import set up once and run as often as its owner likes (RunImportFiles is one
+// run of a new one). Each Run reads the settings again and imports what the import folder
+// holds; between runs the engine keeps its view of the staging table and the reading of
+// the definition file (see TKELBImport::Execute).
+class TImportFilesRun {
+public:
+    TImportFilesRun(TPluginProfile profile, const QString& dataFolder, const QString& dealerNumber);
+    TImportFilesRun(const TImportFilesRun&) = delete;
+    TImportFilesRun& operator=(const TImportFilesRun&) = delete;
+
+    // One ImportFiles. No exception leaves.
+    void Run();
+
+private:
+    TPluginProfile m_profile;
+    QString m_dataFolder;
+    TMappingInputs m_inputs;
+    TKELBImport m_engine;
+};
 
 // The settings step (TImpGlobal): ImportDir with a trailing "/" when not empty, and
 // ImportVersion.

@@ -1,5 +1,12 @@
 #include "Descramblers.h"
 #include "EngineTest.h"
+#include "ImportFilesRunner.h"
+#include "TestTables.h"
+#include "db/Database.h"
+#include "settings/TKELBIniFile.h"
+
+#include <QDir>
+#include <QFile>
 #include "db/DataSet.h"
 #include "db/Field.h"
 
@@ -101,6 +108,50 @@ TEST_F(EngineTest, RowsBeforeAFailingRecordStayAndTheKeptFileReplacesThemNextTim
                                QStringLiteral("b.TST: not staged - b.TST, line 4: the deal cannot be mapped The records "
                                               "from it on were not staged. The file is kept in the import folder.")}));
     }
+}
+
+// An import set up once and run again, as the program runs a plug-in on each press: each
+// run reads what stands now. The staged rows others removed meanwhile, a definition file
+// mended or spoiled between runs, and the import folder's setting.
+TEST_F(EngineTest, AnImportRunAgainReadsTheTableTheDefinitionAndTheSettingsAsTheyAreNow)
+{
+    kelbplugin::TImportFilesRun import(TestProfile(), DataFolder(), QStringLiteral("D1001"));
+    WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    WriteData(QStringLiteral("a.TST"), "head\nT1,first,Ayer\nT2,second,Ayer\n");
+    import.Run();
+    ASSERT_EQ(Rows(QStringLiteral("Control,StrField3")),
+              QStringList({QStringLiteral("T1/first"), QStringLiteral("T2/second")}));
+
+    // Import Registration took T1 from the staging table; the definition now puts the
+    // second field into the owner's last name.
+    ExecSql(db::Database::ForFolder(DataFolder()), QStringLiteral("DELETE FROM MAIMPEXP WHERE Control = 'T1'"));
+    WriteDefinition(QStringLiteral("TST"), "Test export,,DOUBLE,\",\",#10,1,1,\nDeal,s,Control\nName,s,Owner1LastName\n");
+    WriteData(QStringLiteral("b.TST"), "head\nT1,again\nT2,replaced\n");
+    import.Run();
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Rows(QStringLiteral("Control,StrField3,Owner1LastName")),
+              QStringList({QStringLiteral("T1//again"), QStringLiteral("T2//replaced")}));
+
+    // A spoiled definition stops the run; mended, the next run stages again.
+    WriteDefinition(QStringLiteral("TST"), "Test export,,DOUBLE,\",\",#XX,1,1,\nDeal,s,Control\n");
+    WriteData(QStringLiteral("c.TST"), "head\nT3\n");
+    import.Run();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().startsWith(QStringLiteral("Unable to open definition file"))) << Messages().first().toStdString();
+    EXPECT_TRUE(DataFileExists(QStringLiteral("c.TST")));
+    WriteDefinition(QStringLiteral("TST"), QuotedDefinition);
+    import.Run();
+    EXPECT_EQ(Staged(QStringLiteral("T3"), QStringLiteral("Control")), QStringLiteral("T3"));
+    EXPECT_FALSE(DataFileExists(QStringLiteral("c.TST")));
+
+    // The import folder of the setting as it is at the run.
+    const QString other = m_dir->path() + QStringLiteral("/other-export/");
+    QDir().mkpath(other);
+    ConfigIniFile()->WriteValue(QStringLiteral("ImportDir"), other, vkText);
+    WriteFile(other + QStringLiteral("d.TST"), "head\nT4,moved,Acton\n");
+    import.Run();
+    EXPECT_EQ(Staged(QStringLiteral("T4"), QStringLiteral("StrField3")), QStringLiteral("moved"));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("d.TST")));
 }
 
 // A scrambled file whose import fails stays on disk exactly as it came, so the next

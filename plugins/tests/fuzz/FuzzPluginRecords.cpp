@@ -10,7 +10,10 @@
 // The data root, its databases and the application context are made once, in
 // LLVMFuzzerInitialize; the harness holds the databases open (a database nobody holds
 // would be opened and its tables read anew for every input) and lets them write
-// without waiting for the disk: what a run leaves is thrown away.
+// without waiting for the disk and keep their journals in memory: what a run leaves is
+// thrown away. Each DMS's import is
+// set up once and run for every input of it, as a plug-in would be pressed again and
+// again: its view of the staging table stays open between runs.
 
 #include "FuzzSupport.h"
 
@@ -74,6 +77,7 @@ struct Harness {
     TKELBApplication* app = nullptr;
     std::shared_ptr<db::Database> data;
     std::shared_ptr<db::Database> tbls;
+    std::vector<std::unique_ptr<TImportFilesRun>> imports; // of each DMS, in DmsList's order
 
     Harness()
     {
@@ -97,8 +101,13 @@ struct Harness {
         ConfigIniFile()->WriteValue(QStringLiteral("ImportVersion"), 2, vkInteger);
         data = db::Database::ForFolder(app->DataFolder());
         tbls = db::Database::ForFolder(app->TblsFolder());
-        for (db::Database* database : {data.get(), tbls.get()})
+        for (db::Database* database : {data.get(), tbls.get()}) {
             database->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
+            database->Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            database->Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        }
+        for (const Dms& dms : DmsList())
+            imports.push_back(std::make_unique<TImportFilesRun>(dms.profile, app->DataFolder(), QStringLiteral("D1001")));
     }
 
     QString ImportFolder() const { return folder.filePath(QStringLiteral("dms-export")) + QLatin1Char('/'); }
@@ -124,13 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Harness& harness = TheHarness();
     if (size == 0)
         return 0;
-    const Dms& dms = DmsList()[bytes[0] % DmsList().size()];
+    const size_t pick = bytes[0] % DmsList().size();
+    const Dms& dms = DmsList()[pick];
     const QByteArray data = FuzzBytes(bytes + 1, size - 1);
     const QString path = harness.ImportFolder() + QStringLiteral("FUZZ.") + dms.profile.fileCode;
     Check(WriteFuzzFile(path, data));
 
-    RunImportFiles(dms.profile, nullptr, harness.app->TblsFolder().toLocal8Bit().constData(),
-                   harness.app->DataFolder().toLocal8Bit().constData(), "D1001");
+    harness.imports[pick]->Run();
 
     Check(!QFile::exists(path) || ReadFuzzFile(path) == data);
     QFile::remove(path);
