@@ -6,6 +6,7 @@
 #include "Validation.h"
 #include "ValidationEngine.h"
 #include "ValidationMessages.h"
+#include "TestTables.h"
 #include "TRegtRow.h"
 #include "TdmPELLOXRegt.h"
 #include "db/Query.h"
@@ -271,6 +272,43 @@ TEST_F(ValidationEngineTest, ShippedRulesOfANewIssue)
     EXPECT_TRUE(m_prompts->Asked().isEmpty());
     EXPECT_TRUE(m_prompts->InputsAsked().isEmpty());
     m_regt->Cancel();
+}
+
+TEST_F(ValidationEngineTest, ShippedSalesPriceRuleAsksALeaseForNoPrice)
+{
+    // The shipped rule of the sales price alone: a lease of a new vehicle carries no price
+    // (its tax exemption is "L"), so an empty price is no finding and a price is one; a
+    // sale keeps its price.
+    ExecSql(m_tblsDb, QStringLiteral("DELETE FROM MarValid WHERE FieldName <> 'VehSalesPrice'"));
+    struct Case {
+        const char* what;
+        const char* transType;
+        const char* owner1Type;
+        const char* taxExempt;
+        QVariant price;
+        QStringList lines;
+    };
+    const QStringList shouldBeZero{QStringLiteral("0504V Vehicle sales price should be zero - \"Total Sales Price\"")};
+    const Case cases[] = {
+        {"lease, no price", "NA", "L", "L", QVariant(), {}},
+        {"lease, a price", "NA", "L", "L", QStringLiteral("2500"), shouldBeZero},
+        {"title only, lease, no price", "L", "L", "L", QVariant(), {}},
+        {"title only, lease, a price", "L", "L", "L", QStringLiteral("2500"), shouldBeZero},
+        {"sale with its price", "NA", "I", "", QStringLiteral("25000"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewRegt({{QStringLiteral("TransType"), QString::fromLatin1(c.transType)},
+                 {QStringLiteral("VehNewUsed"), QStringLiteral("N")},
+                 {QStringLiteral("Owner1Type"), QString::fromLatin1(c.owner1Type)},
+                 {QStringLiteral("TaxExemptCode"), QString::fromLatin1(c.taxExempt)},
+                 {QStringLiteral("VehSalesPrice"), c.price}});
+        Validate();
+        EXPECT_EQ(MessageLines(), c.lines);
+        EXPECT_EQ(Validated(), c.lines.isEmpty());
+        m_regt->Cancel();
+        ExecSql(m_data, QStringLiteral("DELETE FROM MAREGMSG"));
+    }
 }
 
 TEST_F(ValidationEngineTest, ProgramEntryPointsWorkOnARegistrationCursor)

@@ -105,8 +105,10 @@ TEST_F(ShippedReferenceDataTest, EveryCodeTheProgramComparesIsShipped)
         {"trailer bodies of the weight rule", "SELECT UserBodyCode FROM Mabodtyp WHERE Issuable <> 'X'", {"TL", "TV"}},
         {"body classes of the body filter", "SELECT DISTINCT Issuable FROM Mabodtyp",
          {"P", "PC", "T1", "T2", "T3", "M", "X"}},
+        // (VN, a new vehicle, is read too, but no shipped rule needs it: the sales price,
+        // which a lease leaves empty, is not required of every new vehicle.)
         {"requirement codes of the registration family", "SELECT DISTINCT RegReq FROM MarValid",
-         {"Y", "C", "OC", "OI", "I", "L", "LI", "O2", "TA1", "TA2", "VN", "VU"}},
+         {"Y", "C", "OC", "OI", "I", "L", "LI", "O2", "TA1", "TA2", "VU"}},
         {"requirement codes of the renewal", "SELECT DISTINCT RenReq FROM MarValid", {"Y", "AC", "IV"}},
         {"requirement codes of the duplicate registration", "SELECT DISTINCT DupRegReq FROM MarValid", {"AC", "IV"}},
         {"the cancellation's plate emission code", "SELECT DISTINCT PCReq FROM MarValid", {"P"}},
