@@ -4,6 +4,7 @@
 // Sections and keys are matched without regard to letter case, as the settings class
 // does; a missing or unreadable file has no sections.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +13,8 @@
 class IniSections {
 public:
     explicit IniSections(const QString& fileName);
+    // The same view of the bytes a settings file holds (or would hold).
+    static IniSections FromContent(const QByteArray& content);
 
     bool HasSection(const QString& section) const;
     // The key=value pairs of the section in order (empty when it is missing).
@@ -21,6 +24,9 @@ public:
     QString Value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
 
 private:
+    IniSections() = default;
+    void Parse(const QByteArray& content);
+
     struct Section {
         QString name;
         QList<QPair<QString, QString>> values;

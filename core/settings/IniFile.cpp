@@ -15,10 +15,12 @@
 // linkage, holds them.
 namespace inifile_lines {
 
-enum class LineKind { Other, Section, Key };
+// Removed: a key line a change took out, left out when the lines are written (taking it
+// out of the list would move every line after it, for each key removed).
+enum class LineKind { Other, Section, Key, Removed };
 
 struct Line {
-    QByteArray text; // without its ending
+    QByteArray text; // without its ending (a view of the bytes read until it changes)
     QByteArray eol;  // "\r\n", "\n", or empty for a last line without one
     LineKind kind = LineKind::Other;
     QString name;  // section or key name
@@ -36,10 +38,36 @@ namespace {
 // takes milliseconds), so it may be taken over.
 constexpr int kStaleLockMs = 5000;
 
-void Classify(Line& line)
+bool IsAscii(QByteArrayView bytes)
 {
-    const QString text = QString::fromUtf8(line.text).trimmed();
-    line.kind = LineKind::Other;
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* p = bytes.data(); p != end; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The blanks QString::trimmed removes, among the ASCII characters.
+bool IsAsciiSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+QByteArrayView TrimmedAscii(QByteArrayView bytes)
+{
+    const char* begin = bytes.data();
+    const char* end = begin + bytes.size();
+    while (begin < end && IsAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && IsAsciiSpace(end[-1]))
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
+
+// The line read as text: what it is, its name and value.
+void ClassifyText(Line& line, const QString& text)
+{
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
         return;
     if (text.startsWith(QLatin1Char('['))) {
@@ -56,6 +84,37 @@ void Classify(Line& line)
         line.name = text.left(equals).trimmed();
         line.value = text.mid(equals + 1).trimmed();
     }
+}
+
+// As ClassifyText, on the bytes of a line of ASCII (nearly every line): the same answer
+// without making the line's text, only its name and value.
+void ClassifyAscii(Line& line, QByteArrayView text)
+{
+    if (text.isEmpty() || text.front() == ';')
+        return;
+    if (text.front() == '[') {
+        const qsizetype close = text.indexOf(']');
+        if (close > 0) {
+            line.kind = LineKind::Section;
+            line.name = QString::fromLatin1(TrimmedAscii(text.sliced(1, close - 1)));
+        }
+        return;
+    }
+    const qsizetype equals = text.indexOf('=');
+    if (equals > 0) {
+        line.kind = LineKind::Key;
+        line.name = QString::fromLatin1(TrimmedAscii(text.first(equals)));
+        line.value = QString::fromLatin1(TrimmedAscii(text.sliced(equals + 1)));
+    }
+}
+
+void Classify(Line& line)
+{
+    line.kind = LineKind::Other;
+    if (IsAscii(line.text))
+        ClassifyAscii(line, TrimmedAscii(line.text));
+    else
+        ClassifyText(line, QString::fromUtf8(line.text).trimmed());
 }
 
 bool SameName(const QString& a, const QString& b)
@@ -81,31 +140,38 @@ bool HasLineBreak(const QString& text)
 } // namespace
 
 struct IniFile::Document {
+    QByteArray source; // the bytes read, which the lines' texts view
     QByteArray bom;
     std::vector<Line> lines;
 
+    // The lines' texts are views of the bytes read, which the document keeps: a line
+    // owns its text only once a write changes it.
     static Document Parse(const QByteArray& bytes)
     {
         Document doc;
+        doc.source = bytes;
+        const char* const data = doc.source.constData();
+        const qsizetype size = doc.source.size();
         qsizetype pos = 0;
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            doc.bom = bytes.left(3);
+        if (doc.source.startsWith("\xEF\xBB\xBF")) {
+            doc.bom = doc.source.left(3);
             pos = 3;
         }
-        while (pos < bytes.size()) {
+        doc.lines.reserve(size_t(doc.source.count('\n')) + 1);
+        while (pos < size) {
             Line line;
-            const qsizetype newline = bytes.indexOf('\n', pos);
+            const qsizetype newline = doc.source.indexOf('\n', pos);
+            qsizetype end = newline < 0 ? size : newline;
+            const bool carriageReturn = end > pos && data[end - 1] == '\r';
+            if (carriageReturn)
+                --end;
+            line.text = QByteArray::fromRawData(data + pos, end - pos);
             if (newline < 0) {
-                line.text = bytes.mid(pos);
-                pos = bytes.size();
+                line.eol = carriageReturn ? QByteArrayLiteral("\r") : QByteArray();
+                pos = size;
             } else {
-                line.text = bytes.mid(pos, newline - pos);
-                line.eol = "\n";
+                line.eol = carriageReturn ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
                 pos = newline + 1;
-            }
-            if (line.text.endsWith('\r')) {
-                line.text.chop(1);
-                line.eol.prepend('\r');
             }
             Classify(line);
             doc.lines.push_back(std::move(line));
@@ -115,10 +181,29 @@ struct IniFile::Document {
 
     QByteArray Serialize() const
     {
-        QByteArray bytes = bom;
+        qsizetype size = bom.size();
         for (const Line& line : lines)
-            bytes += line.text + line.eol;
+            size += line.text.size() + line.eol.size();
+        QByteArray bytes;
+        bytes.reserve(size);
+        bytes += bom;
+        for (const Line& line : lines) {
+            if (line.kind == LineKind::Removed)
+                continue;
+            bytes += line.text;
+            bytes += line.eol;
+        }
         return bytes;
+    }
+
+    // The last line that is written, or nullptr.
+    Line* LastLine()
+    {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->kind != LineKind::Removed)
+                return &*it;
+        }
+        return nullptr;
     }
 
     // The ending new lines get: that of the first line, else LF. A carriage return alone
@@ -126,10 +211,10 @@ struct IniFile::Document {
     QByteArray LineEnding() const
     {
         for (const Line& line : lines) {
-            if (line.eol.endsWith('\n'))
+            if (line.kind != LineKind::Removed && line.eol.endsWith('\n'))
                 return line.eol;
         }
-        return "\n";
+        return QByteArrayLiteral("\n");
     }
 
     // Gives a line that ends the file without a line feed a full ending before a line
@@ -139,7 +224,7 @@ struct IniFile::Document {
         if (line.eol.isEmpty())
             line.eol = LineEnding();
         else if (!line.eol.endsWith('\n'))
-            line.eol = "\r\n";
+            line.eol = QByteArrayLiteral("\r\n");
     }
 
     // Index of the first section of that name, or -1.
@@ -198,8 +283,8 @@ struct IniFile::Document {
         const Line keyLine = MakeLine(key + QLatin1Char('=') + value, LineKind::Key, key, value.trimmed());
         const qsizetype start = FindSection(section);
         if (start < 0) {
-            if (!lines.empty())
-                EndLine(lines.back());
+            if (Line* last = LastLine())
+                EndLine(*last);
             lines.push_back(MakeLine(QLatin1Char('[') + section + QLatin1Char(']'), LineKind::Section, section, {}));
             lines.push_back(keyLine);
             return;
@@ -216,20 +301,20 @@ struct IniFile::Document {
         lines.insert(lines.begin() + at, keyLine);
     }
 
+    bool ApplyChecked(const QList<Change>& changes, const QList<std::pair<QString, QString>>& names);
+
     bool RemoveKey(const QString& section, const QString& key)
     {
         const qsizetype start = FindSection(section);
         if (start < 0)
             return false;
         bool removed = false;
-        qsizetype end = SectionEnd(start);
-        for (qsizetype i = start + 1; i < end;) {
-            if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) {
-                lines.erase(lines.begin() + i);
-                --end;
+        const qsizetype end = SectionEnd(start);
+        for (qsizetype i = start + 1; i < end; ++i) {
+            Line& line = lines[size_t(i)];
+            if (line.kind == LineKind::Key && SameName(line.name, key)) {
+                line.kind = LineKind::Removed;
                 removed = true;
-            } else {
-                ++i;
             }
         }
         return removed;
@@ -371,26 +456,63 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     Apply({Change{section, key, value}});
 }
 
+namespace {
+
+// The names of the changes' writes as CheckedWrite gives them (removals as named); raises
+// for the first write that would break the file.
+QList<std::pair<QString, QString>> CheckedNames(const QList<IniFile::Change>& changes)
+{
+    QList<std::pair<QString, QString>> names;
+    names.reserve(changes.size());
+    for (const IniFile::Change& change : changes)
+        names << (change.value ? CheckedWrite(change.section, change.key, *change.value)
+                               : std::pair<QString, QString>{change.section, change.key});
+    return names;
+}
+
+} // namespace
+
+// The checked changes in their order; true when the lines changed.
+bool IniFile::Document::ApplyChecked(const QList<Change>& changes, const QList<std::pair<QString, QString>>& names)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (changes[i].value) {
+            SetValue(names[i].first, names[i].second, *changes[i].value);
+            changed = true;
+        } else {
+            changed = RemoveKey(names[i].first, names[i].second) || changed;
+        }
+    }
+    return changed;
+}
+
 void IniFile::Apply(const QList<Change>& changes)
 {
     // Every write is checked before the file is touched.
-    QList<std::pair<QString, QString>> names;
-    for (const Change& change : changes)
-        names << (change.value ? CheckedWrite(change.section, change.key, *change.value)
-                               : std::pair<QString, QString>{change.section, change.key});
+    const QList<std::pair<QString, QString>> names = CheckedNames(changes);
     if (changes.isEmpty())
         return;
+    Modify([&](Document& doc) { return doc.ApplyChecked(changes, names); });
+}
+
+QByteArray IniFile::Editor::Content() const
+{
+    return m_doc.Serialize();
+}
+
+void IniFile::Editor::Apply(const QList<Change>& changes)
+{
+    const QList<std::pair<QString, QString>> names = CheckedNames(changes);
+    m_changed = m_doc.ApplyChecked(changes, names) || m_changed;
+}
+
+void IniFile::Edit(const std::function<void(Editor&)>& edit)
+{
     Modify([&](Document& doc) {
-        bool changed = false;
-        for (qsizetype i = 0; i < changes.size(); ++i) {
-            if (changes[i].value) {
-                doc.SetValue(names[i].first, names[i].second, *changes[i].value);
-                changed = true;
-            } else {
-                changed = doc.RemoveKey(names[i].first, names[i].second) || changed;
-            }
-        }
-        return changed;
+        Editor editor(doc);
+        edit(editor);
+        return editor.m_changed;
     });
 }
 
