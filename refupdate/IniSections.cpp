@@ -41,19 +41,16 @@ const char16_t* FindUnit(const char16_t* begin, const char16_t* end, char16_t ch
     return at < 0 ? end : begin + at;
 }
 
-QString TextOf(const char16_t* begin, const char16_t* end)
-{
-    return QString(reinterpret_cast<const QChar*>(begin), end - begin);
-}
-
 } // namespace
 
 void IniSections::Parse(const QByteArray& content)
 {
-    const QString text = QString::fromUtf8(content);
-    // Line by line over the text itself: only the names and values kept are copied.
-    const char16_t* const textEnd = reinterpret_cast<const char16_t*>(text.constData()) + text.size();
-    QList<QPair<QString, QString>>* values = nullptr;
+    m_text = QString::fromUtf8(content);
+    // Line by line over the text itself: nothing is copied.
+    const char16_t* const text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const char16_t* const textEnd = text + m_text.size();
+    m_entries.reserve(QStringView(m_text).count(QLatin1Char('\n')) + 1);
+    const auto span = [text](const char16_t* begin, const char16_t* end) { return Span{begin - text, end - begin}; };
     const auto takeLine = [&](const char16_t* begin, const char16_t* end) {
         TrimBlanks(begin, end);
         if (begin == end)
@@ -62,19 +59,19 @@ void IniSections::Parse(const QByteArray& content)
             const char16_t* nameBegin = begin + 1;
             const char16_t* nameEnd = end - 1;
             TrimBlanks(nameBegin, nameEnd);
-            m_sections.append({TextOf(nameBegin, nameEnd), {}});
-            values = &m_sections.last().values;
+            m_sections.append({span(nameBegin, nameEnd), m_entries.size(), 0});
             return;
         }
         const char16_t* equals = FindUnit(begin, end, u'=');
-        if (!values || equals == end || equals == begin || *begin == u';')
+        if (m_sections.isEmpty() || equals == end || equals == begin || *begin == u';')
             return;
         const char16_t* keyBegin = begin;
         const char16_t* keyEnd = equals;
         TrimBlanks(keyBegin, keyEnd);
-        values->append({TextOf(keyBegin, keyEnd), TextOf(equals + 1, end)});
+        m_entries.append({span(keyBegin, keyEnd), span(equals + 1, end)});
+        ++m_sections.last().count;
     };
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* from = text;
     for (;;) {
         const char16_t* next = FindUnit(from, textEnd, u'\n');
         takeLine(from, next);
@@ -84,10 +81,21 @@ void IniSections::Parse(const QByteArray& content)
     }
 }
 
+QStringView IniSections::View(Span span) const
+{
+    return QStringView(m_text).sliced(span.at, span.size);
+}
+
+QString IniSections::Text(Span span) const
+{
+    return View(span).toString();
+}
+
 const IniSections::Section* IniSections::Find(const QString& section) const
 {
+    // Names of other lengths never match (the comparison folds each character alone).
     for (const Section& s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+        if (s.name.size == section.size() && View(s.name).compare(section, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
@@ -99,15 +107,23 @@ bool IniSections::HasSection(const QString& section) const
 
 QList<QPair<QString, QString>> IniSections::Values(const QString& section) const
 {
-    const Section* s = Find(section);
-    return s ? s->values : QList<QPair<QString, QString>>();
+    QList<QPair<QString, QString>> values;
+    if (const Section* s = Find(section)) {
+        values.reserve(s->count);
+        for (qsizetype i = s->first; i < s->first + s->count; ++i)
+            values.append({Text(m_entries[i].key), Text(m_entries[i].value)});
+    }
+    return values;
 }
 
 QStringList IniSections::Keys(const QString& section) const
 {
     QStringList keys;
-    for (const auto& pair : Values(section))
-        keys.append(pair.first);
+    if (const Section* s = Find(section)) {
+        keys.reserve(s->count);
+        for (qsizetype i = s->first; i < s->first + s->count; ++i)
+            keys.append(Text(m_entries[i].key));
+    }
     return keys;
 }
 
@@ -116,8 +132,8 @@ QString IniSections::Value(const QString& section, const QString& key, const QSt
     const Section* s = Find(section);
     if (!s)
         return defaultValue;
-    for (const auto& pair : s->values)
-        if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
-            return pair.second;
+    for (qsizetype i = s->first; i < s->first + s->count; ++i)
+        if (m_entries[i].key.size == key.size() && View(m_entries[i].key).compare(key, Qt::CaseInsensitive) == 0)
+            return Text(m_entries[i].value);
     return defaultValue;
 }

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class IniSections {
 public:
@@ -27,11 +28,25 @@ private:
     IniSections() = default;
     void Parse(const QByteArray& content);
 
+    // Names and values are places in the text, made into strings only when asked for.
+    struct Span {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    struct Entry {
+        Span key;
+        Span value;
+    };
     struct Section {
-        QString name;
-        QList<QPair<QString, QString>> values;
+        Span name;
+        qsizetype first = 0; // its entries in m_entries
+        qsizetype count = 0;
     };
     const Section* Find(const QString& section) const;
+    QStringView View(Span span) const;
+    QString Text(Span span) const;
 
+    QString m_text;
+    QList<Entry> m_entries;
     QList<Section> m_sections;
 };

@@ -25,6 +25,21 @@ struct Line {
     LineKind kind = LineKind::Other;
     QString name;  // section or key name
     QString value; // key lines: the value as written (trimmed)
+    // A line of ASCII as read keeps its name and value as places in its text instead,
+    // made into strings only when asked for.
+    bool ascii = false;
+    QLatin1StringView asciiName;
+    QLatin1StringView asciiValue;
+
+    QString Name() const { return ascii ? QString(asciiName) : name; }
+    QString Value() const { return ascii ? QString(asciiValue) : value; }
+    // Names of other lengths never match (the comparison folds each character alone).
+    bool NameIs(const QString& other) const
+    {
+        if ((ascii ? asciiName.size() : name.size()) != other.size())
+            return false;
+        return (ascii ? other.compare(asciiName, Qt::CaseInsensitive) : other.compare(name, Qt::CaseInsensitive)) == 0;
+    }
 };
 
 } // namespace inifile_lines
@@ -86,6 +101,11 @@ void ClassifyText(Line& line, const QString& text)
     }
 }
 
+QLatin1StringView Latin1(QByteArrayView bytes)
+{
+    return QLatin1StringView(bytes.data(), bytes.size());
+}
+
 // As ClassifyText, on the bytes of a line of ASCII (nearly every line): the same answer
 // without making the line's text, only its name and value.
 void ClassifyAscii(Line& line, QByteArrayView text)
@@ -96,15 +116,17 @@ void ClassifyAscii(Line& line, QByteArrayView text)
         const qsizetype close = text.indexOf(']');
         if (close > 0) {
             line.kind = LineKind::Section;
-            line.name = QString::fromLatin1(TrimmedAscii(text.sliced(1, close - 1)));
+            line.ascii = true;
+            line.asciiName = Latin1(TrimmedAscii(text.sliced(1, close - 1)));
         }
         return;
     }
     const qsizetype equals = text.indexOf('=');
     if (equals > 0) {
         line.kind = LineKind::Key;
-        line.name = QString::fromLatin1(TrimmedAscii(text.first(equals)));
-        line.value = QString::fromLatin1(TrimmedAscii(text.sliced(equals + 1)));
+        line.ascii = true;
+        line.asciiName = Latin1(TrimmedAscii(text.first(equals)));
+        line.asciiValue = Latin1(TrimmedAscii(text.sliced(equals + 1)));
     }
 }
 
@@ -115,11 +137,6 @@ void Classify(Line& line)
         ClassifyAscii(line, TrimmedAscii(line.text));
     else
         ClassifyText(line, QString::fromUtf8(line.text).trimmed());
-}
-
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString Unquoted(const QString& value)
@@ -143,6 +160,10 @@ struct IniFile::Document {
     QByteArray source; // the bytes read, which the lines' texts view
     QByteArray bom;
     std::vector<Line> lines;
+    // The section FindSection found last (a new section goes at the end, after it; a line
+    // put in before it moves it on).
+    mutable QString foundSection;
+    mutable qsizetype foundSectionAt = -1;
 
     // The lines' texts are views of the bytes read, which the document keeps: a line
     // owns its text only once a write changes it.
@@ -227,12 +248,18 @@ struct IniFile::Document {
             line.eol = QByteArrayLiteral("\r\n");
     }
 
-    // Index of the first section of that name, or -1.
+    // Index of the first section of that name, or -1. The last one found is kept: the
+    // changes of a write mostly fall in one section.
     qsizetype FindSection(const QString& section) const
     {
+        if (foundSectionAt >= 0 && foundSection == section)
+            return foundSectionAt;
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].kind == LineKind::Section && SameName(lines[i].name, section))
+            if (lines[i].kind == LineKind::Section && lines[i].NameIs(section)) {
+                foundSection = section;
+                foundSectionAt = qsizetype(i);
                 return qsizetype(i);
+            }
         }
         return -1;
     }
@@ -253,7 +280,7 @@ struct IniFile::Document {
             return -1;
         const qsizetype end = SectionEnd(start);
         for (qsizetype i = start + 1; i < end; ++i) {
-            if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key))
+            if (lines[i].kind == LineKind::Key && lines[i].NameIs(key))
                 return i;
         }
         return -1;
@@ -276,6 +303,8 @@ struct IniFile::Document {
         if (found >= 0) {
             // The key keeps its spelling; only the value changes.
             Line& line = lines[found];
+            line.name = line.Name();
+            line.ascii = false;
             line.text = (line.name + QLatin1Char('=') + value).toUtf8();
             line.value = value.trimmed();
             return;
@@ -299,6 +328,8 @@ struct IniFile::Document {
         }
         EndLine(lines[at - 1]);
         lines.insert(lines.begin() + at, keyLine);
+        if (foundSectionAt >= at)
+            ++foundSectionAt;
     }
 
     bool ApplyChecked(const QList<Change>& changes, const QList<std::pair<QString, QString>>& names);
@@ -312,7 +343,7 @@ struct IniFile::Document {
         const qsizetype end = SectionEnd(start);
         for (qsizetype i = start + 1; i < end; ++i) {
             Line& line = lines[size_t(i)];
-            if (line.kind == LineKind::Key && SameName(line.name, key)) {
+            if (line.kind == LineKind::Key && line.NameIs(key)) {
                 line.kind = LineKind::Removed;
                 removed = true;
             }
@@ -380,7 +411,7 @@ std::optional<QString> IniFile::Lookup(const QString& section, const QString& ke
     const qsizetype found = doc.FindKey(section, key);
     if (found < 0)
         return std::nullopt;
-    return Unquoted(doc.lines[found].value);
+    return Unquoted(doc.lines[found].Value());
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -552,9 +583,9 @@ QList<IniFile::Entry> IniFile::Entries() const
     QString section;
     for (const Line& line : Load().lines) {
         if (line.kind == LineKind::Section)
-            section = line.name;
+            section = line.Name();
         else if (line.kind == LineKind::Key)
-            entries.append({section, line.name, Unquoted(line.value)});
+            entries.append({section, line.Name(), Unquoted(line.Value())});
     }
     return entries;
 }
