@@ -6,7 +6,7 @@
 IniSections::IniSections(const QString& fileName)
 {
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         Parse(file.readAll());
 }
 
@@ -93,10 +93,17 @@ QString IniSections::Text(Span span) const
 
 const IniSections::Section* IniSections::Find(const QString& section) const
 {
+    if (m_foundAt >= 0 && m_foundName == section)
+        return &m_sections[m_foundAt];
     // Names of other lengths never match (the comparison folds each character alone).
-    for (const Section& s : m_sections)
-        if (s.name.size == section.size() && View(s.name).compare(section, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (s.name.size == section.size() && View(s.name).compare(section, Qt::CaseInsensitive) == 0) {
+            m_foundName = section;
+            m_foundAt = i;
             return &s;
+        }
+    }
     return nullptr;
 }
 

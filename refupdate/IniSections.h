@@ -49,4 +49,7 @@ private:
     QString m_text;
     QList<Entry> m_entries;
     QList<Section> m_sections;
+    // The section found last: a reader mostly asks for several keys of one section.
+    mutable QString m_foundName;
+    mutable qsizetype m_foundAt = -1;
 };

@@ -57,13 +57,23 @@ QList<int> NumberedKeys(const IniSections& ini, const QString& section, const QS
     for (const QString& key : ini.Keys(section)) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        const QString digits = key.mid(prefix.size());
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && n >= 1 && n <= count && digits == QString::number(n) && !numbers.contains(n))
-            numbers.append(n);
+        // Only the plain form of a number: digits without a leading zero.
+        const QStringView digits = QStringView(key).sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 10 || digits.front() == QLatin1Char('0'))
+            continue;
+        qint64 n = 0;
+        for (const QChar ch : digits) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+                n = 0;
+                break;
+            }
+            n = n * 10 + (ch.unicode() - '0');
+        }
+        if (n >= 1 && n <= count)
+            numbers.append(int(n));
     }
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
 }
 

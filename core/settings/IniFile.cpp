@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <cstring>
 #include <vector>
 
 // The lines of a file as read: a named namespace, since IniFile::Document, a class with
@@ -55,8 +56,16 @@ constexpr int kStaleLockMs = 5000;
 
 bool IsAscii(QByteArrayView bytes)
 {
-    const char* const end = bytes.data() + bytes.size();
-    for (const char* p = bytes.data(); p != end; ++p) {
+    // Eight bytes at a time, then the rest.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p != end; ++p) {
         if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     }
@@ -359,7 +368,7 @@ IniFile::Document IniFile::Load() const
     QFile file(m_fileName);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw IniFileError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_fileName, file.errorString()));
     return Document::Parse(file.readAll());
 }
