@@ -10,7 +10,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <cstring>
-#include <vector>
+#include <QList>
 
 // The lines of a file as read: a named namespace, since IniFile::Document, a class with
 // linkage, holds them.
@@ -44,6 +44,8 @@ struct Line {
 };
 
 } // namespace inifile_lines
+
+Q_DECLARE_TYPEINFO(inifile_lines::Line, Q_RELOCATABLE_TYPE);
 
 using inifile_lines::Line;
 using inifile_lines::LineKind;
@@ -168,7 +170,7 @@ bool HasLineBreak(const QString& text)
 struct IniFile::Document {
     QByteArray source; // the bytes read, which the lines' texts view
     QByteArray bom;
-    std::vector<Line> lines;
+    QList<Line> lines; // moved as bytes when a line goes in before others
     // The section FindSection found last (a new section goes at the end, after it; a line
     // put in before it moves it on).
     mutable QString foundSection;
@@ -187,7 +189,7 @@ struct IniFile::Document {
             doc.bom = doc.source.left(3);
             pos = 3;
         }
-        doc.lines.reserve(size_t(doc.source.count('\n')) + 1);
+        doc.lines.reserve(doc.source.count('\n') + 1);
         while (pos < size) {
             Line line;
             const qsizetype newline = doc.source.indexOf('\n', pos);
@@ -263,7 +265,7 @@ struct IniFile::Document {
     {
         if (foundSectionAt >= 0 && foundSection == section)
             return foundSectionAt;
-        for (size_t i = 0; i < lines.size(); ++i) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines[i].kind == LineKind::Section && lines[i].NameIs(section)) {
                 foundSection = section;
                 foundSectionAt = qsizetype(i);
@@ -277,7 +279,7 @@ struct IniFile::Document {
     qsizetype SectionEnd(qsizetype start) const
     {
         qsizetype i = start + 1;
-        while (i < qsizetype(lines.size()) && lines[i].kind != LineKind::Section)
+        while (i < lines.size() && lines[i].kind != LineKind::Section)
             ++i;
         return i;
     }
@@ -336,7 +338,7 @@ struct IniFile::Document {
                 at = i + 1;
         }
         EndLine(lines[at - 1]);
-        lines.insert(lines.begin() + at, keyLine);
+        lines.insert(at, keyLine);
         if (foundSectionAt >= at)
             ++foundSectionAt;
     }
@@ -351,7 +353,7 @@ struct IniFile::Document {
         bool removed = false;
         const qsizetype end = SectionEnd(start);
         for (qsizetype i = start + 1; i < end; ++i) {
-            Line& line = lines[size_t(i)];
+            Line& line = lines[i];
             if (line.kind == LineKind::Key && line.NameIs(key)) {
                 line.kind = LineKind::Removed;
                 removed = true;
