@@ -57,13 +57,23 @@ QList<int> NumberedKeys(const IniSections& ini, const QString& section, const QS
     for (const QString& key : ini.Keys(section)) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        const QString digits = key.mid(prefix.size());
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && n >= 1 && n <= count && digits == QString::number(n) && !numbers.contains(n))
-            numbers.append(n);
+        // Only the plain form of a number: digits without a leading zero.
+        const QStringView digits = QStringView(key).sliced(prefix.size());
+        if (digits.isEmpty() || digits.size() > 10 || digits.front() == QLatin1Char('0'))
+            continue;
+        qint64 n = 0;
+        for (const QChar ch : digits) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+                n = 0;
+                break;
+            }
+            n = n * 10 + (ch.unicode() - '0');
+        }
+        if (n >= 1 && n <= count)
+            numbers.append(int(n));
     }
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
 }
 
@@ -410,56 +420,58 @@ void TExecuteUpdate::MergeSettings(const QString& localFile, const QString& remo
 {
     Q_UNUSED(programFolder);
     const IniSections remote(remoteFile);
-    // The local description as it stands: read again only after a type was written.
-    std::optional<IniSections> current(std::in_place, localFile);
-    const QStringList localTypes = FileTypes(*current);
-    // Each type's changes are written together, and so are the addresses': one write of
-    // the file each instead of one for every key.
-    IniFile out(localFile);
-    for (const QString& type : FileTypes(remote)) {
-        // Only the file types the installation knows.
-        if (!localTypes.contains(type, Qt::CaseInsensitive))
-            continue;
-        if (!current)
-            current.emplace(localFile);
-        const IniSections& local = *current;
-        const QString remoteVersion = remote.Value(type, QStringLiteral("Version")).trimmed();
-        if (remoteVersion == local.Value(type, QStringLiteral("Version")).trimmed())
-            continue;
-        const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
-        const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
-        QList<IniFile::Change> changes;
-        for (const auto& [key, value] : remote.Values(type))
-            if (!IsProtectedKey(key) && Writable(type, key, value))
-                changes.append({type, key, value});
-        const QString fieldList = type + QStringLiteral("_Fields");
-        ReplaceSection(changes, local, remote, fieldList);
-        const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
-        for (const int i : NumberedKeys(remote, fieldList, QStringLiteral("Field"), count)) {
-            // Only the type's own field sections: a list naming another section (the
-            // type's own, the list of types) would replace the keys the installation keeps.
-            const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
-            if (section.startsWith(type + QLatin1Char('_'), Qt::CaseInsensitive))
-                ReplaceSection(changes, local, remote, section);
+    // One edit of the local description under its lock, saved once: the file takes the
+    // whole merge or nothing of it. Each type's changes are applied together, and so are
+    // the addresses'; the description is read again only after a type was changed.
+    IniFile(localFile).Edit([&](IniFile::Editor& out) {
+        std::optional<IniSections> current(IniSections::FromContent(out.Content()));
+        const QStringList localTypes = FileTypes(*current);
+        for (const QString& type : FileTypes(remote)) {
+            // Only the file types the installation knows.
+            if (!localTypes.contains(type, Qt::CaseInsensitive))
+                continue;
+            if (!current)
+                current.emplace(IniSections::FromContent(out.Content()));
+            const IniSections& local = *current;
+            const QString remoteVersion = remote.Value(type, QStringLiteral("Version")).trimmed();
+            if (remoteVersion == local.Value(type, QStringLiteral("Version")).trimmed())
+                continue;
+            const QString sourceDate = local.Value(type, QStringLiteral("SourceFileDateTime"));
+            const QString lastUpdate = local.Value(type, QStringLiteral("LastUpdate"));
+            QList<IniFile::Change> changes;
+            for (const auto& [key, value] : remote.Values(type))
+                if (!IsProtectedKey(key) && Writable(type, key, value))
+                    changes.append({type, key, value});
+            const QString fieldList = type + QStringLiteral("_Fields");
+            ReplaceSection(changes, local, remote, fieldList);
+            const int count = IntValue(remote, fieldList, QStringLiteral("FieldCount"));
+            for (const int i : NumberedKeys(remote, fieldList, QStringLiteral("Field"), count)) {
+                // Only the type's own field sections: a list naming another section (the
+                // type's own, the list of types) would replace the keys the installation
+                // keeps.
+                const QString section = remote.Value(fieldList, QStringLiteral("Field%1").arg(i)).trimmed();
+                if (section.startsWith(type + QLatin1Char('_'), Qt::CaseInsensitive))
+                    ReplaceSection(changes, local, remote, section);
+            }
+            changes.append({type, QStringLiteral("SourceFileDateTime"), sourceDate});
+            changes.append({type, QStringLiteral("LastUpdate"), lastUpdate});
+            if (Writable(type, QStringLiteral("Version"), remoteVersion))
+                changes.append({type, QStringLiteral("Version"), remoteVersion});
+            current.reset();
+            out.Apply(changes);
         }
-        changes.append({type, QStringLiteral("SourceFileDateTime"), sourceDate});
-        changes.append({type, QStringLiteral("LastUpdate"), lastUpdate});
-        if (Writable(type, QStringLiteral("Version"), remoteVersion))
-            changes.append({type, QStringLiteral("Version"), remoteVersion});
-        current.reset();
-        out.Apply(changes);
-    }
-    // Of the addresses only the remote dates and names of the description are taken;
-    // the list of file types stays the installation's.
-    QList<IniFile::Change> addresses;
-    for (const auto& [key, value] : remote.Values(kUrl)) {
-        const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
-        const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
-            && IsPlainFileName(value.trimmed());
-        if ((date || name) && Writable(kUrl, key, value))
-            addresses.append({kUrl, key, value});
-    }
-    out.Apply(addresses);
+        // Of the addresses only the remote dates and names of the description are taken;
+        // the list of file types stays the installation's.
+        QList<IniFile::Change> addresses;
+        for (const auto& [key, value] : remote.Values(kUrl)) {
+            const bool date = key.startsWith(QStringLiteral("SourceFileDateTime_"), Qt::CaseInsensitive);
+            const bool name = key.startsWith(QStringLiteral("SourceIniFileName_"), Qt::CaseInsensitive)
+                && IsPlainFileName(value.trimmed());
+            if ((date || name) && Writable(kUrl, key, value))
+                addresses.append({kUrl, key, value});
+        }
+        out.Apply(addresses);
+    });
 }
 
 QStringList TExecuteUpdate::FileTypes(const QString& settingsFile)

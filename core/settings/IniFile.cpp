@@ -9,23 +9,43 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <vector>
+#include <cstring>
+#include <QList>
 
 // The lines of a file as read: a named namespace, since IniFile::Document, a class with
 // linkage, holds them.
 namespace inifile_lines {
 
-enum class LineKind { Other, Section, Key };
+// Removed: a key line a change took out, left out when the lines are written (taking it
+// out of the list would move every line after it, for each key removed).
+enum class LineKind { Other, Section, Key, Removed };
 
 struct Line {
-    QByteArray text; // without its ending
+    QByteArray text; // without its ending (a view of the bytes read until it changes)
     QByteArray eol;  // "\r\n", "\n", or empty for a last line without one
     LineKind kind = LineKind::Other;
     QString name;  // section or key name
     QString value; // key lines: the value as written (trimmed)
+    // A line of ASCII as read keeps its name and value as places in its text instead,
+    // made into strings only when asked for.
+    bool ascii = false;
+    QLatin1StringView asciiName;
+    QLatin1StringView asciiValue;
+
+    QString Name() const { return ascii ? QString(asciiName) : name; }
+    QString Value() const { return ascii ? QString(asciiValue) : value; }
+    // Names of other lengths never match (the comparison folds each character alone).
+    bool NameIs(const QString& other) const
+    {
+        if ((ascii ? asciiName.size() : name.size()) != other.size())
+            return false;
+        return (ascii ? other.compare(asciiName, Qt::CaseInsensitive) : other.compare(name, Qt::CaseInsensitive)) == 0;
+    }
 };
 
 } // namespace inifile_lines
+
+Q_DECLARE_TYPEINFO(inifile_lines::Line, Q_RELOCATABLE_TYPE);
 
 using inifile_lines::Line;
 using inifile_lines::LineKind;
@@ -36,10 +56,44 @@ namespace {
 // takes milliseconds), so it may be taken over.
 constexpr int kStaleLockMs = 5000;
 
-void Classify(Line& line)
+bool IsAscii(QByteArrayView bytes)
 {
-    const QString text = QString::fromUtf8(line.text).trimmed();
-    line.kind = LineKind::Other;
+    // Eight bytes at a time, then the rest.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The blanks QString::trimmed removes, among the ASCII characters.
+bool IsAsciiSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+QByteArrayView TrimmedAscii(QByteArrayView bytes)
+{
+    const char* begin = bytes.data();
+    const char* end = begin + bytes.size();
+    while (begin < end && IsAsciiSpace(*begin))
+        ++begin;
+    while (end > begin && IsAsciiSpace(end[-1]))
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
+
+// The line read as text: what it is, its name and value.
+void ClassifyText(Line& line, const QString& text)
+{
     if (text.isEmpty() || text.startsWith(QLatin1Char(';')))
         return;
     if (text.startsWith(QLatin1Char('['))) {
@@ -58,9 +112,42 @@ void Classify(Line& line)
     }
 }
 
-bool SameName(const QString& a, const QString& b)
+QLatin1StringView Latin1(QByteArrayView bytes)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return QLatin1StringView(bytes.data(), bytes.size());
+}
+
+// As ClassifyText, on the bytes of a line of ASCII (nearly every line): the same answer
+// without making the line's text, only its name and value.
+void ClassifyAscii(Line& line, QByteArrayView text)
+{
+    if (text.isEmpty() || text.front() == ';')
+        return;
+    if (text.front() == '[') {
+        const qsizetype close = text.indexOf(']');
+        if (close > 0) {
+            line.kind = LineKind::Section;
+            line.ascii = true;
+            line.asciiName = Latin1(TrimmedAscii(text.sliced(1, close - 1)));
+        }
+        return;
+    }
+    const qsizetype equals = text.indexOf('=');
+    if (equals > 0) {
+        line.kind = LineKind::Key;
+        line.ascii = true;
+        line.asciiName = Latin1(TrimmedAscii(text.first(equals)));
+        line.asciiValue = Latin1(TrimmedAscii(text.sliced(equals + 1)));
+    }
+}
+
+void Classify(Line& line)
+{
+    line.kind = LineKind::Other;
+    if (IsAscii(line.text))
+        ClassifyAscii(line, TrimmedAscii(line.text));
+    else
+        ClassifyText(line, QString::fromUtf8(line.text).trimmed());
 }
 
 QString Unquoted(const QString& value)
@@ -81,31 +168,42 @@ bool HasLineBreak(const QString& text)
 } // namespace
 
 struct IniFile::Document {
+    QByteArray source; // the bytes read, which the lines' texts view
     QByteArray bom;
-    std::vector<Line> lines;
+    QList<Line> lines; // moved as bytes when a line goes in before others
+    // The section FindSection found last (a new section goes at the end, after it; a line
+    // put in before it moves it on).
+    mutable QString foundSection;
+    mutable qsizetype foundSectionAt = -1;
 
+    // The lines' texts are views of the bytes read, which the document keeps: a line
+    // owns its text only once a write changes it.
     static Document Parse(const QByteArray& bytes)
     {
         Document doc;
+        doc.source = bytes;
+        const char* const data = doc.source.constData();
+        const qsizetype size = doc.source.size();
         qsizetype pos = 0;
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            doc.bom = bytes.left(3);
+        if (doc.source.startsWith("\xEF\xBB\xBF")) {
+            doc.bom = doc.source.left(3);
             pos = 3;
         }
-        while (pos < bytes.size()) {
+        doc.lines.reserve(doc.source.count('\n') + 1);
+        while (pos < size) {
             Line line;
-            const qsizetype newline = bytes.indexOf('\n', pos);
+            const qsizetype newline = doc.source.indexOf('\n', pos);
+            qsizetype end = newline < 0 ? size : newline;
+            const bool carriageReturn = end > pos && data[end - 1] == '\r';
+            if (carriageReturn)
+                --end;
+            line.text = QByteArray::fromRawData(data + pos, end - pos);
             if (newline < 0) {
-                line.text = bytes.mid(pos);
-                pos = bytes.size();
+                line.eol = carriageReturn ? QByteArrayLiteral("\r") : QByteArray();
+                pos = size;
             } else {
-                line.text = bytes.mid(pos, newline - pos);
-                line.eol = "\n";
+                line.eol = carriageReturn ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
                 pos = newline + 1;
-            }
-            if (line.text.endsWith('\r')) {
-                line.text.chop(1);
-                line.eol.prepend('\r');
             }
             Classify(line);
             doc.lines.push_back(std::move(line));
@@ -115,10 +213,29 @@ struct IniFile::Document {
 
     QByteArray Serialize() const
     {
-        QByteArray bytes = bom;
+        qsizetype size = bom.size();
         for (const Line& line : lines)
-            bytes += line.text + line.eol;
+            size += line.text.size() + line.eol.size();
+        QByteArray bytes;
+        bytes.reserve(size);
+        bytes += bom;
+        for (const Line& line : lines) {
+            if (line.kind == LineKind::Removed)
+                continue;
+            bytes += line.text;
+            bytes += line.eol;
+        }
         return bytes;
+    }
+
+    // The last line that is written, or nullptr.
+    Line* LastLine()
+    {
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->kind != LineKind::Removed)
+                return &*it;
+        }
+        return nullptr;
     }
 
     // The ending new lines get: that of the first line, else LF. A carriage return alone
@@ -126,10 +243,10 @@ struct IniFile::Document {
     QByteArray LineEnding() const
     {
         for (const Line& line : lines) {
-            if (line.eol.endsWith('\n'))
+            if (line.kind != LineKind::Removed && line.eol.endsWith('\n'))
                 return line.eol;
         }
-        return "\n";
+        return QByteArrayLiteral("\n");
     }
 
     // Gives a line that ends the file without a line feed a full ending before a line
@@ -139,15 +256,21 @@ struct IniFile::Document {
         if (line.eol.isEmpty())
             line.eol = LineEnding();
         else if (!line.eol.endsWith('\n'))
-            line.eol = "\r\n";
+            line.eol = QByteArrayLiteral("\r\n");
     }
 
-    // Index of the first section of that name, or -1.
+    // Index of the first section of that name, or -1. The last one found is kept: the
+    // changes of a write mostly fall in one section.
     qsizetype FindSection(const QString& section) const
     {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].kind == LineKind::Section && SameName(lines[i].name, section))
+        if (foundSectionAt >= 0 && foundSection == section)
+            return foundSectionAt;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == LineKind::Section && lines[i].NameIs(section)) {
+                foundSection = section;
+                foundSectionAt = qsizetype(i);
                 return qsizetype(i);
+            }
         }
         return -1;
     }
@@ -156,7 +279,7 @@ struct IniFile::Document {
     qsizetype SectionEnd(qsizetype start) const
     {
         qsizetype i = start + 1;
-        while (i < qsizetype(lines.size()) && lines[i].kind != LineKind::Section)
+        while (i < lines.size() && lines[i].kind != LineKind::Section)
             ++i;
         return i;
     }
@@ -168,7 +291,7 @@ struct IniFile::Document {
             return -1;
         const qsizetype end = SectionEnd(start);
         for (qsizetype i = start + 1; i < end; ++i) {
-            if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key))
+            if (lines[i].kind == LineKind::Key && lines[i].NameIs(key))
                 return i;
         }
         return -1;
@@ -191,6 +314,8 @@ struct IniFile::Document {
         if (found >= 0) {
             // The key keeps its spelling; only the value changes.
             Line& line = lines[found];
+            line.name = line.Name();
+            line.ascii = false;
             line.text = (line.name + QLatin1Char('=') + value).toUtf8();
             line.value = value.trimmed();
             return;
@@ -198,8 +323,8 @@ struct IniFile::Document {
         const Line keyLine = MakeLine(key + QLatin1Char('=') + value, LineKind::Key, key, value.trimmed());
         const qsizetype start = FindSection(section);
         if (start < 0) {
-            if (!lines.empty())
-                EndLine(lines.back());
+            if (Line* last = LastLine())
+                EndLine(*last);
             lines.push_back(MakeLine(QLatin1Char('[') + section + QLatin1Char(']'), LineKind::Section, section, {}));
             lines.push_back(keyLine);
             return;
@@ -213,8 +338,12 @@ struct IniFile::Document {
                 at = i + 1;
         }
         EndLine(lines[at - 1]);
-        lines.insert(lines.begin() + at, keyLine);
+        lines.insert(at, keyLine);
+        if (foundSectionAt >= at)
+            ++foundSectionAt;
     }
+
+    bool ApplyChecked(const QList<Change>& changes, const QList<std::pair<QString, QString>>& names);
 
     bool RemoveKey(const QString& section, const QString& key)
     {
@@ -222,14 +351,12 @@ struct IniFile::Document {
         if (start < 0)
             return false;
         bool removed = false;
-        qsizetype end = SectionEnd(start);
-        for (qsizetype i = start + 1; i < end;) {
-            if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key)) {
-                lines.erase(lines.begin() + i);
-                --end;
+        const qsizetype end = SectionEnd(start);
+        for (qsizetype i = start + 1; i < end; ++i) {
+            Line& line = lines[i];
+            if (line.kind == LineKind::Key && line.NameIs(key)) {
+                line.kind = LineKind::Removed;
                 removed = true;
-            } else {
-                ++i;
             }
         }
         return removed;
@@ -243,7 +370,7 @@ IniFile::Document IniFile::Load() const
     QFile file(m_fileName);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw IniFileError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_fileName, file.errorString()));
     return Document::Parse(file.readAll());
 }
@@ -295,7 +422,7 @@ std::optional<QString> IniFile::Lookup(const QString& section, const QString& ke
     const qsizetype found = doc.FindKey(section, key);
     if (found < 0)
         return std::nullopt;
-    return Unquoted(doc.lines[found].value);
+    return Unquoted(doc.lines[found].Value());
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -371,26 +498,63 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     Apply({Change{section, key, value}});
 }
 
+namespace {
+
+// The names of the changes' writes as CheckedWrite gives them (removals as named); raises
+// for the first write that would break the file.
+QList<std::pair<QString, QString>> CheckedNames(const QList<IniFile::Change>& changes)
+{
+    QList<std::pair<QString, QString>> names;
+    names.reserve(changes.size());
+    for (const IniFile::Change& change : changes)
+        names << (change.value ? CheckedWrite(change.section, change.key, *change.value)
+                               : std::pair<QString, QString>{change.section, change.key});
+    return names;
+}
+
+} // namespace
+
+// The checked changes in their order; true when the lines changed.
+bool IniFile::Document::ApplyChecked(const QList<Change>& changes, const QList<std::pair<QString, QString>>& names)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (changes[i].value) {
+            SetValue(names[i].first, names[i].second, *changes[i].value);
+            changed = true;
+        } else {
+            changed = RemoveKey(names[i].first, names[i].second) || changed;
+        }
+    }
+    return changed;
+}
+
 void IniFile::Apply(const QList<Change>& changes)
 {
     // Every write is checked before the file is touched.
-    QList<std::pair<QString, QString>> names;
-    for (const Change& change : changes)
-        names << (change.value ? CheckedWrite(change.section, change.key, *change.value)
-                               : std::pair<QString, QString>{change.section, change.key});
+    const QList<std::pair<QString, QString>> names = CheckedNames(changes);
     if (changes.isEmpty())
         return;
+    Modify([&](Document& doc) { return doc.ApplyChecked(changes, names); });
+}
+
+QByteArray IniFile::Editor::Content() const
+{
+    return m_doc.Serialize();
+}
+
+void IniFile::Editor::Apply(const QList<Change>& changes)
+{
+    const QList<std::pair<QString, QString>> names = CheckedNames(changes);
+    m_changed = m_doc.ApplyChecked(changes, names) || m_changed;
+}
+
+void IniFile::Edit(const std::function<void(Editor&)>& edit)
+{
     Modify([&](Document& doc) {
-        bool changed = false;
-        for (qsizetype i = 0; i < changes.size(); ++i) {
-            if (changes[i].value) {
-                doc.SetValue(names[i].first, names[i].second, *changes[i].value);
-                changed = true;
-            } else {
-                changed = doc.RemoveKey(names[i].first, names[i].second) || changed;
-            }
-        }
-        return changed;
+        Editor editor(doc);
+        edit(editor);
+        return editor.m_changed;
     });
 }
 
@@ -430,9 +594,9 @@ QList<IniFile::Entry> IniFile::Entries() const
     QString section;
     for (const Line& line : Load().lines) {
         if (line.kind == LineKind::Section)
-            section = line.name;
+            section = line.Name();
         else if (line.kind == LineKind::Key)
-            entries.append({section, line.name, Unquoted(line.value)});
+            entries.append({section, line.Name(), Unquoted(line.Value())});
     }
     return entries;
 }

@@ -16,6 +16,7 @@
 //   (which raises IniFileError) leaves the old file as it was;
 // - a missing file reads as empty; a file that exists but cannot be read raises.
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -25,6 +26,8 @@
 #include <optional>
 
 class IniFile {
+    struct Document;
+
 public:
     explicit IniFile(const QString& fileName);
 
@@ -70,6 +73,25 @@ public:
     // or, when one is refused (IniFileError, as WriteString refuses it), none.
     void Apply(const QList<Change>& changes);
 
+    // Several batches of changes made together, each read seeing the ones before: under
+    // one lock the file is read once, edit() reads and changes it in memory through the
+    // editor, and, when something changed, it is saved once (verified). The file holds
+    // every change or, when edit() raises (the editor's IniFileError among others), none.
+    class Editor {
+    public:
+        // The bytes the file would hold with the changes so far.
+        QByteArray Content() const;
+        // As IniFile::Apply, in memory: a batch with a refused change changes nothing.
+        void Apply(const QList<Change>& changes);
+
+    private:
+        friend class IniFile;
+        explicit Editor(Document& doc) : m_doc(doc) {}
+        Document& m_doc;
+        bool m_changed = false;
+    };
+    void Edit(const std::function<void(Editor&)>& edit);
+
     // Every "key=value" line, in file order, with the section it stands in and its value
     // read as ReadString reads it.
     struct Entry {
@@ -87,8 +109,6 @@ public:
     void SetLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
 
 private:
-    struct Document;
-
     Document Load() const;
     // Locks, loads, lets change() edit the lines and, when it reports a change, saves.
     void Modify(const std::function<bool(Document&)>& change);

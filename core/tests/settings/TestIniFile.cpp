@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -71,6 +72,40 @@ TEST_F(IniFileTest, ReadsLikeTheWindowsProfileFunctions)
     EXPECT_TRUE(ini.SectionExists("purge"));
     EXPECT_TRUE(ini.SectionExists("DEFAULTS"));
     EXPECT_FALSE(ini.SectionExists("garbage line without equals"));
+}
+
+// Names and values lose the blanks QString::trimmed removes, ASCII or not, and nothing
+// else: the control characters that are no blanks stay part of the name.
+TEST_F(IniFileTest, NamesAndValuesLoseEveryBlankAroundThemAndNothingElse)
+{
+    WriteFile(FileName(), "\t[\vTabbed\f]\t\r\n"
+                          "\x0bkey\t=\tvalue\x0c\r\n"
+                          "\x1fodd= 1\n"
+                          "\xC2\xA0[Wide]\xC2\xA0\n"
+                          "name\xC2\xA0=\xE3\x80\x80" "caf\xC3\xA9\xE3\x80\x80\n"
+                          "next\xC2\x85=\xC2\x85 2\n"
+                          "\x1c[NoSection]\n"
+                          "inside=3\n");
+    IniFile ini(FileName());
+    struct Case {
+        QString section;
+        QString key;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Tabbed", "key", QStringLiteral("value")},
+        {"Tabbed", "\x1fodd", QStringLiteral("1")},
+        {"Tabbed", "odd", std::nullopt},
+        {"Wide", "name", QStringLiteral("caf\u00E9")},
+        {"Wide", "next", QStringLiteral("2")},
+        {"NoSection", "inside", std::nullopt},
+        {"Wide", "inside", QStringLiteral("3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.section + "/" + c.key).toStdString());
+        EXPECT_EQ(ini.Lookup(c.section, c.key), c.expected);
+    }
+    EXPECT_FALSE(ini.SectionExists("NoSection"));
 }
 
 TEST_F(IniFileTest, AWriteChangesOnlyTheFirstMatchingLineAndKeepsEveryOtherByte)
@@ -141,6 +176,41 @@ TEST_F(IniFileTest, ChangesAppliedTogetherAreWrittenInTheirOrderOrNotAtAll)
     // One change that would break the file: none is made.
     EXPECT_THROW(ini.Apply({{"A", "x", QStringLiteral("5")}, {"A", "w", QStringLiteral("one\n[C]")}}), IniFileError);
     EXPECT_EQ(ReadFile(FileName()), QByteArray("[A]\nx=3\n[B]\nz=4\n"));
+}
+
+// An edit's reads see its own changes; the file takes them all in one save, or none when
+// the edit raises or its process dies before it ends.
+TEST_F(IniFileTest, AnEditSeesItsOwnChangesAndIsSavedWholeOrNotAtAll)
+{
+    const QByteArray before = "; kept\r\n[A]\r\nx=1\r\n";
+    WriteFile(FileName(), before);
+    IniFile ini(FileName());
+    const auto firstBatch = [](IniFile::Editor& edit) {
+        edit.Apply({{"A", "x", QStringLiteral("2")}, {"B", "y", QStringLiteral("3")}});
+        EXPECT_EQ(edit.Content(), QByteArray("; kept\r\n[A]\r\nx=2\r\n[B]\r\ny=3\r\n"));
+    };
+
+    EXPECT_THROW(ini.Edit([&](IniFile::Editor& edit) {
+        firstBatch(edit);
+        edit.Apply({{"A", "z", QStringLiteral("4")}, {"A", "w", QStringLiteral("one\n[C]")}});
+    }),
+                 IniFileError);
+    EXPECT_EQ(ReadFile(FileName()), before);
+
+    EXPECT_EXIT(ini.Edit([&](IniFile::Editor& edit) {
+        firstBatch(edit);
+        std::raise(SIGKILL);
+    }),
+                testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFile(FileName()), before);
+
+    ini.Edit([&](IniFile::Editor& edit) {
+        firstBatch(edit);
+        edit.Apply({{"B", "y", std::nullopt}, {"A", "z", QStringLiteral("4")}});
+    });
+    EXPECT_EQ(ReadFile(FileName()), QByteArray("; kept\r\n[A]\r\nx=2\r\nz=4\r\n[B]\r\n"));
+    EXPECT_EQ(QDir(m_dir->path() + "/ini").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList {"MACONFIG.INI"});
 }
 
 TEST_F(IniFileTest, AMissingFileReadsAsEmptyAndIsNotCreatedByReadsOrDeletes)
