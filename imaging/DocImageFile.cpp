@@ -189,10 +189,13 @@ QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel, i
         throw EImageError(QStringLiteral("The PDF file is protected by a password: it cannot be read."));
     if (!document)
         throw EImageError(QStringLiteral("Error Loading PDF file"));
+    // Counted once: of a broken page tree Poppler may count none at first and then the
+    // pages it recovered, and the pages given must be those the caller is told of.
+    const int inFile = std::max(0, document->numPages());
     QList<QImage> pages;
     if (pagesInFile)
-        *pagesInFile = std::max(0, document->numPages());
-    const int count = std::min(document->numPages(), kPdfPages);
+        *pagesInFile = inFile;
+    const int count = std::min(inFile, kPdfPages);
     const qint64 budget = PageBudget(count, limits);
     for (int i = 0; i < count; ++i) {
         CheckCancel(cancel);
