@@ -236,11 +236,12 @@ QByteArray EncodeBase64Lines(const QByteArray& data)
 
 QByteArray DecodeBase64Lines(const QByteArray& text)
 {
-    QByteArray plain;
-    plain.reserve(text.size());
+    QByteArray plain(text.size(), Qt::Uninitialized);
+    char* end = plain.data();
     for (const char c : text)
         if (c != '\r' && c != '\n' && c != ' ' && c != '\t')
-            plain.append(c);
+            *end++ = c;
+    plain.truncate(end - plain.constData());
     const auto decoded = QByteArray::fromBase64Encoding(plain, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw EImageError(kNotAnImage);
@@ -318,15 +319,16 @@ QImage DecodeTiffPage(TIFF* t, uint32_t width, uint32_t height, qint64 budget, c
     QPainter painter(&page);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const uint32_t band = uint32_t(std::clamp<qint64>(kBandPixels / width, 1, height));
-    std::vector<uint32_t> raster(size_t(width) * band);
+    // Zeroed as one block, not one value at a time.
+    const std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(width) * band]());
     for (uint32_t row = 0; row < height; row += band) {
         CheckCancel(cancel);
         const uint32_t rows = std::min(band, height - row);
         decoder.row_offset = int(row);
         decoder.col_offset = 0;
-        if (!TIFFRGBAImageGet(&decoder, raster.data(), width, rows))
+        if (!TIFFRGBAImageGet(&decoder, raster.get(), width, rows))
             throw EImageError(kNotAnImage);
-        const QImage strip(reinterpret_cast<const uchar*>(raster.data()), int(width), int(rows), int(width) * 4,
+        const QImage strip(reinterpret_cast<const uchar*>(raster.get()), int(width), int(rows), int(width) * 4,
                            QImage::Format_RGBA8888);
         const double top = double(row) * size.height() / height;
         const double bottom = double(row + rows) * size.height() / height;
