@@ -30,6 +30,11 @@ if(ZARN_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${ZARN_SANITIZER_FLAGS})
   add_link_options(${ZARN_SANITIZER_FLAGS})
+  # A sanitized Debug build is optimised a little, as AddressSanitizer's documentation
+  # advises: unoptimised, every local lives in memory and every access to it is checked,
+  # which made the tests and the fuzz targets two to three times slower. The frame
+  # pointers stay, so the stack traces stay whole.
+  add_compile_options($<$<CONFIG:Debug>:-O1>)
 endif()
 
 # How much debug information a build with it carries: "full", or "lines" (file and line
