@@ -177,6 +177,14 @@ double PdfDpi(const QSizeF& points, qint64 budget)
     dpi = std::min(dpi, kMaxSide / std::max(inchesWide, inchesHigh));
     // A little below the budget: the renderer rounds each side up to whole pixels.
     dpi = std::min(dpi, std::sqrt(double(budget) * 0.99 / (inchesWide * inchesHigh)));
+    // On a thin page (a strip a few pixels high) the rounding adds far more than that:
+    // lower the resolution until the page, each side rounded up (by a whole pixel even
+    // where it is whole already, whatever the renderer's last digit), is within budget.
+    const auto pixels = [&](double at) {
+        return (std::floor(inchesWide * at) + 1) * (std::floor(inchesHigh * at) + 1);
+    };
+    for (int step = 0; step < 2000 && pixels(dpi) > double(budget); ++step)
+        dpi *= 0.99;
     return dpi;
 }
 
