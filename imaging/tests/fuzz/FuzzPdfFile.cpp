@@ -2,9 +2,10 @@
 // Whatever the bytes, the file gives at most its first pages, each a picture, or is
 // refused with EImageError, and no page holds more pixels than its share.
 // The pages are rendered within a pixel budget far below the clerk's (a letter page at
-// about 25 dpi instead of 300): the same file is read, every page drawn and brought
+// about 13 dpi instead of 300): the same file is read, every page drawn and brought
 // within its share, but a run clears some kilobytes of picture instead of 60 MB a page,
-// which kept the fuzzing at a few dozen files a second. And Poppler makes its process-wide
+// which kept the fuzzing at a few dozen files a second (drawing and the conversion to
+// grey, both in proportion to the pixels, were still half of a run at four times this). And Poppler makes its process-wide
 // parameters (character tables, font configuration) with the first open document and
 // frees them with the last: the harness holds one document open for the whole run, so
 // that they are made once instead of for every input.
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QString path = Folder().filePath(QStringLiteral("deal.pdf"));
     Check(WriteFuzzFile(path, FuzzBytes(bytes, size)));
     docimage::PixelLimits limits;
-    limits.page = 64 * 1024;
+    limits.page = 16 * 1024;
     limits.total = limits.page * docimage::kPdfPages;
     try {
         int inFile = 0;
