@@ -1,6 +1,7 @@
 #include "DocImageFile.h"
 
 #include "DocPageView.h"
+#include "PopplerQuiet.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,9 +159,6 @@ bool IsTiff(const QByteArray& head)
            || head.startsWith(QByteArray("MM\0+", 4));
 }
 
-// Poppler's own complaints about a broken file; the caller reports the outcome.
-void QuietPoppler(const QString&, const QVariant&) {}
-
 bool PopplerShouldAbort(const QVariant& closure)
 {
     const auto* cancel = reinterpret_cast<const std::atomic<bool>*>(closure.value<quintptr>());
@@ -191,7 +189,7 @@ double PdfDpi(const QSizeF& points, qint64 budget)
 QList<QImage> PagesOfPdf(const QString& path, const std::atomic<bool>* cancel, int* pagesInFile,
                          const PixelLimits& limits)
 {
-    Poppler::setDebugErrorFunction(QuietPoppler, QVariant());
+    QuietPoppler();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (document && document->isLocked())
         throw EImageError(QStringLiteral("The PDF file is protected by a password: it cannot be read."));

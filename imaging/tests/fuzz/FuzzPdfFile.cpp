@@ -5,22 +5,17 @@
 // about 13 dpi instead of 300): the same file is read, every page drawn and brought
 // within its share, but a run clears some kilobytes of picture instead of 60 MB a page,
 // which kept the fuzzing at a few dozen files a second (drawing and the conversion to
-// grey, both in proportion to the pixels, were still half of a run at four times this). And Poppler makes its process-wide
-// parameters (character tables, font configuration) with the first open document and
-// frees them with the last: the harness holds one document open for the whole run, so
-// that they are made once instead of for every input.
+// grey, both in proportion to the pixels, were still half of a run at four times this).
 
 #include "FuzzSupport.h"
 
 #include "DocImageFile.h"
 
 #include <QTemporaryDir>
-#include <poppler-qt6.h>
 
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 // Poppler finds the fonts a page names through fontconfig, which keeps its configuration
 // for the life of the process and gives back only part of it at exit: not a leak of ours.
@@ -43,11 +38,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzApplication();
     Check(Folder().isValid());
-    static const std::unique_ptr<Poppler::Document> held =
-        Poppler::Document::loadFromData(QByteArray("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-                                                   "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
-                                                   "trailer<</Root 1 0 R>>\n%%EOF\n"));
-    Check(held != nullptr);
     return 0;
 }
 

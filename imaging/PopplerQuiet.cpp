@@ -1,0 +1,50 @@
+#include "PopplerQuiet.h"
+
+#include <poppler-qt6.h>
+
+#include <memory>
+
+// Poppler's core library, underneath its Qt binding, installs no headers of its own here.
+// These are its declarations of the few names used below (Error.h and GlobalParams.h);
+// a changed signature of the function no longer links.
+enum ErrorCategory : int;
+using ErrorCallback = void (*)(ErrorCategory category, long long pos, const char* message);
+void setErrorCallback(ErrorCallback callback);
+
+class GlobalParams {
+public:
+    void setErrQuiet(bool quiet);
+};
+extern std::unique_ptr<GlobalParams> globalParams;
+
+namespace docimage {
+
+namespace {
+
+void Discard(const QString&, const QVariant&) {}
+
+// The smallest document Poppler opens without a complaint: no pages.
+const char kEmptyPdf[] = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                         "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+                         "trailer<</Root 1 0 R>>\n%%EOF\n";
+
+} // namespace
+
+void QuietPoppler()
+{
+    // The binding gives each message to its debug function, after Poppler has formatted it
+    // and the binding has made a QString of it: with no callback and the quiet flag,
+    // Poppler drops a message before formatting it. Both live as long as the parameters,
+    // which Poppler frees with its last open document: one held open keeps them.
+    static const std::unique_ptr<Poppler::Document> held = [] {
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray(kEmptyPdf));
+        Poppler::setDebugErrorFunction(Discard, QVariant());
+        if (document && globalParams) {
+            setErrorCallback(nullptr);
+            globalParams->setErrQuiet(true);
+        }
+        return document;
+    }();
+}
+
+} // namespace docimage
