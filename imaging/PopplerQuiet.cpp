@@ -23,7 +23,7 @@ namespace {
 
 void Discard(const QString&, const QVariant&) {}
 
-// The smallest document Poppler opens without a complaint: no pages.
+// A document of no pages.
 const char kEmptyPdf[] = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
                          "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
                          "trailer<</Root 1 0 R>>\n%%EOF\n";
@@ -37,8 +37,8 @@ void QuietPoppler()
     // Poppler drops a message before formatting it. Both live as long as the parameters,
     // which Poppler frees with its last open document: one held open keeps them.
     static const std::unique_ptr<Poppler::Document> held = [] {
-        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray(kEmptyPdf));
         Poppler::setDebugErrorFunction(Discard, QVariant());
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray(kEmptyPdf));
         if (document && globalParams) {
             setErrorCallback(nullptr);
             globalParams->setErrQuiet(true);
