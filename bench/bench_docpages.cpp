@@ -6,11 +6,17 @@
 //                        (rss_before_mb, rss_held_mb, rss_after_mb), and per page
 //   BM_LibtiffReadPages  the raw baseline: libtiff reading every page's strips, each page
 //                        held as its 1-bit rows, with the same three figures
+//   BM_LoadBrokenPdf     a PDF of one page half an inch square with no cross-reference
+//                        table, whose page holds 2,000 values where names belong: Poppler
+//                        complains of each as the file is read through the program's reader
+//   BM_PopplerReadBrokenPdf  the raw baseline: Poppler's Qt binding, its messages off as the
+//                        reader has them, opening that file and drawing its page at 300 dpi
 // Five pages on a small data root (BenchSmall).
 
 #include "BenchDataRoot.h"
 #include "BilevelTiff.h"
 #include "DocImageFile.h"
+#include "PopplerQuiet.h"
 #include "TDocPageList.h"
 #include "env/FreedMemory.h"
 
@@ -18,8 +24,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <poppler-qt6.h>
 #include <tiffio.h>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -115,6 +123,50 @@ void BM_LibtiffReadPages(benchmark::State& state)
     Report(state, before, held, after);
 }
 BENCHMARK(BM_LibtiffReadPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+QString BrokenPdf(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("broken.pdf"));
+    QByteArray values;
+    for (int value = 0; value < 2000; ++value)
+        values += QByteArray::number(value) + ' ';
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                      "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                      "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 36 36] "
+                      + values + ">>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n")
+               < 0)
+        return {};
+    return path;
+}
+
+void BM_LoadBrokenPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = BrokenPdf(dir);
+    if (path.isEmpty())
+        state.SkipWithError("the file cannot be written");
+    for (auto _ : state) {
+        if (docimage::LoadImageFile(path).size() != 1)
+            state.SkipWithError("the page was not read");
+    }
+}
+BENCHMARK(BM_LoadBrokenPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PopplerReadBrokenPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = BrokenPdf(dir);
+    docimage::QuietPoppler();
+    for (auto _ : state) {
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        const std::unique_ptr<Poppler::Page> page = document ? document->page(0) : nullptr;
+        if (!page || page->renderToImage(300, 300).isNull())
+            state.SkipWithError("the page was not read");
+    }
+}
+BENCHMARK(BM_PopplerReadBrokenPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
