@@ -276,6 +276,11 @@ function(zarn_add_fuzz_target name)
             -max_len=${ARG_MAX_LEN} -rss_limit_mb=${ZARN_FUZZ_RSS_MB}
             "-artifact_prefix=${artifacts}/${name}-" "${work}" ${inputs}
     WORKING_DIRECTORY "${ZARN_BIN_DIR}")
+  # While fuzzing, AddressSanitizer keeps one frame of each allocation's stack. Its store
+  # of stacks never shrinks, and the frames it takes through libraries built without
+  # frame pointers (Qt, Poppler) are different each time: with whole stacks a target
+  # grew past its memory limit in ten minutes and ran at a third of its speed. The
+  # replay program, which runs a finding again, keeps whole stacks.
   set_tests_properties(${name} PROPERTIES
-    LABELS "fuzz;${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS "fuzz;${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=malloc_context_size=1")
 endfunction()
