@@ -129,7 +129,7 @@ void RunImportFiles(const TPluginProfile& profile, void* /*reserved*/, const cha
 }
 
 TImportFilesRun::TImportFilesRun(TPluginProfile profile, const QString& dataFolder, const QString& dealerNumber)
-    : m_profile(std::move(profile)), m_dataFolder(dataFolder)
+    : m_profile(std::move(profile))
 {
     m_inputs.dealerNumber = dealerNumber;
     m_inputs.dmsCode = m_profile.dmsCode;
@@ -155,6 +155,16 @@ TImportFilesRun::TImportFilesRun(TPluginProfile profile, const QString& dataFold
         }
         return true;
     });
+    // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes.
+    m_engine.SetBeforePost([this](db::DataSet& row, TKELBImport& self) {
+        if (m_profile.mapping)
+            m_profile.mapping(row, m_inputs);
+        else
+            MapStagedDeal(row, m_profile.steps, m_inputs, &m_mappingFields);
+        self.DeleteStagedCopy(row.FieldByName(QStringLiteral("Control"))->AsString(),
+                              row.FieldByName(QStringLiteral("DlrNo"))->AsString());
+        return true;
+    });
     if (m_profile.descramble) {
         m_engine.SetOnDescramble([this](const QString&, const QByteArray& scrambled, QByteArray& plain) {
             // A file cut inside its key block cannot be descrambled: it is not read
@@ -165,6 +175,9 @@ TImportFilesRun::TImportFilesRun(TPluginProfile profile, const QString& dataFold
             return true;
         });
     }
+    m_engine.SetDatabaseName(dataFolder);
+    m_engine.SetTableName(QStringLiteral("MAIMPEXP.DB"));
+    m_engine.SetCheckTableName(QStringLiteral("MAIMPEXP.DB"));
 }
 
 void TImportFilesRun::Run()
@@ -175,29 +188,14 @@ void TImportFilesRun::Run()
             m_engine.SetImportFolder(global.importDir);
             m_inputs.importVersion = global.importVersion;
         }
+        // Each run as the first: the definition (which may name another extension) and
+        // the mapping's fields, found again for this run's view.
         m_engine.SetDataExtension(m_profile.fileCode);
         m_engine.SetDefinitionFile(DefinitionFilePath(m_profile.fileCode));
-        m_engine.SetDatabaseName(m_dataFolder);
-        m_engine.SetTableName(QStringLiteral("MAIMPEXP.DB"));
-        m_engine.SetCheckTableName(QStringLiteral("MAIMPEXP.DB"));
-        // ReplaceStagedCopy: the mapping, then the older staged copy of the deal goes. The
-        // mapping's fields are found once a run, while the engine's view is open.
-        TMappingFields mappingFields;
-        m_engine.SetBeforePost([this, &mappingFields](db::DataSet& row, TKELBImport& self) {
-            if (m_profile.mapping)
-                m_profile.mapping(row, m_inputs);
-            else
-                MapStagedDeal(row, m_profile.steps, m_inputs, &mappingFields);
-            self.DeleteStagedCopy(row.FieldByName(QStringLiteral("Control"))->AsString(),
-                                  row.FieldByName(QStringLiteral("DlrNo"))->AsString());
-            return true;
-        });
+        m_mappingFields = {};
         // The clerk is told once, at the end, which deals were staged and which not.
-        TImportOutcome outcome = m_engine.Execute();
-        m_engine.SetBeforePost({});
-        outcome.deals.Show();
+        m_engine.Execute().deals.Show();
     } catch (const std::exception& e) {
-        m_engine.SetBeforePost({});
         // Nothing may leave the export: the program does not expect it.
         ShowPluginError(QStringLiteral("Importing a record Failed.\r\nError - %1").arg(e.what()));
     }

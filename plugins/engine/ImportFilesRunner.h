@@ -38,8 +38,9 @@ public:
 
 private:
     TPluginProfile m_profile;
-    QString m_dataFolder;
     TMappingInputs m_inputs;
+    // The fields the mapping uses, of the view the engine opened for the current run.
+    TMappingFields m_mappingFields;
     TKELBImport m_engine;
 };
 
