@@ -403,6 +403,17 @@ void Database::ReadRows(const QString& sql, const QVariantList& values, const QS
     }
 }
 
+namespace {
+
+// The statement on savepoint sp<depth>: the same few texts again and again, each kept
+// prepared by Write.
+QString SavepointSql(const char* verb, int depth)
+{
+    return QLatin1String(verb) + QStringLiteral(" sp") + QString::number(depth);
+}
+
+} // namespace
+
 void Database::BeginTransaction(bool savepointsInMemory)
 {
     // A savepoint after the engine has ended the transaction would begin a new one of its
@@ -411,9 +422,7 @@ void Database::BeginTransaction(bool savepointsInMemory)
         throw EndedTransactionError(QStringLiteral("Cannot start a transaction"));
     if (m_depth > 0) {
         // Savepoints come and go with every row a job posts: their statements are kept.
-        QSqlQuery& savepoint = Prepare(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
-        Exec(savepoint, QStringLiteral("Cannot start a transaction"));
-        savepoint.finish();
+        Write(SavepointSql("SAVEPOINT", m_depth), {}, QStringLiteral("Cannot start a transaction"));
         ++m_depth;
         return;
     }
@@ -457,9 +466,7 @@ void Database::Commit()
         throw EndedTransactionError(QStringLiteral("Cannot commit"));
     }
     if (m_depth > 1) {
-        QSqlQuery& release = Prepare(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
-        Exec(release, QStringLiteral("Cannot commit"));
-        release.finish();
+        Write(SavepointSql("RELEASE", m_depth - 1), {}, QStringLiteral("Cannot commit"));
         --m_depth;
         return;
     }
@@ -487,15 +494,14 @@ void Database::Rollback()
             EndEngineEndedTransaction();
         return;
     }
-    QSqlQuery query(m_db);
     if (m_depth > 1) {
         const int savepoint = m_depth - 1;
         --m_depth;
-        if (!query.exec(QStringLiteral("ROLLBACK TO sp%1").arg(savepoint))
-            || !query.exec(QStringLiteral("RELEASE sp%1").arg(savepoint)))
-            throw SqlDialect::Error(query.lastError(), QStringLiteral("Cannot roll back"));
+        Write(SavepointSql("ROLLBACK TO", savepoint), {}, QStringLiteral("Cannot roll back"));
+        Write(SavepointSql("RELEASE", savepoint), {}, QStringLiteral("Cannot roll back"));
         return;
     }
+    QSqlQuery query(m_db);
     m_depth = 0;
     const bool rolledBack = query.exec(QStringLiteral("ROLLBACK"));
     EndSavepointsInMemory();

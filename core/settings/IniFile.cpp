@@ -425,6 +425,18 @@ std::optional<QString> IniFile::Lookup(const QString& section, const QString& ke
     return Unquoted(doc.lines[found].Value());
 }
 
+std::vector<std::optional<QString>> IniFile::Lookups(const QString& section, const QStringList& keys) const
+{
+    const Document doc = Load();
+    std::vector<std::optional<QString>> texts;
+    texts.reserve(keys.size());
+    for (const QString& key : keys) {
+        const qsizetype found = doc.FindKey(section, key);
+        texts.push_back(found < 0 ? std::nullopt : std::optional<QString>(Unquoted(doc.lines[found].Value())));
+    }
+    return texts;
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     return Lookup(section, key).value_or(defaultValue);

@@ -21,9 +21,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class IniFile {
     struct Document;
@@ -35,6 +37,8 @@ public:
 
     // The value's text, or nothing when the key is missing.
     std::optional<QString> Lookup(const QString& section, const QString& key) const;
+    // Lookup of each key of the section, in their order, from one reading of the file.
+    std::vector<std::optional<QString>> Lookups(const QString& section, const QStringList& keys) const;
 
     // Missing keys give the default. The typed readers also give the default for an empty
     // value and raise EConvertError for a text of the wrong form (see IniFormats.h).

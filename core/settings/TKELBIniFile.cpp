@@ -160,16 +160,46 @@ void TKELBIniFile::ReadValue(const QString& key, int kind, const QVariant& defau
         value = moved;
         return;
     }
-    const std::optional<QString> text = m_ini.Lookup(SectionOrDefault(section), key);
+    value = FileValue(key, kind, defaultValue, section, m_ini.Lookup(SectionOrDefault(section), key));
+}
+
+QVariant TKELBIniFile::FileValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
+                                 const std::optional<QString>& text) const
+{
     if (!text || (text->isEmpty() && kind != vkText))
-        value = defaultValue;
-    else {
-        try {
-            value = FromText(*text, kind);
-        } catch (const EConvertError& error) {
-            throw EConvertError(BadSettingText(key, section, QString::fromUtf8(error.what())));
-        }
+        return defaultValue;
+    try {
+        return FromText(*text, kind);
+    } catch (const EConvertError& error) {
+        throw EConvertError(BadSettingText(key, section, QString::fromUtf8(error.what())));
     }
+}
+
+std::vector<QVariant> TKELBIniFile::ReadValues(const std::vector<Setting>& settings, const QString& section)
+{
+    std::vector<QVariant> values(settings.size());
+    std::vector<size_t> inFile;
+    QStringList keys;
+    // The registry's key is looked for once: most often it is not there.
+    RegistryStandIn registry;
+    const bool inRegistry = m_kind == ikConfigIni && registry.OpenKeyReadOnly(RegistryKeyOf(section));
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const Setting& setting = settings[i];
+        if (inRegistry && registry.ValueExists(setting.key)) {
+            ReadValue(setting.key, setting.kind, setting.defaultValue, section, values[i]);
+            continue;
+        }
+        inFile.push_back(i);
+        keys << setting.key;
+    }
+    if (inFile.empty())
+        return values;
+    const std::vector<std::optional<QString>> texts = m_ini.Lookups(SectionOrDefault(section), keys);
+    for (size_t n = 0; n < inFile.size(); ++n) {
+        const Setting& setting = settings[inFile[n]];
+        values[inFile[n]] = FileValue(setting.key, setting.kind, setting.defaultValue, section, texts[n]);
+    }
+    return values;
 }
 
 QString TKELBIniFile::BadSettingText(const QString& key, const QString& section, const QString& problem) const

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <vector>
+
 // Kinds of settings file.
 enum TKELBIniKind {
     ikProgramIni = 0, // the program's own INI file in the program folder
@@ -45,6 +48,14 @@ public:
     void ReadValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
                    QVariant& value);
     QVariant ReadValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section = QString());
+    // Several values of one section, each as ReadValue gives it, the file read once for
+    // all those not still in the registry.
+    struct Setting {
+        QString key;
+        int kind;
+        QVariant defaultValue;
+    };
+    std::vector<QVariant> ReadValues(const std::vector<Setting>& settings, const QString& section = QString());
     // section: "APPLICATION" when empty. The file is on disk when this returns.
     void WriteValue(const QString& key, const QVariant& value, int kind, const QString& section = QString());
 
@@ -64,6 +75,9 @@ public:
 
 private:
     QString RegistryKeyOf(const QString& section) const;
+    // The value of the file's text as ReadValue gives it (text: nothing when missing).
+    QVariant FileValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
+                       const std::optional<QString>& text) const;
 
     int m_kind;
     IniFile m_ini;

@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
+#include <QScopeGuard>
 
 #include <map>
 
@@ -49,13 +49,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A record not staged for a fault of its own (a quote left open, a date that is no date,
-// a control number the file gave before): it is listed with the reason, the file's other
-// records go on, and the file is kept.
-class ERecordRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The key of a deal among those a file staged.
+QString StagedKey(const QString& control, const QString& dlrNo)
+{
+    return control + QChar(0x1F) + dlrNo;
+}
 
 // A record that is not text: a control character other than a tab or the delimiter.
 bool HasControlCharacters(const QByteArray& record, char delimiter)
@@ -463,8 +461,9 @@ int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutco
         if (m_target->State() == db::DataSetState::Insert || m_target->State() == db::DataSetState::Edit)
             m_target->Cancel();
     };
-    // The deals this file staged, by key, with their lines.
-    std::map<QString, int> staged;
+    // The deals this file stages are known while it is read, and only then.
+    m_fileStaged.clear();
+    const auto forget = qScopeGuard([this] { m_fileStaged.clear(); });
     int refused = 0;
     for (const TRecord& record : records) {
         if (!record.refusal.isEmpty()) {
@@ -473,14 +472,10 @@ int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutco
             continue;
         }
         QString control;
+        QString refusal;
         bool posted = false;
         try {
-            posted = ImportRecord(record, staged, control);
-        } catch (const ERecordRefused& e) {
-            reports.push_back({dealOf(record), false, QString::fromUtf8(e.what())});
-            cancel();
-            ++refused;
-            continue;
+            posted = ImportRecord(record, control, refusal);
         } catch (const std::exception& e) {
             const QString where = QStringLiteral("%1, line %2").arg(fileName).arg(record.number);
             const QString deal = dealOf(record);
@@ -491,6 +486,14 @@ int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutco
             outcome.deals.NotImported(deal, reason);
             throw ERecordError(QStringLiteral("%1: %2").arg(where, reason).toStdString());
         }
+        // A record not staged for a fault of its own is listed with the reason; the
+        // file's other records go on, and the file is kept.
+        if (!refusal.isEmpty()) {
+            reports.push_back({dealOf(record), false, refusal});
+            cancel();
+            ++refused;
+            continue;
+        }
         reports.push_back({control.isEmpty() ? QStringLiteral("%1, line %2").arg(fileName).arg(record.number) : control,
                            posted, posted ? QString() : QStringLiteral("The record was refused.")});
     }
@@ -499,10 +502,8 @@ int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutco
     return refused;
 }
 
-bool TKELBImport::ImportRecord(const TRecord& record, std::map<QString, int>& staged, QString& control)
+bool TKELBImport::ImportRecord(const TRecord& record, QString& control, QString& refusal)
 {
-    // The row and the removal of the deal's older staged copy are one job.
-    db::Transaction job(*m_database);
     m_target->Append();
     if (m_append && !m_append(*m_target)) {
         ShowPluginError(QStringLiteral("On Append Event Failed."));
@@ -517,12 +518,15 @@ bool TKELBImport::ImportRecord(const TRecord& record, std::map<QString, int>& st
         if (!m_dateTargets[i])
             continue;
         const QString text = m_targetFields[i]->AsString().trimmed();
-        if (!text.isEmpty() && !EncDateTimeFromText(text).isValid())
-            throw ERecordRefused(QStringLiteral("\"%1\" of %2 is not a date.")
-                                     .arg(text, m_targetFields[i]->FieldName())
-                                     .toStdString());
+        if (!text.isEmpty() && !EncDateTimeFromText(text).isValid()) {
+            refusal = QStringLiteral("\"%1\" of %2 is not a date.").arg(text, m_targetFields[i]->FieldName());
+            return false;
+        }
     }
 
+    // The row and the removal of the deal's older staged copy are one job: nothing above
+    // has written.
+    db::Transaction job(*m_database);
     if (m_beforePost && !m_beforePost(*m_target, *this)) {
         m_target->Cancel();
         ShowPluginError(QStringLiteral("Before Post Event Failed."));
@@ -530,19 +534,20 @@ bool TKELBImport::ImportRecord(const TRecord& record, std::map<QString, int>& st
     }
     if (const db::Field* field = m_target->FindField(QStringLiteral("Control")))
         control = field->AsString();
-    // A deal the file gave before keeps its first record: the later one would replace it
-    // (taking back the removal of the earlier row with it).
+    // A deal the file gave before keeps its first record: the later one would replace it.
+    // (The hook's DeleteStagedCopy left the earlier row for it.)
     const db::Field* dealer = m_target->FindField(QStringLiteral("DlrNo"));
-    const QString key = control + QChar(0x1F) + (dealer ? dealer->AsString() : QString());
-    if (const auto earlier = staged.find(key); earlier != staged.end())
-        throw ERecordRefused(QStringLiteral("control number %1 is given twice in the file: the deal of line %2 was "
-                                            "staged, this one is not.")
-                                 .arg(control)
-                                 .arg(earlier->second)
-                                 .toStdString());
+    const QString key = StagedKey(control, dealer ? dealer->AsString() : QString());
+    if (const auto earlier = m_fileStaged.find(key); earlier != m_fileStaged.end()) {
+        refusal = QStringLiteral("control number %1 is given twice in the file: the deal of line %2 was staged, "
+                                 "this one is not.")
+                      .arg(control)
+                      .arg(earlier->second);
+        return false;
+    }
     m_target->Post();
     job.Commit();
-    staged.emplace(key, record.number);
+    m_fileStaged.emplace(key, record.number);
     return true;
 }
 
@@ -569,6 +574,8 @@ void TKELBImport::StoreValue(size_t fieldIndex, const QByteArray& bytes)
 
 void TKELBImport::DeleteStagedCopy(const QString& control, const QString& dlrNo)
 {
+    if (m_fileStaged.count(StagedKey(control, dlrNo)))
+        return;
     // A blank key column is stored as NULL.
     const QString table = TableOf(m_checkTableName);
     QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(table);
@@ -581,9 +588,7 @@ void TKELBImport::DeleteStagedCopy(const QString& control, const QString& dlrNo)
     };
     sql += term("Control", control);
     sql += QStringLiteral(" AND ") + term("DlrNo", dlrNo); // bound after the Control value
-    QSqlQuery& remove = m_database->Prepare(sql);
-    m_database->Run(remove, values, sql);
-    remove.finish();
+    m_database->Write(sql, values, sql);
 }
 
 } // namespace kelbplugin

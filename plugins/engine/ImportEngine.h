@@ -103,6 +103,7 @@ public:
     // of the row being posted (Control, DlrNo), so that a deal staged again replaces its
     // older copy. Runs inside the data file's job, so the older copy is gone only when
     // the new row is posted too.
+    // A deal this file staged already stays: the record giving it again is refused.
     void DeleteStagedCopy(const QString& control, const QString& dlrNo);
 
     // The current data file (full path) while Execute runs.
@@ -136,9 +137,11 @@ private:
     // control number given twice in the file), which the others do not wait for; throws
     // with the line of any other failure, the records from it on not staged.
     int ImportRecords(const std::vector<TRecord>& records, TImportOutcome& outcome);
-    // Returns true when a row was posted; control: its deal's control number. staged:
-    // the deals the file staged so far (by Control and DlrNo, with their lines).
-    bool ImportRecord(const TRecord& record, std::map<QString, int>& staged, QString& control);
+    // Returns true when a row was posted; control: its deal's control number.
+    // refusal: why the record was not staged, for a fault of its own (a date that is no
+    // date, a control number given twice), the row left in insert for its deal to be
+    // named; empty otherwise. Throws for any other failure.
+    bool ImportRecord(const TRecord& record, QString& control, QString& refusal);
     // The value of the record field of that definition line.
     void StoreValue(size_t fieldIndex, const QByteArray& bytes);
     void CloseViews();
@@ -147,6 +150,8 @@ private:
     bool RefusedWhileEditing(const QString& what);
     QString TableOf(const QString& name) const;
 
+    // The deals the data file being read staged so far, by StagedKey, with their lines.
+    std::map<QString, int> m_fileStaged;
     QString m_importFolder;
     QString m_extension;
     QString m_currentFile;

@@ -43,9 +43,11 @@ TImpGlobal::TImpGlobal()
     QVariant dir;
     QVariant version;
     if (KELBApplication) {
-        dir = ConfigIniFile()->ReadValue(QStringLiteral("ImportDir"), vkText, QString(), QStringLiteral("APPLICATION"));
-        version = ConfigIniFile()->ReadValue(QStringLiteral("ImportVersion"), vkInteger, 1,
-                                             QStringLiteral("APPLICATION"));
+        const std::vector<QVariant> values = ConfigIniFile()->ReadValues(
+            {{QStringLiteral("ImportDir"), vkText, QString()}, {QStringLiteral("ImportVersion"), vkInteger, 1}},
+            QStringLiteral("APPLICATION"));
+        dir = values[0];
+        version = values[1];
     } else {
         TKELBApplication environment;
         environment.SetDataRoot();

@@ -162,3 +162,29 @@ TEST_F(TKELBIniFileTest, MissingAndEmptyValuesGiveTheDefaultExceptForTexts)
     EXPECT_EQ(ini->Ini().Lookup("Defaults", "Flag"), QStringLiteral("1"));
     EXPECT_THROW(ini->WriteValue("Number", "seven", vkInteger), EConvertError);
 }
+
+TEST_F(TKELBIniFileTest, SeveralValuesReadTogetherAreEachReadAsAloneAndStillMovedOutOfTheRegistry)
+{
+    PutInRegistry([](RegistryStandIn& r) { r.WriteString("Moved", "from the registry"); });
+    WriteFile(ConfigFileName(), "[APPLICATION]\nNumber=7\nEmpty=\nBad=abc\n");
+    TKELBIniFile* ini = ConfigIniFile();
+
+    const std::vector<QVariant> values = ini->ReadValues({{"Number", vkInteger, 15},
+                                                          {"Moved", vkText, QString()},
+                                                          {"Empty", vkInteger, 15},
+                                                          {"Missing", vkText, "B"}});
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0], QVariant(7));
+    EXPECT_EQ(values[1], QVariant("from the registry"));
+    EXPECT_EQ(values[2], QVariant(15));
+    EXPECT_EQ(values[3], QVariant("B"));
+    EXPECT_FALSE(InRegistry("Moved"));
+    EXPECT_EQ(ini->Ini().Lookup("APPLICATION", "Moved"), QStringLiteral("from the registry"));
+
+    try {
+        ini->ReadValues({{"Number", vkInteger, 15}, {"Bad", vkInteger, 15}});
+        ADD_FAILURE() << "a bad text was read";
+    } catch (const EConvertError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("Bad")) << error.what();
+    }
+}

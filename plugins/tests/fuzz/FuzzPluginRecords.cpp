@@ -143,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Check(!QFile::exists(path) || ReadFuzzFile(path) == data);
     QFile::remove(path);
-    harness.data->Execute(QStringLiteral("DELETE FROM MAIMPEXP"));
+    harness.data->Write(QStringLiteral("DELETE FROM MAIMPEXP"), {}, QStringLiteral("Cannot empty MAIMPEXP"));
     return 0;
 }
