@@ -418,11 +418,7 @@ void IniFile::Modify(const std::function<bool(Document&)>& change)
 
 std::optional<QString> IniFile::Lookup(const QString& section, const QString& key) const
 {
-    const Document doc = Load();
-    const qsizetype found = doc.FindKey(section, key);
-    if (found < 0)
-        return std::nullopt;
-    return Unquoted(doc.lines[found].Value());
+    return Lookups(section, {key}).front();
 }
 
 std::vector<std::optional<QString>> IniFile::Lookups(const QString& section, const QStringList& keys) const

@@ -148,19 +148,24 @@ void TKELBIniFile::ReadValue(const QString& key, int kind, const QVariant& defau
                              QVariant& value)
 {
     if (m_kind == ikConfigIni && RegistryValueExists(key, section)) {
-        RegistryStandIn registry;
-        if (!registry.OpenKey(RegistryKeyOf(section), false))
-            throw RegistryError(QStringLiteral("Cannot open the registry key %1").arg(RegistryKeyOf(section)));
-        const QVariant moved = ReadFromRegistry(registry, key, kind);
-        // Into the file first: should that fail, the value stays in the registry for the
-        // next read instead of being lost.
-        WriteValue(key, moved, kind, section);
-        registry.DeleteValue(key);
-        registry.CloseKey();
-        value = moved;
+        value = MoveFromRegistry(key, kind, section);
         return;
     }
     value = FileValue(key, kind, defaultValue, section, m_ini.Lookup(SectionOrDefault(section), key));
+}
+
+QVariant TKELBIniFile::MoveFromRegistry(const QString& key, int kind, const QString& section)
+{
+    RegistryStandIn registry;
+    if (!registry.OpenKey(RegistryKeyOf(section), false))
+        throw RegistryError(QStringLiteral("Cannot open the registry key %1").arg(RegistryKeyOf(section)));
+    const QVariant moved = ReadFromRegistry(registry, key, kind);
+    // Into the file first: should that fail, the value stays in the registry for the
+    // next read instead of being lost.
+    WriteValue(key, moved, kind, section);
+    registry.DeleteValue(key);
+    registry.CloseKey();
+    return moved;
 }
 
 QVariant TKELBIniFile::FileValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
@@ -186,7 +191,7 @@ std::vector<QVariant> TKELBIniFile::ReadValues(const std::vector<Setting>& setti
     for (size_t i = 0; i < settings.size(); ++i) {
         const Setting& setting = settings[i];
         if (inRegistry && registry.ValueExists(setting.key)) {
-            ReadValue(setting.key, setting.kind, setting.defaultValue, section, values[i]);
+            values[i] = MoveFromRegistry(setting.key, setting.kind, section);
             continue;
         }
         inFile.push_back(i);

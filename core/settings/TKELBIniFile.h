@@ -75,6 +75,9 @@ public:
 
 private:
     QString RegistryKeyOf(const QString& section) const;
+    // A value found in the registry, written into the file and then deleted from the
+    // registry.
+    QVariant MoveFromRegistry(const QString& key, int kind, const QString& section);
     // The value of the file's text as ReadValue gives it (text: nothing when missing).
     QVariant FileValue(const QString& key, int kind, const QVariant& defaultValue, const QString& section,
                        const std::optional<QString>& text) const;

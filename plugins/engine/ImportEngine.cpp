@@ -462,7 +462,6 @@ int TKELBImport::ImportRecords(const std::vector<TRecord>& records, TImportOutco
             m_target->Cancel();
     };
     // The deals this file stages are known while it is read, and only then.
-    m_fileStaged.clear();
     const auto forget = qScopeGuard([this] { m_fileStaged.clear(); });
     int refused = 0;
     for (const TRecord& record : records) {

@@ -11,9 +11,9 @@
 // LLVMFuzzerInitialize; the harness holds the databases open (a database nobody holds
 // would be opened and its tables read anew for every input) and lets them write
 // without waiting for the disk and keep their journals in memory: what a run leaves is
-// thrown away. Each DMS's import is
-// set up once and run for every input of it, as a plug-in would be pressed again and
-// again: its view of the staging table stays open between runs.
+// thrown away. Each DMS's import is set up once and run for every input of it, as a
+// plug-in would be pressed again and again: its view of the staging table stays open
+// between runs.
 
 #include "FuzzSupport.h"
 
